@@ -1,0 +1,27 @@
+include(GoogleTest)
+
+# qv_library(<target> INCLUDE <dir> SOURCES ... LIBS ...)
+# One static library per folder; INCLUDE is the directory its headers are reached from.
+function(qv_library target)
+    cmake_parse_arguments(ARG "" "INCLUDE" "SOURCES;LIBS" ${ARGN})
+    add_library(${target} STATIC ${ARG_SOURCES})
+    target_include_directories(${target} PUBLIC ${ARG_INCLUDE})
+    target_link_libraries(${target} PUBLIC ${ARG_LIBS})
+endfunction()
+
+# qv_test_suite(<target> SOURCES ... LIBS ...)
+# A GoogleTest program whose cases CTest runs one process per test, each with its own app home.
+function(qv_test_suite target)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${target} ${ARG_SOURCES})
+    target_link_libraries(${target} PRIVATE qv_test_support ${ARG_LIBS} GTest::gtest GTest::gmock)
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300
+        ENVIRONMENT "QV_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()
+
+# qv_benchmark(<target> SOURCES ... LIBS ...)
+function(qv_benchmark target)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${target} ${ARG_SOURCES})
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS} benchmark::benchmark_main)
+endfunction()

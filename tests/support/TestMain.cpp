@@ -1,0 +1,25 @@
+// Every test process gets an app home of its own, removed when it ends.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    std::string home;
+    if (!std::getenv("QV_HOME")) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "qvtest-XXXXXX").string();
+        if (mkdtemp(pattern.data())) {
+            home = pattern;
+            setenv("QV_HOME", home.c_str(), 1);
+        }
+    }
+    testing::InitGoogleTest(&argc, argv);
+    int result = RUN_ALL_TESTS();
+    if (!home.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(home, ignored);
+    }
+    return result;
+}
