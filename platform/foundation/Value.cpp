@@ -1,0 +1,277 @@
+#include "foundation/Value.h"
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+std::size_t skipBlanks(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && isBlank(text[i]))
+        ++i;
+    return i;
+}
+
+long long saturatingTruncate(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 9223372036854775807.0)
+        return LLONG_MAX;
+    if (value <= -9223372036854775808.0)
+        return LLONG_MIN;
+    return static_cast<long long>(value);
+}
+
+int clampToInt(long long value)
+{
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
+}
+
+long long integerValue(std::string_view text)
+{
+    std::size_t i = skipBlanks(text);
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    // Accumulate negatively so that LLONG_MIN is reachable.
+    long long result = 0;
+    for (; i < text.size() && isDigit(text[i]); ++i) {
+        int digit = text[i] - '0';
+        if (result < (LLONG_MIN + digit) / 10)
+            return negative ? LLONG_MIN : LLONG_MAX;
+        result = result * 10 - digit;
+    }
+    if (negative)
+        return result;
+    return result == LLONG_MIN ? LLONG_MAX : -result;
+}
+
+int intValue(std::string_view text)
+{
+    return clampToInt(integerValue(text));
+}
+
+double doubleValue(std::string_view text)
+{
+    std::size_t start = skipBlanks(text);
+    std::size_t i = start;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    std::size_t digits = 0;
+    while (i < text.size() && isDigit(text[i]))
+        ++i, ++digits;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && isDigit(text[i]))
+            ++i, ++digits;
+    }
+    if (digits == 0)
+        return 0;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t exponent = i + 1;
+        if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-'))
+            ++exponent;
+        if (exponent < text.size() && isDigit(text[exponent])) {
+            while (exponent < text.size() && isDigit(text[exponent]))
+                ++exponent;
+            i = exponent;
+        }
+    }
+    // from_chars does not take a leading '+'.
+    if (text[start] == '+')
+        ++start;
+    double result = 0;
+    auto [end, error] = std::from_chars(text.data() + start, text.data() + i, result);
+    if (error == std::errc::result_out_of_range) {
+        // Too large reads as infinity, too small as zero.
+        std::string_view number = text.substr(start, i - start);
+        bool negative = number.front() == '-';
+        std::size_t exponent = number.find_first_of("eE");
+        bool tiny = exponent != std::string_view::npos
+            ? number[exponent + 1] == '-'
+            : number.find_first_not_of("-0") == number.find('.');
+        double magnitude = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+        return negative ? -magnitude : magnitude;
+    }
+    return error == std::errc() ? result : 0;
+}
+
+bool boolValue(std::string_view text)
+{
+    std::size_t i = skipBlanks(text);
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    while (i < text.size() && text[i] == '0')
+        ++i;
+    if (i == text.size())
+        return false;
+    char c = text[i];
+    return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
+}
+
+long long integerValue(const Value& value)
+{
+    switch (value.type()) {
+    case Value::value_t::number_integer:
+        return value.get<long long>();
+    case Value::value_t::number_unsigned: {
+        auto unsignedValue = value.get<unsigned long long>();
+        return unsignedValue > static_cast<unsigned long long>(LLONG_MAX) ? LLONG_MAX : static_cast<long long>(unsignedValue);
+    }
+    case Value::value_t::number_float:
+        return saturatingTruncate(value.get<double>());
+    case Value::value_t::boolean:
+        return value.get<bool>() ? 1 : 0;
+    case Value::value_t::string:
+        return integerValue(value.get_ref<const std::string&>());
+    default:
+        return 0;
+    }
+}
+
+int intValue(const Value& value)
+{
+    return clampToInt(integerValue(value));
+}
+
+double doubleValue(const Value& value)
+{
+    switch (value.type()) {
+    case Value::value_t::number_integer:
+    case Value::value_t::number_unsigned:
+    case Value::value_t::number_float:
+        return value.get<double>();
+    case Value::value_t::boolean:
+        return value.get<bool>() ? 1 : 0;
+    case Value::value_t::string:
+        return doubleValue(value.get_ref<const std::string&>());
+    default:
+        return 0;
+    }
+}
+
+bool boolValue(const Value& value)
+{
+    switch (value.type()) {
+    case Value::value_t::boolean:
+        return value.get<bool>();
+    case Value::value_t::number_integer:
+    case Value::value_t::number_unsigned:
+    case Value::value_t::number_float:
+        return value.get<double>() != 0;
+    case Value::value_t::string:
+        return boolValue(value.get_ref<const std::string&>());
+    default:
+        return false;
+    }
+}
+
+std::string stringValue(const Value& value)
+{
+    switch (value.type()) {
+    case Value::value_t::string:
+        return value.get<std::string>();
+    case Value::value_t::number_integer:
+        return std::to_string(value.get<long long>());
+    case Value::value_t::number_unsigned:
+        return std::to_string(value.get<unsigned long long>());
+    case Value::value_t::number_float: {
+        double number = value.get<double>();
+        if (std::isnan(number))
+            return "nan";
+        if (std::isinf(number))
+            return number > 0 ? "inf" : "-inf";
+        char buffer[64];
+        auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, number);
+        return error == std::errc() ? std::string(buffer, end) : std::string();
+    }
+    case Value::value_t::boolean:
+        return value.get<bool>() ? "1" : "0";
+    case Value::value_t::array:
+    case Value::value_t::object:
+        return toJSONString(value);
+    default:
+        return {};
+    }
+}
+
+bool isNumber(const Value& value)
+{
+    return value.is_number();
+}
+
+const Value& valueForKey(const Value& object, std::string_view key)
+{
+    static const Value s_null;
+    if (!object.is_object())
+        return s_null;
+    auto it = object.find(key);
+    return it == object.end() ? s_null : *it;
+}
+
+std::optional<std::string> stringForKey(const Value& object, std::string_view key)
+{
+    const Value& member = valueForKey(object, key);
+    if (!member.is_string())
+        return std::nullopt;
+    return member.get<std::string>();
+}
+
+std::optional<long long> integerForKey(const Value& object, std::string_view key)
+{
+    const Value& member = valueForKey(object, key);
+    if (!member.is_number_integer())
+        return std::nullopt;
+    return integerValue(member);
+}
+
+std::optional<double> doubleForKey(const Value& object, std::string_view key)
+{
+    const Value& member = valueForKey(object, key);
+    if (!member.is_number())
+        return std::nullopt;
+    return member.get<double>();
+}
+
+std::optional<bool> boolForKey(const Value& object, std::string_view key)
+{
+    const Value& member = valueForKey(object, key);
+    if (!member.is_boolean())
+        return std::nullopt;
+    return member.get<bool>();
+}
+
+std::optional<Value> parseJSON(std::string_view text)
+{
+    Value parsed = Value::parse(text, nullptr, false);
+    if (parsed.is_discarded())
+        return std::nullopt;
+    return parsed;
+}
+
+std::string toJSONString(const Value& value, bool prettyPrinted)
+{
+    return value.dump(prettyPrinted ? 2 : -1, ' ', false, Value::error_handler_t::replace);
+}

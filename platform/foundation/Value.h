@@ -1,0 +1,55 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// A JSON-like value: null, bool, integer, unsigned, float, string, array, object.
+// bool is its own type, never a number.
+using Value = nlohmann::json;
+
+// Number semantics of the platform's numbers and texts. A text reads as a number the way the
+// platform reads one: leading blanks, an optional sign, then the longest number prefix; 0 when
+// there is none ("4.9" is 4, "V2" is 0, " -12px" is -12). Out-of-range integers saturate.
+long long integerValue(std::string_view text);
+int intValue(std::string_view text);
+double doubleValue(std::string_view text);
+// True for a text whose first character after blanks, sign and zeros is Y, y, T, t or 1-9.
+bool boolValue(std::string_view text);
+// Texts must not convert to Value on the way in.
+inline long long integerValue(const std::string& text) { return integerValue(std::string_view(text)); }
+inline long long integerValue(const char* text) { return integerValue(std::string_view(text)); }
+inline int intValue(const std::string& text) { return intValue(std::string_view(text)); }
+inline int intValue(const char* text) { return intValue(std::string_view(text)); }
+inline double doubleValue(const std::string& text) { return doubleValue(std::string_view(text)); }
+inline double doubleValue(const char* text) { return doubleValue(std::string_view(text)); }
+inline bool boolValue(const std::string& text) { return boolValue(std::string_view(text)); }
+inline bool boolValue(const char* text) { return boolValue(std::string_view(text)); }
+
+// The same on a value: numbers convert (floats truncate toward zero), texts parse as above,
+// bool is 0 or 1, anything else is 0 / false.
+long long integerValue(const Value& value);
+int intValue(const Value& value);
+double doubleValue(const Value& value);
+bool boolValue(const Value& value);
+// Texts as they are; integers in decimal; floats in the shortest form that reads back ("1.5",
+// "3" for 3.0); bool as "1" or "0"; null as ""; arrays and objects as compact JSON.
+std::string stringValue(const Value& value);
+
+bool isNumber(const Value& value); // integer, unsigned or float; never bool
+
+// The member under key, or null when value is not an object or lacks the key.
+const Value& valueForKey(const Value& object, std::string_view key);
+// Typed reads that never throw: nullopt when the member is missing or of another type.
+std::optional<std::string> stringForKey(const Value& object, std::string_view key);
+std::optional<long long> integerForKey(const Value& object, std::string_view key); // integers only
+std::optional<double> doubleForKey(const Value& object, std::string_view key); // any number
+std::optional<bool> boolForKey(const Value& object, std::string_view key); // bool only
+
+// JSON text in and out without exceptions: nullopt for text that is not JSON; invalid UTF-8
+// in strings is replaced on output.
+std::optional<Value> parseJSON(std::string_view text);
+std::string toJSONString(const Value& value, bool prettyPrinted = false);
