@@ -1,0 +1,190 @@
+#pragma once
+
+#include "YYModelMeta.h"
+#include "YYModelValueCoder.h"
+#include "runtime/ClassRegistry.h"
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+// The JSON description of one model class, declared once per class:
+//
+//     void yy_modelDescribe(YYModelClass<NoDisturbData>& model)
+//     {
+//         model.inherit<SettingData>();
+//         model.property("enable", &NoDisturbData::enable);
+//         model.property("isEnableRaise", &NoDisturbData::isEnableRaise);
+//         model.modelCustomPropertyMapper({ { "enable", "isOpen" }, { "isEnableRaise", "isRaise" } });
+//         model.modelPropertyBlacklist({ "cmd", "cmdVersion", "pageIndex" });
+//     }
+//
+// A property's JSON type follows from its C++ type: numbers, bool, enums, std::string, Value,
+// std::optional of those (nullopt is written as nothing), std::vector of any of them (the
+// element class of an array) and nested models by value or std::shared_ptr. The mapper and
+// the blacklist apply to inherited properties too, whatever order they are declared in.
+// Built once, on first use, and read-only afterwards.
+template<typename T>
+class YYModelClass final : public YYModelMeta {
+public:
+    using FromDictionaryHook = std::function<bool(T& model, const Value& dictionary)>;
+    using ToDictionaryHook = std::function<bool(const T& model, Value& dictionary)>;
+
+    static const YYModelClass& shared()
+    {
+        static const YYModelClass* s_shared = [] {
+            auto* modelClass = new YYModelClass;
+            yy_modelDescribe(*modelClass);
+            modelClass->resolveKeys();
+            registerMeta(std::type_index(typeid(T)), modelClass);
+            return modelClass;
+        }();
+        return *s_shared;
+    }
+
+    template<typename V>
+    void property(std::string name, V T::*member)
+    {
+        addProperty(std::move(name),
+            [member](const T& model) { return YYModelValueCoder<V>::encode(model.*member); },
+            [member](T& model, const Value& json) {
+                if (auto decoded = YYModelValueCoder<V>::decode(json))
+                    model.*member = std::move(*decoded);
+            });
+    }
+
+    // A property behind accessors: foo() and setFoo(v).
+    template<typename Getter, typename Setter>
+        requires std::is_member_function_pointer_v<Getter> && std::is_member_function_pointer_v<Setter>
+    void property(std::string name, Getter getter, Setter setter)
+    {
+        using V = std::remove_cvref_t<std::invoke_result_t<Getter, const T&>>;
+        addProperty(std::move(name),
+            [getter](const T& model) { return YYModelValueCoder<V>::encode(std::invoke(getter, model)); },
+            [setter](T& model, const Value& json) {
+                if (auto decoded = YYModelValueCoder<V>::decode(json))
+                    std::invoke(setter, model, std::move(*decoded));
+            });
+    }
+
+    // Takes over the base class's properties, key mapping, blacklist and hooks.
+    template<typename Base>
+        requires std::is_base_of_v<Base, T>
+    void inherit()
+    {
+        const YYModelClass<Base>& base = YYModelClass<Base>::shared();
+        for (const auto& inherited : base.properties()) {
+            addProperty(inherited.name,
+                [encode = inherited.encode](const T& model) { return encode(static_cast<const Base&>(model)); },
+                [decode = inherited.decode](T& model, const Value& json) { decode(static_cast<Base&>(model), json); });
+        }
+        m_keyMapper.insert(base.m_keyMapper.begin(), base.m_keyMapper.end());
+        m_blacklist.insert(base.m_blacklist.begin(), base.m_blacklist.end());
+        if (base.m_fromDictionary)
+            m_fromDictionary = [hook = base.m_fromDictionary](T& model, const Value& dictionary) { return hook(static_cast<Base&>(model), dictionary); };
+        if (base.m_toDictionary)
+            m_toDictionary = [hook = base.m_toDictionary](const T& model, Value& dictionary) { return hook(static_cast<const Base&>(model), dictionary); };
+    }
+
+    // Property name to JSON key, for writing and reading alike.
+    void modelCustomPropertyMapper(const std::map<std::string, std::string>& mapper)
+    {
+        for (const auto& [name, key] : mapper)
+            m_keyMapper[name] = key;
+    }
+    // Properties never written to JSON nor read from it; names the class lacks are ignored.
+    void modelPropertyBlacklist(const std::set<std::string>& names) { m_blacklist.insert(names.begin(), names.end()); }
+    // Runs after the properties were read; false makes the whole model invalid.
+    void modelCustomTransformFromDictionary(FromDictionaryHook hook) { m_fromDictionary = std::move(hook); }
+    // Runs after the properties were written and may edit the dictionary; false gives no JSON.
+    void modelCustomTransformToDictionary(ToDictionaryHook hook) { m_toDictionary = std::move(hook); }
+
+    // Null when the to-dictionary hook refuses.
+    Value toJSONObject(const T& model) const
+    {
+        Value dictionary = Value::object();
+        for (const auto& property : m_properties) {
+            if (property.excluded)
+                continue;
+            if (auto encoded = property.encode(model))
+                dictionary[property.key] = std::move(*encoded);
+        }
+        if (m_toDictionary && !m_toDictionary(model, dictionary))
+            return Value();
+        return dictionary;
+    }
+
+    // Fills the properties whose keys the dictionary holds; false for anything but a
+    // dictionary, or when the from-dictionary hook refuses.
+    bool setWithDictionary(T& model, const Value& dictionary) const
+    {
+        if (!dictionary.is_object())
+            return false;
+        for (const auto& property : m_properties) {
+            if (property.excluded)
+                continue;
+            auto it = dictionary.find(property.key);
+            if (it != dictionary.end())
+                property.decode(model, *it);
+        }
+        return !m_fromDictionary || m_fromDictionary(model, dictionary);
+    }
+
+    Value toJSONObjectOf(const void* model) const override { return toJSONObject(*static_cast<const T*>(model)); }
+    bool setWithDictionaryOf(void* model, const Value& dictionary) const override
+    {
+        return setWithDictionary(*static_cast<T*>(model), dictionary);
+    }
+
+    struct Property {
+        std::string name;
+        std::string key;
+        bool excluded { false };
+        std::function<std::optional<Value>(const T&)> encode;
+        std::function<void(T&, const Value&)> decode;
+    };
+    const std::vector<Property>& properties() const { return m_properties; }
+
+private:
+    template<typename U>
+    friend class YYModelClass;
+
+    YYModelClass() = default;
+
+    void addProperty(std::string name, std::function<std::optional<Value>(const T&)> encode, std::function<void(T&, const Value&)> decode)
+    {
+        Property property { name, name, false, std::move(encode), std::move(decode) };
+        for (auto& existing : m_properties) {
+            if (existing.name == name) {
+                existing = std::move(property);
+                return;
+            }
+        }
+        m_properties.push_back(std::move(property));
+    }
+
+    void resolveKeys()
+    {
+        for (auto& property : m_properties) {
+            auto mapped = m_keyMapper.find(property.name);
+            property.key = mapped == m_keyMapper.end() ? property.name : mapped->second;
+            property.excluded = m_blacklist.contains(property.name);
+        }
+    }
+
+    std::vector<Property> m_properties;
+    std::map<std::string, std::string> m_keyMapper;
+    std::set<std::string> m_blacklist;
+    FromDictionaryHook m_fromDictionary;
+    ToDictionaryHook m_toDictionary;
+};
+
+// Registers a model class's description at start-up, for classes that are only reached by
+// their dynamic type (made by name, or written through a base reference before any use).
+#define YY_MODEL_REGISTER(Class) \
+    [[maybe_unused]] static const bool QV_CONCAT(s_yyModelRegistered_, Class) = (YYModelClass<Class>::shared(), true)
