@@ -1,0 +1,11 @@
+#include "layout/LayoutEngine.h"
+
+struct LayoutEngine::State {
+};
+
+LayoutEngine::LayoutEngine()
+    : m_state(std::make_unique<State>())
+{
+}
+
+LayoutEngine::~LayoutEngine() = default;
