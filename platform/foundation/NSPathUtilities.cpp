@@ -1,0 +1,63 @@
+#include "foundation/NSPathUtilities.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <set>
+
+namespace {
+
+std::string homeFromEnvironment()
+{
+    if (const char* home = std::getenv("QV_HOME"); home && *home)
+        return home;
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data)
+        return std::string(data) + "/qvbluetoothui";
+    const char* user = std::getenv("HOME");
+    return std::string(user && *user ? user : "/tmp") + "/.local/share/qvbluetoothui";
+}
+
+}
+
+std::string NSHomeDirectory()
+{
+    static std::mutex s_mutex;
+    static std::set<std::string> s_prepared;
+    std::string home = homeFromEnvironment();
+    std::lock_guard lock(s_mutex);
+    if (!s_prepared.contains(home)) {
+        std::error_code ignored;
+        for (const char* folder : { "Documents", "Library/Caches", "Library/Preferences", "Library/Application Support", "tmp" })
+            std::filesystem::create_directories(std::filesystem::path(home) / folder, ignored);
+        s_prepared.insert(home);
+    }
+    return home;
+}
+
+std::string NSTemporaryDirectory()
+{
+    return NSHomeDirectory() + "/tmp/";
+}
+
+std::string NSPreferencesDirectory()
+{
+    return NSHomeDirectory() + "/Library/Preferences";
+}
+
+std::vector<std::string> NSSearchPathForDirectoriesInDomains(NSSearchPathDirectory directory, unsigned domains, bool)
+{
+    if (!(domains & NSUserDomainMask))
+        return {};
+    std::string home = NSHomeDirectory();
+    switch (directory) {
+    case NSDocumentDirectory:
+        return { home + "/Documents" };
+    case NSLibraryDirectory:
+        return { home + "/Library" };
+    case NSCachesDirectory:
+        return { home + "/Library/Caches" };
+    case NSApplicationSupportDirectory:
+        return { home + "/Library/Application Support" };
+    }
+    return {};
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "foundation/Value.h"
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+// Key-value settings kept in a JSON file. A change is written out soon after on a background
+// queue (atomically: a reader sees the old file or the new one); synchronize() writes at once.
+// A file that cannot be read as settings is set aside as "<file>.corrupt", not overwritten.
+class NSUserDefaults : public std::enable_shared_from_this<NSUserDefaults> {
+public:
+    // The app's settings, in Library/Preferences of the app home. Never destroyed.
+    static NSUserDefaults& standardUserDefaults();
+    // Settings in the given file, read now.
+    static std::shared_ptr<NSUserDefaults> make(std::string path);
+
+    NSUserDefaults(const NSUserDefaults&) = delete;
+    NSUserDefaults& operator=(const NSUserDefaults&) = delete;
+    ~NSUserDefaults();
+
+    // Null when absent.
+    Value objectForKey(const std::string& key) const;
+    // Texts, and numbers as text; nullopt for anything else.
+    std::optional<std::string> stringForKey(const std::string& key) const;
+    long long integerForKey(const std::string& key) const;
+    double doubleForKey(const std::string& key) const;
+    bool boolForKey(const std::string& key) const;
+    std::optional<Value> dictionaryForKey(const std::string& key) const;
+    std::optional<Value> arrayForKey(const std::string& key) const;
+    Value dictionaryRepresentation() const;
+
+    // Storing null removes the key.
+    void setObject(const Value& value, const std::string& key);
+    void setInteger(long long value, const std::string& key) { setObject(Value(value), key); }
+    void setDouble(double value, const std::string& key) { setObject(Value(value), key); }
+    void setBool(bool value, const std::string& key) { setObject(Value(value), key); }
+    void removeObjectForKey(const std::string& key);
+
+    // Writes pending changes now; false when the file could not be written.
+    bool synchronize();
+
+    const std::string& path() const { return m_path; }
+
+private:
+    explicit NSUserDefaults(std::string path);
+    void load();
+    void changed();
+    bool writeIfDirty();
+
+    std::string m_path;
+    mutable std::mutex m_mutex;
+    Value m_values = Value::object();
+    bool m_dirty { false };
+    bool m_writeScheduled { false };
+    // Held across snapshot and write, so files are written in the order of the changes.
+    std::mutex m_writeMutex;
+};

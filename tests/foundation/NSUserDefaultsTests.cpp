@@ -1,0 +1,91 @@
+#include "foundation/NSUserDefaults.h"
+
+#include "foundation/Data.h"
+#include "foundation/NSFileManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
+
+TEST(NSUserDefaults, TypedGettersFollowThePlatform)
+{
+    auto defaults = NSUserDefaults::make(NSTemporaryDirectory() + "typed.json");
+    defaults->setObject("12abc", "text");
+    defaults->setInteger(7, "count");
+    defaults->setBool(true, "flag");
+    defaults->setDouble(2.5, "ratio");
+    defaults->setObject(Value::object({ { "k", 1 } }), "dict");
+
+    EXPECT_EQ(defaults->stringForKey("text"), "12abc");
+    EXPECT_EQ(defaults->stringForKey("count"), "7") << "numbers read as text";
+    EXPECT_EQ(defaults->stringForKey("dict"), std::nullopt);
+    EXPECT_EQ(defaults->integerForKey("text"), 12);
+    EXPECT_EQ(defaults->integerForKey("missing"), 0);
+    EXPECT_TRUE(defaults->boolForKey("flag"));
+    EXPECT_TRUE(defaults->objectForKey("flag").is_boolean()) << "a bool stays a bool";
+    EXPECT_DOUBLE_EQ(defaults->doubleForKey("ratio"), 2.5);
+    EXPECT_EQ(defaults->dictionaryForKey("dict"), Value::object({ { "k", 1 } }));
+    EXPECT_EQ(defaults->arrayForKey("dict"), std::nullopt);
+
+    defaults->setObject(Value(), "count");
+    EXPECT_TRUE(defaults->objectForKey("count").is_null()) << "storing nil removes";
+    defaults->removeObjectForKey("text");
+    EXPECT_EQ(defaults->dictionaryRepresentation().size(), 3u);
+}
+
+TEST(NSUserDefaults, ValuesSurviveARestartOfTheProcess)
+{
+    std::string path = NSTemporaryDirectory() + "restart.json";
+    // The writer is another process that ends without calling synchronize.
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto defaults = NSUserDefaults::make(path);
+        defaults->setObject("token-1", "vk_token");
+        defaults->setObject(Value::array({ 1, 2.5, "三", false }), "list");
+        defaults->setInteger(1, "gone");
+        defaults->removeObjectForKey("gone");
+        defaults.reset();
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    auto reread = NSUserDefaults::make(path);
+    EXPECT_EQ(reread->stringForKey("vk_token"), "token-1");
+    EXPECT_EQ(reread->objectForKey("list"), Value::array({ 1, 2.5, "三", false }));
+    EXPECT_TRUE(reread->objectForKey("gone").is_null());
+}
+
+TEST(NSUserDefaults, SynchronizeWritesAtOnceAndAChangeIsWrittenSoonAfter)
+{
+    auto& standard = NSUserDefaults::standardUserDefaults();
+    EXPECT_EQ(standard.path().rfind(NSPreferencesDirectory(), 0), 0u);
+    standard.setObject("zh-Hans", "language");
+    ASSERT_TRUE(standard.synchronize());
+    EXPECT_EQ(NSUserDefaults::make(standard.path())->stringForKey("language"), "zh-Hans");
+
+    standard.setObject("en", "language");
+    bool written = false;
+    for (int i = 0; i < 200 && !written; ++i) {
+        written = NSUserDefaults::make(standard.path())->stringForKey("language") == "en";
+        if (!written)
+            usleep(10000);
+    }
+    EXPECT_TRUE(written);
+}
+
+TEST(NSUserDefaults, ACorruptFileIsSetAsideNotLost)
+{
+    std::string path = NSTemporaryDirectory() + "corrupt.json";
+    ASSERT_TRUE(Data::dataWithString("{\"half\": ").writeToFile(path));
+    auto defaults = NSUserDefaults::make(path);
+    EXPECT_TRUE(defaults->dictionaryRepresentation().empty());
+    EXPECT_EQ(Data::dataWithContentsOfFile(path + ".corrupt"), Data::dataWithString("{\"half\": "));
+    defaults->setObject(1, "fresh");
+    EXPECT_TRUE(defaults->synchronize());
+    EXPECT_EQ(NSUserDefaults::make(path)->integerForKey("fresh"), 1);
+}
