@@ -2,11 +2,11 @@
 
 #include "dispatch/RunLoop.h"
 #include "foundation/NSDate.h"
+#include "foundation/NSPathUtilities.h"
 #include "foundation/Value.h"
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <pthread.h>
 #include <sys/syscall.h>
@@ -67,9 +67,7 @@ LoganLogger::LoganLogger()
 
 std::filesystem::path LoganLogger::directory() const
 {
-    const char* home = std::getenv("QV_HOME");
-    std::filesystem::path base = home && *home ? std::filesystem::path(home) : std::filesystem::temp_directory_path() / "qv-home";
-    return base / "Library" / "Caches" / kDirectoryName;
+    return std::filesystem::path(NSSearchPathForDirectoriesInDomains(NSCachesDirectory).front()) / kDirectoryName;
 }
 
 bool LoganLogger::setUp(const Data& key, const Data& iv, std::uint64_t maxFileSize)

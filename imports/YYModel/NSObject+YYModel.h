@@ -2,6 +2,7 @@
 
 #include "YYModelClass.h"
 
+#include "foundation/Data.h"
 #include "foundation/Value.h"
 #include "runtime/ClassRegistry.h"
 #include "runtime/NSObject.h"
@@ -59,7 +60,7 @@ bool yy_modelSetWithDictionary(T& model, const Value& dictionary)
     }
 }
 
-// json: a dictionary, or JSON text of one. False when it is neither or the model refuses it.
+// json: a dictionary, or JSON text or data of one. False when it is neither or the model refuses it.
 template<typename T>
 bool yy_modelSetWithJSON(T& model, const std::string& jsonText)
 {
@@ -79,6 +80,13 @@ template<typename T>
 bool yy_modelSetWithJSON(T& model, const char* jsonText)
 {
     return jsonText && yy_modelSetWithJSON(model, std::string(jsonText));
+}
+
+// JSON data: the UTF-8 bytes of JSON text.
+template<typename T>
+bool yy_modelSetWithJSON(T& model, const Data& jsonData)
+{
+    return yy_modelSetWithJSON(model, std::string(jsonData.view()));
 }
 
 // A new model made with its plain initialiser and filled from the JSON; null when the JSON is

@@ -207,7 +207,15 @@ TEST(YYModel, GivesNoModelForWhatIsNotADictionary)
     for (const char* json : { "[1,2]", "42", "null", "\"text\"", "{\"userName\":", "", "{} trailing" })
         EXPECT_FALSE(yy_modelWithJSON<Profile>(json)) << json;
     EXPECT_FALSE(yy_modelWithJSON<Profile>(Value::array()));
-    EXPECT_TRUE(yy_modelWithJSON<Profile>(Value("{\"height\":3}"))) << "a string value holding JSON text";
+    EXPECT_FALSE(yy_modelWithJSON<Profile>(Data::dataWithString("[]")));
+    EXPECT_FALSE(yy_modelWithJSON<Profile>(Data::dataWithString("{\"height\":\xff")));
+
+    auto fromText = yy_modelWithJSON<Profile>(Value("{\"height\":3}"));
+    ASSERT_TRUE(fromText) << "a string value holding JSON text";
+    EXPECT_EQ(fromText->height, 3);
+    auto fromData = yy_modelWithJSON<Profile>(Data::dataWithString("{\"height\":4}"));
+    ASSERT_TRUE(fromData);
+    EXPECT_EQ(fromData->height, 4);
 }
 
 TEST(YYModel, WritesTextThatIsNotUTF8WithoutFailing)
