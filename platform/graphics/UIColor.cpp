@@ -1,5 +1,7 @@
 #include "graphics/UIColor.h"
 
+#include "graphics/UIGraphics.h"
+
 #include <array>
 #include <cstdio>
 
@@ -74,6 +76,24 @@ bool UIColor::getWhite(CGFloat* white, CGFloat* alpha) const
     if (alpha)
         *alpha = m_color->alpha();
     return true;
+}
+
+void UIColor::set() const
+{
+    setFill();
+    setStroke();
+}
+
+void UIColor::setFill() const
+{
+    if (CGContextRef context = UIGraphicsGetCurrentContext())
+        context->setFillColor(m_color);
+}
+
+void UIColor::setStroke() const
+{
+    if (CGContextRef context = UIGraphicsGetCurrentContext())
+        context->setStrokeColor(m_color);
 }
 
 std::string UIColor::description() const

@@ -35,6 +35,11 @@ public:
     bool getRed(CGFloat* red, CGFloat* green, CGFloat* blue, CGFloat* alpha) const;
     bool getWhite(CGFloat* white, CGFloat* alpha) const;
 
+    // Make this the current context's fill and stroke colour, or one of them.
+    void set() const;
+    void setFill() const;
+    void setStroke() const;
+
     const CGColorRef& CGColor() const { return m_color; }
     CGFloat alpha() const { return m_color->alpha(); }
     CGColorRGBA rgba() const { return m_color->rgba(); }

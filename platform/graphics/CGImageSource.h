@@ -1,0 +1,49 @@
+#pragma once
+
+#include "graphics/CGImage.h"
+
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+// The frames of an image file: every frame of a GIF (composited as a viewer shows them), or
+// the one image of a PNG or JPEG.
+class CGImageSource {
+public:
+    // A frame's GIF timing, in seconds. A frame without a graphic control block has neither.
+    struct GIFProperties {
+        // The delay as written in the file.
+        std::optional<double> unclampedDelayTime;
+        // As written, or 0.1 where that is below 0.011 (players slow such frames down).
+        std::optional<double> delayTime;
+    };
+
+    // Total pixels (width × height × frames) beyond which a GIF is refused.
+    static constexpr std::size_t kMaxGIFPixels = 256 * 1024 * 1024;
+
+    // nullptr for data that is no image this source can read.
+    static std::shared_ptr<CGImageSource> createWithData(std::span<const std::uint8_t> bytes);
+
+    std::size_t count() const { return m_frames.size(); }
+    CGImageRef imageAtIndex(std::size_t index) const;
+    // nullopt for an index out of range or a source that is not a GIF.
+    std::optional<GIFProperties> gifPropertiesAtIndex(std::size_t index) const;
+
+private:
+    struct Frame {
+        CGImageRef image;
+        std::optional<GIFProperties> gif;
+    };
+
+    explicit CGImageSource(std::vector<Frame> frames) : m_frames(std::move(frames)) { }
+    static std::shared_ptr<CGImageSource> createWithGIF(std::span<const std::uint8_t> bytes);
+
+    std::vector<Frame> m_frames;
+};
+
+using CGImageSourceRef = std::shared_ptr<CGImageSource>;
+
+CGImageSourceRef CGImageSourceCreateWithData(std::span<const std::uint8_t> bytes);
+std::size_t CGImageSourceGetCount(const CGImageSourceRef& source);
+CGImageRef CGImageSourceCreateImageAtIndex(const CGImageSourceRef& source, std::size_t index);
