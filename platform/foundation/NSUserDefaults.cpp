@@ -2,6 +2,7 @@
 
 #include "dispatch/DispatchQueue.h"
 #include "foundation/Data.h"
+#include "foundation/NSLocale.h"
 #include "foundation/NSPathUtilities.h"
 
 #include <cstdio>
@@ -21,7 +22,8 @@ dispatch_queue_t persistenceQueue()
 NSUserDefaults& NSUserDefaults::standardUserDefaults()
 {
     static auto* s_defaults = [] {
-        auto* defaults = new std::shared_ptr<NSUserDefaults>(make(NSPreferencesDirectory() + "/standardUserDefaults.json"));
+        auto* defaults = new std::shared_ptr<NSUserDefaults>(new NSUserDefaults(NSPreferencesDirectory() + "/standardUserDefaults.json", true));
+        (*defaults)->load();
         // A change made just before the process ends is not lost to the background write.
         std::atexit([] { standardUserDefaults().synchronize(); });
         return defaults;
@@ -31,13 +33,14 @@ NSUserDefaults& NSUserDefaults::standardUserDefaults()
 
 std::shared_ptr<NSUserDefaults> NSUserDefaults::make(std::string path)
 {
-    std::shared_ptr<NSUserDefaults> defaults(new NSUserDefaults(std::move(path)));
+    std::shared_ptr<NSUserDefaults> defaults(new NSUserDefaults(std::move(path), false));
     defaults->load();
     return defaults;
 }
 
-NSUserDefaults::NSUserDefaults(std::string path)
+NSUserDefaults::NSUserDefaults(std::string path, bool withGlobalDomain)
     : m_path(std::move(path))
+    , m_withGlobalDomain(withGlobalDomain)
 {
 }
 
@@ -62,8 +65,13 @@ void NSUserDefaults::load()
 
 Value NSUserDefaults::objectForKey(const std::string& key) const
 {
-    std::lock_guard lock(m_mutex);
-    return valueForKey(m_values, key);
+    {
+        std::lock_guard lock(m_mutex);
+        const Value& value = valueForKey(m_values, key);
+        if (!value.is_null() || !m_withGlobalDomain || key != "AppleLanguages")
+            return value;
+    }
+    return Value(NSLocale::preferredLanguages());
 }
 
 std::optional<std::string> NSUserDefaults::stringForKey(const std::string& key) const

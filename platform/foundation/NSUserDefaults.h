@@ -21,7 +21,8 @@ public:
     NSUserDefaults& operator=(const NSUserDefaults&) = delete;
     ~NSUserDefaults();
 
-    // Null when absent.
+    // Null when absent. The standard defaults also answer "AppleLanguages" with the user's
+    // preferred languages unless the app stored its own list.
     Value objectForKey(const std::string& key) const;
     // Texts, and numbers as text; nullopt for anything else.
     std::optional<std::string> stringForKey(const std::string& key) const;
@@ -45,12 +46,13 @@ public:
     const std::string& path() const { return m_path; }
 
 private:
-    explicit NSUserDefaults(std::string path);
+    NSUserDefaults(std::string path, bool withGlobalDomain);
     void load();
     void changed();
     bool writeIfDirty();
 
     std::string m_path;
+    bool m_withGlobalDomain;
     mutable std::mutex m_mutex;
     Value m_values = Value::object();
     bool m_dirty { false };
