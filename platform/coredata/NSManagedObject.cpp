@@ -1,0 +1,49 @@
+#include "coredata/NSManagedObject.h"
+
+#include "coredata/NSManagedObjectContext.h"
+#include "runtime/ClassRegistry.h"
+
+QV_REGISTER_CLASS(NSManagedObject);
+
+Value NSManagedObject::valueForKey(const std::string& key) const
+{
+    auto index = m_entity ? m_entity->indexOfAttribute(key) : std::nullopt;
+    return index ? m_values[*index] : Value();
+}
+
+bool NSManagedObject::setValueForKey(const std::string& key, Value value)
+{
+    auto index = m_entity ? m_entity->indexOfAttribute(key) : std::nullopt;
+    if (!index)
+        return false;
+    if (m_values[*index] == value && m_values[*index].type() == value.type())
+        return true;
+    m_values[*index] = std::move(value);
+    if (auto context = m_context.lock())
+        context->objectDidChange(*this);
+    return true;
+}
+
+std::optional<std::string> NSManagedObject::stringForKey(const std::string& key) const
+{
+    Value value = valueForKey(key);
+    if (value.is_null())
+        return std::nullopt;
+    return stringValue(value);
+}
+
+std::optional<long long> NSManagedObject::integerForKey(const std::string& key) const
+{
+    Value value = valueForKey(key);
+    if (value.is_null())
+        return std::nullopt;
+    return integerValue(value);
+}
+
+std::optional<double> NSManagedObject::doubleForKey(const std::string& key) const
+{
+    Value value = valueForKey(key);
+    if (value.is_null())
+        return std::nullopt;
+    return doubleValue(value);
+}

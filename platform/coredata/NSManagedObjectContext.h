@@ -1,0 +1,61 @@
+#pragma once
+
+#include "coredata/NSFetchRequest.h"
+#include "coredata/NSManagedObject.h"
+#include "coredata/NSPersistentStoreCoordinator.h"
+#include "foundation/NSError.h"
+#include "runtime/NSObject.h"
+
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+enum class NSManagedObjectContextConcurrencyType { MainQueue, PrivateQueue };
+
+// A scratch pad of rows over a coordinator: fetched rows are unique per store row, changes stay
+// in memory until save(), and fetches see the unsaved changes.
+class NSManagedObjectContext : public NSObject {
+public:
+    static std::shared_ptr<NSManagedObjectContext> make(NSManagedObjectContextConcurrencyType type);
+    explicit NSManagedObjectContext(NSManagedObjectContextConcurrencyType type) : m_concurrencyType(type) { }
+
+    NSManagedObjectContextConcurrencyType concurrencyType() const { return m_concurrencyType; }
+    void setPersistentStoreCoordinator(std::shared_ptr<NSPersistentStoreCoordinator> coordinator);
+    const std::shared_ptr<NSPersistentStoreCoordinator>& persistentStoreCoordinator() const { return m_coordinator; }
+
+    // Null for an entity the model does not have. The row is made as the entity's registered
+    // class when there is one.
+    std::shared_ptr<NSManagedObject> insertNewObjectForEntityForName(const std::string& entityName);
+    void deleteObject(const std::shared_ptr<NSManagedObject>& object);
+    // Empty with *error set when the fetch fails.
+    std::vector<std::shared_ptr<NSManagedObject>> executeFetchRequest(const NSFetchRequest& request, std::shared_ptr<NSError>* error = nullptr);
+
+    bool hasChanges() const { return !m_inserted.empty() || !m_updated.empty() || !m_deleted.empty(); }
+    // Writes every change in one transaction. On failure nothing is written and the changes stay.
+    bool save(std::shared_ptr<NSError>* error = nullptr);
+
+private:
+    friend class NSManagedObject;
+    void objectDidChange(NSManagedObject& object);
+    std::shared_ptr<NSManagedObject> makeObject(const NSEntityDescription& entity);
+    std::shared_ptr<NSManagedObject> registeredObject(const NSEntityDescription& entity, const NSPersistentStoreCoordinator::Row& row);
+    bool matches(const NSManagedObject& object, const NSFetchRequest& request) const;
+
+    using RowKey = std::pair<const NSEntityDescription*, std::int64_t>;
+    struct RowKeyHash {
+        std::size_t operator()(const RowKey& key) const { return std::hash<const void*>()(key.first) ^ std::hash<std::int64_t>()(key.second); }
+    };
+
+    NSManagedObjectContextConcurrencyType m_concurrencyType;
+    std::shared_ptr<NSPersistentStoreCoordinator> m_coordinator;
+    // Rows already handed out, so one store row is always one object; unchanged rows are not
+    // kept alive by the context.
+    std::unordered_map<RowKey, std::weak_ptr<NSManagedObject>, RowKeyHash> m_registered;
+    std::size_t m_registeredAfterPrune { 64 };
+    // Changed rows in the order they changed, kept alive until saved.
+    std::vector<std::shared_ptr<NSManagedObject>> m_inserted;
+    std::vector<std::shared_ptr<NSManagedObject>> m_updated;
+    std::vector<std::shared_ptr<NSManagedObject>> m_deleted;
+};

@@ -1,0 +1,344 @@
+#include "coredata/NSPersistentStoreCoordinator.h"
+
+#include <sqlite3.h>
+
+#include <map>
+
+namespace {
+
+std::string quoted(const std::string& identifier)
+{
+    std::string result = "\"";
+    for (char c : identifier) {
+        if (c == '"')
+            result += '"';
+        result += c;
+    }
+    return result + "\"";
+}
+
+const char* columnType(NSAttributeType type)
+{
+    switch (type) {
+    case NSAttributeType::String:
+        return "TEXT";
+    case NSAttributeType::Double:
+    case NSAttributeType::Float:
+        return "REAL";
+    default:
+        return "INTEGER";
+    }
+}
+
+class Statement {
+public:
+    Statement(sqlite3* database, const std::string& sql)
+    {
+        m_status = sqlite3_prepare_v2(database, sql.c_str(), -1, &m_statement, nullptr);
+    }
+    ~Statement() { sqlite3_finalize(m_statement); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool ok() const { return m_status == SQLITE_OK; }
+    sqlite3_stmt* get() const { return m_statement; }
+
+    void bind(int index, const Value& value)
+    {
+        if (value.is_null())
+            sqlite3_bind_null(m_statement, index);
+        else if (value.is_boolean())
+            sqlite3_bind_int64(m_statement, index, value.get<bool>() ? 1 : 0);
+        else if (value.is_number_integer())
+            sqlite3_bind_int64(m_statement, index, value.get<sqlite3_int64>());
+        else if (value.is_number_float())
+            sqlite3_bind_double(m_statement, index, value.get<double>());
+        else if (value.is_string())
+            sqlite3_bind_text(m_statement, index, value.get_ref<const std::string&>().c_str(), -1, SQLITE_TRANSIENT);
+        else
+            sqlite3_bind_text(m_statement, index, value.dump().c_str(), -1, SQLITE_TRANSIENT);
+    }
+
+    Value column(int index, NSAttributeType type) const
+    {
+        switch (sqlite3_column_type(m_statement, index)) {
+        case SQLITE_INTEGER: {
+            auto number = sqlite3_column_int64(m_statement, index);
+            if (type == NSAttributeType::Boolean)
+                return Value(number != 0);
+            return Value(static_cast<long long>(number));
+        }
+        case SQLITE_FLOAT:
+            return Value(sqlite3_column_double(m_statement, index));
+        case SQLITE_TEXT:
+            return Value(std::string(reinterpret_cast<const char*>(sqlite3_column_text(m_statement, index)), sqlite3_column_bytes(m_statement, index)));
+        default:
+            return Value();
+        }
+    }
+
+private:
+    sqlite3_stmt* m_statement { nullptr };
+    int m_status;
+};
+
+}
+
+NSPersistentStoreCoordinator::NSPersistentStoreCoordinator(std::shared_ptr<const NSManagedObjectModel> model)
+    : m_model(std::move(model))
+{
+}
+
+NSPersistentStoreCoordinator::~NSPersistentStoreCoordinator()
+{
+    if (m_database)
+        sqlite3_close_v2(m_database);
+}
+
+bool NSPersistentStoreCoordinator::hasStore() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_database != nullptr;
+}
+
+std::shared_ptr<NSError> NSPersistentStoreCoordinator::storeError(long code, const std::string& message) const
+{
+    return NSError::errorWithDomain(NSCocoaErrorDomain, code, Value { { NSLocalizedDescriptionKey, message }, { NSFilePathErrorKey, m_path } });
+}
+
+bool NSPersistentStoreCoordinator::addPersistentStoreWithType(const std::string& storeType, const std::string& path, const Value& options, std::shared_ptr<NSError>* error)
+{
+    std::lock_guard lock(m_mutex);
+    m_path = path;
+    if (storeType != NSSQLiteStoreType || !m_model || m_database) {
+        if (error)
+            *error = storeError(NSPersistentStoreOpenError, m_database ? "The coordinator already has a store." : "Unsupported store type or missing model.");
+        return false;
+    }
+    sqlite3* database = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
+        std::string message = database ? sqlite3_errmsg(database) : "cannot open the store";
+        sqlite3_close_v2(database);
+        if (error)
+            *error = storeError(NSPersistentStoreOpenError, message);
+        return false;
+    }
+    m_database = database;
+    bool migrate = boolValue(valueForKey(options, NSMigratePersistentStoresAutomaticallyOption))
+        && boolValue(valueForKey(options, NSInferMappingModelAutomaticallyOption));
+    std::string failure;
+    if (!prepareSchema(migrate, failure)) {
+        sqlite3_close_v2(m_database);
+        m_database = nullptr;
+        if (error)
+            *error = storeError(failure.rfind("migration", 0) == 0 ? NSPersistentStoreIncompatibleVersionHashError : NSPersistentStoreOpenError, failure);
+        return false;
+    }
+    return true;
+}
+
+bool NSPersistentStoreCoordinator::prepareSchema(bool migrate, std::string& failure)
+{
+    auto execute = [&](const std::string& sql) {
+        char* message = nullptr;
+        if (sqlite3_exec(m_database, sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK)
+            return true;
+        failure = message ? message : "store error";
+        sqlite3_free(message);
+        return false;
+    };
+    if (!execute("PRAGMA journal_mode=WAL") || !execute("BEGIN IMMEDIATE"))
+        return false;
+
+    bool fresh = true;
+    std::map<std::string, std::map<std::string, std::string>> existing;
+    for (const auto& entity : m_model->entities()) {
+        Statement info(m_database, "PRAGMA table_info(" + quoted(entity.name()) + ")");
+        if (!info.ok()) {
+            failure = sqlite3_errmsg(m_database);
+            execute("ROLLBACK");
+            return false;
+        }
+        auto& columns = existing[entity.name()];
+        while (sqlite3_step(info.get()) == SQLITE_ROW) {
+            columns[reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 1))] = reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 2));
+            fresh = false;
+        }
+    }
+
+    std::vector<std::string> statements;
+    bool needsMigration = false;
+    for (const auto& entity : m_model->entities()) {
+        const auto& columns = existing[entity.name()];
+        if (columns.empty()) {
+            std::string sql = "CREATE TABLE " + quoted(entity.name()) + " (Z_PK INTEGER PRIMARY KEY AUTOINCREMENT";
+            for (const auto& attribute : entity.attributes())
+                sql += ", " + quoted(attribute.name) + " " + columnType(attribute.type);
+            statements.push_back(sql + ")");
+            needsMigration |= !fresh;
+            continue;
+        }
+        for (const auto& attribute : entity.attributes()) {
+            auto column = columns.find(attribute.name);
+            if (column == columns.end()) {
+                statements.push_back("ALTER TABLE " + quoted(entity.name()) + " ADD COLUMN " + quoted(attribute.name) + " " + columnType(attribute.type));
+                needsMigration = true;
+            } else if (column->second != columnType(attribute.type)) {
+                failure = "migration cannot change the type of " + entity.name() + "." + attribute.name;
+                execute("ROLLBACK");
+                return false;
+            }
+        }
+    }
+    if (needsMigration && !migrate) {
+        failure = "migration needed: the store was made by another model";
+        execute("ROLLBACK");
+        return false;
+    }
+    for (const auto& sql : statements) {
+        if (!execute(sql)) {
+            execute("ROLLBACK");
+            return false;
+        }
+    }
+    return execute("COMMIT");
+}
+
+std::optional<std::vector<NSPersistentStoreCoordinator::Row>> NSPersistentStoreCoordinator::fetchRows(const NSEntityDescription& entity, const NSPredicate* predicate, std::shared_ptr<NSError>* error)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_database)
+        return std::nullopt;
+    std::string sql = "SELECT Z_PK";
+    for (const auto& attribute : entity.attributes())
+        sql += ", " + quoted(attribute.name);
+    sql += " FROM " + quoted(entity.name());
+    std::vector<Value> bindings;
+    std::optional<std::string> condition;
+    if (predicate) {
+        condition = predicate->sqlCondition(entity, bindings);
+        if (condition)
+            sql += " WHERE " + *condition;
+    }
+    sql += " ORDER BY Z_PK";
+
+    Statement statement(m_database, sql);
+    if (!statement.ok()) {
+        if (error)
+            *error = storeError(NSPersistentStoreOpenError, sqlite3_errmsg(m_database));
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < bindings.size(); ++i)
+        statement.bind(static_cast<int>(i + 1), bindings[i]);
+
+    std::vector<Row> rows;
+    int status;
+    while ((status = sqlite3_step(statement.get())) == SQLITE_ROW) {
+        Row row { sqlite3_column_int64(statement.get(), 0), {} };
+        row.values.reserve(entity.attributes().size());
+        for (std::size_t i = 0; i < entity.attributes().size(); ++i)
+            row.values.push_back(statement.column(static_cast<int>(i + 1), entity.attributes()[i].type));
+        if (predicate && !condition) {
+            bool matches = predicate->evaluate([&](const std::string& key) {
+                auto index = entity.indexOfAttribute(key);
+                return index ? row.values[*index] : Value();
+            }, &entity);
+            if (!matches)
+                continue;
+        }
+        rows.push_back(std::move(row));
+    }
+    if (status != SQLITE_DONE) {
+        if (error)
+            *error = storeError(NSPersistentStoreOpenError, sqlite3_errmsg(m_database));
+        return std::nullopt;
+    }
+    return rows;
+}
+
+bool NSPersistentStoreCoordinator::save(const std::vector<Change>& inserts, const std::vector<Change>& updates, const std::vector<Change>& deletes, std::shared_ptr<NSError>* error)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_database) {
+        if (error)
+            *error = storeError(NSPersistentStoreSaveError, "There is no store to save to.");
+        return false;
+    }
+    auto fail = [&] {
+        std::string message = sqlite3_errmsg(m_database);
+        sqlite3_exec(m_database, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (error)
+            *error = storeError(NSPersistentStoreSaveError, message);
+        return false;
+    };
+    if (sqlite3_exec(m_database, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return fail();
+
+    // Statements are prepared once per entity and reused for every row of the batch.
+    std::map<std::pair<const NSEntityDescription*, int>, std::unique_ptr<Statement>> statements;
+    auto statementFor = [&](const NSEntityDescription* entity, int kind) -> Statement* {
+        auto& slot = statements[{ entity, kind }];
+        if (!slot) {
+            std::string sql;
+            const auto& attributes = entity->attributes();
+            if (kind == 0) {
+                std::string names, marks;
+                for (const auto& attribute : attributes) {
+                    names += (names.empty() ? "" : ", ") + quoted(attribute.name);
+                    marks += marks.empty() ? "?" : ", ?";
+                }
+                sql = attributes.empty() ? "INSERT INTO " + quoted(entity->name()) + " DEFAULT VALUES"
+                                         : "INSERT INTO " + quoted(entity->name()) + " (" + names + ") VALUES (" + marks + ")";
+            } else if (kind == 1) {
+                std::string assignments;
+                for (const auto& attribute : attributes)
+                    assignments += (assignments.empty() ? "" : ", ") + quoted(attribute.name) + " = ?";
+                sql = "UPDATE " + quoted(entity->name()) + " SET " + (assignments.empty() ? "Z_PK = Z_PK" : assignments) + " WHERE Z_PK = ?";
+            } else {
+                sql = "DELETE FROM " + quoted(entity->name()) + " WHERE Z_PK = ?";
+            }
+            slot = std::make_unique<Statement>(m_database, sql);
+        }
+        return slot->ok() ? slot.get() : nullptr;
+    };
+    auto run = [&](Statement* statement) {
+        int status = sqlite3_step(statement->get());
+        sqlite3_reset(statement->get());
+        sqlite3_clear_bindings(statement->get());
+        return status == SQLITE_DONE;
+    };
+
+    for (const auto& change : inserts) {
+        auto* statement = statementFor(change.entity, 0);
+        if (!statement)
+            return fail();
+        for (std::size_t i = 0; i < change.values->size(); ++i)
+            statement->bind(static_cast<int>(i + 1), (*change.values)[i]);
+        if (!run(statement))
+            return fail();
+        *change.primaryKey = sqlite3_last_insert_rowid(m_database);
+    }
+    for (const auto& change : updates) {
+        auto* statement = statementFor(change.entity, 1);
+        if (!statement)
+            return fail();
+        std::size_t count = change.values->size();
+        for (std::size_t i = 0; i < count; ++i)
+            statement->bind(static_cast<int>(i + 1), (*change.values)[i]);
+        sqlite3_bind_int64(statement->get(), static_cast<int>(count + 1), *change.primaryKey);
+        if (!run(statement))
+            return fail();
+    }
+    for (const auto& change : deletes) {
+        auto* statement = statementFor(change.entity, 2);
+        if (!statement)
+            return fail();
+        sqlite3_bind_int64(statement->get(), 1, *change.primaryKey);
+        if (!run(statement))
+            return fail();
+    }
+    statements.clear();
+    if (sqlite3_exec(m_database, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return fail();
+    return true;
+}

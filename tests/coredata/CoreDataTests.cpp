@@ -1,0 +1,191 @@
+#include "coredata/NSManagedObjectContext.h"
+#include "coredata/NSManagedObjectModel.h"
+#include "coredata/NSPersistentStoreCoordinator.h"
+#include "runtime/ClassRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+class Device : public NSManagedObject {
+public:
+    std::string mac() const { return stringForKey("mac").value_or(""); }
+};
+QV_REGISTER_CLASS(Device);
+
+const char* kModelV1 = R"({ "entities": [
+    { "name": "Device", "class": "Device",
+      "attributes": { "id": "string", "mac": "string", "created": "integer64", "isDelete": "integer64" } } ] })";
+const char* kModelV2 = R"({ "entities": [
+    { "name": "Device", "class": "Device",
+      "attributes": { "id": "string", "mac": "string", "created": "integer64", "isDelete": "integer64", "battery": "integer64" } },
+    { "name": "DeviceUser", "attributes": { "id": "string", "userId": "integer64" } } ] })";
+const char* kModelTypeChanged = R"({ "entities": [
+    { "name": "Device", "class": "Device",
+      "attributes": { "id": "string", "mac": "integer64", "created": "integer64", "isDelete": "integer64" } } ] })";
+
+class CoreDataTest : public testing::Test {
+protected:
+    std::filesystem::path m_folder = std::filesystem::path(std::getenv("QV_HOME")) / "store";
+
+    void SetUp() override { std::filesystem::create_directories(m_folder / "bundle"); }
+
+    std::shared_ptr<NSManagedObjectModel> model(const char* text)
+    {
+        auto path = m_folder / "bundle" / "Device.qvmodel.json";
+        std::ofstream(path) << text;
+        return NSManagedObjectModel::mergedModelFromBundles({ (m_folder / "bundle").string() });
+    }
+
+    std::shared_ptr<NSManagedObjectContext> open(const char* modelText, bool migrate = true, std::shared_ptr<NSError>* error = nullptr)
+    {
+        auto coordinator = std::make_shared<NSPersistentStoreCoordinator>(model(modelText));
+        Value options = Value::object();
+        if (migrate)
+            options = { { NSMigratePersistentStoresAutomaticallyOption, true }, { NSInferMappingModelAutomaticallyOption, true } };
+        if (!coordinator->addPersistentStoreWithType(NSSQLiteStoreType, (m_folder / "123.sqlite").string(), options, error))
+            return nullptr;
+        auto context = NSManagedObjectContext::make(NSManagedObjectContextConcurrencyType::MainQueue);
+        context->setPersistentStoreCoordinator(coordinator);
+        return context;
+    }
+
+    static std::shared_ptr<NSManagedObject> insert(NSManagedObjectContext& context, const std::string& id, long long created, long long isDelete = 0)
+    {
+        auto row = context.insertNewObjectForEntityForName("Device");
+        row->setValueForKey("id", id);
+        row->setValueForKey("created", created);
+        row->setValueForKey("isDelete", isDelete);
+        return row;
+    }
+
+    static std::vector<std::string> ids(const std::vector<std::shared_ptr<NSManagedObject>>& rows)
+    {
+        std::vector<std::string> result;
+        for (const auto& row : rows)
+            result.push_back(row->stringForKey("id").value_or("?"));
+        return result;
+    }
+};
+
+}
+
+TEST_F(CoreDataTest, SavedRowsSurviveANewStackAndComeAsTheirClass)
+{
+    {
+        auto context = open(kModelV1);
+        ASSERT_TRUE(context);
+        auto row = insert(*context, "d1", 1);
+        row->setValueForKey("mac", "AA:BB");
+        EXPECT_TRUE(context->hasChanges());
+        ASSERT_TRUE(context->save());
+        EXPECT_FALSE(context->hasChanges());
+        EXPECT_GT(row->primaryKey(), 0);
+    }
+    auto context = open(kModelV1);
+    auto rows = context->executeFetchRequest(NSFetchRequest::fetchRequestWithEntityName("Device"));
+    ASSERT_EQ(rows.size(), 1u);
+    auto device = std::dynamic_pointer_cast<Device>(rows[0]);
+    ASSERT_TRUE(device);
+    EXPECT_EQ(device->mac(), "AA:BB");
+    EXPECT_EQ(device->integerForKey("created"), 1);
+    EXPECT_TRUE(device->valueForKey("created").is_number_integer());
+}
+
+TEST_F(CoreDataTest, FetchSeesUnsavedChangesAndKeepsOneObjectPerRow)
+{
+    auto context = open(kModelV1);
+    insert(*context, "a", 1);
+    insert(*context, "b", 2);
+    ASSERT_TRUE(context->save());
+
+    auto request = NSFetchRequest::fetchRequestWithEntityName("Device");
+    request.predicate = NSPredicate::predicateWithFormat("%K=%@", { "isDelete", 0 });
+    request.sortDescriptors = { { "created", false } };
+
+    auto first = context->executeFetchRequest(request);
+    EXPECT_EQ(ids(first), std::vector<std::string>({ "b", "a" }));
+    EXPECT_EQ(context->executeFetchRequest(request)[0], first[0]) << "one object per stored row";
+
+    insert(*context, "c", 3);                // unsaved insert that matches
+    first[0]->setValueForKey("isDelete", 1); // "b" no longer matches in memory
+    context->deleteObject(first[1]);         // "a" deleted, unsaved
+    EXPECT_EQ(ids(context->executeFetchRequest(request)), std::vector<std::string>({ "c" }));
+
+    ASSERT_TRUE(context->save());
+    auto all = NSFetchRequest::fetchRequestWithEntityName("Device");
+    all.sortDescriptors = { { "created", true } };
+    EXPECT_EQ(ids(context->executeFetchRequest(all)), std::vector<std::string>({ "b", "c" }));
+}
+
+TEST_F(CoreDataTest, SaveWithoutChangesWritesNothing)
+{
+    auto context = open(kModelV1);
+    auto path = m_folder / "123.sqlite";
+    auto before = std::filesystem::last_write_time(path);
+    EXPECT_TRUE(context->save());
+    EXPECT_EQ(std::filesystem::last_write_time(path), before);
+}
+
+TEST_F(CoreDataTest, FetchLimitAndUnknownEntity)
+{
+    auto context = open(kModelV1);
+    for (int i = 0; i < 5; ++i)
+        insert(*context, "d" + std::to_string(i), i);
+    auto request = NSFetchRequest::fetchRequestWithEntityName("Device");
+    request.sortDescriptors = { { "created", false } };
+    request.fetchLimit = 2;
+    EXPECT_EQ(ids(context->executeFetchRequest(request)), std::vector<std::string>({ "d4", "d3" }));
+
+    std::shared_ptr<NSError> error;
+    EXPECT_TRUE(context->executeFetchRequest(NSFetchRequest::fetchRequestWithEntityName("Nope"), &error).empty());
+    EXPECT_TRUE(error);
+    EXPECT_EQ(context->insertNewObjectForEntityForName("Nope"), nullptr);
+}
+
+TEST_F(CoreDataTest, AdditiveMigrationKeepsRowsOnlyWhenAllowed)
+{
+    {
+        auto context = open(kModelV1);
+        insert(*context, "old", 1);
+        ASSERT_TRUE(context->save());
+    }
+    std::shared_ptr<NSError> error;
+    EXPECT_FALSE(open(kModelV2, false, &error));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), NSPersistentStoreIncompatibleVersionHashError);
+
+    auto context = open(kModelV2);
+    ASSERT_TRUE(context);
+    auto rows = context->executeFetchRequest(NSFetchRequest::fetchRequestWithEntityName("Device"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_TRUE(rows[0]->valueForKey("battery").is_null());
+    auto user = context->insertNewObjectForEntityForName("DeviceUser");
+    ASSERT_TRUE(user);
+    user->setValueForKey("userId", 42);
+    EXPECT_TRUE(context->save());
+}
+
+TEST_F(CoreDataTest, StoresThatCannotOpenGiveAnError)
+{
+    {
+        auto context = open(kModelV1);
+        insert(*context, "x", 1);
+        ASSERT_TRUE(context->save());
+    }
+    std::shared_ptr<NSError> error;
+    EXPECT_FALSE(open(kModelTypeChanged, true, &error));
+    ASSERT_TRUE(error);
+
+    std::filesystem::remove(m_folder / "123.sqlite-wal");
+    std::filesystem::remove(m_folder / "123.sqlite-shm");
+    std::ofstream(m_folder / "123.sqlite", std::ios::trunc) << "this is not a database, just some text that is long enough";
+    error.reset();
+    EXPECT_FALSE(open(kModelV1, true, &error));
+    ASSERT_TRUE(error);
+    EXPECT_FALSE(error->localizedDescription().empty());
+}
