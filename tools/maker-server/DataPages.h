@@ -1,0 +1,27 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+// The six data pages that the web container shows, and its warm-up page. Each page talks to
+// the native screen through the page bridge (window.QVJavascriptBridge) and reads the user's
+// uploaded records from this server.
+class DataPages {
+public:
+    struct Page {
+        std::string_view name;        // the path's first component
+        std::string_view file;        // home.html, or perfect.html for the weight page
+        std::string_view title;
+        std::string_view requestName; // the upload whose records it shows
+    };
+
+    static constexpr std::string_view kWarmUpPath = "/sportsAppWebViews/webpack/simple_page/test.html";
+    static constexpr std::string_view kRecordsPath = "/pages/api/records";
+
+    static std::span<const Page> pages();
+    // "/step/0.0.1/home.html" gives the step page; other paths give nothing.
+    static const Page* match(std::string_view path);
+    static std::string html(const Page& page);
+    static std::string warmUpHtml();
+};

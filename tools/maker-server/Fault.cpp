@@ -1,0 +1,91 @@
+#include "maker-server/Fault.h"
+
+#include <array>
+#include <utility>
+
+namespace {
+
+constexpr std::array<std::pair<Fault::Kind, const char*>, 7> kKinds { {
+    { Fault::Kind::Delay, "delay" },
+    { Fault::Kind::Drop, "drop" },
+    { Fault::Kind::Http500, "http500" },
+    { Fault::Kind::Code, "code" },
+    { Fault::Kind::MalformedJson, "malformed" },
+    { Fault::Kind::JsonArray, "array" },
+    { Fault::Kind::Reply, "reply" },
+} };
+
+} // namespace
+
+const char* Fault::kindName(Kind kind)
+{
+    for (auto& [value, name] : kKinds) {
+        if (value == kind)
+            return name;
+    }
+    return "delay";
+}
+
+std::optional<Fault> Fault::fromJson(const nlohmann::json& value, std::string& error)
+{
+    if (!value.is_object() || !value.contains("kind") || !value["kind"].is_string()) {
+        error = "a fault needs a \"kind\"";
+        return std::nullopt;
+    }
+    Fault fault;
+    auto kind = value["kind"].get<std::string>();
+    bool known = false;
+    for (auto& [candidate, name] : kKinds) {
+        if (kind == name) {
+            fault.kind = candidate;
+            known = true;
+        }
+    }
+    if (!known) {
+        error = "unknown fault kind \"" + kind + "\"";
+        return std::nullopt;
+    }
+    if (value.contains("seconds")) {
+        if (!value["seconds"].is_number() || value["seconds"].get<double>() < 0) {
+            error = "\"seconds\" must be a number of seconds";
+            return std::nullopt;
+        }
+        fault.delaySeconds = value["seconds"].get<double>();
+    }
+    if (fault.kind == Kind::Code) {
+        if (!value.contains("code") || !value["code"].is_number_integer()) {
+            error = "a code fault needs an integer \"code\"";
+            return std::nullopt;
+        }
+        fault.code = value["code"].get<int>();
+    }
+    if (value.contains("msg") && value["msg"].is_string())
+        fault.msg = value["msg"].get<std::string>();
+    if (fault.kind == Kind::Reply) {
+        if (!value.contains("reply")) {
+            error = "a reply fault needs a \"reply\"";
+            return std::nullopt;
+        }
+        fault.reply = value["reply"];
+    }
+    if (value.contains("times")) {
+        if (!value["times"].is_number_integer() || value["times"].get<int>() < 0) {
+            error = "\"times\" must be a count";
+            return std::nullopt;
+        }
+        fault.times = value["times"].get<int>();
+    }
+    return fault;
+}
+
+nlohmann::json Fault::toJson() const
+{
+    nlohmann::json value { { "kind", kindName(kind) }, { "seconds", delaySeconds }, { "times", times } };
+    if (kind == Kind::Code) {
+        value["code"] = code;
+        value["msg"] = msg;
+    }
+    if (kind == Kind::Reply)
+        value["reply"] = reply;
+    return value;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+
+// A misbehaviour the server puts on the requests of one name.
+struct Fault {
+    enum class Kind {
+        Delay,         // answer normally after delaySeconds
+        Drop,          // close the connection without an answer
+        Http500,       // HTTP status 500 with a short text body
+        Code,          // the envelope {"code": code, "msg": msg, "data": null}
+        MalformedJson, // a body that is not JSON
+        JsonArray,     // a JSON array in place of the envelope
+        Reply,         // the given JSON value as the body
+    };
+
+    Kind kind { Kind::Delay };
+    double delaySeconds { 0 }; // waited before any kind
+    int code { 0 };
+    std::string msg;
+    nlohmann::json reply;
+    int times { 0 }; // how many requests it hits; 0 until cleared
+
+    // {"kind": "delay|drop|http500|code|malformed|array|reply", "seconds", "code", "msg", "reply", "times"}
+    static std::optional<Fault> fromJson(const nlohmann::json& value, std::string& error);
+    nlohmann::json toJson() const;
+    static const char* kindName(Kind kind);
+};

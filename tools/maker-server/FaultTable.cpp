@@ -1,0 +1,40 @@
+#include "maker-server/FaultTable.h"
+
+void FaultTable::set(const std::string& requestName, const Fault& fault)
+{
+    std::lock_guard lock(m_mutex);
+    m_faults[requestName] = fault;
+}
+
+void FaultTable::clear(const std::string& requestName)
+{
+    std::lock_guard lock(m_mutex);
+    m_faults.erase(requestName);
+}
+
+void FaultTable::clearAll()
+{
+    std::lock_guard lock(m_mutex);
+    m_faults.clear();
+}
+
+std::optional<Fault> FaultTable::take(const std::string& requestName)
+{
+    std::lock_guard lock(m_mutex);
+    auto it = m_faults.find(requestName);
+    if (it == m_faults.end())
+        return std::nullopt;
+    Fault fault = it->second;
+    if (fault.times > 0 && --it->second.times == 0)
+        m_faults.erase(it);
+    return fault;
+}
+
+nlohmann::json FaultTable::toJson() const
+{
+    std::lock_guard lock(m_mutex);
+    auto value = nlohmann::json::object();
+    for (auto& [name, fault] : m_faults)
+        value[name] = fault.toJson();
+    return value;
+}
