@@ -1,11 +1,413 @@
 #include "layout/LayoutEngine.h"
 
-struct LayoutEngine::State {
-};
+#include "layout/LayoutLog.h"
 
-LayoutEngine::LayoutEngine()
-    : m_state(std::make_unique<State>())
+#include <cmath>
+
+namespace {
+
+using Relation = SimplexSolver::Relation;
+using Term = SimplexSolver::Term;
+
+// Solutions carry rounding noise; frames are kept on a fine grid so equal layouts compare equal.
+CGFloat snap(double value)
 {
+    double snapped = std::round(value * 1e6) / 1e6;
+    return snapped == 0 ? 0 : snapped;
 }
 
-LayoutEngine::~LayoutEngine() = default;
+Relation solverRelation(NSLayoutRelation relation)
+{
+    switch (relation) {
+    case NSLayoutRelation::LessThanOrEqual: return Relation::LessThanOrEqual;
+    case NSLayoutRelation::GreaterThanOrEqual: return Relation::GreaterThanOrEqual;
+    case NSLayoutRelation::Equal: break;
+    }
+    return Relation::Equal;
+}
+
+void logBroken(const std::string& what)
+{
+    layoutLog("Unable to simultaneously satisfy constraints.\nWill attempt to recover by breaking constraint\n" + what);
+}
+
+} // namespace
+
+void LayoutEngine::layout(LayoutItem& root)
+{
+    writeFrames(solve(root), root);
+}
+
+CGSize LayoutEngine::fittingSize(LayoutItem& item, CGSize target)
+{
+    LayoutEngine engine;
+    engine.m_fittingTarget = target;
+    engine.solve(item);
+    const ItemRecord& record = engine.m_items.at(item.layoutIdentifier());
+    return { snap(engine.value(record, Width)), snap(engine.value(record, Height)) };
+}
+
+std::vector<LayoutItem*> LayoutEngine::solve(LayoutItem& root)
+{
+    m_systemLoosened = false;
+    Tree tree = collect(root);
+    std::vector<LayoutItem*> items = participants(tree, root);
+    forgetDeparted(items, tree);
+
+    for (LayoutItem* item : items) {
+        auto [it, added] = m_items.try_emplace(item->layoutIdentifier());
+        ItemRecord& record = it->second;
+        if (added) {
+            for (Variable& variable : record.variables)
+                variable = m_solver.addVariable();
+        }
+        record.item = item;
+        syncFrame(record, root);
+        syncIntrinsic(record, root, added || item->layoutPropertiesChanged());
+        if (!m_fittingTarget)
+            item->clearLayoutPropertiesChanged();
+    }
+    for (const auto& constraint : tree.constraints) {
+        if (usable(*constraint, tree))
+            syncConstraint(constraint);
+    }
+    if (m_systemLoosened)
+        retryBrokenConstraints();
+    // Wrapping text is measured at the width just solved; a new height can change widths
+    // elsewhere, so measure again a couple of times at most.
+    for (int round = 0; round < 3 && measureWrappingItems(items, root); ++round) {
+    }
+    return items;
+}
+
+LayoutEngine::Tree LayoutEngine::collect(LayoutItem& root) const
+{
+    Tree tree;
+    std::vector<LayoutItem*> stack { &root };
+    while (!stack.empty()) {
+        LayoutItem* item = stack.back();
+        stack.pop_back();
+        tree.items.push_back(item);
+        tree.members.insert(item);
+        if (item != &root && !m_fittingTarget)
+            item->discardLayoutEngine();
+        tree.constraints.insert(tree.constraints.end(), item->constraints().begin(), item->constraints().end());
+        std::vector<LayoutItem*> children = item->layoutSubitems();
+        stack.insert(stack.end(), children.rbegin(), children.rend());
+    }
+    return tree;
+}
+
+bool LayoutEngine::usable(const NSLayoutConstraint& constraint, const Tree& tree) const
+{
+    LayoutItem* first = constraint.firstItem();
+    if (!first || !tree.members.contains(first))
+        return false;
+    if (constraint.secondAttribute() == NSLayoutAttribute::NotAnAttribute)
+        return true;
+    LayoutItem* second = constraint.secondItem();
+    return second && tree.members.contains(second);
+}
+
+bool LayoutEngine::hasFixedFrame(const LayoutItem& item, const LayoutItem& root) const
+{
+    return &item == &root ? !m_fittingTarget : item.translatesAutoresizingMaskIntoConstraints();
+}
+
+std::vector<LayoutItem*> LayoutEngine::participants(const Tree& tree, LayoutItem& root) const
+{
+    std::unordered_set<const LayoutItem*> chosen;
+    auto choose = [&](LayoutItem* item) {
+        while (item && chosen.insert(item).second && item != &root)
+            item = item->layoutSuperitem();
+    };
+    for (const auto& constraint : tree.constraints) {
+        if (!usable(*constraint, tree))
+            continue;
+        choose(constraint->firstItem());
+        choose(constraint->secondItem());
+    }
+    for (LayoutItem* item : tree.items) {
+        if (!hasFixedFrame(*item, root))
+            choose(item);
+    }
+    std::vector<LayoutItem*> items;
+    for (LayoutItem* item : tree.items) {
+        if (chosen.contains(item))
+            items.push_back(item);
+    }
+    return items;
+}
+
+void LayoutEngine::forgetDeparted(const std::vector<LayoutItem*>& items, const Tree& tree)
+{
+    std::unordered_set<const NSLayoutConstraint*> current;
+    for (const auto& constraint : tree.constraints) {
+        if (usable(*constraint, tree))
+            current.insert(constraint.get());
+    }
+    for (auto it = m_constraints.begin(); it != m_constraints.end();) {
+        if (current.contains(it->first)) {
+            ++it;
+            continue;
+        }
+        if (it->second.id) {
+            m_solver.removeConstraint(*it->second.id);
+            m_systemLoosened = true;
+        }
+        it = m_constraints.erase(it);
+    }
+
+    std::unordered_set<std::uint64_t> present;
+    for (const LayoutItem* item : items)
+        present.insert(item->layoutIdentifier());
+    for (auto it = m_items.begin(); it != m_items.end();) {
+        if (present.contains(it->first)) {
+            ++it;
+            continue;
+        }
+        for (OwnConstraint& own : it->second.frame)
+            removeOwnConstraint(own);
+        for (OwnConstraint& own : it->second.intrinsic)
+            removeOwnConstraint(own);
+        for (Variable variable : it->second.variables)
+            m_solver.removeVariable(variable);
+        it = m_items.erase(it);
+    }
+}
+
+void LayoutEngine::syncFrame(ItemRecord& record, LayoutItem& root)
+{
+    const auto& v = record.variables;
+    LayoutItem& item = *record.item;
+    if (&item == &root) {
+        record.superIdentifier = 0;
+        setOwnConstraint(record.frame[Left], { { v[Left], 1 } }, 0, Relation::Equal, SimplexSolver::kRequired, "root position");
+        setOwnConstraint(record.frame[Top], { { v[Top], 1 } }, 0, Relation::Equal, SimplexSolver::kRequired, "root position");
+        CGSize size = m_fittingTarget ? *m_fittingTarget : item.layoutFrame().size;
+        float priority = m_fittingTarget ? UILayoutPriorityFittingSizeLevel : SimplexSolver::kRequired;
+        setOwnConstraint(record.frame[Width], { { v[Width], 1 } }, -size.width, Relation::Equal, priority, "root size");
+        setOwnConstraint(record.frame[Height], { { v[Height], 1 } }, -size.height, Relation::Equal, priority, "root size");
+        return;
+    }
+    if (!item.translatesAutoresizingMaskIntoConstraints()) {
+        for (OwnConstraint& own : record.frame)
+            removeOwnConstraint(own);
+        return;
+    }
+    LayoutItem* superitem = item.layoutSuperitem();
+    if (record.superIdentifier != superitem->layoutIdentifier()) {
+        for (OwnConstraint& own : record.frame)
+            removeOwnConstraint(own);
+        record.superIdentifier = superitem->layoutIdentifier();
+    }
+    const auto& s = m_items.at(record.superIdentifier).variables;
+    CGRect frame = item.layoutFrame();
+    constexpr float kRequired = SimplexSolver::kRequired;
+    setOwnConstraint(record.frame[Left], { { v[Left], 1 }, { s[Left], -1 } }, -frame.origin.x, Relation::Equal, kRequired, "autoresizing frame");
+    setOwnConstraint(record.frame[Top], { { v[Top], 1 }, { s[Top], -1 } }, -frame.origin.y, Relation::Equal, kRequired, "autoresizing frame");
+    setOwnConstraint(record.frame[Width], { { v[Width], 1 } }, -frame.size.width, Relation::Equal, kRequired, "autoresizing frame");
+    setOwnConstraint(record.frame[Height], { { v[Height], 1 } }, -frame.size.height, Relation::Equal, kRequired, "autoresizing frame");
+}
+
+void LayoutEngine::syncIntrinsic(ItemRecord& record, LayoutItem& root, bool refresh)
+{
+    if (hasFixedFrame(*record.item, root)) {
+        for (OwnConstraint& own : record.intrinsic)
+            removeOwnConstraint(own);
+        record.intrinsicSize = { UIViewNoIntrinsicMetric, UIViewNoIntrinsicMetric };
+        record.measuredWidth = -1;
+        return;
+    }
+    if (!refresh)
+        return;
+    record.measuredWidth = -1;
+    applyIntrinsicSize(record, record.item->intrinsicContentSize());
+}
+
+void LayoutEngine::applyIntrinsicSize(ItemRecord& record, CGSize size)
+{
+    record.intrinsicSize = size;
+    const LayoutItem& item = *record.item;
+    struct Axis {
+        Edge edge;
+        CGFloat extent;
+        UILayoutConstraintAxis axis;
+        IntrinsicBound hugging, compression;
+    };
+    for (const Axis& a : { Axis { Width, size.width, UILayoutConstraintAxis::Horizontal, WidthHugging, WidthCompression },
+             Axis { Height, size.height, UILayoutConstraintAxis::Vertical, HeightHugging, HeightCompression } }) {
+        if (a.extent < 0) {
+            removeOwnConstraint(record.intrinsic[a.hugging]);
+            removeOwnConstraint(record.intrinsic[a.compression]);
+            continue;
+        }
+        std::vector<Term> terms { { record.variables[a.edge], 1 } };
+        setOwnConstraint(record.intrinsic[a.hugging], terms, -a.extent, Relation::LessThanOrEqual,
+            item.contentHuggingPriorityForAxis(a.axis), "content hugging");
+        setOwnConstraint(record.intrinsic[a.compression], terms, -a.extent, Relation::GreaterThanOrEqual,
+            item.contentCompressionResistancePriorityForAxis(a.axis), "content compression resistance");
+    }
+}
+
+bool LayoutEngine::measureWrappingItems(const std::vector<LayoutItem*>& items, LayoutItem& root)
+{
+    bool changed = false;
+    for (LayoutItem* item : items) {
+        if (hasFixedFrame(*item, root))
+            continue;
+        ItemRecord& record = m_items.at(item->layoutIdentifier());
+        CGFloat width = snap(value(record, Width));
+        if (width == record.measuredWidth)
+            continue;
+        record.measuredWidth = width;
+        CGFloat height = item->intrinsicHeightForWidth(width);
+        if (height < 0 || height == record.intrinsicSize.height)
+            continue;
+        applyIntrinsicSize(record, { record.intrinsicSize.width, height });
+        changed = true;
+    }
+    return changed;
+}
+
+void LayoutEngine::syncConstraint(const std::shared_ptr<NSLayoutConstraint>& constraint)
+{
+    // Positions are compared in the closest common ancestor's coordinates, which matters
+    // only when a multiplier scales a position.
+    LayoutItem* ancestor = nullptr;
+    if (constraint->multiplier() != 1 && !NSLayoutConstraint::isSize(constraint->firstAttribute()))
+        ancestor = LayoutItem::closestCommonAncestor(constraint->firstItem(), constraint->secondItem());
+    std::uint64_t ancestorIdentifier = ancestor ? ancestor->layoutIdentifier() : 0;
+    double constant = -constraint->constant();
+    float priority = constraint->priority();
+
+    auto [it, added] = m_constraints.try_emplace(constraint.get());
+    ConstraintRecord& record = it->second;
+    if (!added && record.priority == priority && record.ancestorIdentifier == ancestorIdentifier) {
+        if (record.constant == constant)
+            return;
+        record.constant = constant;
+        if (record.id) {
+            m_systemLoosened = true;
+            if (m_solver.changeConstant(*record.id, constant))
+                return;
+            m_solver.removeConstraint(*record.id);
+            record.id.reset();
+            logBroken(constraint->description());
+            return;
+        }
+    } else if (record.id) {
+        m_solver.removeConstraint(*record.id);
+        m_systemLoosened = true;
+    }
+    record.constraint = constraint;
+    record.constant = constant;
+    record.priority = priority;
+    record.ancestorIdentifier = ancestorIdentifier;
+    record.id = addItemConstraint(*constraint, ancestor);
+    if (!record.id)
+        logBroken(constraint->description());
+}
+
+std::optional<LayoutEngine::ConstraintId> LayoutEngine::addItemConstraint(const NSLayoutConstraint& constraint, LayoutItem* ancestor)
+{
+    std::vector<Term> terms;
+    appendAttribute(terms, *constraint.firstItem(), constraint.firstAttribute(), 1, ancestor);
+    if (constraint.secondAttribute() != NSLayoutAttribute::NotAnAttribute)
+        appendAttribute(terms, *constraint.secondItem(), constraint.secondAttribute(), -constraint.multiplier(), ancestor);
+    return m_solver.addConstraint(terms, -constraint.constant(), solverRelation(constraint.relation()), constraint.priority());
+}
+
+void LayoutEngine::appendAttribute(std::vector<Term>& terms, LayoutItem& item, NSLayoutAttribute attribute, double factor,
+    LayoutItem* ancestor) const
+{
+    const auto& v = m_items.at(item.layoutIdentifier()).variables;
+    if (attribute == NSLayoutAttribute::Width || attribute == NSLayoutAttribute::Height) {
+        terms.push_back({ v[attribute == NSLayoutAttribute::Width ? Width : Height], factor });
+        return;
+    }
+    bool horizontal = NSLayoutConstraint::isHorizontal(attribute);
+    Edge origin = horizontal ? Left : Top;
+    Variable extent = v[horizontal ? Width : Height];
+    if (&item != ancestor) {
+        terms.push_back({ v[origin], factor });
+        if (ancestor)
+            terms.push_back({ m_items.at(ancestor->layoutIdentifier()).variables[origin], -factor });
+    }
+    switch (attribute) {
+    case NSLayoutAttribute::Right:
+    case NSLayoutAttribute::Trailing:
+    case NSLayoutAttribute::Bottom:
+        terms.push_back({ extent, factor });
+        break;
+    case NSLayoutAttribute::CenterX:
+    case NSLayoutAttribute::CenterY:
+        terms.push_back({ extent, factor / 2 });
+        break;
+    default:
+        break;
+    }
+}
+
+void LayoutEngine::setOwnConstraint(OwnConstraint& own, std::vector<Term> terms, double constant, Relation relation,
+    float priority, const char* what)
+{
+    if (own.made && own.priority == priority) {
+        if (own.constant == constant)
+            return;
+        own.constant = constant;
+        m_systemLoosened = true;
+        if (own.id && m_solver.changeConstant(*own.id, constant))
+            return;
+        if (own.id) {
+            m_solver.removeConstraint(*own.id);
+            own.id.reset();
+            logBroken(what);
+            return;
+        }
+    } else if (own.id) {
+        m_solver.removeConstraint(*own.id);
+        m_systemLoosened = true;
+    }
+    own.made = true;
+    own.constant = constant;
+    own.priority = priority;
+    own.id = m_solver.addConstraint(terms, constant, relation, priority);
+    if (!own.id)
+        logBroken(what);
+}
+
+void LayoutEngine::removeOwnConstraint(OwnConstraint& own)
+{
+    if (own.id) {
+        m_solver.removeConstraint(*own.id);
+        m_systemLoosened = true;
+    }
+    own = {};
+}
+
+void LayoutEngine::retryBrokenConstraints()
+{
+    // Already reported when they broke: retried quietly.
+    for (auto& [pointer, record] : m_constraints) {
+        if (record.id)
+            continue;
+        LayoutItem* ancestor = record.ancestorIdentifier == 0 ? nullptr
+                                                              : LayoutItem::closestCommonAncestor(pointer->firstItem(), pointer->secondItem());
+        record.id = addItemConstraint(*pointer, ancestor);
+    }
+}
+
+void LayoutEngine::writeFrames(const std::vector<LayoutItem*>& items, LayoutItem& root)
+{
+    for (LayoutItem* item : items) {
+        if (hasFixedFrame(*item, root))
+            continue;
+        const ItemRecord& record = m_items.at(item->layoutIdentifier());
+        const ItemRecord& superRecord = m_items.at(item->layoutSuperitem()->layoutIdentifier());
+        CGRect frame { { snap(value(record, Left) - value(superRecord, Left)), snap(value(record, Top) - value(superRecord, Top)) },
+            { snap(value(record, Width)), snap(value(record, Height)) } };
+        if (frame != item->layoutFrame())
+            item->setLayoutFrame(frame);
+    }
+}

@@ -1,15 +1,25 @@
 #pragma once
 
 #include "layout/LayoutItem.h"
+#include "layout/NSLayoutConstraint.h"
+#include "layout/SimplexSolver.h"
 
+#include <array>
 #include <memory>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 // The constraint solver of one tree, kept on its root between passes so that a changed
 // constant or a few added constraints cost an incremental update, not a rebuild.
+//
+// Every item that constraints mention, every item that does not translate its frame into
+// constraints, and their ancestors take part. Positions are solved in the root's coordinates;
+// a translating item is pinned to its frame within its superitem, the root to its own size.
 class LayoutEngine {
 public:
-    LayoutEngine();
-    ~LayoutEngine();
+    LayoutEngine() = default;
     LayoutEngine(const LayoutEngine&) = delete;
     LayoutEngine& operator=(const LayoutEngine&) = delete;
 
@@ -20,6 +30,69 @@ public:
     static CGSize fittingSize(LayoutItem& item, CGSize target);
 
 private:
-    struct State;
-    std::unique_ptr<State> m_state;
+    using ConstraintId = SimplexSolver::ConstraintId;
+    using Variable = SimplexSolver::Variable;
+
+    // A constraint the engine makes itself, remembering what it was made from.
+    struct OwnConstraint {
+        std::optional<ConstraintId> id; // empty while broken
+        bool made { false };
+        double constant { 0 };
+        float priority { 0 };
+    };
+    enum Edge { Left, Top, Width, Height };
+    enum IntrinsicBound { WidthHugging, WidthCompression, HeightHugging, HeightCompression };
+    struct ItemRecord {
+        LayoutItem* item { nullptr }; // valid during a pass only
+        std::array<Variable, 4> variables {};
+        std::uint64_t superIdentifier { 0 };
+        std::array<OwnConstraint, 4> frame;
+        std::array<OwnConstraint, 4> intrinsic;
+        CGSize intrinsicSize { UIViewNoIntrinsicMetric, UIViewNoIntrinsicMetric };
+        CGFloat measuredWidth { -1 };
+    };
+    struct ConstraintRecord {
+        std::shared_ptr<NSLayoutConstraint> constraint;
+        std::optional<ConstraintId> id;
+        double constant { 0 };
+        float priority { 0 };
+        std::uint64_t ancestorIdentifier { 0 };
+    };
+    struct Tree {
+        std::vector<LayoutItem*> items; // parents before children
+        std::unordered_set<const LayoutItem*> members;
+        std::vector<std::shared_ptr<NSLayoutConstraint>> constraints;
+    };
+
+    // The items taking part, parents first.
+    std::vector<LayoutItem*> solve(LayoutItem& root);
+    Tree collect(LayoutItem& root) const;
+    std::vector<LayoutItem*> participants(const Tree& tree, LayoutItem& root) const;
+    bool usable(const NSLayoutConstraint& constraint, const Tree& tree) const;
+    bool hasFixedFrame(const LayoutItem& item, const LayoutItem& root) const;
+
+    void forgetDeparted(const std::vector<LayoutItem*>& items, const Tree& tree);
+    void syncFrame(ItemRecord& record, LayoutItem& root);
+    void syncIntrinsic(ItemRecord& record, LayoutItem& root, bool refresh);
+    void applyIntrinsicSize(ItemRecord& record, CGSize size);
+    void syncConstraint(const std::shared_ptr<NSLayoutConstraint>& constraint);
+    void retryBrokenConstraints();
+    bool measureWrappingItems(const std::vector<LayoutItem*>& items, LayoutItem& root);
+    void writeFrames(const std::vector<LayoutItem*>& items, LayoutItem& root);
+
+    void setOwnConstraint(OwnConstraint& own, std::vector<SimplexSolver::Term> terms, double constant,
+        SimplexSolver::Relation relation, float priority, const char* what);
+    void removeOwnConstraint(OwnConstraint& own);
+    std::optional<ConstraintId> addItemConstraint(const NSLayoutConstraint& constraint, LayoutItem* ancestor);
+    void appendAttribute(std::vector<SimplexSolver::Term>& terms, LayoutItem& item, NSLayoutAttribute attribute,
+        double factor, LayoutItem* ancestor) const;
+    double value(const ItemRecord& record, Edge edge) const { return m_solver.value(record.variables[edge]); }
+
+    SimplexSolver m_solver;
+    std::unordered_map<std::uint64_t, ItemRecord> m_items;
+    std::unordered_map<const NSLayoutConstraint*, ConstraintRecord> m_constraints;
+    // Something was removed or moved this pass, so constraints broken earlier may fit now.
+    bool m_systemLoosened { false };
+    // Measuring for systemLayoutSizeFittingSize: the root's size is only a wish.
+    std::optional<CGSize> m_fittingTarget;
 };

@@ -172,7 +172,8 @@ void NSLayoutConstraint::setNeedsLayout() const
 {
     if (m_owner)
         m_owner->setNeedsLayout();
-    if (LayoutItem* first = firstItem(); first && first != m_owner) {
+    // The first item's frame is what moves, and its superitem lays it out.
+    if (LayoutItem* first = firstItem()) {
         if (LayoutItem* superitem = first->layoutSuperitem())
             superitem->setNeedsLayout();
     }
