@@ -1,0 +1,109 @@
+#include "foundation/NSPropertyListSerialization.h"
+
+#include "foundation/NSPathUtilities.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+// As the platform's tools write them.
+const char* kXML = R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0">
+<dict>
+	<key>CFBundleShortVersionString</key>
+	<string>2.3.1</string>
+	<key>count</key>
+	<integer>-5</integer>
+	<key>ratio</key>
+	<real>0.25</real>
+	<key>enabled</key>
+	<true/>
+	<key>when</key>
+	<date>2025-06-15T15:06:40Z</date>
+	<key>blob</key>
+	<data>AAH/</data>
+	<key>requests</key>
+	<array>
+		<dict>
+			<key>name</key>
+			<string>登录</string>
+		</dict>
+	</array>
+</dict>
+</plist>
+)";
+
+void expectFixture(const Value& plist)
+{
+    EXPECT_EQ(plist["CFBundleShortVersionString"], "2.3.1");
+    EXPECT_EQ(plist["count"], -5);
+    EXPECT_TRUE(plist["count"].is_number_integer());
+    EXPECT_EQ(plist["ratio"], 0.25);
+    EXPECT_EQ(plist["enabled"], true);
+    EXPECT_EQ(plist["when"], 1'750'000'000.0);
+    EXPECT_EQ(plist["blob"], Value::binary({ 0x00, 0x01, 0xFF }));
+    EXPECT_EQ(plist["requests"][0]["name"], "登录");
+}
+
+}
+
+TEST(NSPropertyListSerialization, ReadsListsWrittenByAnotherTool)
+{
+    std::string xmlPath = NSTemporaryDirectory() + "fixture.plist";
+    std::string binaryPath = NSTemporaryDirectory() + "fixture.bplist";
+    ASSERT_TRUE(Data::dataWithString(kXML).writeToFile(xmlPath));
+    std::optional<Value> xml = NSPropertyListSerialization::propertyListWithContentsOfFile(xmlPath);
+    ASSERT_TRUE(xml);
+    expectFixture(*xml);
+
+    std::string convert = "plistutil -i '" + xmlPath + "' -o '" + binaryPath + "'";
+    ASSERT_EQ(std::system(convert.c_str()), 0) << "plistutil comes with ./run bootstrap";
+    ASSERT_TRUE(Data::dataWithContentsOfFile(binaryPath)->view().starts_with("bplist00"));
+    std::optional<Value> binary = NSPropertyListSerialization::dictionaryWithContentsOfFile(binaryPath);
+    ASSERT_TRUE(binary);
+    expectFixture(*binary);
+}
+
+TEST(NSPropertyListSerialization, ValuesRoundTripInBothFormats)
+{
+    Value plist = {
+        { "text", "闹钟 \"<&>\"" },
+        { "int", 9223372036854775807LL },
+        { "negative", -1 },
+        { "float", 1.5 },
+        { "flag", false },
+        { "empty", Value::object() },
+        { "list", Value::array({ 1, "two", Value::array() }) },
+        { "bytes", Value::binary({ 1, 2, 3 }) },
+    };
+    for (NSPropertyListFormat format : { NSPropertyListFormat::XML, NSPropertyListFormat::Binary }) {
+        std::optional<Data> data = NSPropertyListSerialization::dataWithPropertyList(plist, format);
+        ASSERT_TRUE(data);
+        EXPECT_EQ(NSPropertyListSerialization::propertyListWithData(*data), plist);
+    }
+    std::shared_ptr<NSError> error;
+    EXPECT_EQ(NSPropertyListSerialization::dataWithPropertyList(Value { { "nil", nullptr } }, NSPropertyListFormat::XML, &error), std::nullopt);
+    EXPECT_TRUE(error);
+}
+
+TEST(NSPropertyListSerialization, GarbageIsAnErrorNotACrash)
+{
+    const std::string inputs[] = {
+        "",
+        "not a plist at all",
+        "<plist><dict><key>a</key></dict>",
+        "<?xml version=\"1.0\"?><plist><dict><key>a</key><integer>1</integer>",
+        std::string("bplist00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00", 40),
+        std::string("bplist00\xd1\x01\x02\x51\x61\x51\x62\x08\x0b\x0d\x00\x00\x00\x00\x00\x00\x01\x01\x00\x00\x00\x00\x00\x00\x00\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x99", 47),
+    };
+    for (const std::string& input : inputs) {
+        std::shared_ptr<NSError> error;
+        EXPECT_EQ(NSPropertyListSerialization::propertyListWithData(Data::dataWithString(input), &error), std::nullopt) << input;
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->code(), 3840);
+    }
+    EXPECT_EQ(NSPropertyListSerialization::dictionaryWithContentsOfFile("/nonexistent.plist"), std::nullopt);
+}
