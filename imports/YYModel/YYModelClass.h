@@ -47,8 +47,10 @@ public:
         return *s_shared;
     }
 
-    template<typename V>
-    void property(std::string name, V T::*member)
+    // The member may be declared in a base class of T.
+    template<typename V, typename Owner>
+        requires std::is_base_of_v<Owner, T>
+    void property(std::string name, V Owner::*member)
     {
         addProperty(std::move(name),
             [member](const T& model) { return YYModelValueCoder<V>::encode(model.*member); },

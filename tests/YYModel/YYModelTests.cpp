@@ -340,6 +340,18 @@ void yy_modelDescribe(YYModelClass<NoDisturbData>& model)
     model.modelCustomPropertyMapper({ { "enable", "isOpen" }, { "isEnableRaise", "isRaise" } });
 }
 
+// Lists a base class's member itself rather than inheriting the base's description.
+struct DialTypeData : SettingData {
+    unsigned dialType { 0 };
+};
+
+void yy_modelDescribe(YYModelClass<DialTypeData>& model)
+{
+    model.property("dataId", &DialTypeData::dataId);
+    model.property("dialType", &DialTypeData::dialType);
+    model.modelCustomPropertyMapper({ { "dialType", "type" } });
+}
+
 QV_REGISTER_CLASS(NoDisturbData);
 YY_MODEL_REGISTER(NoDisturbData);
 
@@ -353,6 +365,11 @@ TEST(YYModel, SubclassInheritsPropertiesAndRulesAndIsWrittenAsItsDynamicClass)
 
     const NSObject& object = *setting;
     EXPECT_EQ(yy_modelToJSONObject(object), yy_modelToJSONObject(*setting));
+
+    DialTypeData dial;
+    dial.dataId = "d2";
+    dial.dialType = 3;
+    EXPECT_EQ(yy_modelToJSONObject(dial), (Value { { "dataId", "d2" }, { "type", 3 } }));
 }
 
 TEST(YYModel, FillsAnObjectOfAClassFoundByName)
