@@ -44,5 +44,3 @@ private:
     mutable std::mutex m_associationsMutex;
     std::unordered_map<const void*, std::any> m_associations;
 };
-
-using id = std::shared_ptr<NSObject>;
