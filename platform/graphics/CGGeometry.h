@@ -5,6 +5,7 @@
 #include <limits>
 
 using CGFloat = double;
+inline constexpr CGFloat CGFLOAT_MAX = std::numeric_limits<CGFloat>::max();
 
 struct CGPoint {
     CGFloat x { 0 };

@@ -180,8 +180,10 @@ std::shared_ptr<UIImage> UIImage::imageWithAlignmentRectInsets(UIEdgeInsets inse
     return image;
 }
 
-void UIImage::paintSlices(cairo_t* cr, CGRect rect) const
+void UIImage::paintInCairo(cairo_t* cr, CGRect rect) const
 {
+    if (!m_image)
+        return;
     const double pixelWidth = m_image->width(), pixelHeight = m_image->height();
     struct Span {
         double sourceStart, sourceEnd, destStart, destEnd;
@@ -238,11 +240,11 @@ void UIImage::drawInContext(CGContext& context, CGRect rect, const std::optional
         return;
     context.paint([&](cairo_t* cr) {
         if (!tint) {
-            paintSlices(cr, r);
+            paintInCairo(cr, r);
             return;
         }
         cairo_push_group(cr);
-        paintSlices(cr, r);
+        paintInCairo(cr, r);
         cairo_pattern_t* shape = cairo_pop_group(cr);
         cairo_set_source_rgba(cr, tint->red, tint->green, tint->blue, tint->alpha);
         cairo_mask(cr, shape);

@@ -69,11 +69,14 @@ public:
     // template images look like in a tinted view).
     void drawInContext(CGContext& context, CGRect rect, const std::optional<CGColorRGBA>& tint = std::nullopt) const;
 
+    // Paints the image (caps honoured) into the rectangle of Cairo's user space, top-left
+    // origin, with the current operator and without a tint.
+    void paintInCairo(cairo_t* cr, CGRect rect) const;
+
     std::string description() const override;
 
 private:
     std::shared_ptr<UIImage> copy() const;
-    void paintSlices(cairo_t* cr, CGRect rect) const;
 
     CGImageRef m_image;
     CGFloat m_scale;

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "graphics/CGContext.h"
+#include "graphics/NSAttributedString.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+typedef struct _PangoLayout PangoLayout;
+
+// Lines of attributed text laid out with Pango, one layout per paragraph, for measuring and
+// drawing in a top-left-origin space. Labels, buttons and string drawing all go through it, so
+// what is measured is what is drawn.
+class TextLayout {
+public:
+    struct Options {
+        // Limits; 0, negative or huge values mean none.
+        CGFloat width { 0 };
+        CGFloat height { 0 };
+        // Off: no wrapping, one line per paragraph.
+        bool wraps { true };
+        bool usesFontLeading { false };
+        // 0: no limit. A label's number of lines; a truncating break mode then shortens the
+        // last line shown. Without a limit a truncating mode keeps each paragraph to one line.
+        int maximumNumberOfLines { 0 };
+        // A label's line break mode, in place of the paragraph styles' own.
+        std::optional<NSLineBreakMode> lineBreakMode;
+        // Shorten the last line shown when lines are cut off by the height.
+        bool truncatesLastVisibleLine { false };
+
+        static Options forStringDrawing(CGSize size, unsigned drawingOptions);
+    };
+
+    TextLayout(const NSAttributedString& text, const Options& options);
+    ~TextLayout();
+    TextLayout(const TextLayout&) = delete;
+    TextLayout& operator=(const TextLayout&) = delete;
+
+    // The widest line and the height of the lines shown.
+    CGSize usedSize() const { return m_usedSize; }
+    std::size_t lineCount() const;
+    // Distance from the top to the first line's baseline.
+    CGFloat firstBaseline() const { return m_firstBaseline; }
+    // Draws with the layout's top left at `origin`; alignment works within the width limit.
+    void draw(CGContext& context, CGPoint origin) const;
+
+    // The largest font scale (down to minimumScaleFactor, or to a 1-point font when that is
+    // 0 or less) at which the text fits the width on one line; 1 when it fits as it is.
+    static CGFloat fittingFontScale(const NSAttributedString& text, CGFloat width, CGFloat minimumScaleFactor);
+    // A copy with every run's font (the default one included) scaled.
+    static std::shared_ptr<NSAttributedString> scaledFonts(const NSAttributedString& text, CGFloat scale);
+
+private:
+    struct Paragraph {
+        PangoLayout* layout;
+        CGFloat x;
+        CGFloat y;
+        int linesShown;
+    };
+
+    void build(const NSAttributedString& text, const Options& options, int maximumLines, bool truncateLast);
+    void clear();
+
+    std::vector<Paragraph> m_paragraphs;
+    // Kept alive for drawing: the shape attributes point at them.
+    std::vector<std::shared_ptr<NSTextAttachment>> m_attachments;
+    CGSize m_usedSize;
+    CGFloat m_firstBaseline { 0 };
+};
