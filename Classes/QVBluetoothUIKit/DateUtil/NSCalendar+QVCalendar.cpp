@@ -1,0 +1,6 @@
+#include "QVBluetoothUIKit/DateUtil/NSCalendar+QVCalendar.h"
+
+NSCalendar qv_GregorianCalendar()
+{
+    return *NSCalendar::calendarWithIdentifier(NSCalendarIdentifierGregorian);
+}
