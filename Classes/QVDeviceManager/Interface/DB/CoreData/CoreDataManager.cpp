@@ -1,0 +1,129 @@
+#include "QVDeviceManager/Interface/DB/CoreData/CoreDataManager.h"
+
+#include "dispatch/DispatchQueue.h"
+#include "dispatch/RunLoop.h"
+#include "foundation/NSBundle.h"
+#include "foundation/NSFileManager.h"
+#include "foundation/NSPathUtilities.h"
+#include "foundation/NSString.h"
+
+CoreDataManager& CoreDataManager::sharedManager()
+{
+    static auto* manager = new CoreDataManager;
+    return *manager;
+}
+
+std::string CoreDataManager::dataBase() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_dataBase;
+}
+
+void CoreDataManager::setDataBase(std::string name)
+{
+    std::lock_guard lock(m_mutex);
+    m_dataBase = std::move(name);
+}
+
+NSURL CoreDataManager::applicationDocumentsDirectory() const
+{
+    auto paths = NSSearchPathForDirectoriesInDomains(NSSearchPathDirectory::NSDocumentDirectory);
+    return NSURL::fileURLWithPath(paths.empty() ? std::string() : paths.back());
+}
+
+std::optional<std::string> CoreDataManager::getDataBasePath() const
+{
+    auto name = dataBase();
+    if (name.empty())
+        return std::nullopt;
+    return stringByAppendingPathComponent(applicationDocumentsDirectory().path(), name + ".sqlite");
+}
+
+std::shared_ptr<NSManagedObjectModel> CoreDataManager::managedObjectModel()
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_model)
+        m_model = NSManagedObjectModel::mergedModelFromBundles({ NSBundle::bundleForClass<CoreDataManager>()->bundlePath() });
+    return m_model;
+}
+
+std::shared_ptr<NSPersistentStoreCoordinator> CoreDataManager::persistentStoreCoordinator()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_coordinator)
+        return m_coordinator;
+    auto path = getDataBasePath();
+    auto model = managedObjectModel();
+    if (!path || !model)
+        return nullptr;
+    NSFileManager::defaultManager().createDirectoryAtPath(stringByDeletingLastPathComponent(*path), true);
+
+    auto coordinator = std::make_shared<NSPersistentStoreCoordinator>(model);
+    Value options { { NSMigratePersistentStoresAutomaticallyOption, true }, { NSInferMappingModelAutomaticallyOption, true } };
+    std::shared_ptr<NSError> storeError;
+    if (!coordinator->addPersistentStoreWithType(NSSQLiteStoreType, *path, options, &storeError)) {
+        // Without a store every query reads as empty; the error stays for whoever asks.
+        m_lastError = NSError::errorWithDomain(kQVStoreErrorDomain, kQVStoreErrorCode, Value {
+            { NSLocalizedDescriptionKey, "Failed to initialize the application's saved data" },
+            { NSLocalizedFailureReasonErrorKey, "There was an error creating or loading the application's saved data." },
+            { NSUnderlyingErrorKey, storeError ? storeError->description() : std::string() },
+        });
+        return nullptr;
+    }
+    m_coordinator = std::move(coordinator);
+    return m_coordinator;
+}
+
+std::shared_ptr<NSManagedObjectContext> CoreDataManager::makeContext()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_context)
+        return m_context;
+    auto coordinator = persistentStoreCoordinator();
+    if (!coordinator)
+        return nullptr;
+    m_context = NSManagedObjectContext::make(NSManagedObjectContextConcurrencyType::MainQueue);
+    m_context->setPersistentStoreCoordinator(coordinator);
+    return m_context;
+}
+
+std::shared_ptr<NSManagedObjectContext> CoreDataManager::managedObjectContext()
+{
+    if (RunLoop::isMainThread())
+        return makeContext();
+    std::shared_ptr<NSManagedObjectContext> context;
+    dispatch_sync(dispatch_get_main_queue(), [&] { context = makeContext(); });
+    return context;
+}
+
+void CoreDataManager::saveContext()
+{
+    auto save = [this] {
+        std::lock_guard lock(m_mutex);
+        if (!m_context || !m_context->hasChanges())
+            return;
+        std::shared_ptr<NSError> error;
+        if (!m_context->save(&error))
+            m_lastError = error;
+    };
+    if (RunLoop::isMainThread())
+        save();
+    else
+        dispatch_sync(dispatch_get_main_queue(), save);
+}
+
+void CoreDataManager::cleanUp()
+{
+    saveContext();
+    std::lock_guard lock(m_mutex);
+    m_dataBase.clear();
+    m_model.reset();
+    m_context.reset();
+    m_coordinator.reset();
+}
+
+std::shared_ptr<NSError> CoreDataManager::lastError() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_lastError;
+}

@@ -1,0 +1,105 @@
+#include "QVDeviceManager/Interface/DB/CoreData/QVLocalDataHelper.h"
+
+QVLocalDataHelper& QVLocalDataHelper::shareInstance()
+{
+    static auto* helper = new QVLocalDataHelper;
+    return *helper;
+}
+
+QVLocalDataHelper::QVLocalDataHelper()
+    : m_dataManager(&CoreDataManager::sharedManager())
+{
+}
+
+std::vector<std::string> QVLocalDataHelper::getAllProperty(const std::string& entityName)
+{
+    std::vector<std::string> names;
+    auto model = CoreDataManager::sharedManager().managedObjectModel();
+    const auto* entity = model ? model->entityNamed(entityName) : nullptr;
+    if (!entity)
+        return names;
+    for (const auto& attribute : entity->attributes())
+        names.push_back(attribute.name);
+    if (entityName == "Device")
+        names.push_back("deviceType");
+    return names;
+}
+
+namespace {
+
+// Server values arrive loosely typed ("80" for a number, 5 for a text); the store keeps the
+// attribute's own type instead of refusing the row.
+Value valueForAttribute(const Value& value, const NSAttributeDescription& attribute, bool convertContainers)
+{
+    if (value.is_array() && convertContainers) {
+        auto text = toJSONString(value, true);
+        return Value(text);
+    }
+    if (attribute.isNumeric()) {
+        if (value.is_boolean())
+            return Value(value.get<bool>() ? 1 : 0);
+        if (value.is_string()) {
+            double number = doubleValue(value.get<std::string>());
+            if (number == static_cast<double>(static_cast<long long>(number)))
+                return Value(static_cast<long long>(number));
+            return Value(number);
+        }
+        if (value.is_array() || value.is_object())
+            return Value();
+        return value;
+    }
+    if (value.is_string())
+        return value;
+    return Value(stringValue(value));
+}
+
+}
+
+template<typename Row>
+std::shared_ptr<Row> QVLocalDataHelper::insertOrUpdate(const std::shared_ptr<Row>& existing, const std::string& entityName, const Value& dictionary, bool convertContainers)
+{
+    std::shared_ptr<Row> row = existing;
+    if (!row) {
+        auto context = m_dataManager->managedObjectContext();
+        if (!context)
+            return nullptr;
+        row = std::dynamic_pointer_cast<Row>(context->insertNewObjectForEntityForName(entityName));
+        if (!row)
+            return nullptr;
+    }
+    for (const auto& attribute : row->entity().attributes()) {
+        const Value& value = valueForKey(dictionary, attribute.name);
+        if (value.is_null())
+            continue;
+        Value stored = valueForAttribute(value, attribute, convertContainers);
+        if (!stored.is_null())
+            row->setValueForKey(attribute.name, std::move(stored));
+    }
+    return row;
+}
+
+template std::shared_ptr<Device> QVLocalDataHelper::insertOrUpdate(const std::shared_ptr<Device>&, const std::string&, const Value&, bool);
+template std::shared_ptr<DeviceUser> QVLocalDataHelper::insertOrUpdate(const std::shared_ptr<DeviceUser>&, const std::string&, const Value&, bool);
+template std::shared_ptr<DeviceSetting> QVLocalDataHelper::insertOrUpdate(const std::shared_ptr<DeviceSetting>&, const std::string&, const Value&, bool);
+template std::shared_ptr<DeviceStatus> QVLocalDataHelper::insertOrUpdate(const std::shared_ptr<DeviceStatus>&, const std::string&, const Value&, bool);
+template std::shared_ptr<AlarmData> QVLocalDataHelper::insertOrUpdate(const std::shared_ptr<AlarmData>&, const std::string&, const Value&, bool);
+
+Value QVLocalDataHelper::dictionaryByRow(const NSManagedObject& row)
+{
+    Value dictionary = Value::object();
+    for (const auto& attribute : row.entity().attributes()) {
+        Value value = row.valueForKey(attribute.name);
+        if (!value.is_null())
+            dictionary[attribute.name] = std::move(value);
+    }
+    return dictionary;
+}
+
+void QVLocalDataHelper::deleteRows(const std::vector<std::shared_ptr<NSManagedObject>>& rows)
+{
+    auto context = m_dataManager->managedObjectContext();
+    if (!context)
+        return;
+    for (const auto& row : rows)
+        context->deleteObject(row);
+}
