@@ -39,35 +39,37 @@ std::shared_ptr<NSUserDefaults> NSUserDefaults::make(std::string path)
 }
 
 NSUserDefaults::NSUserDefaults(std::string path, bool withGlobalDomain)
-    : m_path(std::move(path))
+    : m_store(std::make_shared<Store>())
     , m_withGlobalDomain(withGlobalDomain)
 {
+    m_store->path = std::move(path);
 }
 
 NSUserDefaults::~NSUserDefaults()
 {
-    writeIfDirty();
+    m_store->writeIfDirty();
 }
 
 void NSUserDefaults::load()
 {
-    std::optional<Data> data = Data::dataWithContentsOfFile(m_path);
+    const std::string& path = m_store->path;
+    std::optional<Data> data = Data::dataWithContentsOfFile(path);
     if (!data)
         return;
     std::optional<Value> values = parseJSON(data->view());
     if (values && values->is_object()) {
-        m_values = std::move(*values);
+        m_store->values = std::move(*values);
         return;
     }
     std::error_code ignored;
-    std::filesystem::rename(m_path, m_path + ".corrupt", ignored);
+    std::filesystem::rename(path, path + ".corrupt", ignored);
 }
 
 Value NSUserDefaults::objectForKey(const std::string& key) const
 {
     {
-        std::lock_guard lock(m_mutex);
-        const Value& value = valueForKey(m_values, key);
+        std::lock_guard lock(m_store->mutex);
+        const Value& value = valueForKey(m_store->values, key);
         if (!value.is_null() || !m_withGlobalDomain || key != "AppleLanguages")
             return value;
     }
@@ -115,8 +117,8 @@ std::optional<Value> NSUserDefaults::arrayForKey(const std::string& key) const
 
 Value NSUserDefaults::dictionaryRepresentation() const
 {
-    std::lock_guard lock(m_mutex);
-    return m_values;
+    std::lock_guard lock(m_store->mutex);
+    return m_store->values;
 }
 
 void NSUserDefaults::setObject(const Value& value, const std::string& key)
@@ -126,8 +128,8 @@ void NSUserDefaults::setObject(const Value& value, const std::string& key)
         return;
     }
     {
-        std::lock_guard lock(m_mutex);
-        m_values[key] = value;
+        std::lock_guard lock(m_store->mutex);
+        m_store->values[key] = value;
     }
     changed();
 }
@@ -135,8 +137,8 @@ void NSUserDefaults::setObject(const Value& value, const std::string& key)
 void NSUserDefaults::removeObjectForKey(const std::string& key)
 {
     {
-        std::lock_guard lock(m_mutex);
-        if (m_values.erase(key) == 0)
+        std::lock_guard lock(m_store->mutex);
+        if (m_store->values.erase(key) == 0)
             return;
     }
     changed();
@@ -145,40 +147,37 @@ void NSUserDefaults::removeObjectForKey(const std::string& key)
 void NSUserDefaults::changed()
 {
     {
-        std::lock_guard lock(m_mutex);
-        m_dirty = true;
-        if (m_writeScheduled)
+        std::lock_guard lock(m_store->mutex);
+        m_store->dirty = true;
+        if (m_store->writeScheduled)
             return;
-        m_writeScheduled = true;
+        m_store->writeScheduled = true;
     }
-    persistenceQueue()->async([weak = weak_from_this()] {
-        if (auto self = weak.lock())
-            self->writeIfDirty();
-    });
+    persistenceQueue()->async([store = m_store] { store->writeIfDirty(); });
 }
 
 bool NSUserDefaults::synchronize()
 {
-    return writeIfDirty();
+    return m_store->writeIfDirty();
 }
 
-bool NSUserDefaults::writeIfDirty()
+bool NSUserDefaults::Store::writeIfDirty()
 {
-    std::lock_guard writing(m_writeMutex);
+    std::lock_guard writing(writeMutex);
     std::string text;
     {
-        std::lock_guard lock(m_mutex);
-        m_writeScheduled = false;
-        if (!m_dirty)
+        std::lock_guard lock(mutex);
+        writeScheduled = false;
+        if (!dirty)
             return true;
-        text = toJSONString(m_values, true);
-        m_dirty = false;
+        text = toJSONString(values, true);
+        dirty = false;
     }
     std::error_code ignored;
-    std::filesystem::create_directories(std::filesystem::path(m_path).parent_path(), ignored);
-    if (Data::dataWithString(text).writeToFile(m_path, true))
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+    if (Data::dataWithString(text).writeToFile(path, true))
         return true;
-    std::lock_guard lock(m_mutex);
-    m_dirty = true;
+    std::lock_guard lock(mutex);
+    dirty = true;
     return false;
 }

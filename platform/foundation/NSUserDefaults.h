@@ -10,7 +10,7 @@
 // Key-value settings kept in a JSON file. A change is written out soon after on a background
 // queue (atomically: a reader sees the old file or the new one); synchronize() writes at once.
 // A file that cannot be read as settings is set aside as "<file>.corrupt", not overwritten.
-class NSUserDefaults : public std::enable_shared_from_this<NSUserDefaults> {
+class NSUserDefaults {
 public:
     // The app's settings, in Library/Preferences of the app home. Never destroyed.
     static NSUserDefaults& standardUserDefaults();
@@ -43,20 +43,27 @@ public:
     // Writes pending changes now; false when the file could not be written.
     bool synchronize();
 
-    const std::string& path() const { return m_path; }
+    const std::string& path() const { return m_store->path; }
 
 private:
+    // What the background write needs, so that it never holds the defaults themselves: the
+    // last owner always writes pending changes on its own thread.
+    struct Store {
+        std::string path;
+        std::mutex mutex;
+        Value values = Value::object();
+        bool dirty { false };
+        bool writeScheduled { false };
+        // Held across snapshot and write, so files are written in the order of the changes.
+        std::mutex writeMutex;
+
+        bool writeIfDirty();
+    };
+
     NSUserDefaults(std::string path, bool withGlobalDomain);
     void load();
     void changed();
-    bool writeIfDirty();
 
-    std::string m_path;
+    std::shared_ptr<Store> m_store;
     bool m_withGlobalDomain;
-    mutable std::mutex m_mutex;
-    Value m_values = Value::object();
-    bool m_dirty { false };
-    bool m_writeScheduled { false };
-    // Held across snapshot and write, so files are written in the order of the changes.
-    std::mutex m_writeMutex;
 };

@@ -37,27 +37,30 @@ TEST(NSUserDefaults, TypedGettersFollowThePlatform)
 
 TEST(NSUserDefaults, ValuesSurviveARestartOfTheProcess)
 {
-    std::string path = NSTemporaryDirectory() + "restart.json";
-    // The writer is another process that ends without calling synchronize.
+    // The first run is another process that ends right after its changes, without synchronize.
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        auto defaults = NSUserDefaults::make(path);
-        defaults->setObject("token-1", "vk_token");
-        defaults->setObject(Value::array({ 1, 2.5, "三", false }), "list");
-        defaults->setInteger(1, "gone");
-        defaults->removeObjectForKey("gone");
-        defaults.reset();
-        _exit(0);
+        NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
+        defaults.setObject("token-1", "vk_token");
+        defaults.setObject(Value::array({ 1, 2.5, "三", false }), "list");
+        defaults.setInteger(1, "gone");
+        defaults.removeObjectForKey("gone");
+        std::exit(0);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
-    auto reread = NSUserDefaults::make(path);
-    EXPECT_EQ(reread->stringForKey("vk_token"), "token-1");
-    EXPECT_EQ(reread->objectForKey("list"), Value::array({ 1, 2.5, "三", false }));
-    EXPECT_TRUE(reread->objectForKey("gone").is_null());
+    NSUserDefaults& restarted = NSUserDefaults::standardUserDefaults();
+    EXPECT_EQ(restarted.stringForKey("vk_token"), "token-1");
+    EXPECT_EQ(restarted.objectForKey("list"), Value::array({ 1, 2.5, "三", false }));
+    EXPECT_TRUE(restarted.objectForKey("gone").is_null());
+
+    // A private instance writes what is pending when it goes away.
+    std::string path = NSTemporaryDirectory() + "private.json";
+    NSUserDefaults::make(path)->setObject("kept", "key");
+    EXPECT_EQ(NSUserDefaults::make(path)->stringForKey("key"), "kept");
 }
 
 TEST(NSUserDefaults, SynchronizeWritesAtOnceAndAChangeIsWrittenSoonAfter)
