@@ -1,0 +1,108 @@
+#include "network/URLSessionEngine.h"
+
+#include <curl/curl.h>
+
+#include <chrono>
+
+URLSessionEngine& URLSessionEngine::shared()
+{
+    static auto* engine = new URLSessionEngine();
+    return *engine;
+}
+
+URLSessionEngine::URLSessionEngine()
+{
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    m_multi = curl_multi_init();
+    curl_multi_setopt(m_multi, CURLMOPT_MAXCONNECTS, 64L);
+    m_thread = std::thread([this] { run(); });
+    m_thread.detach();
+}
+
+void URLSessionEngine::start(std::shared_ptr<URLTransfer> transfer)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_incoming.push_back(std::move(transfer));
+    }
+    curl_multi_wakeup(m_multi);
+}
+
+void URLSessionEngine::cancel(std::shared_ptr<URLTransfer> transfer)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_cancelling.push_back(std::move(transfer));
+    }
+    curl_multi_wakeup(m_multi);
+}
+
+void URLSessionEngine::finish(URLTransfer* transfer, URLTransfer::Outcome outcome, int curlCode)
+{
+    auto it = m_active.find(transfer);
+    if (it == m_active.end())
+        return;
+    auto owned = it->second;
+    m_active.erase(it);
+    curl_multi_remove_handle(m_multi, owned->handle());
+    owned->complete(outcome, curlCode);
+}
+
+void URLSessionEngine::run()
+{
+    // Short polls while transfers run, so their idle time-outs are noticed in time.
+    constexpr int kBusyPollMilliseconds = 50;
+    constexpr int kIdlePollMilliseconds = 1000;
+    for (;;) {
+        std::vector<std::shared_ptr<URLTransfer>> incoming;
+        std::vector<std::shared_ptr<URLTransfer>> cancelling;
+        {
+            std::lock_guard lock(m_mutex);
+            incoming.swap(m_incoming);
+            cancelling.swap(m_cancelling);
+        }
+        for (auto& transfer : incoming) {
+            if (auto failure = transfer->prepare()) {
+                transfer->complete(URLTransfer::Outcome::Failed, *failure);
+                continue;
+            }
+            if (curl_multi_add_handle(m_multi, transfer->handle()) != CURLM_OK) {
+                transfer->complete(URLTransfer::Outcome::Failed, CURLE_FAILED_INIT);
+                continue;
+            }
+            m_active.emplace(transfer.get(), transfer);
+        }
+        for (auto& transfer : cancelling) {
+            if (m_active.count(transfer.get()))
+                finish(transfer.get(), URLTransfer::Outcome::Cancelled, CURLE_ABORTED_BY_CALLBACK);
+            else
+                transfer->complete(URLTransfer::Outcome::Cancelled, CURLE_ABORTED_BY_CALLBACK);
+        }
+
+        int running = 0;
+        curl_multi_perform(m_multi, &running);
+        int queued = 0;
+        while (CURLMsg* message = curl_multi_info_read(m_multi, &queued)) {
+            if (message->msg != CURLMSG_DONE)
+                continue;
+            URLTransfer* transfer = nullptr;
+            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+            auto code = message->data.result;
+            finish(transfer, code == CURLE_OK ? URLTransfer::Outcome::Finished
+                    : code == CURLE_OPERATION_TIMEDOUT ? URLTransfer::Outcome::TimedOut
+                                                       : URLTransfer::Outcome::Failed,
+                code);
+        }
+
+        auto now = std::chrono::steady_clock::now();
+        std::vector<URLTransfer*> idle;
+        for (auto& [transfer, owned] : m_active) {
+            if (transfer->isIdleTooLong(now))
+                idle.push_back(transfer);
+        }
+        for (auto* transfer : idle)
+            finish(transfer, URLTransfer::Outcome::TimedOut, CURLE_OPERATION_TIMEDOUT);
+
+        curl_multi_poll(m_multi, nullptr, 0, m_active.empty() ? kIdlePollMilliseconds : kBusyPollMilliseconds, nullptr);
+    }
+}

@@ -1,0 +1,203 @@
+#include "network/URLTransfer.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+std::string trimmed(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    return std::string(text);
+}
+
+} // namespace
+
+URLTransfer::URLTransfer(Request request, Callbacks callbacks)
+    : m_request(std::move(request))
+    , m_callbacks(std::move(callbacks))
+    , m_lastActivity(std::chrono::steady_clock::now())
+{
+}
+
+URLTransfer::~URLTransfer()
+{
+    if (m_handle)
+        curl_easy_cleanup(m_handle);
+    curl_slist_free_all(m_headerList);
+    if (m_bodyFile)
+        std::fclose(m_bodyFile);
+}
+
+std::optional<int> URLTransfer::prepare()
+{
+    m_handle = curl_easy_init();
+    if (!m_handle)
+        return CURLE_FAILED_INIT;
+    auto* h = m_handle;
+    curl_easy_setopt(h, CURLOPT_URL, m_request.url.c_str());
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 16L);
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    // Certificate checks are always on; only the authorities to trust can change.
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!m_request.trustedCAFile.empty())
+        curl_easy_setopt(h, CURLOPT_CAINFO, m_request.trustedCAFile.c_str());
+    auto timeoutMs = static_cast<long>(std::clamp(m_request.timeoutSeconds * 1000.0, 1.0, 1.0e9));
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &URLTransfer::onHeader);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &URLTransfer::onWrite);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &URLTransfer::onProgress);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+
+    if (auto* bytes = std::get_if<Data>(&m_request.body)) {
+        m_bodySize = static_cast<std::int64_t>(bytes->length());
+    } else if (auto* path = std::get_if<std::string>(&m_request.body)) {
+        m_bodyFile = std::fopen(path->c_str(), "rb");
+        if (!m_bodyFile || std::fseek(m_bodyFile, 0, SEEK_END) != 0)
+            return CURLE_READ_ERROR;
+        m_bodySize = std::ftell(m_bodyFile);
+        std::rewind(m_bodyFile);
+    }
+    auto& method = m_request.method;
+    bool hasBody = !std::holds_alternative<std::monostate>(m_request.body);
+    if (hasBody) {
+        curl_easy_setopt(h, CURLOPT_POST, 1L);
+        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(m_bodySize));
+        curl_easy_setopt(h, CURLOPT_READFUNCTION, &URLTransfer::onRead);
+        curl_easy_setopt(h, CURLOPT_READDATA, this);
+        if (method != "POST")
+            curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, method.c_str());
+    } else if (method == "HEAD") {
+        curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+    } else if (method != "GET") {
+        curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, method.c_str());
+    }
+
+    for (auto& [name, value] : m_request.headers.fields()) {
+        auto line = value.empty() ? name + ";" : name + ": " + value;
+        m_headerList = curl_slist_append(m_headerList, line.c_str());
+    }
+    // Waiting for "100 Continue" before every larger body only costs a round trip.
+    if (hasBody && !m_request.headers.value("Expect"))
+        m_headerList = curl_slist_append(m_headerList, "Expect:");
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, m_headerList);
+    curl_easy_setopt(h, CURLOPT_PRIVATE, this);
+    touch();
+    return std::nullopt;
+}
+
+bool URLTransfer::isIdleTooLong(std::chrono::steady_clock::time_point now) const
+{
+    return now - m_lastActivity > std::chrono::duration<double>(m_request.timeoutSeconds);
+}
+
+void URLTransfer::complete(Outcome outcome, int curlCode)
+{
+    if (m_completed)
+        return;
+    m_completed = true;
+    Result result;
+    result.outcome = outcome;
+    result.curlCode = curlCode;
+    result.statusCode = m_statusCode;
+    result.httpVersion = m_httpVersion;
+    result.headers = m_responseHeaders;
+    result.effectiveURL = m_request.url;
+    char* effective = nullptr;
+    if (m_handle && curl_easy_getinfo(m_handle, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
+        result.effectiveURL = effective;
+    if (m_callbacks.completed)
+        m_callbacks.completed(std::move(result));
+}
+
+std::size_t URLTransfer::onHeader(char* buffer, std::size_t size, std::size_t count, void* self)
+{
+    auto& transfer = *static_cast<URLTransfer*>(self);
+    std::string_view line(buffer, size * count);
+    transfer.touch();
+    if (line.starts_with("HTTP/")) {
+        transfer.m_responseHeaders = {};
+        auto space = line.find(' ');
+        transfer.m_httpVersion = std::string(line.substr(0, space));
+        long status = 0;
+        if (space != std::string_view::npos) {
+            auto code = line.substr(space + 1);
+            std::from_chars(code.data(), code.data() + code.size(), status);
+        }
+        transfer.m_statusCode = status;
+    } else if (line == "\r\n" || line == "\n") {
+        if (transfer.m_statusCode >= 200) {
+            transfer.m_expectedLength = -1;
+            if (auto length = transfer.m_responseHeaders.value("Content-Length")) {
+                std::int64_t value = -1;
+                if (std::from_chars(length->data(), length->data() + length->size(), value).ec == std::errc())
+                    transfer.m_expectedLength = value;
+            }
+            if (transfer.m_responseHeaders.value("Content-Encoding"))
+                transfer.m_expectedLength = -1; // the length is of the encoded bytes
+            if (transfer.m_callbacks.headers)
+                transfer.m_callbacks.headers(transfer.m_statusCode, transfer.m_responseHeaders);
+        }
+    } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
+        transfer.m_responseHeaders.append(trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));
+    }
+    return size * count;
+}
+
+std::size_t URLTransfer::onWrite(char* buffer, std::size_t size, std::size_t count, void* self)
+{
+    auto& transfer = *static_cast<URLTransfer*>(self);
+    auto length = size * count;
+    transfer.touch();
+    transfer.m_received += static_cast<std::int64_t>(length);
+    if (transfer.m_callbacks.received && !transfer.m_callbacks.received(buffer, length, transfer.m_received, transfer.m_expectedLength))
+        return 0;
+    return length;
+}
+
+std::size_t URLTransfer::onRead(char* buffer, std::size_t size, std::size_t count, void* self)
+{
+    auto& transfer = *static_cast<URLTransfer*>(self);
+    auto wanted = size * count;
+    transfer.touch();
+    if (transfer.m_bodyFile) {
+        auto read = std::fread(buffer, 1, wanted, transfer.m_bodyFile);
+        if (read == 0 && std::ferror(transfer.m_bodyFile))
+            return CURL_READFUNC_ABORT;
+        transfer.m_bodyOffset += static_cast<std::int64_t>(read);
+        return read;
+    }
+    auto& bytes = std::get<Data>(transfer.m_request.body);
+    auto left = static_cast<std::size_t>(transfer.m_bodySize - transfer.m_bodyOffset);
+    auto chunk = std::min(left, wanted);
+    std::copy_n(bytes.bytes() + transfer.m_bodyOffset, chunk, buffer);
+    transfer.m_bodyOffset += static_cast<std::int64_t>(chunk);
+    return chunk;
+}
+
+int URLTransfer::onProgress(void* self, std::int64_t, std::int64_t, std::int64_t, std::int64_t uploaded)
+{
+    auto& transfer = *static_cast<URLTransfer*>(self);
+    if (uploaded > transfer.m_reportedSent) {
+        transfer.touch();
+        auto bytes = uploaded - transfer.m_reportedSent;
+        transfer.m_reportedSent = uploaded;
+        if (transfer.m_callbacks.sent)
+            transfer.m_callbacks.sent(bytes, uploaded, transfer.m_bodySize);
+    }
+    return 0;
+}

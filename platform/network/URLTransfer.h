@@ -1,0 +1,89 @@
+#pragma once
+
+#include "foundation/Data.h"
+#include "network/HTTPHeaderFields.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
+#include <variant>
+
+typedef void CURL;
+struct curl_slist;
+
+// One HTTP exchange on a libcurl easy handle. The session engine drives it on its thread and
+// every callback below runs there.
+class URLTransfer {
+public:
+    struct Request {
+        std::string url;
+        std::string method;
+        HTTPHeaderFields headers;
+        std::variant<std::monostate, Data, std::string> body; // bytes, or the path of a file
+        double timeoutSeconds { 60 };                           // longest wait without progress
+        std::string trustedCAFile;                               // empty: the system's authorities
+    };
+
+    enum class Outcome { Finished, Failed, Cancelled, TimedOut };
+
+    struct Result {
+        Outcome outcome { Outcome::Failed };
+        int curlCode { 0 };
+        std::string effectiveURL;
+        long statusCode { 0 };
+        std::string httpVersion;
+        HTTPHeaderFields headers; // of the last response
+    };
+
+    struct Callbacks {
+        // Body bytes handed to the connection: this time, in all, and the body's size.
+        std::function<void(std::int64_t bytes, std::int64_t total, std::int64_t expected)> sent;
+        // Each response's header block as it ends (redirects included).
+        std::function<void(long statusCode, const HTTPHeaderFields& headers)> headers;
+        // Body bytes of the final response; false stops the transfer as failed.
+        std::function<bool(const char* bytes, std::size_t length, std::int64_t total, std::int64_t expected)> received;
+        std::function<void(Result)> completed;
+    };
+
+    URLTransfer(Request request, Callbacks callbacks);
+    ~URLTransfer();
+    URLTransfer(const URLTransfer&) = delete;
+    URLTransfer& operator=(const URLTransfer&) = delete;
+
+    // Makes the easy handle; nullopt and a libcurl code when the request cannot be set up.
+    std::optional<int> prepare();
+    CURL* handle() const { return m_handle; }
+    const std::string& url() const { return m_request.url; }
+
+    // True when nothing moved for longer than the time-out.
+    bool isIdleTooLong(std::chrono::steady_clock::time_point now) const;
+    // Reports the end once; later calls do nothing.
+    void complete(Outcome outcome, int curlCode);
+
+private:
+    static std::size_t onHeader(char* buffer, std::size_t size, std::size_t count, void* self);
+    static std::size_t onWrite(char* buffer, std::size_t size, std::size_t count, void* self);
+    static std::size_t onRead(char* buffer, std::size_t size, std::size_t count, void* self);
+    static int onProgress(void* self, std::int64_t downloadTotal, std::int64_t downloaded, std::int64_t uploadTotal, std::int64_t uploaded);
+    void touch() { m_lastActivity = std::chrono::steady_clock::now(); }
+
+    Request m_request;
+    Callbacks m_callbacks;
+    CURL* m_handle { nullptr };
+    curl_slist* m_headerList { nullptr };
+    std::FILE* m_bodyFile { nullptr };
+    std::int64_t m_bodySize { 0 };
+    std::int64_t m_bodyOffset { 0 };
+    std::int64_t m_reportedSent { 0 };
+    long m_statusCode { 0 };
+    std::string m_httpVersion;
+    HTTPHeaderFields m_responseHeaders;
+    std::int64_t m_expectedLength { -1 };
+    std::int64_t m_received { 0 };
+    std::chrono::steady_clock::time_point m_lastActivity;
+    bool m_completed { false };
+};
