@@ -45,9 +45,10 @@ public:
     // The size of the text on one line per paragraph, without limits.
     CGSize size() const;
     // With NSStringDrawingUsesLineFragmentOrigin the text wraps within size.width, and only
-    // lines within size.height count; without it, the text is one line per paragraph and the
-    // rectangle's origin is relative to the first baseline. A width or height of 0 or of
-    // CGFLOAT_MAX-like size means no limit.
+    // lines within size.height count (the last of them shortened by a truncating line break
+    // mode with NSStringDrawingTruncatesLastVisibleLine); without it, the text is one line per
+    // paragraph and the rectangle's origin is relative to the first baseline. A width or
+    // height of 0 or of CGFLOAT_MAX-like size means no limit.
     CGRect boundingRectWithSize(CGSize size, unsigned options) const;
     // Draw into the current context, top-left origin.
     void drawInRect(CGRect rect) const;

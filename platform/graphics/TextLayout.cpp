@@ -242,17 +242,13 @@ void TextLayout::build(const NSAttributedString& text, const Options& options, i
         }
 
         int remaining = maximumLines > 0 ? maximumLines - linesUsed : 0;
-        if (limitedWidth && isTruncating(mode)) {
-            if (options.maximumNumberOfLines == 0 && !truncateLast) {
-                // String drawing: a truncating paragraph is one shortened line.
-                pango_layout_set_height(layout, -1);
-                pango_layout_set_ellipsize(layout, ellipsizeMode(mode));
-            } else if (remaining > 0 && pango_layout_get_line_count(layout) > remaining) {
-                pango_layout_set_height(layout, -remaining);
-                pango_layout_set_ellipsize(layout, ellipsizeMode(mode));
-            }
+        // A truncating mode shortens the last line shown when lines are cut off; otherwise
+        // text wraps like any other.
+        if (limitedWidth && isTruncating(mode) && remaining > 0 && (truncateLast || options.maximumNumberOfLines > 0)
+            && pango_layout_get_line_count(layout) > remaining) {
+            pango_layout_set_height(layout, -remaining);
+            pango_layout_set_ellipsize(layout, ellipsizeMode(mode));
         }
-
         int lines = pango_layout_get_line_count(layout);
         int shown = remaining > 0 ? std::min(lines, remaining) : lines;
         if (m_paragraphs.empty() && shown > 0)

@@ -22,7 +22,7 @@ public:
         bool wraps { true };
         bool usesFontLeading { false };
         // 0: no limit. A label's number of lines; a truncating break mode then shortens the
-        // last line shown. Without a limit a truncating mode keeps each paragraph to one line.
+        // last line shown.
         int maximumNumberOfLines { 0 };
         // A label's line break mode, in place of the paragraph styles' own.
         std::optional<NSLineBreakMode> lineBreakMode;

@@ -88,12 +88,19 @@ TEST(TextMeasurementTests, IndentsNarrowTheLines)
     EXPECT_GE(measure(kLong, 200, withFont(14, indented)).size.height, measure(kLong, 200, withFont(14)).size.height);
 }
 
-TEST(TextMeasurementTests, TruncatingModeKeepsAParagraphToOneLine)
+TEST(TextMeasurementTests, TruncatingModeShortensOnlyTheLastVisibleLine)
 {
     auto tail = styleWith([](NSMutableParagraphStyle& s) { s.setLineBreakMode(NSLineBreakMode::ByTruncatingTail); });
-    CGRect rect = measure(kLong, 120, withFont(15, tail));
-    EXPECT_NEAR(rect.size.height, UIFont::systemFontOfSize(15)->lineHeight(), 0.5);
-    EXPECT_LE(rect.size.width, 120);
+    CGFloat line = UIFont::systemFontOfSize(15)->lineHeight();
+    // Without a height limit the text wraps as usual.
+    EXPECT_NEAR(measure(kLong, 120, withFont(15, tail)).size.height, measure(kLong, 120, withFont(15)).size.height, 0.5);
+    // Cut to one line, that line is shortened to fit the width instead of being broken.
+    NSAttributedString text(kLong, withFont(15, tail));
+    unsigned options = NSStringDrawingUsesLineFragmentOrigin | NSStringDrawingTruncatesLastVisibleLine;
+    CGRect oneLine = text.boundingRectWithSize(CGSizeMake(120, line + 1), options);
+    EXPECT_NEAR(oneLine.size.height, line, 0.5);
+    EXPECT_GT(oneLine.size.width, 100) << "an ellipsised line fills the width";
+    EXPECT_LE(oneLine.size.width, 120);
 }
 
 TEST(TextMeasurementTests, HeightLimitDropsLinesThatDoNotFit)
