@@ -1,0 +1,210 @@
+#include "UILabel.h"
+
+#include "graphics/NSMutableAttributedString.h"
+#include "graphics/UIColor.h"
+#include "graphics/UIFont.h"
+#include "runtime/ClassRegistry.h"
+
+#include <algorithm>
+#include <cmath>
+
+QV_REGISTER_CLASS(UILabel);
+
+namespace {
+
+constexpr CGFloat kUnlimited = 1e7;
+constexpr CGFloat kDefaultFontSize = 17;
+
+} // namespace
+
+UILabel::UILabel(const CGRect& frame)
+    : UIView(frame)
+    , m_font(UIFont::systemFontOfSize(kDefaultFontSize))
+    , m_textColor(UIColor::blackColor())
+{
+    setUserInteractionEnabled(false);
+    setOpaque(false);
+}
+
+void UILabel::textDidChange()
+{
+    invalidateIntrinsicContentSize();
+    setNeedsDisplay();
+}
+
+void UILabel::setText(std::optional<std::string> text)
+{
+    if (m_text == text && !m_attributedText)
+        return;
+    m_text = std::move(text);
+    m_attributedText.reset();
+    textDidChange();
+}
+
+void UILabel::setAttributedText(std::shared_ptr<NSAttributedString> text)
+{
+    m_attributedText = std::move(text);
+    if (m_attributedText)
+        m_text = m_attributedText->string();
+    else
+        m_text.reset();
+    textDidChange();
+}
+
+std::shared_ptr<NSAttributedString> UILabel::textWithFont(const std::shared_ptr<UIFont>& font) const
+{
+    auto paragraph = std::make_shared<NSMutableParagraphStyle>();
+    paragraph->setAlignment(m_textAlignment);
+    paragraph->setLineBreakMode(m_lineBreakMode);
+    NSAttributes attributes;
+    attributes.font = font;
+    attributes.foregroundColor = m_textColor;
+    attributes.paragraphStyle = paragraph;
+    if (!m_attributedText)
+        return NSAttributedString::make(m_text.value_or(""), std::move(attributes));
+    // Runs without their own font or colour take the label's.
+    auto merged = NSMutableAttributedString::make("");
+    std::size_t location = 0;
+    for (const auto& run : m_attributedText->runs()) {
+        NSAttributes runAttributes = attributes;
+        runAttributes.merge(run.attributes);
+        auto piece = m_attributedText->attributedSubstringFromRange({ location, run.length });
+        merged->appendAttributedString(*NSAttributedString::make(piece->string(), std::move(runAttributes)));
+        location += run.length;
+    }
+    return merged;
+}
+
+std::shared_ptr<NSAttributedString> UILabel::attributedText() const
+{
+    if (!m_text && !m_attributedText)
+        return nullptr;
+    return textWithFont(m_font);
+}
+
+void UILabel::setFont(std::shared_ptr<UIFont> font)
+{
+    m_font = font ? std::move(font) : UIFont::systemFontOfSize(kDefaultFontSize);
+    textDidChange();
+}
+
+void UILabel::setTextColor(std::shared_ptr<UIColor> color)
+{
+    m_textColor = color ? std::move(color) : UIColor::blackColor();
+    setNeedsDisplay();
+}
+
+void UILabel::setTextAlignment(NSTextAlignment alignment)
+{
+    m_textAlignment = alignment;
+    setNeedsDisplay();
+}
+
+void UILabel::setNumberOfLines(long lines)
+{
+    if (m_numberOfLines == lines)
+        return;
+    m_numberOfLines = std::max(0L, lines);
+    textDidChange();
+}
+
+void UILabel::setLineBreakMode(NSLineBreakMode mode)
+{
+    m_lineBreakMode = mode;
+    textDidChange();
+}
+
+void UILabel::setAdjustsFontSizeToFitWidth(bool adjusts)
+{
+    m_adjustsFontSizeToFitWidth = adjusts;
+    setNeedsDisplay();
+}
+
+void UILabel::setMinimumScaleFactor(CGFloat factor)
+{
+    m_minimumScaleFactor = std::clamp(factor, 0.0, 1.0);
+    setNeedsDisplay();
+}
+
+void UILabel::setPreferredMaxLayoutWidth(CGFloat width)
+{
+    if (m_preferredMaxLayoutWidth == width)
+        return;
+    m_preferredMaxLayoutWidth = width;
+    invalidateIntrinsicContentSize();
+}
+
+void UILabel::setEnabled(bool enabled)
+{
+    m_enabled = enabled;
+    setNeedsDisplay();
+}
+
+CGSize UILabel::measure(const std::shared_ptr<NSAttributedString>& text, CGFloat width) const
+{
+    if (!text || text->length() == 0)
+        return CGSizeZero;
+    CGSize size;
+    if (m_numberOfLines == 1) {
+        size = text->size();
+    } else {
+        size = text->boundingRectWithSize({ width > 0 ? width : kUnlimited, kUnlimited }, NSStringDrawingUsesLineFragmentOrigin).size;
+        if (m_numberOfLines > 0) {
+            CGFloat lineHeight = 0;
+            for (const auto& run : text->runs())
+                lineHeight = std::max(lineHeight, run.attributes.font ? run.attributes.font->lineHeight() : m_font->lineHeight());
+            size.height = std::min(size.height, lineHeight * static_cast<CGFloat>(m_numberOfLines));
+        }
+    }
+    return { std::ceil(size.width), std::ceil(size.height) };
+}
+
+CGSize UILabel::sizeThatFits(CGSize size) const
+{
+    return measure(attributedText(), size.width);
+}
+
+CGSize UILabel::intrinsicContentSize() const
+{
+    CGFloat width = m_numberOfLines == 1 ? 0 : m_preferredMaxLayoutWidth;
+    return measure(attributedText(), width);
+}
+
+CGFloat UILabel::intrinsicHeightForWidth(CGFloat width) const
+{
+    if (m_numberOfLines == 1 || m_preferredMaxLayoutWidth > 0)
+        return UIViewNoIntrinsicMetric;
+    return measure(attributedText(), width).height;
+}
+
+std::shared_ptr<UIFont> UILabel::fontForDrawing() const
+{
+    if (!m_adjustsFontSizeToFitWidth || m_attributedText || !m_text || bounds().size.width <= 0)
+        return m_font;
+    CGFloat width = bounds().size.width;
+    CGFloat minimumSize = m_font->pointSize() * (m_minimumScaleFactor > 0 ? m_minimumScaleFactor : 0.1);
+    auto font = m_font;
+    while (font->pointSize() > minimumSize && textWithFont(font)->size().width > width)
+        font = font->fontWithSize(std::max(minimumSize, font->pointSize() - 0.5));
+    return font;
+}
+
+CGRect UILabel::textRectForBounds(const CGRect& bounds, long numberOfLines) const
+{
+    auto text = textWithFont(fontForDrawing());
+    CGSize size = measure(text, bounds.size.width);
+    if (numberOfLines == 1)
+        size.height = std::min(size.height, bounds.size.height);
+    size.width = std::min(size.width, bounds.size.width);
+    size.height = std::min(size.height, bounds.size.height);
+    return CGRectMake(bounds.origin.x, bounds.origin.y + std::floor((bounds.size.height - size.height) / 2), bounds.size.width, size.height);
+}
+
+void UILabel::drawRect(CGContext&, const CGRect&)
+{
+    if (!m_text && !m_attributedText)
+        return;
+    auto text = textWithFont(fontForDrawing());
+    CGRect rect = textRectForBounds(bounds(), m_numberOfLines);
+    text->drawWithRect(rect, NSStringDrawingUsesLineFragmentOrigin | NSStringDrawingTruncatesLastVisibleLine);
+}
