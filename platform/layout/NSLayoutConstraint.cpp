@@ -1,6 +1,7 @@
 #include "layout/NSLayoutConstraint.h"
 
 #include "layout/LayoutLog.h"
+#include "layout/VisualFormatParser.h"
 
 #include <algorithm>
 #include <cmath>
@@ -96,6 +97,16 @@ std::shared_ptr<NSLayoutConstraint> NSLayoutConstraint::constraintWithItem(Layou
     }
     constraint->m_constant = c;
     return constraint;
+}
+
+std::vector<std::shared_ptr<NSLayoutConstraint>> NSLayoutConstraint::constraintsWithVisualFormat(const std::string& format,
+    NSLayoutFormatOptions options, const std::map<std::string, CGFloat>& metrics, const std::map<std::string, LayoutItem*>& views)
+{
+    VisualFormatParser parser(format, options, metrics, views);
+    if (auto constraints = parser.parse())
+        return std::move(*constraints);
+    layoutLog("Unable to parse constraint format: " + parser.error());
+    return {};
 }
 
 void NSLayoutConstraint::activateConstraints(const std::vector<std::shared_ptr<NSLayoutConstraint>>& constraints)

@@ -3,6 +3,7 @@
 #include "layout/LayoutItem.h"
 #include "runtime/NSObject.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,17 @@ enum class NSLayoutAttribute {
 
 enum class NSLayoutRelation { LessThanOrEqual = -1, Equal = 0, GreaterThanOrEqual = 1 };
 
+// For the visual format: align every view of the format on one attribute.
+using NSLayoutFormatOptions = unsigned;
+inline constexpr NSLayoutFormatOptions NSLayoutFormatAlignAllLeft = 1u << static_cast<int>(NSLayoutAttribute::Left);
+inline constexpr NSLayoutFormatOptions NSLayoutFormatAlignAllRight = 1u << static_cast<int>(NSLayoutAttribute::Right);
+inline constexpr NSLayoutFormatOptions NSLayoutFormatAlignAllTop = 1u << static_cast<int>(NSLayoutAttribute::Top);
+inline constexpr NSLayoutFormatOptions NSLayoutFormatAlignAllBottom = 1u << static_cast<int>(NSLayoutAttribute::Bottom);
+inline constexpr NSLayoutFormatOptions NSLayoutFormatAlignAllLeading = 1u << static_cast<int>(NSLayoutAttribute::Leading);
+inline constexpr NSLayoutFormatOptions NSLayoutFormatAlignAllTrailing = 1u << static_cast<int>(NSLayoutAttribute::Trailing);
+inline constexpr NSLayoutFormatOptions NSLayoutFormatAlignAllCenterX = 1u << static_cast<int>(NSLayoutAttribute::CenterX);
+inline constexpr NSLayoutFormatOptions NSLayoutFormatAlignAllCenterY = 1u << static_cast<int>(NSLayoutAttribute::CenterY);
+
 // firstItem.firstAttribute  relation  multiplier * secondItem.secondAttribute + constant
 // With no second item (or NotAnAttribute) the right side is the constant alone, which only a
 // width or height may be set to.
@@ -33,6 +45,11 @@ public:
     // position against a size or the other axis, a position against a bare constant.
     static std::shared_ptr<NSLayoutConstraint> constraintWithItem(LayoutItem* view1, NSLayoutAttribute attr1,
         NSLayoutRelation relation, LayoutItem* view2, NSLayoutAttribute attr2, CGFloat multiplier, CGFloat c);
+
+    // Constraints (inactive) from the visual format language, views bound by name; empty,
+    // with the reason logged, when the format does not parse.
+    static std::vector<std::shared_ptr<NSLayoutConstraint>> constraintsWithVisualFormat(const std::string& format,
+        NSLayoutFormatOptions options, const std::map<std::string, CGFloat>& metrics, const std::map<std::string, LayoutItem*>& views);
 
     // Installs each on the closest common ancestor of its items (or removes it from there).
     static void activateConstraints(const std::vector<std::shared_ptr<NSLayoutConstraint>>& constraints);
