@@ -1,0 +1,122 @@
+#include "NetworkTestServer.h"
+
+#include "network/NSHTTPCookie.h"
+#include "network/NSHTTPCookieStorage.h"
+
+#include "support/VirtualClock.h"
+
+namespace {
+
+NSURL at(const char* text)
+{
+    return *NSURL::URLWithString(text);
+}
+
+std::shared_ptr<NSHTTPCookie> parsed(const std::string& setCookie, const char* url)
+{
+    HTTPHeaderFields fields;
+    fields.append("Set-Cookie", setCookie);
+    auto cookies = NSHTTPCookie::cookiesWithResponseHeaderFields(fields, at(url));
+    return cookies.empty() ? nullptr : cookies.front();
+}
+
+std::string cookieHeaderFor(const NSHTTPCookieStorage& storage, const char* url)
+{
+    return NSHTTPCookie::requestHeaderFieldsWithCookies(storage.cookiesForURL(at(url))).value("Cookie").value_or("");
+}
+
+} // namespace
+
+class HTTPCookieRoundTrip : public NetworkTestServer { };
+
+TEST_F(HTTPCookieRoundTrip, ResponseCookiesAreStoredAndSentBack)
+{
+    auto storage = std::make_shared<NSHTTPCookieStorage>();
+    auto configuration = trustingConfiguration();
+    configuration.HTTPCookieStorage = storage;
+    auto session = NSURLSession::sessionWithConfiguration(configuration);
+    auto echo = [&](const std::string& query, bool handleCookies = true) {
+        NSMutableURLRequest request(url("/__control/echo" + query));
+        request.setHTTPShouldHandleCookies(handleCookies);
+        Awaited<nlohmann::json> reply;
+        session->dataTaskWithRequest(request, [&](std::optional<Data> data, auto, auto) {
+            reply.set(data ? nlohmann::json::parse(data->view(), nullptr, false) : nlohmann::json());
+        })->resume();
+        return reply.wait().value_or(nlohmann::json());
+    };
+
+    echo("?setCookie=accessToken%3Dt-1%3B%20Path%3D%2F&setCookie=userId%3D100001");
+    ASSERT_EQ(storage->cookies().size(), 2u);
+    EXPECT_EQ(storage->cookies()[0]->domain(), "127.0.0.1");
+
+    auto headers = echo("")["headers"];
+    EXPECT_EQ(headers["Cookie"], "userId=100001; accessToken=t-1") << "userId's default path /__control is the more specific";
+    EXPECT_FALSE(echo("", false)["headers"].contains("Cookie")) << "a request may decline cookies";
+
+    storage->deleteCookie(storage->cookies()[0]);
+    EXPECT_EQ(echo("")["headers"]["Cookie"], "userId=100001");
+}
+
+TEST(HTTPCookie, SetCookieAttributes)
+{
+    VirtualClock clock;
+    struct Case {
+        const char* header;
+        const char* url;
+        bool accepted;
+        const char* domain;
+        const char* path;
+        bool session;
+    };
+    const Case cases[] = {
+        { "a=1", "https://h5.qvmaker.example/step/home.html", true, "h5.qvmaker.example", "/step", true },
+        { "a=1; Path=/; Domain=qvmaker.example", "https://h5.qvmaker.example/x", true, ".qvmaker.example", "/", true },
+        { "a=1; Domain=.other.example", "https://h5.qvmaker.example/x", false, "", "", true },
+        { "a=1; Max-Age=60", "https://h5.qvmaker.example/", true, "h5.qvmaker.example", "/", false },
+        { "a=1; Expires=Wed, 09 Jun 2100 10:18:14 GMT", "https://h5.qvmaker.example/", true, "h5.qvmaker.example", "/", false },
+        { "=1", "https://h5.qvmaker.example/", false, "", "", true },
+        { "novalue", "https://h5.qvmaker.example/", false, "", "", true },
+    };
+    for (auto& c : cases) {
+        auto cookie = parsed(c.header, c.url);
+        ASSERT_EQ(cookie != nullptr, c.accepted) << c.header;
+        if (!cookie)
+            continue;
+        EXPECT_EQ(cookie->domain(), c.domain) << c.header;
+        EXPECT_EQ(cookie->path(), c.path) << c.header;
+        EXPECT_EQ(cookie->isSessionOnly(), c.session) << c.header;
+    }
+    EXPECT_DOUBLE_EQ(*parsed("a=1; Max-Age=60", "https://h/")->expiresDate(), VirtualClock::kStart + 60) << "Max-Age counts from the clock's now";
+}
+
+TEST(HTTPCookie, StorageMatchesDomainPathAndSecurity)
+{
+    VirtualClock clock;
+    NSHTTPCookieStorage storage;
+    storage.setCookie(parsed("site=1; Domain=qvmaker.example; Path=/", "https://h5.qvmaker.example/"));
+    storage.setCookie(parsed("step=2; Path=/step", "https://h5.qvmaker.example/"));
+    storage.setCookie(parsed("secret=3; Path=/; Secure", "https://h5.qvmaker.example/"));
+    storage.setCookie(parsed("short=4; Path=/; Max-Age=10", "https://h5.qvmaker.example/"));
+
+    EXPECT_EQ(cookieHeaderFor(storage, "https://h5.qvmaker.example/step/0.0.1/home.html"), "step=2; site=1; secret=3; short=4");
+    EXPECT_EQ(cookieHeaderFor(storage, "http://h5.qvmaker.example/stepper"), "site=1; short=4") << "no secure cookie over http; /step is not /stepper";
+    EXPECT_EQ(cookieHeaderFor(storage, "https://api.qvmaker.example/"), "site=1");
+    EXPECT_EQ(cookieHeaderFor(storage, "https://qvmaker.example.evil/"), "");
+
+    clock.advance(11);
+    EXPECT_EQ(storage.cookies().size(), 3u) << "an expired cookie is gone";
+    storage.setCookie(parsed("site=5; Domain=qvmaker.example; Path=/", "https://h5.qvmaker.example/"));
+    EXPECT_EQ(storage.cookies().front()->value(), "5") << "same name, domain and path replaces in place";
+    storage.setCookie(parsed("site=; Domain=qvmaker.example; Path=/; Max-Age=0", "https://h5.qvmaker.example/"));
+    EXPECT_EQ(storage.cookies().size(), 2u) << "an already expired cookie deletes its namesake";
+}
+
+TEST(HTTPCookie, PropertiesMakeCookies)
+{
+    auto cookie = NSHTTPCookie::cookieWithProperties({ { NSHTTPCookieName, "accessToken" }, { NSHTTPCookieValue, "t" },
+        { NSHTTPCookieOriginURL, "https://h5.qvmaker.example/step" }, { NSHTTPCookiePath, "/" }, { NSHTTPCookieVersion, "0" } });
+    ASSERT_TRUE(cookie);
+    EXPECT_EQ(cookie->domain(), "h5.qvmaker.example");
+    EXPECT_TRUE(cookie->isSessionOnly());
+    EXPECT_FALSE(NSHTTPCookie::cookieWithProperties({ { NSHTTPCookieName, "a" }, { NSHTTPCookieValue, "1" } })) << "no domain";
+}

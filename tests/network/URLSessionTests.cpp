@@ -1,0 +1,351 @@
+#include "NetworkTestServer.h"
+
+#include "dispatch/RunLoop.h"
+#include "foundation/NSPathUtilities.h"
+#include "maker-server/TestCertificateAuthority.h"
+#include "network/NSURLError.h"
+#include "network/ReachabilityOverride.h"
+
+#include <atomic>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct DataReply {
+    std::optional<Data> data;
+    std::shared_ptr<NSHTTPURLResponse> response;
+    std::shared_ptr<NSError> error;
+    bool onMainThread { false };
+};
+
+// Runs a data task to its end.
+DataReply fetch(const std::shared_ptr<NSURLSession>& session, const NSURLRequest& request, double seconds = 10)
+{
+    Awaited<DataReply> reply;
+    auto task = session->dataTaskWithRequest(request, [&](std::optional<Data> data, std::shared_ptr<NSHTTPURLResponse> response, std::shared_ptr<NSError> error) {
+        reply.set({ std::move(data), std::move(response), std::move(error), RunLoop::isMainThread() });
+    });
+    task->resume();
+    return reply.wait(seconds).value_or(DataReply {});
+}
+
+nlohmann::json json(const DataReply& reply)
+{
+    return reply.data ? nlohmann::json::parse(reply.data->view(), nullptr, false) : nlohmann::json();
+}
+
+long errorCode(const DataReply& reply)
+{
+    return reply.error ? reply.error->code() : 0;
+}
+
+class ProgressDelegate : public NSURLSessionDelegate {
+public:
+    void URLSessionTaskDidSendBodyData(NSURLSession&, NSURLSessionTask&, std::int64_t, std::int64_t total, std::int64_t expected) override
+    {
+        std::lock_guard lock(mutex);
+        sent.emplace_back(total, expected);
+    }
+    void URLSessionDownloadTaskDidWriteData(NSURLSession&, NSURLSessionTask&, std::int64_t, std::int64_t total, std::int64_t expected) override
+    {
+        std::lock_guard lock(mutex);
+        written.emplace_back(total, expected);
+        concurrent = std::max(concurrent, ++inside);
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+        --inside;
+    }
+    void URLSessionDownloadTaskDidFinishDownloadingToURL(NSURLSession&, NSURLSessionTask&, const NSURL& location) override
+    {
+        std::lock_guard lock(mutex);
+        finishedFile = Data::dataWithContentsOfFile(location.path());
+        finishedPath = location.path();
+    }
+    void URLSessionTaskDidCompleteWithError(NSURLSession&, NSURLSessionTask&, const std::shared_ptr<NSError>& error) override
+    {
+        completed.set(error ? error->code() : 0);
+    }
+
+    std::mutex mutex;
+    std::vector<std::pair<std::int64_t, std::int64_t>> sent;
+    std::vector<std::pair<std::int64_t, std::int64_t>> written;
+    int inside { 0 };
+    int concurrent { 0 };
+    std::optional<Data> finishedFile;
+    std::string finishedPath;
+    Awaited<long> completed;
+};
+
+std::string pseudoRandomBytes(std::size_t size)
+{
+    std::string bytes(size, '\0');
+    std::uint32_t state = 12345;
+    for (auto& byte : bytes) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<char>(state >> 24);
+    }
+    return bytes;
+}
+
+} // namespace
+
+class URLSessionTest : public NetworkTestServer { };
+
+TEST_F(URLSessionTest, HttpsWithTheTrustedTestCa)
+{
+    auto session = NSURLSession::sessionWithConfiguration(trustingConfiguration());
+    auto reply = fetch(session, NSURLRequest(url("/common/qv/config.json")));
+    ASSERT_FALSE(reply.error) << reply.error->description();
+    ASSERT_TRUE(reply.response);
+    EXPECT_EQ(reply.response->statusCode(), 200);
+    EXPECT_EQ(reply.response->MIMEType(), "application/json");
+    EXPECT_EQ(reply.response->expectedContentLength(), static_cast<std::int64_t>(reply.data->length()));
+    EXPECT_EQ(json(reply)["qvdemo"]["tenantName"], "qvdemo");
+    EXPECT_FALSE(reply.onMainThread) << "completion runs on the session's own queue";
+}
+
+TEST_F(URLSessionTest, AnUntrustedCertificateFailsWithTheTlsError)
+{
+    TestCertificateAuthority otherAuthority;
+    ASSERT_TRUE(otherAuthority.generate());
+    auto otherCa = std::filesystem::path(NSTemporaryDirectory()) / "other-ca.pem";
+    ASSERT_TRUE(otherAuthority.writeCaFile(otherCa.string()));
+
+    auto configuration = trustingConfiguration();
+    configuration.trustedCAFile = otherCa.string();
+    auto reply = fetch(NSURLSession::sessionWithConfiguration(configuration), NSURLRequest(url("/common/qv/config.json")));
+    EXPECT_EQ(errorCode(reply), NSURLErrorServerCertificateUntrusted);
+    EXPECT_EQ(reply.error->domain(), NSURLErrorDomain);
+    EXPECT_FALSE(reply.data);
+    EXPECT_FALSE(reply.response);
+
+    configuration.trustedCAFile.clear();
+    reply = fetch(NSURLSession::sessionWithConfiguration(configuration), NSURLRequest(url("/common/qv/config.json")));
+    EXPECT_EQ(errorCode(reply), NSURLErrorServerCertificateUntrusted) << "the system's authorities do not know the test CA";
+}
+
+TEST_F(URLSessionTest, SendsMethodBodyAndHeaderFields)
+{
+    NSMutableURLRequest request(url("/__control/echo"));
+    request.setHTTPMethod("POST");
+    request.setHTTPBody(Data::dataWithString(R"({"associatedId": "a", "notCreate": false})"));
+    request.setValue("application/json;charset=UTF-8", "Content-Type");
+    request.addValue("one", "X-Extra");
+    request.addValue("two", "x-extra");
+    auto reply = fetch(NSURLSession::sessionWithConfiguration(trustingConfiguration()), request);
+    ASSERT_FALSE(reply.error);
+    auto echo = json(reply);
+    EXPECT_EQ(echo["method"], "POST");
+    EXPECT_EQ(echo["body"], R"({"associatedId": "a", "notCreate": false})");
+    EXPECT_EQ(echo["headers"]["Content-Type"], "application/json;charset=UTF-8");
+    EXPECT_EQ(echo["headers"]["X-Extra"], "one, two") << "added values join the first";
+    EXPECT_FALSE(echo["headers"].contains("Expect"));
+}
+
+TEST_F(URLSessionTest, DownloadOfFiveMegabytesReportsProgressAndHandsOverTheFile)
+{
+    auto image = pseudoRandomBytes(5 * 1024 * 1024);
+    ASSERT_TRUE(server.addFirmware({ "QV657", "", "V200", "", "big.bin" }, image));
+    auto delegate = std::make_shared<ProgressDelegate>();
+    auto queue = NSOperationQueue::make();
+    queue->setMaxConcurrentOperationCount(5);
+    auto session = NSURLSession::sessionWithConfiguration(trustingConfiguration(), delegate, queue);
+
+    Awaited<bool> done;
+    std::string location;
+    bool sameBytes = false;
+    auto task = session->downloadTaskWithURL(url("/firmware/big.bin"), [&](std::optional<NSURL> file, std::shared_ptr<NSHTTPURLResponse> response, std::shared_ptr<NSError> error) {
+        EXPECT_FALSE(error);
+        EXPECT_EQ(response ? response->statusCode() : 0, 200);
+        if (file) {
+            location = file->path();
+            auto bytes = Data::dataWithContentsOfFile(location);
+            sameBytes = bytes && bytes->view() == image;
+        }
+        done.set(true);
+    });
+    task->resume();
+    ASSERT_TRUE(done.wait(30));
+    EXPECT_TRUE(sameBytes);
+    EXPECT_EQ(delegate->completed.wait(), 0);
+
+    std::lock_guard lock(delegate->mutex);
+    ASSERT_GT(delegate->written.size(), 10u);
+    for (std::size_t i = 1; i < delegate->written.size(); ++i)
+        EXPECT_GT(delegate->written[i].first, delegate->written[i - 1].first) << "progress arrives in order";
+    EXPECT_EQ(delegate->written.back(), std::make_pair(std::int64_t(image.size()), std::int64_t(image.size())));
+    EXPECT_EQ(delegate->concurrent, 1) << "one task's reports never overlap";
+    EXPECT_FALSE(delegate->finishedFile) << "a task with a completion handler gives the file to the handler only";
+    EXPECT_FALSE(std::filesystem::exists(location)) << "the temporary file goes once the handler returns";
+    EXPECT_EQ(task->countOfBytesReceived(), std::int64_t(image.size()));
+}
+
+TEST_F(URLSessionTest, DownloadWithoutHandlerGoesToTheDelegate)
+{
+    ASSERT_TRUE(server.addFirmware({ "QV657", "", "V200", "", "small.bin" }, "firmware"));
+    auto delegate = std::make_shared<ProgressDelegate>();
+    auto session = NSURLSession::sessionWithConfiguration(trustingConfiguration(), delegate, nullptr);
+    session->downloadTaskWithURL(url("/firmware/small.bin"))->resume();
+    EXPECT_EQ(delegate->completed.wait(), 0);
+    std::lock_guard lock(delegate->mutex);
+    ASSERT_TRUE(delegate->finishedFile);
+    EXPECT_EQ(delegate->finishedFile->view(), "firmware");
+    EXPECT_FALSE(std::filesystem::exists(delegate->finishedPath));
+}
+
+TEST_F(URLSessionTest, UploadsReportBodyProgressFromDataAndFromFile)
+{
+    auto body = pseudoRandomBytes(3 * 1024 * 1024);
+    auto file = std::filesystem::path(NSTemporaryDirectory()) / "upload.log";
+    ASSERT_TRUE(Data::dataWithString(body).writeToFile(file.string()));
+    for (bool fromFile : { false, true }) {
+        SCOPED_TRACE(fromFile ? "from a file" : "from bytes");
+        auto delegate = std::make_shared<ProgressDelegate>();
+        auto session = NSURLSession::sessionWithConfiguration(trustingConfiguration(), delegate, nullptr);
+        NSMutableURLRequest request(url("/logan/upload.json"));
+        request.setHTTPMethod("POST");
+        request.setValue("application/octet-stream", "Content-Type");
+        Awaited<DataReply> reply;
+        auto completion = [&](std::optional<Data> data, std::shared_ptr<NSHTTPURLResponse> response, std::shared_ptr<NSError> error) {
+            reply.set({ std::move(data), std::move(response), std::move(error) });
+        };
+        auto task = fromFile ? session->uploadTaskWithRequest(request, NSURL::fileURLWithPath(file.string()), completion)
+                             : session->uploadTaskWithRequest(request, Data::dataWithString(body), completion);
+        task->resume();
+        auto result = reply.wait(30);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(json(*result)["code"], 200);
+        EXPECT_EQ(delegate->completed.wait(), 0);
+        std::lock_guard lock(delegate->mutex);
+        ASSERT_FALSE(delegate->sent.empty());
+        EXPECT_EQ(delegate->sent.back(), std::make_pair(std::int64_t(body.size()), std::int64_t(body.size())));
+    }
+    auto logs = server.store().logs();
+    ASSERT_EQ(logs.size(), 2u);
+    EXPECT_EQ(logs[1]["size"], body.size());
+}
+
+TEST_F(URLSessionTest, CancelEndsWithMinus999)
+{
+    Fault slow;
+    slow.delaySeconds = 10;
+    server.faults().set("JXDownConfigJson", slow);
+    auto session = NSURLSession::sessionWithConfiguration(trustingConfiguration());
+
+    Awaited<DataReply> reply;
+    auto task = session->dataTaskWithURL(url("/common/qv/config.json"), [&](std::optional<Data> data, std::shared_ptr<NSHTTPURLResponse> response, std::shared_ptr<NSError> error) {
+        reply.set({ std::move(data), std::move(response), std::move(error) });
+    });
+    task->resume();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    auto started = std::chrono::steady_clock::now();
+    task->cancel();
+    auto result = reply.wait(5);
+    ASSERT_TRUE(result);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    EXPECT_EQ(errorCode(*result), NSURLErrorCancelled);
+    EXPECT_EQ(task->state(), NSURLSessionTaskState::Completed);
+    task->cancel(); // a finished task ignores it
+
+    Awaited<long> early;
+    auto never = session->dataTaskWithURL(url("/common/qv/config.json"), [&](auto, auto, std::shared_ptr<NSError> error) { early.set(error ? error->code() : 0); });
+    never->cancel();
+    EXPECT_EQ(early.wait(), NSURLErrorCancelled) << "a task cancelled before it started";
+}
+
+TEST_F(URLSessionTest, SilenceLongerThanTheTimeOutEndsWithMinus1001)
+{
+    Fault slow;
+    slow.delaySeconds = 5;
+    server.faults().set("JXDownConfigJson", slow);
+    auto configuration = trustingConfiguration();
+    configuration.timeoutIntervalForRequest = 0.5;
+    auto started = std::chrono::steady_clock::now();
+    auto reply = fetch(NSURLSession::sessionWithConfiguration(configuration), NSURLRequest(url("/common/qv/config.json")));
+    auto elapsed = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(errorCode(reply), NSURLErrorTimedOut);
+    EXPECT_EQ(reply.error->localizedDescription(), "The request timed out.");
+    EXPECT_GE(elapsed, std::chrono::milliseconds(450));
+    EXPECT_LT(elapsed, std::chrono::milliseconds(2000));
+
+    NSURLRequest patient(url("/common/qv/config.json"), 30);
+    server.faults().clearAll();
+    slow.delaySeconds = 1;
+    server.faults().set("JXDownConfigJson", slow);
+    EXPECT_FALSE(fetch(NSURLSession::sessionWithConfiguration(configuration), patient).error) << "the request's own time-out wins";
+}
+
+TEST_F(URLSessionTest, TransportFailuresHaveTheirPlatformCodes)
+{
+    Fault drop;
+    drop.kind = Fault::Kind::Drop;
+    server.faults().set("JXDownConfigJson", drop);
+    MakerServer stopped;
+    ASSERT_TRUE(stopped.start());
+    auto closedPort = stopped.httpUrl();
+    stopped.stop();
+
+    struct Case {
+        std::string url;
+        long code;
+    };
+    const Case cases[] = {
+        { server.httpsUrl() + "/common/qv/config.json", NSURLErrorNetworkConnectionLost },
+        { closedPort + "/common/qv/config.json", NSURLErrorCannotConnectToHost },
+        { "http://qv-maker-server.invalid/", NSURLErrorCannotFindHost },
+        { "ftp://127.0.0.1/file", NSURLErrorUnsupportedURL },
+    };
+    auto session = NSURLSession::sessionWithConfiguration(trustingConfiguration());
+    for (auto& c : cases) {
+        auto reply = fetch(session, NSURLRequest(*NSURL::URLWithString(c.url)));
+        EXPECT_EQ(errorCode(reply), c.code) << c.url;
+        if (reply.error) {
+            EXPECT_EQ(reply.error->userInfo()[NSURLErrorFailingURLStringErrorKey], c.url);
+        }
+    }
+}
+
+TEST_F(URLSessionTest, TheOfflineOverrideFailsRequestsUntilCleared)
+{
+    auto session = NSURLSession::sessionWithConfiguration(trustingConfiguration());
+    ReachabilityOverride::set(0);
+    EXPECT_EQ(errorCode(fetch(session, NSURLRequest(url("/common/qv/config.json")))), NSURLErrorNotConnectedToInternet);
+    ReachabilityOverride::set(kSCNetworkReachabilityFlagsReachable);
+    EXPECT_EQ(errorCode(fetch(session, NSURLRequest(url("/common/qv/config.json")))), 0);
+    ReachabilityOverride::clear();
+    EXPECT_TRUE(server.recorder().entries().size() == 1u) << "the offline request never left";
+}
+
+TEST_F(URLSessionTest, InvalidatedSessionsCancelAndRefuseTasks)
+{
+    Fault slow;
+    slow.delaySeconds = 10;
+    server.faults().set("JXDownConfigJson", slow);
+    auto session = NSURLSession::sessionWithConfiguration(trustingConfiguration());
+    Awaited<long> running;
+    session->dataTaskWithURL(url("/common/qv/config.json"), [&](auto, auto, std::shared_ptr<NSError> error) { running.set(error ? error->code() : 0); })->resume();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    session->invalidateAndCancel();
+    EXPECT_EQ(running.wait(), NSURLErrorCancelled);
+    EXPECT_EQ(errorCode(fetch(session, NSURLRequest(url("/common/qv/config.json")))), NSURLErrorCancelled);
+}
+
+TEST_F(URLSessionTest, ManyConcurrentRequestsShareTheEngine)
+{
+    auto session = NSURLSession::sessionWithConfiguration(trustingConfiguration());
+    constexpr int kCount = 40;
+    std::atomic<int> succeeded { 0 };
+    std::atomic<int> finished { 0 };
+    Awaited<bool> all;
+    for (int i = 0; i < kCount; ++i) {
+        session->dataTaskWithURL(plainUrl("/common/qv/config.json"), [&](std::optional<Data> data, auto response, auto error) {
+            if (!error && data && response && response->statusCode() == 200)
+                ++succeeded;
+            if (++finished == kCount)
+                all.set(true);
+        })->resume();
+    }
+    ASSERT_TRUE(all.wait(30));
+    EXPECT_EQ(succeeded, kCount);
+}
