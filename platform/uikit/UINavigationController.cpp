@@ -304,6 +304,7 @@ void UINavigationController::transition(const std::shared_ptr<UIViewController>&
     auto self = std::static_pointer_cast<UINavigationController>(shared_from_this());
     bool onScreen = container->window() != nullptr;
     animated = animated && onScreen && from && UIView::areAnimationsEnabled();
+    to->loadViewIfNeeded();
     if (onScreen) {
         if (from)
             from->beginAppearanceTransition(false, animated);

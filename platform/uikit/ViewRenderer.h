@@ -1,0 +1,37 @@
+#pragma once
+
+#include "graphics/CGContext.h"
+
+#include <memory>
+#include <string>
+
+class CALayer;
+class UIImage;
+class UIView;
+
+// Draws view and layer trees with the graphics layer: background, corner radius and clipping,
+// border, shadow, opacity, 2D transforms (3D ones flattened), contents and image views,
+// gradient layers, mask layers and the views' own drawRect. What is drawn is what the layers
+// present at the run loop's current time, animations included.
+class ViewRenderer {
+public:
+    // The layer and its sublayers in the layer's own bounds space, as renderInContext: does.
+    static void renderInContext(CALayer& layer, const CGContextRef& context);
+    // The view's tree scaled into the rectangle of the current context; false without one.
+    // After screen updates, pending layout runs first.
+    static bool drawViewHierarchyInRect(UIView& view, CGRect rect, bool afterScreenUpdates);
+    // An image of the view's bounds at the scale (0: the main screen's); nullptr for an empty
+    // view.
+    static std::shared_ptr<UIImage> snapshotImage(UIView& view, bool afterScreenUpdates = true, CGFloat scale = 0);
+    // A plain view of the same size that shows the snapshot.
+    static std::shared_ptr<UIView> snapshotViewAfterScreenUpdates(UIView& view, bool afterScreenUpdates);
+    // The view's tree (a window, typically) as a PNG file at the main screen's scale.
+    static bool writePNG(UIView& view, const std::string& path);
+
+private:
+    static void renderSublayer(CALayer& layer, const CGContextRef& context);
+    static void renderOwn(CALayer& model, const CALayer& presented, const CGContextRef& context);
+    static void renderBody(CALayer& model, const CALayer& presented, const CGContextRef& context);
+    static void drawContents(CALayer& model, const CALayer& presented, const CGContextRef& context);
+    static void drawShadow(const CALayer& presented, cairo_pattern_t* content, const CGContextRef& context);
+};
