@@ -544,22 +544,31 @@ void JXDeviceManager::bindConnected(const std::string& mac, std::uint64_t epoch)
     auto* device = findLocked(mac);
     if (!device || device->binding.epoch != epoch || device->binding.phase != JXVirtualDevice::BindPhase::Connecting)
         return;
-    JXDeviceBindState natural;
-    if (device->registeredId.empty()) {
-        device->binding.phase = JXVirtualDevice::BindPhase::WaitingRegistration;
+    JXDeviceBindState natural = JXDeviceBindState::BindConfirmed;
+    if (device->registeredId.empty())
         natural = JXDeviceBindState::NotRegistered;
-    } else if (device->deviceType() == static_cast<unsigned>(JXDeviceType::Wristband)) {
-        askForCodeLocked(*device);
+    else if (device->deviceType() == static_cast<unsigned>(JXDeviceType::Wristband))
         natural = JXDeviceBindState::RandomCodeNeeded;
-    } else {
-        device->binding.phase = JXVirtualDevice::BindPhase::WaitingUserNumber;
-        natural = JXDeviceBindState::BindConfirmed;
-    }
     unsigned state = device->scriptedBindState.value_or(static_cast<unsigned>(natural));
     device->scriptedBindState.reset();
-    if (state == static_cast<unsigned>(JXDeviceBindState::ConnectFailed) || state == static_cast<unsigned>(JXDeviceBindState::Failed)) {
+    // The device then waits for what the reported state asks of the app.
+    switch (static_cast<JXDeviceBindState>(state)) {
+    case JXDeviceBindState::ConnectFailed:
+    case JXDeviceBindState::Failed:
         endBindLocked(*device, state);
         return;
+    case JXDeviceBindState::NotRegistered:
+        device->binding.phase = JXVirtualDevice::BindPhase::WaitingRegistration;
+        break;
+    case JXDeviceBindState::BindConfirmed:
+        device->binding.phase = JXVirtualDevice::BindPhase::WaitingUserNumber;
+        break;
+    case JXDeviceBindState::MatchingConfirmed:
+        device->binding.phase = JXVirtualDevice::BindPhase::Matched;
+        break;
+    default:
+        askForCodeLocked(*device);
+        break;
     }
     reportBindLocked(*device, state);
 }

@@ -37,7 +37,9 @@ public:
     static void setPoweredOn(bool on);
     static bool isPoweredOn();
 
-    // The state the device's next binding reports first instead of its own; 5 and 6 end it.
+    // The state the device's next binding reports first instead of its own. 5 and 6 end the
+    // binding; after 1 the device waits for a device id, after 2 for the user number, after 4
+    // for the end of the binding, after any other state for the random code.
     static void scriptNextBindState(const std::string& mac, unsigned state);
     // The code a wristband shows while its binding waits for it.
     static std::optional<std::string> randomCode(const std::string& mac);

@@ -80,6 +80,13 @@ TEST_F(JXBindTest, BindScriptsEndInTheirStates)
                 t.advance(1);
             },
             { 3, 4 } },
+        { "a scripted bind confirmation waits for the user number", 2, std::nullopt, 2,
+            [](JXBindTest& t) {
+                t.manager->inputUserNumber(5, true, kMac, 2);
+                t.advance(1);
+                EXPECT_EQ(JXSimulator::userNumber(kMac), 5);
+            },
+            { 2 } },
         { "registration with an empty id", 2, std::nullopt, std::nullopt,
             [](JXBindTest& t) {
                 t.manager->registWithDeviceId("", kMac, 2);
