@@ -1,0 +1,110 @@
+#include "NSBundle+QVBluetoothUI.h"
+
+#include "foundation/NSLocale.h"
+#include "foundation/NSString+Format.h"
+#include "foundation/NSString.h"
+#include "graphics/UIImage.h"
+
+#include <mutex>
+
+namespace {
+
+constexpr const char* kResourceBundleName = "QVBluetoothUI";
+constexpr const char* kStringsTable = "QVBluetoothUIPlist";
+
+std::mutex s_sourceMutex;
+QVLanguageCodeSource s_languageCodeSource;
+
+std::mutex s_languageBundleMutex;
+std::shared_ptr<NSBundle> s_languageBundle;
+
+std::optional<std::string> languageCode()
+{
+    QVLanguageCodeSource source;
+    {
+        std::lock_guard lock(s_sourceMutex);
+        source = s_languageCodeSource;
+    }
+    if (source) {
+        if (std::optional<std::string> configured = source())
+            return configured;
+    }
+    std::vector<std::string> preferred = NSLocale::preferredLanguages();
+    if (preferred.empty())
+        return std::nullopt;
+    return preferred.front();
+}
+
+}
+
+void qv_setLanguageCodeSource(QVLanguageCodeSource source)
+{
+    std::lock_guard lock(s_sourceMutex);
+    s_languageCodeSource = std::move(source);
+}
+
+std::shared_ptr<NSBundle> qv_BluetoothUIBundle()
+{
+    static const std::shared_ptr<NSBundle> s_bundle = [] {
+        // Every class lives in the one program, so the framework's bundle is the main bundle.
+        std::optional<std::string> path = NSBundle::mainBundle()->pathForResource(kResourceBundleName, "bundle");
+        return path ? NSBundle::bundleWithPath(*path) : nullptr;
+    }();
+    return s_bundle;
+}
+
+std::shared_ptr<NSBundle> qv_BluetoothUIBundleLproj()
+{
+    std::shared_ptr<NSBundle> bundle = qv_BluetoothUIBundle();
+    std::string language = currentLanguage();
+    std::lock_guard lock(s_languageBundleMutex);
+    if (s_languageBundle || !bundle)
+        return s_languageBundle;
+    if (std::optional<std::string> path = bundle->pathForResource(language, "lproj"))
+        s_languageBundle = NSBundle::bundleWithPath(*path);
+    return s_languageBundle;
+}
+
+std::string currentLanguage()
+{
+    std::string code = languageCode().value_or("");
+    if (hasPrefix(code, "en"))
+        return "en";
+    if (hasPrefix(code, "zh"))
+        return containsString(code, "Hans") ? "zh-Hans" : "zh-Hant";
+    for (const char* language : { "ko", "ru", "uk" }) {
+        if (hasPrefix(code, language))
+            return language;
+    }
+    return "en";
+}
+
+bool isLanguageCN()
+{
+    return hasPrefix(languageCode().value_or(""), "zh");
+}
+
+std::optional<std::string> qv_localizedStringForKey(const std::string& key)
+{
+    std::shared_ptr<NSBundle> language = qv_BluetoothUIBundleLproj();
+    if (!language)
+        return std::nullopt;
+    return language->localizedStringForKey(key, "", kStringsTable);
+}
+
+std::shared_ptr<UIImage> qv_bluetoothUIImage(const std::string& name)
+{
+    std::shared_ptr<NSBundle> bundle = qv_BluetoothUIBundle();
+    return bundle ? UIImage::imageNamed(name, bundle->bundlePath()) : nullptr;
+}
+
+std::shared_ptr<UIImage> imageWithName(const std::string& name)
+{
+    return qv_bluetoothUIImage(stringWithFormat("%@_%@", name, isLanguageCN() ? "cn" : "en"));
+}
+
+std::optional<std::string> qv_bluetoothPlistPathWihtName(const std::string& name)
+{
+    std::shared_ptr<NSBundle> bundle = qv_BluetoothUIBundle();
+    return bundle ? bundle->pathForResource(name, "plist") : std::nullopt;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "foundation/NSBundle.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+class UIImage;
+
+// Every user-visible text and picture of the framework comes from its resource bundle,
+// "QVBluetoothUI.bundle", in the language folder chosen from the configured language code,
+// else the device's first preferred language.
+
+// Where the configured language code comes from (the UI configuration installs it); nullopt
+// means none is configured. Without a source the device's language is used.
+using QVLanguageCodeSource = std::function<std::optional<std::string>()>;
+void qv_setLanguageCodeSource(QVLanguageCodeSource source);
+
+// Found once per process; null when it is found nowhere.
+std::shared_ptr<NSBundle> qv_BluetoothUIBundle();
+// The folder of currentLanguage(), kept once found; while absent, every call looks again.
+std::shared_ptr<NSBundle> qv_BluetoothUIBundleLproj();
+// "en", "zh-Hans", "zh-Hant", "ko", "ru" or "uk", by prefix of the language code.
+std::string currentLanguage();
+// True when the language code begins with "zh".
+bool isLanguageCN();
+// The text of the key in table "QVBluetoothUIPlist": the key itself when the table lacks it,
+// nullopt when the language folder is missing.
+std::optional<std::string> qv_localizedStringForKey(const std::string& key);
+std::shared_ptr<UIImage> qv_bluetoothUIImage(const std::string& name);
+// The picture of the name with "_cn" (Chinese) or "_en" (every other language).
+std::shared_ptr<UIImage> imageWithName(const std::string& name);
+std::optional<std::string> qv_bluetoothPlistPathWihtName(const std::string& name);

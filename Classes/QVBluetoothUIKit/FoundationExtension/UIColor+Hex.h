@@ -1,0 +1,11 @@
+#pragma once
+
+#include "graphics/UIColor.h"
+
+#include <memory>
+#include <string_view>
+
+// Six hex digits of red, green and blue; every "#" is removed first and characters after the
+// sixth are ignored. A character that is no hex digit counts as 0. nullptr for fewer than six.
+std::shared_ptr<UIColor> colorWithHex(std::string_view hex);
+std::shared_ptr<UIColor> colorWithHex(std::string_view hex, CGFloat alpha);
