@@ -116,7 +116,9 @@ TEST_F(LocalStoreTest, DevicesOfAUserComeOncePerDevice)
     m_helper.deviceUserWithDictionary({ { "id", "u2" }, { "userId", 42 }, { "deviceId", "d1" }, { "isDelete", 0 } });
     m_helper.deviceUserWithDictionary({ { "id", "u3" }, { "userId", 42 }, { "deviceId", "d2" }, { "isDelete", 0 } });
     m_helper.deviceUserWithDictionary({ { "id", "u4" }, { "userId", 7 }, { "deviceId", "d2" }, { "isDelete", 0 } });
-    EXPECT_EQ(m_helper.getDeviceListWithUserId(42).size(), 2u);
+    auto devices = m_helper.getDeviceListWithUserId(42);
+    ASSERT_EQ(devices.size(), 2u);
+    EXPECT_EQ(devices[0]->id(), "d2") << "newest first";
     EXPECT_TRUE(m_helper.getDeviceListWithUserId(99).empty());
     EXPECT_EQ(m_helper.allDeviceUsersWithUserIds({ 7, 42 }).size(), 4u);
 

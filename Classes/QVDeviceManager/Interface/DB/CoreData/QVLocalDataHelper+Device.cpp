@@ -1,6 +1,7 @@
 #include "QVDeviceManager/Interface/DB/CoreData/QVLocalDataHelper.h"
 
-#include <unordered_map>
+#include <algorithm>
+#include <unordered_set>
 
 std::shared_ptr<Device> QVLocalDataHelper::deviceWithId(const std::string& id)
 {
@@ -35,16 +36,20 @@ std::shared_ptr<Device> QVLocalDataHelper::getAllDeviceWithDeviceId(const std::s
 std::vector<std::shared_ptr<Device>> QVLocalDataHelper::getDeviceListWithUserId(long long userId)
 {
     std::vector<std::shared_ptr<Device>> devices;
-    std::unordered_map<std::string, std::size_t> seen;
+    std::unordered_set<std::string> seen;
     for (const auto& user : getDeviceUserListWithUserId(userId)) {
         auto deviceId = user->deviceId().value_or("");
-        if (seen.contains(deviceId))
+        if (!seen.insert(deviceId).second)
             continue;
-        if (auto device = getAllDeviceWithDeviceId(deviceId)) {
-            seen.emplace(deviceId, devices.size());
+        if (auto device = getAllDeviceWithDeviceId(deviceId))
             devices.push_back(std::move(device));
-        }
     }
+    // A defined order for screens and callers: newest first, then by id.
+    std::sort(devices.begin(), devices.end(), [](const auto& a, const auto& b) {
+        if (a->created() != b->created())
+            return a->created() > b->created();
+        return a->id().value_or("") < b->id().value_or("");
+    });
     return devices;
 }
 

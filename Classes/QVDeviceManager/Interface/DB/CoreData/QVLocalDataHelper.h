@@ -32,7 +32,7 @@ public:
     std::vector<std::shared_ptr<Device>> getNosyncDevice();
     std::vector<std::shared_ptr<Device>> getAllDeviceListWithDeviceId(const std::string& id);
     std::shared_ptr<Device> getAllDeviceWithDeviceId(const std::string& id);
-    // One device per device id among the user's device users, in no defined order.
+    // One device per device id among the user's device users, newest first, then by id.
     std::vector<std::shared_ptr<Device>> getDeviceListWithUserId(long long userId);
     // Insert-or-update by "id"; not saved. Null for a non-dictionary or a missing/empty id.
     std::shared_ptr<Device> DeviceWithDictionary(const Value& dictionary);
