@@ -1,0 +1,20 @@
+# The per-user store, device object and tables, device requests, binding and server sync.
+list(APPEND QV_DEVICE_MANAGER_SOURCES
+    Interface/DB/CoreData/AlarmData.cpp
+    Interface/DB/CoreData/CoreDataManager.cpp
+    Interface/DB/CoreData/Device.cpp
+    Interface/DB/CoreData/DeviceSetting.cpp
+    Interface/DB/CoreData/DeviceStatus.cpp
+    Interface/DB/CoreData/DeviceUser.cpp
+    Interface/DB/CoreData/QVLocalDataHelper.cpp
+    Interface/DB/CoreData/QVLocalDataHelper+AlarmData.cpp
+    Interface/DB/CoreData/QVLocalDataHelper+Device.cpp
+    Interface/DB/CoreData/QVLocalDataHelper+DeviceSetting.cpp
+    Interface/DB/CoreData/QVLocalDataHelper+DeviceStatus.cpp
+    Interface/DB/CoreData/QVLocalDataHelper+DeviceUser.cpp
+    Interface/Model/ProductProperties.cpp
+    Interface/Model/QVEApplyDeviceIdInfo.cpp
+    Interface/Model/QVEDeviceInfo.cpp
+    Interface/Model/QVEDialProertyValue.cpp
+    Interface/Model/QVModelDescription.cpp
+)
