@@ -1,0 +1,7 @@
+#pragma once
+
+#include "runtime/NSObject.h"
+
+// An effect a visual effect view applies to what lies behind it.
+class UIVisualEffect : public NSObject {
+};
