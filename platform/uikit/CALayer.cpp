@@ -26,10 +26,12 @@ CATransform3D compose(const Decomposed& d)
     return CATransform3DConcat(t, CATransform3DMakeTranslation(d.translateX, d.translateY, 0));
 }
 
-CGColorRef opaqueBlack()
+// Colours are immutable, so every layer can share the default shadow colour.
+const CGColorRef& opaqueBlack()
 {
     static const std::array<CGFloat, 2> components { 0, 1 };
-    return CGColorCreate(CGColorSpaceCreateDeviceGray(), components);
+    static const CGColorRef* black = new CGColorRef(CGColorCreate(CGColorSpaceCreateDeviceGray(), components));
+    return *black;
 }
 
 } // namespace

@@ -7,8 +7,9 @@
 
 CAShapeLayer::CAShapeLayer()
 {
-    static const std::array<CGFloat, 2> black { 0, 1 };
-    m_fillColor = CGColorCreate(CGColorSpaceCreateDeviceGray(), black);
+    static const std::array<CGFloat, 2> components { 0, 1 };
+    static const CGColorRef* black = new CGColorRef(CGColorCreate(CGColorSpaceCreateDeviceGray(), components));
+    m_fillColor = *black;
 }
 
 void CAShapeLayer::setPath(CGPathRef path)
