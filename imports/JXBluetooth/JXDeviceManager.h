@@ -1,23 +1,16 @@
 #pragma once
 
+#include "JXBluetooth/JXBindingSimulation.h"
 #include "JXBluetooth/JXDeviceManagerProtocol.h"
-#include "JXBluetooth/JXVirtualDevice.h"
-#include "dispatch/DispatchQueue.h"
+#include "JXBluetooth/JXLinkSimulation.h"
+#include "JXBluetooth/JXSearchSimulation.h"
+#include "JXBluetooth/JXSimulationContext.h"
+#include "JXBluetooth/JXUpgradeSimulation.h"
 #include "runtime/NSObject.h"
 
-#include <atomic>
-#include <cstdint>
-#include <map>
-#include <mutex>
-#include <random>
-#include <set>
-#include <unordered_map>
-#include <unordered_set>
-
-// The simulated radio stack behind the framework's device manager. Timed steps run on the
-// main run loop's clock (so a virtual clock drives them in tests); every callback is then
-// delivered from the simulation's own serial queue, as a radio stack would.
-// JXSimulator is the control side of the same object.
+// The framework's device manager over the simulated radio, and the control side of that radio
+// (JXSimulator forwards here). The radio's power and setting writes are handled here; links,
+// searches, bindings and upgrades by their own parts.
 class JXDeviceManager : public NSObject, public JXDeviceManagerProtocol {
 public:
     static std::shared_ptr<JXDeviceManager> shared();
@@ -61,73 +54,17 @@ public:
     void setWriteResult(const std::string& mac, int result);
     std::vector<std::shared_ptr<JXDeviceSettingProtocol>> writtenSettings(const std::string& mac) const;
     std::vector<std::string> monitoredMacs() const;
-    const dispatch_queue_t& queue() const { return m_queue; }
-    void waitUntilIdle() const;
+    const dispatch_queue_t& queue() const { return m_context.queue(); }
+    void waitUntilIdle() const { m_context.waitUntilIdle(); }
 
 private:
-    struct Search {
-        bool active { false };
-        std::uint64_t epoch { 0 };
-        std::optional<std::vector<unsigned>> deviceTypes;
-        DeviceHandler handler;
-        std::unordered_set<std::string> scheduled;
-        std::unordered_set<std::string> reported;
-    };
-
     JXDeviceManager();
-
-    // All *Locked members expect m_mutex held.
-    JXVirtualDevice* findLocked(const std::string& mac) const;
-    bool handlesLocked(unsigned deviceType) const;
-    void after(double seconds, std::function<void()> step) const;
-    void deliver(std::function<void()> callback) const;
-    void log(const std::string& line) const;
-
-    void notifyStateLocked();
-    void setConnectStatusLocked(JXVirtualDevice& device, JXDeviceConnectStatus status);
-    void connectLocked(JXVirtualDevice& device);
-    void didConnect(const std::string& mac, std::uint64_t epoch);
-    void reportBattery(const std::string& mac, std::uint64_t epoch);
-    void reportBatteryLocked(JXVirtualDevice& device);
-    void becomeReady(const std::string& mac, std::uint64_t epoch);
-    void dropConnectionLocked(JXVirtualDevice& device);
-    void reconnect(const std::string& mac, std::uint64_t epoch);
-    void deliverNextMeasurementLocked(JXVirtualDevice& device);
-    void deliverMeasurement(const std::string& mac, std::uint64_t epoch);
-
-    void scheduleDiscoveriesLocked();
-    void discover(const std::string& mac, std::uint64_t epoch);
-    void endFindsLocked();
-    void checkFind(std::uint64_t findId, bool timedOut);
-
-    void reportBindLocked(JXVirtualDevice& device, unsigned state);
-    void endBindLocked(JXVirtualDevice& device, std::optional<unsigned> finalState);
-    void bindConnected(const std::string& mac, std::uint64_t epoch);
-    void askForCodeLocked(JXVirtualDevice& device);
-    void checkRandomCode(const std::string& mac, std::uint64_t epoch, const std::string& code);
-    void completeRegistration(const std::string& mac, std::uint64_t epoch, const std::string& deviceId);
-    void completeUserNumber(const std::string& mac, std::uint64_t epoch, std::uint8_t userNumber, bool bindResult);
 
     void completeWrite(const std::string& mac, std::uint64_t epoch, std::shared_ptr<JXDeviceSettingProtocol> setting, ResultHandler completion);
 
-    void upgradeStep(const std::string& mac, std::uint64_t epoch);
-    void endUpgradeLocked(JXVirtualDevice& device, int result);
-
-    dispatch_queue_t m_queue;
-    // Callbacks handed to m_queue that have not finished yet.
-    mutable std::atomic<std::size_t> m_pendingCallbacks { 0 };
-    mutable std::mutex m_mutex;
-    bool m_poweredOn { true };
-    std::set<unsigned> m_deviceTypes;
-    std::unordered_map<std::string, std::unique_ptr<JXVirtualDevice>> m_devices;
-    std::uint64_t m_nextSequence { 1 };
-    // MAC addresses the framework has seen: found, monitored or bound.
-    std::unordered_set<std::string> m_known;
-    std::unordered_set<std::string> m_monitored;
-    std::weak_ptr<JXDeviceManagerDelegate> m_managerDelegate;
-    std::weak_ptr<JXDeviceDelegate> m_deviceDelegate;
-    Search m_search;
-    std::map<std::uint64_t, std::pair<std::string, DeviceHandler>> m_finds;
-    std::uint64_t m_nextEpoch { 1 };
-    std::mt19937 m_random { 20250615u };
+    JXSimulationContext m_context;
+    JXUpgradeSimulation m_upgrades { m_context };
+    JXLinkSimulation m_links { m_context, m_upgrades };
+    JXSearchSimulation m_searches { m_context };
+    JXBindingSimulation m_bindings { m_context };
 };

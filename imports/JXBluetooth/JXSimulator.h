@@ -62,6 +62,7 @@ public:
     static std::vector<std::string> monitoredMacs();
 
     static dispatch_queue_t queue();
-    // Returns once every callback queued so far has run.
+    // Returns once every callback queued so far, and every callback those caused, has run.
+    // Callbacks must not wait for the caller's thread meanwhile.
     static void waitUntilIdle();
 };

@@ -62,7 +62,7 @@ public:
     // The link: a new epoch with every connect or drop, so steps of an older link are dropped.
     std::uint64_t connectionEpoch { 0 };
     bool ready { false };
-    bool deliveringMeasurement { false };
+    bool sendingMeasurement { false };
 
     Binding binding;
     Upgrade upgrade;

@@ -300,6 +300,7 @@ TEST_F(JXDeviceManagerTest, SimulationLogsThroughTheLoggerHandler)
         lines.push_back(line);
     });
     JXSimulator::addDevice(device(1, "AA:00:00:00:00:01"));
+    JXSimulator::waitUntilIdle();
     JXLogger::shareInstance().setLoggerHandler(nullptr);
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines[0].find("AA:00:00:00:00:01"), std::string::npos);
