@@ -26,3 +26,9 @@ std::map<std::string, std::uint64_t> loganAllFilesInfo()
 {
     return LoganLogger::shared().filesInfo();
 }
+
+void loganUpload(const std::string& url, const std::string& date, const std::string& appId, const std::string& unionId,
+    const std::string& deviceId, std::function<void(std::shared_ptr<NSError> error)> completion)
+{
+    LoganUploader::upload({ url, date, appId, unionId, deviceId }, std::move(completion));
+}

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "LoganUploader.h"
+
 #include "foundation/Data.h"
+#include "foundation/NSError.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -19,3 +23,7 @@ void loganUseASL(bool enabled);
 void loganFlush();
 // Day ("yyyy-MM-dd") to the size of its file in bytes.
 std::map<std::string, std::uint64_t> loganAllFilesInfo();
+// Sends the file of the day date ("yyyy-MM-dd") to the log host at url (see LoganUploader).
+// The completion runs on the main queue with the error, or null once the host has stored it.
+void loganUpload(const std::string& url, const std::string& date, const std::string& appId, const std::string& unionId,
+    const std::string& deviceId, std::function<void(std::shared_ptr<NSError> error)> completion);
