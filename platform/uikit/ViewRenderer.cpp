@@ -118,7 +118,9 @@ void ViewRenderer::renderInContext(CALayer& layer, const CGContextRef& context)
     if (!context)
         return;
     auto presented = presentedState(layer);
-    renderOwn(layer, presented ? *presented : layer, context);
+    if ((presented ? *presented : layer).opacity() < kInvisible)
+        return;
+    renderBodyWithEffects(layer, presented ? *presented : layer, context);
 }
 
 void ViewRenderer::renderSublayer(CALayer& layer, const CGContextRef& context)
@@ -135,14 +137,12 @@ void ViewRenderer::renderSublayer(CALayer& layer, const CGContextRef& context)
     context->translateCTM(presented.position().x, presented.position().y);
     context->concatCTM(CATransform3DGetAffineTransform(presented.transform()));
     context->translateCTM(-(bounds.origin.x + anchor.x * bounds.size.width), -(bounds.origin.y + anchor.y * bounds.size.height));
-    renderOwn(layer, presented, context);
+    renderBodyWithEffects(layer, presented, context);
     context->restoreGState();
 }
 
-void ViewRenderer::renderOwn(CALayer& model, const CALayer& presented, const CGContextRef& context)
+void ViewRenderer::renderBodyWithEffects(CALayer& model, const CALayer& presented, const CGContextRef& context)
 {
-    if (presented.isHidden() || presented.opacity() < kInvisible)
-        return;
     cairo_t* cr = context->cairo();
     bool fades = presented.opacity() < 1;
     bool masked = presented.mask() != nullptr;

@@ -16,6 +16,8 @@ class UIView;
 class ViewRenderer {
 public:
     // The layer and its sublayers in the layer's own bounds space, as renderInContext: does.
+    // The layer itself is drawn even when hidden, so that a window can be pictured before it
+    // is shown; hidden sublayers are not.
     static void renderInContext(CALayer& layer, const CGContextRef& context);
     // The view's tree scaled into the rectangle of the current context; false without one.
     // After screen updates, pending layout runs first.
@@ -30,7 +32,7 @@ public:
 
 private:
     static void renderSublayer(CALayer& layer, const CGContextRef& context);
-    static void renderOwn(CALayer& model, const CALayer& presented, const CGContextRef& context);
+    static void renderBodyWithEffects(CALayer& model, const CALayer& presented, const CGContextRef& context);
     static void renderBody(CALayer& model, const CALayer& presented, const CGContextRef& context);
     static void drawContents(CALayer& model, const CALayer& presented, const CGContextRef& context);
     static void drawShadow(const CALayer& presented, cairo_pattern_t* content, const CGContextRef& context);
