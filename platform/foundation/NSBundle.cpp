@@ -163,10 +163,11 @@ std::vector<std::string> NSBundle::pathsForResourcesOfType(const std::string& ty
 
 std::vector<std::string> NSBundle::localizations() const
 {
-    std::vector<std::string> languages;
-    for (const std::string& path : pathsForResourcesOfType("lproj"))
-        languages.push_back(stringByDeletingPathExtension(lastPathComponent(path)));
-    return languages;
+    std::call_once(m_localizationsOnce, [this] {
+        for (const std::string& path : pathsForResourcesOfType("lproj"))
+            m_localizations.push_back(stringByDeletingPathExtension(lastPathComponent(path)));
+    });
+    return m_localizations;
 }
 
 std::vector<std::string> NSBundle::preferredLocalizations() const
@@ -189,11 +190,13 @@ std::vector<std::string> NSBundle::preferredLocalizations() const
 
 const StringsTable* NSBundle::table(const std::string& name) const
 {
-    std::optional<std::string> path = pathForResource(name, "strings");
+    std::string key = name;
+    for (const std::string& language : preferredLocalizations())
+        key += "\n" + language;
     std::lock_guard lock(m_tablesMutex);
-    std::string key = path.value_or(std::string());
     auto it = m_tables.find(key);
     if (it == m_tables.end()) {
+        std::optional<std::string> path = pathForResource(name, "strings");
         std::optional<StringsTable> table;
         if (path)
             table = StringsTable::tableWithContentsOfFile(*path);

@@ -45,7 +45,7 @@ public:
     // Every file of the type, sorted.
     std::vector<std::string> pathsForResourcesOfType(const std::string& type, const std::string& subfolder = {}) const;
 
-    // Language folders present, without ".lproj"; sorted.
+    // Language folders present, without ".lproj"; sorted. Read once: bundles do not change.
     std::vector<std::string> localizations() const;
     // The present languages that best match the user's preferred languages, best first.
     std::vector<std::string> preferredLocalizations() const;
@@ -57,9 +57,12 @@ public:
 
 private:
     // The first readable table of that name, searched like a resource; null when none.
+    // Found once per name and language choice.
     const StringsTable* table(const std::string& name) const;
 
     std::string m_path;
+    mutable std::once_flag m_localizationsOnce;
+    mutable std::vector<std::string> m_localizations;
     mutable std::once_flag m_infoOnce;
     mutable Value m_info;
     mutable std::mutex m_tablesMutex;

@@ -5,6 +5,7 @@
 #include "runtime/NSObject.h"
 
 #include <atomic>
+#include <concepts>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -28,8 +29,9 @@ public:
     std::shared_ptr<NSObject> addObserverForName(std::string name, const void* object, dispatch_queue_t queue, Block block);
 
     // A target observer: the member function is called while the observer lives.
-    template<typename T>
-    void addObserver(const std::shared_ptr<T>& observer, void (T::*selector)(const NSNotification&), std::string name, const void* object = nullptr)
+    template<typename T, typename Base>
+        requires std::derived_from<T, Base>
+    void addObserver(const std::shared_ptr<T>& observer, void (Base::*selector)(const NSNotification&), std::string name, const void* object = nullptr)
     {
         std::weak_ptr<T> weak = observer;
         add(observer.get(), observer, std::move(name), object, nullptr, [weak, selector](const NSNotification& notification) {

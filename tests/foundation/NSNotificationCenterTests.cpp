@@ -14,6 +14,8 @@ public:
     std::vector<std::string> received;
 };
 
+class ScreenListener : public Listener { };
+
 }
 
 TEST(NSNotificationCenter, TargetObserversAreFilteredAndHeldWeakly)
@@ -22,7 +24,7 @@ TEST(NSNotificationCenter, TargetObserversAreFilteredAndHeldWeakly)
     int sender = 0;
     int otherSender = 0;
     auto listener = std::make_shared<Listener>();
-    auto fromSender = std::make_shared<Listener>();
+    auto fromSender = std::make_shared<ScreenListener>(); // a subclass observing with its base's member
     center.addObserver(listener, &Listener::tokenInvalid, "AppTokenInvalidKey");
     center.addObserver(fromSender, &Listener::tokenInvalid, "AppTokenInvalidKey", &sender);
 
@@ -32,7 +34,7 @@ TEST(NSNotificationCenter, TargetObserversAreFilteredAndHeldWeakly)
     EXPECT_EQ(listener->received, (std::vector<std::string> { "AppTokenInvalidKey:a", "AppTokenInvalidKey:b" }));
     EXPECT_EQ(fromSender->received, (std::vector<std::string> { "AppTokenInvalidKey:b" }));
 
-    std::weak_ptr<Listener> weak = fromSender;
+    std::weak_ptr<ScreenListener> weak = fromSender;
     fromSender.reset();
     EXPECT_TRUE(weak.expired()) << "the centre must not keep a target alive";
     center.postNotificationName("AppTokenInvalidKey", &sender, "d");
