@@ -309,10 +309,10 @@ void NSURLSessionTask::finish(std::shared_ptr<NSHTTPURLResponse> response, std::
         } else if (location && delegate) {
             delegate->URLSessionDownloadTaskDidFinishDownloadingToURL(*session, *self, *location);
         }
-        if (delegate)
-            delegate->URLSessionTaskDidCompleteWithError(*session, *self, error);
         if (!self->m_downloadPath.empty())
             unlink(self->m_downloadPath.c_str());
+        if (delegate)
+            delegate->URLSessionTaskDidCompleteWithError(*session, *self, error);
         // Handlers often hold the task that holds them.
         self->m_dataCompletion = nullptr;
         self->m_downloadCompletion = nullptr;

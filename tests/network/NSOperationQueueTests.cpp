@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -13,20 +14,20 @@ TEST(NSOperationQueue, RunsAtMostTheMaximumAtOnceInOrderOfAdding)
 {
     auto queue = NSOperationQueue::make("delegate queue");
     queue->setMaxConcurrentOperationCount(5);
-    std::atomic<int> running { 0 };
-    std::atomic<int> peak { 0 };
     std::mutex mutex;
+    std::condition_variable changed;
+    int running = 0;
+    int peak = 0;
     std::vector<int> started;
     for (int i = 0; i < 20; ++i) {
         queue->addOperationWithBlock([&, i] {
-            {
-                std::lock_guard lock(mutex);
-                started.push_back(i);
-            }
-            int now = ++running;
-            for (int seen = peak; now > seen && !peak.compare_exchange_weak(seen, now);) { }
             EXPECT_EQ(NSOperationQueue::currentQueue(), queue.get());
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::unique_lock lock(mutex);
+            started.push_back(i);
+            peak = std::max(peak, ++running);
+            changed.notify_all();
+            // Hold on until five run together; a sixth would show in the peak.
+            changed.wait_for(lock, std::chrono::milliseconds(300), [&] { return running >= 5; });
             --running;
         });
     }
