@@ -89,11 +89,15 @@ void RunLoop::advance(double seconds)
 
 void RunLoop::post(std::function<void()> task)
 {
+    bool wasEmpty;
     {
         std::lock_guard lock(m_mutex);
+        wasEmpty = m_posted.empty();
         m_posted.push_back(std::move(task));
     }
-    wake();
+    // A loop about to sleep saw an empty queue, so only the first post needs to wake it.
+    if (wasEmpty)
+        wake();
 }
 
 RunLoop::TimerId RunLoop::schedule(double delay, std::function<void()> action, double repeatInterval)
