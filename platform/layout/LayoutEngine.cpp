@@ -33,6 +33,8 @@ void logBroken(const std::string& what)
 
 } // namespace
 
+std::uint64_t LayoutEngine::s_lastPass = 0;
+
 void LayoutEngine::layout(LayoutItem& root)
 {
     writeFrames(solve(root), root);
@@ -49,14 +51,15 @@ CGSize LayoutEngine::fittingSize(LayoutItem& item, CGSize target)
 
 std::vector<LayoutItem*> LayoutEngine::solve(LayoutItem& root)
 {
+    m_pass = ++s_lastPass;
     m_systemLoosened = false;
     Tree tree = collect(root);
     std::vector<LayoutItem*> items = participants(tree, root);
-    forgetDeparted(items, tree);
+    std::vector<ConstraintRecord*> records = forgetDeparted(items, tree);
 
     for (LayoutItem* item : items) {
-        auto [it, added] = m_items.try_emplace(item->layoutIdentifier());
-        ItemRecord& record = it->second;
+        ItemRecord& record = m_items.at(item->layoutIdentifier());
+        bool added = record.variables[0] == 0;
         if (added) {
             for (Variable& variable : record.variables)
                 variable = m_solver.addVariable();
@@ -67,10 +70,8 @@ std::vector<LayoutItem*> LayoutEngine::solve(LayoutItem& root)
         if (!m_fittingTarget)
             item->clearLayoutPropertiesChanged();
     }
-    for (const auto& constraint : tree.constraints) {
-        if (usable(*constraint, tree))
-            syncConstraint(constraint);
-    }
+    for (std::size_t i = 0; i < tree.constraints.size(); ++i)
+        syncConstraint(tree.constraints[i], *records[i]);
     if (m_systemLoosened)
         retryBrokenConstraints();
     // Wrapping text is measured at the width just solved; a new height can change widths
@@ -88,25 +89,26 @@ LayoutEngine::Tree LayoutEngine::collect(LayoutItem& root) const
         LayoutItem* item = stack.back();
         stack.pop_back();
         tree.items.push_back(item);
-        tree.members.insert(item);
+        item->m_memberOfPass = m_pass;
         if (item != &root && !m_fittingTarget)
             item->discardLayoutEngine();
-        tree.constraints.insert(tree.constraints.end(), item->constraints().begin(), item->constraints().end());
         std::vector<LayoutItem*> children = item->layoutSubitems();
         stack.insert(stack.end(), children.rbegin(), children.rend());
+    }
+    for (LayoutItem* item : tree.items) {
+        for (const auto& constraint : item->constraints()) {
+            if (usable(*constraint))
+                tree.constraints.push_back(constraint);
+        }
     }
     return tree;
 }
 
-bool LayoutEngine::usable(const NSLayoutConstraint& constraint, const Tree& tree) const
+bool LayoutEngine::usable(const NSLayoutConstraint& constraint) const
 {
-    LayoutItem* first = constraint.firstItem();
-    if (!first || !tree.members.contains(first))
+    if (!isMember(constraint.firstItem()))
         return false;
-    if (constraint.secondAttribute() == NSLayoutAttribute::NotAnAttribute)
-        return true;
-    LayoutItem* second = constraint.secondItem();
-    return second && tree.members.contains(second);
+    return constraint.secondAttribute() == NSLayoutAttribute::NotAnAttribute || isMember(constraint.secondItem());
 }
 
 bool LayoutEngine::hasFixedFrame(const LayoutItem& item, const LayoutItem& root) const
@@ -116,14 +118,15 @@ bool LayoutEngine::hasFixedFrame(const LayoutItem& item, const LayoutItem& root)
 
 std::vector<LayoutItem*> LayoutEngine::participants(const Tree& tree, LayoutItem& root) const
 {
-    std::unordered_set<const LayoutItem*> chosen;
     auto choose = [&](LayoutItem* item) {
-        while (item && chosen.insert(item).second && item != &root)
+        while (item && item->m_chosenInPass != m_pass) {
+            item->m_chosenInPass = m_pass;
+            if (item == &root)
+                break;
             item = item->layoutSuperitem();
+        }
     };
     for (const auto& constraint : tree.constraints) {
-        if (!usable(*constraint, tree))
-            continue;
         choose(constraint->firstItem());
         choose(constraint->secondItem());
     }
@@ -133,21 +136,24 @@ std::vector<LayoutItem*> LayoutEngine::participants(const Tree& tree, LayoutItem
     }
     std::vector<LayoutItem*> items;
     for (LayoutItem* item : tree.items) {
-        if (chosen.contains(item))
+        if (item->m_chosenInPass == m_pass)
             items.push_back(item);
     }
     return items;
 }
 
-void LayoutEngine::forgetDeparted(const std::vector<LayoutItem*>& items, const Tree& tree)
+std::vector<LayoutEngine::ConstraintRecord*> LayoutEngine::forgetDeparted(const std::vector<LayoutItem*>& items, const Tree& tree)
 {
-    std::unordered_set<const NSLayoutConstraint*> current;
+    // Removals go first, so that what replaces a departed constraint does not meet it.
+    std::vector<ConstraintRecord*> records;
+    records.reserve(tree.constraints.size());
     for (const auto& constraint : tree.constraints) {
-        if (usable(*constraint, tree))
-            current.insert(constraint.get());
+        ConstraintRecord& record = m_constraints[constraint.get()];
+        record.pass = m_pass;
+        records.push_back(&record);
     }
     for (auto it = m_constraints.begin(); it != m_constraints.end();) {
-        if (current.contains(it->first)) {
+        if (it->second.pass == m_pass) {
             ++it;
             continue;
         }
@@ -155,14 +161,14 @@ void LayoutEngine::forgetDeparted(const std::vector<LayoutItem*>& items, const T
             m_solver.removeConstraint(*it->second.id);
             m_systemLoosened = true;
         }
+        m_broken.erase(it->first);
         it = m_constraints.erase(it);
     }
 
-    std::unordered_set<std::uint64_t> present;
     for (const LayoutItem* item : items)
-        present.insert(item->layoutIdentifier());
+        m_items[item->layoutIdentifier()].pass = m_pass;
     for (auto it = m_items.begin(); it != m_items.end();) {
-        if (present.contains(it->first)) {
+        if (it->second.pass == m_pass) {
             ++it;
             continue;
         }
@@ -174,6 +180,7 @@ void LayoutEngine::forgetDeparted(const std::vector<LayoutItem*>& items, const T
             m_solver.removeVariable(variable);
         it = m_items.erase(it);
     }
+    return records;
 }
 
 void LayoutEngine::syncFrame(ItemRecord& record, LayoutItem& root)
@@ -270,7 +277,7 @@ bool LayoutEngine::measureWrappingItems(const std::vector<LayoutItem*>& items, L
     return changed;
 }
 
-void LayoutEngine::syncConstraint(const std::shared_ptr<NSLayoutConstraint>& constraint)
+void LayoutEngine::syncConstraint(const std::shared_ptr<NSLayoutConstraint>& constraint, ConstraintRecord& record)
 {
     // Positions are compared in the closest common ancestor's coordinates, which matters
     // only when a multiplier scales a position.
@@ -281,8 +288,7 @@ void LayoutEngine::syncConstraint(const std::shared_ptr<NSLayoutConstraint>& con
     double constant = -constraint->constant();
     float priority = constraint->priority();
 
-    auto [it, added] = m_constraints.try_emplace(constraint.get());
-    ConstraintRecord& record = it->second;
+    bool added = !record.constraint;
     if (!added && record.priority == priority && record.ancestorIdentifier == ancestorIdentifier) {
         if (record.constant == constant)
             return;
@@ -293,6 +299,7 @@ void LayoutEngine::syncConstraint(const std::shared_ptr<NSLayoutConstraint>& con
                 return;
             m_solver.removeConstraint(*record.id);
             record.id.reset();
+            setBroken(record, true);
             logBroken(constraint->description());
             return;
         }
@@ -305,8 +312,17 @@ void LayoutEngine::syncConstraint(const std::shared_ptr<NSLayoutConstraint>& con
     record.priority = priority;
     record.ancestorIdentifier = ancestorIdentifier;
     record.id = addItemConstraint(*constraint, ancestor);
+    setBroken(record, !record.id);
     if (!record.id)
         logBroken(constraint->description());
+}
+
+void LayoutEngine::setBroken(ConstraintRecord& record, bool broken)
+{
+    if (broken)
+        m_broken.insert(record.constraint.get());
+    else
+        m_broken.erase(record.constraint.get());
 }
 
 std::optional<LayoutEngine::ConstraintId> LayoutEngine::addItemConstraint(const NSLayoutConstraint& constraint, LayoutItem* ancestor)
@@ -389,12 +405,13 @@ void LayoutEngine::removeOwnConstraint(OwnConstraint& own)
 void LayoutEngine::retryBrokenConstraints()
 {
     // Already reported when they broke: retried quietly.
-    for (auto& [pointer, record] : m_constraints) {
-        if (record.id)
-            continue;
-        LayoutItem* ancestor = record.ancestorIdentifier == 0 ? nullptr
-                                                              : LayoutItem::closestCommonAncestor(pointer->firstItem(), pointer->secondItem());
-        record.id = addItemConstraint(*pointer, ancestor);
+    for (auto it = m_broken.begin(); it != m_broken.end();) {
+        ConstraintRecord& record = m_constraints.at(*it);
+        LayoutItem* ancestor = record.ancestorIdentifier == 0
+            ? nullptr
+            : LayoutItem::closestCommonAncestor(record.constraint->firstItem(), record.constraint->secondItem());
+        record.id = addItemConstraint(*record.constraint, ancestor);
+        it = record.id ? m_broken.erase(it) : std::next(it);
     }
 }
 

@@ -50,6 +50,7 @@ private:
         std::array<OwnConstraint, 4> intrinsic;
         CGSize intrinsicSize { UIViewNoIntrinsicMetric, UIViewNoIntrinsicMetric };
         CGFloat measuredWidth { -1 };
+        std::uint64_t pass { 0 };
     };
     struct ConstraintRecord {
         std::shared_ptr<NSLayoutConstraint> constraint;
@@ -57,25 +58,28 @@ private:
         double constant { 0 };
         float priority { 0 };
         std::uint64_t ancestorIdentifier { 0 };
+        std::uint64_t pass { 0 };
     };
     struct Tree {
         std::vector<LayoutItem*> items; // parents before children
-        std::unordered_set<const LayoutItem*> members;
-        std::vector<std::shared_ptr<NSLayoutConstraint>> constraints;
+        std::vector<std::shared_ptr<NSLayoutConstraint>> constraints; // those whose items are all here
     };
 
     // The items taking part, parents first.
     std::vector<LayoutItem*> solve(LayoutItem& root);
     Tree collect(LayoutItem& root) const;
     std::vector<LayoutItem*> participants(const Tree& tree, LayoutItem& root) const;
-    bool usable(const NSLayoutConstraint& constraint, const Tree& tree) const;
+    void setBroken(ConstraintRecord& record, bool broken);
+    bool isMember(const LayoutItem* item) const { return item && item->m_memberOfPass == m_pass; }
+    bool usable(const NSLayoutConstraint& constraint) const;
     bool hasFixedFrame(const LayoutItem& item, const LayoutItem& root) const;
 
-    void forgetDeparted(const std::vector<LayoutItem*>& items, const Tree& tree);
+    // Stamps the records of what takes part in this pass and drops the others from the solver.
+    std::vector<ConstraintRecord*> forgetDeparted(const std::vector<LayoutItem*>& items, const Tree& tree);
     void syncFrame(ItemRecord& record, LayoutItem& root);
     void syncIntrinsic(ItemRecord& record, LayoutItem& root, bool refresh);
     void applyIntrinsicSize(ItemRecord& record, CGSize size);
-    void syncConstraint(const std::shared_ptr<NSLayoutConstraint>& constraint);
+    void syncConstraint(const std::shared_ptr<NSLayoutConstraint>& constraint, ConstraintRecord& record);
     void retryBrokenConstraints();
     bool measureWrappingItems(const std::vector<LayoutItem*>& items, LayoutItem& root);
     void writeFrames(const std::vector<LayoutItem*>& items, LayoutItem& root);
@@ -89,8 +93,12 @@ private:
     double value(const ItemRecord& record, Edge edge) const { return m_solver.value(record.variables[edge]); }
 
     SimplexSolver m_solver;
+    // Unique across engines, so that marks left on items by another engine never match.
+    std::uint64_t m_pass { 0 };
+    static std::uint64_t s_lastPass;
     std::unordered_map<std::uint64_t, ItemRecord> m_items;
     std::unordered_map<const NSLayoutConstraint*, ConstraintRecord> m_constraints;
+    std::unordered_set<const NSLayoutConstraint*> m_broken;
     // Something was removed or moved this pass, so constraints broken earlier may fit now.
     bool m_systemLoosened { false };
     // Measuring for systemLayoutSizeFittingSize: the root's size is only a wish.

@@ -113,6 +113,7 @@ public:
     void discardLayoutEngine();
 
 private:
+    friend class LayoutEngine;
     void layoutPropertiesDidChange();
 
     std::uint64_t m_layoutIdentifier;
@@ -124,4 +125,7 @@ private:
     bool m_needsUpdateConstraints { true };
     bool m_layoutPropertiesChanged { true };
     std::unique_ptr<LayoutEngine> m_engine; // on the root of a tree that was laid out
+    // The engine's marks for the pass that collects a tree: in it, and taking part.
+    std::uint64_t m_memberOfPass { 0 };
+    std::uint64_t m_chosenInPass { 0 };
 };

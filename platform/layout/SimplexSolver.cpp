@@ -230,7 +230,7 @@ std::optional<SimplexSolver::Tag> SimplexSolver::insertConstraint(const Constrai
     } else {
         row.solveFor(subject);
         substitute(subject, row);
-        m_rows.emplace(subject, std::move(row));
+        addRow(subject, std::move(row));
     }
     optimize(m_objective);
     return tag;
@@ -252,11 +252,10 @@ void SimplexSolver::eraseConstraint(const Constraint& constraint)
         }
     }
 
-    auto basic = m_rows.find(tag.marker);
-    if (basic != m_rows.end()) {
-        m_rows.erase(basic);
+    if (m_rows.contains(tag.marker)) {
+        takeRow(tag.marker);
     } else if (auto leaving = leavingRowForMarker(tag.marker)) {
-        LinearRow row = std::move(m_rows.extract(*leaving).mapped());
+        LinearRow row = takeRow(*leaving);
         row.solveFor(*leaving, tag.marker);
         substitute(tag.marker, row);
     }
@@ -293,7 +292,7 @@ bool SimplexSolver::allDummies(const LinearRow& row) const
 bool SimplexSolver::addWithArtificialVariable(const LinearRow& row)
 {
     Symbol artificialSymbol = newSymbol(Kind::Slack);
-    m_rows.emplace(artificialSymbol, row);
+    addRow(artificialSymbol, row);
     Objective artificial;
     artificial.insert(row, LexicographicWeight::unit(0));
     m_artificial = &artificial;
@@ -301,10 +300,8 @@ bool SimplexSolver::addWithArtificialVariable(const LinearRow& row)
     m_artificial = nullptr;
     bool satisfiable = artificial.constant.sign() == 0;
 
-    auto basic = m_rows.find(artificialSymbol);
-    if (basic != m_rows.end()) {
-        LinearRow artificialRow = std::move(basic->second);
-        m_rows.erase(basic);
+    if (m_rows.contains(artificialSymbol)) {
+        LinearRow artificialRow = takeRow(artificialSymbol);
         if (satisfiable) {
             auto pivotable = std::find_if(artificialRow.terms().begin(), artificialRow.terms().end(),
                 [&](const LinearRow::Term& term) { return isPivotable(term.symbol); });
@@ -312,7 +309,7 @@ bool SimplexSolver::addWithArtificialVariable(const LinearRow& row)
                 Symbol entering = pivotable->symbol;
                 artificialRow.solveFor(artificialSymbol, entering);
                 substitute(entering, artificialRow);
-                m_rows.emplace(entering, std::move(artificialRow));
+                addRow(entering, std::move(artificialRow));
             }
         }
     }
@@ -323,9 +320,12 @@ bool SimplexSolver::addWithArtificialVariable(const LinearRow& row)
 
 void SimplexSolver::removeSymbolEverywhere(Symbol symbol)
 {
-    if (m_rows.erase(symbol) == 0) {
-        for (auto& [basic, row] : m_rows)
-            row.remove(symbol);
+    if (m_rows.contains(symbol)) {
+        takeRow(symbol);
+    } else if (auto column = m_columns.find(symbol); column != m_columns.end()) {
+        for (Symbol basic : column->second)
+            m_rows.at(basic).remove(symbol);
+        m_columns.erase(column);
     }
     m_objective.terms.erase(symbol);
 }
@@ -342,25 +342,31 @@ void SimplexSolver::removeTagSymbols(const Tag& tag)
 
 std::optional<SimplexSolver::Symbol> SimplexSolver::leavingRowForMarker(Symbol marker) const
 {
+    auto column = m_columns.find(marker);
+    if (column == m_columns.end())
+        return std::nullopt;
     constexpr double kNone = std::numeric_limits<double>::infinity();
     Symbol negative = 0, positive = 0, unrestricted = 0;
     double negativeRatio = kNone, positiveRatio = kNone;
-    for (const auto& [basic, row] : m_rows) {
+    // Lowest symbol on ties, so that the outcome does not depend on hashing.
+    auto better = [](double ratio, Symbol basic, double best, Symbol chosen) {
+        return ratio < best - kEpsilon || (ratio <= best + kEpsilon && (chosen == 0 || basic < chosen));
+    };
+    for (Symbol basic : column->second) {
+        const LinearRow& row = m_rows.at(basic);
         double coefficient = row.coefficientFor(marker);
-        if (coefficient == 0)
-            continue;
         if (!isRestricted(basic)) {
-            if (unrestricted == 0)
+            if (unrestricted == 0 || basic < unrestricted)
                 unrestricted = basic;
         } else if (coefficient < 0) {
             double ratio = -row.constant() / coefficient;
-            if (ratio < negativeRatio) {
+            if (better(ratio, basic, negativeRatio, negative)) {
                 negativeRatio = ratio;
                 negative = basic;
             }
         } else {
             double ratio = row.constant() / coefficient;
-            if (ratio < positiveRatio) {
+            if (better(ratio, basic, positiveRatio, positive)) {
                 positiveRatio = ratio;
                 positive = basic;
             }
@@ -373,19 +379,55 @@ std::optional<SimplexSolver::Symbol> SimplexSolver::leavingRowForMarker(Symbol m
     return std::nullopt;
 }
 
+void SimplexSolver::addRow(Symbol basic, LinearRow row)
+{
+    for (const auto& term : row.terms())
+        m_columns[term.symbol].insert(basic);
+    m_rows.emplace(basic, std::move(row));
+}
+
+LinearRow SimplexSolver::takeRow(Symbol basic)
+{
+    LinearRow row = std::move(m_rows.extract(basic).mapped());
+    for (const auto& term : row.terms())
+        unlinkColumn(term.symbol, basic);
+    return row;
+}
+
+void SimplexSolver::unlinkColumn(Symbol symbol, Symbol basic)
+{
+    auto column = m_columns.find(symbol);
+    if (column == m_columns.end())
+        return;
+    column->second.erase(basic);
+    if (column->second.empty())
+        m_columns.erase(column);
+}
+
 void SimplexSolver::pivot(Symbol leaving, Symbol entering)
 {
-    LinearRow row = std::move(m_rows.extract(leaving).mapped());
+    LinearRow row = takeRow(leaving);
     row.solveFor(leaving, entering);
     substitute(entering, row);
-    m_rows.emplace(entering, std::move(row));
+    addRow(entering, std::move(row));
 }
 
 void SimplexSolver::substitute(Symbol symbol, const LinearRow& row)
 {
-    for (auto& [basic, existing] : m_rows) {
-        if (existing.substitute(symbol, row) && isRestricted(basic) && existing.constant() < 0)
-            m_infeasibleRows.push_back(basic);
+    if (auto column = m_columns.extract(symbol)) {
+        for (Symbol basic : column.mapped()) {
+            LinearRow& existing = m_rows.at(basic);
+            existing.substitute(symbol, row);
+            // Only the substituted row's symbols can have come or gone.
+            for (const auto& term : row.terms()) {
+                if (existing.contains(term.symbol))
+                    m_columns[term.symbol].insert(basic);
+                else
+                    unlinkColumn(term.symbol, basic);
+            }
+            if (isRestricted(basic) && existing.constant() < 0)
+                m_infeasibleRows.push_back(basic);
+        }
     }
     m_objective.substitute(symbol, row);
     if (m_artificial)
@@ -408,16 +450,19 @@ bool SimplexSolver::optimize(Objective& objective)
             return true;
         Symbol leaving = 0;
         double best = std::numeric_limits<double>::infinity();
-        for (const auto& [basic, row] : m_rows) {
-            if (!isRestricted(basic))
-                continue;
-            double coefficient = row.coefficientFor(entering);
-            if (coefficient >= 0)
-                continue;
-            double ratio = -row.constant() / coefficient;
-            if (ratio < best - kEpsilon) {
-                best = ratio;
-                leaving = basic;
+        if (auto column = m_columns.find(entering); column != m_columns.end()) {
+            for (Symbol basic : column->second) {
+                if (!isRestricted(basic))
+                    continue;
+                const LinearRow& row = m_rows.at(basic);
+                double coefficient = row.coefficientFor(entering);
+                if (coefficient >= 0)
+                    continue;
+                double ratio = -row.constant() / coefficient;
+                if (ratio < best - kEpsilon || (ratio <= best + kEpsilon && basic < leaving)) {
+                    best = ratio;
+                    leaving = basic;
+                }
             }
         }
         // A cost that can fall without bound: impossible for a sum of weighted errors.
@@ -485,12 +530,12 @@ bool SimplexSolver::shiftConstant(const Constraint& constraint, double delta)
         check(basic->first, basic->second);
         return consistent;
     }
-    for (auto& [symbol, row] : m_rows) {
-        double coefficient = row.coefficientFor(marker);
-        if (coefficient == 0)
-            continue;
-        row.addToConstant(coefficient * shift);
-        check(symbol, row);
+    if (auto column = m_columns.find(marker); column != m_columns.end()) {
+        for (Symbol symbol : column->second) {
+            LinearRow& row = m_rows.at(symbol);
+            row.addToConstant(row.coefficientFor(marker) * shift);
+            check(symbol, row);
+        }
     }
     return consistent;
 }
@@ -501,4 +546,6 @@ void SimplexSolver::collectInfeasibleRows()
         if (isRestricted(basic) && row.constant() < -kEpsilon)
             m_infeasibleRows.push_back(basic);
     }
+    // Lowest symbol first, whatever the hashing order.
+    std::sort(m_infeasibleRows.begin(), m_infeasibleRows.end(), std::greater<>());
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 // Incremental linear constraint solver (the Cassowary dual simplex method). Constraints read
@@ -80,6 +81,9 @@ private:
     void removeTagSymbols(const Tag& tag);
     std::optional<Symbol> leavingRowForMarker(Symbol marker) const;
 
+    void addRow(Symbol basic, LinearRow row);
+    LinearRow takeRow(Symbol basic);
+    void unlinkColumn(Symbol symbol, Symbol basic);
     void pivot(Symbol leaving, Symbol entering);
     void substitute(Symbol symbol, const LinearRow& row);
     bool optimize(Objective& objective);
@@ -89,7 +93,9 @@ private:
 
     std::vector<Kind> m_kinds { Kind::Dummy }; // symbol 0 is "none"
     std::vector<Symbol> m_freeSymbols;
-    std::map<Symbol, LinearRow> m_rows;
+    std::unordered_map<Symbol, LinearRow> m_rows;
+    // For each symbol, the basic symbols whose rows hold it: substitutions touch only those.
+    std::unordered_map<Symbol, std::unordered_set<Symbol>> m_columns;
     Objective m_objective;
     Objective* m_artificial { nullptr };
     std::vector<Symbol> m_infeasibleRows;
