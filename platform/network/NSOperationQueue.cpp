@@ -3,6 +3,7 @@
 #include "dispatch/RunLoop.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -11,10 +12,12 @@
 struct NSOperationQueue::State {
     std::mutex mutex;
     std::condition_variable idle;
+    std::condition_variable work;
     std::deque<std::function<void()>> pending;
     long maxCount { NSOperationQueueDefaultMaxConcurrentOperationCount };
     std::size_t running { 0 };
     std::size_t workers { 0 };
+    std::size_t waiting { 0 }; // workers with nothing to do, lingering for more
     NSOperationQueue* owner { nullptr };
 
     std::size_t limit() const
@@ -29,25 +32,34 @@ namespace {
 
 thread_local NSOperationQueue* t_currentQueue = nullptr;
 
-// A worker takes operations while any wait and the limit allows, then ends.
+// A worker takes operations while any wait and the limit allows. It lingers a little for more
+// work before it ends, so a steady stream of operations does not start a thread for each.
 void work(const std::shared_ptr<NSOperationQueue::State>& state)
 {
+    constexpr auto kLinger = std::chrono::milliseconds(500);
     std::unique_lock lock(state->mutex);
-    while (!state->pending.empty() && state->running < state->limit()) {
-        auto block = std::move(state->pending.front());
-        state->pending.pop_front();
-        ++state->running;
-        auto* owner = state->owner;
-        lock.unlock();
-        t_currentQueue = owner;
-        block();
-        t_currentQueue = nullptr;
-        lock.lock();
-        --state->running;
+    for (;;) {
+        while (!state->pending.empty() && state->running < state->limit()) {
+            auto block = std::move(state->pending.front());
+            state->pending.pop_front();
+            ++state->running;
+            auto* owner = state->owner;
+            lock.unlock();
+            t_currentQueue = owner;
+            block();
+            t_currentQueue = nullptr;
+            lock.lock();
+            --state->running;
+        }
+        if (state->pending.empty() && state->running == 0)
+            state->idle.notify_all();
+        ++state->waiting;
+        bool more = state->work.wait_for(lock, kLinger, [&] { return !state->pending.empty() && state->running < state->limit(); });
+        --state->waiting;
+        if (!more)
+            break;
     }
     --state->workers;
-    if (state->pending.empty() && state->running == 0)
-        state->idle.notify_all();
 }
 
 } // namespace
@@ -104,6 +116,7 @@ void NSOperationQueue::setMaxConcurrentOperationCount(long count)
         auto busy = m_state->workers;
         start = limit > busy ? std::min(limit - busy, m_state->pending.size()) : 0;
         m_state->workers += start;
+        m_state->work.notify_all();
     }
     for (std::size_t i = 0; i < start; ++i)
         std::thread([state = m_state] { work(state); }).detach();
@@ -128,7 +141,9 @@ void NSOperationQueue::addOperationWithBlock(std::function<void()> block)
     {
         std::lock_guard lock(m_state->mutex);
         m_state->pending.push_back(std::move(block));
-        if (m_state->workers < m_state->limit()) {
+        if (m_state->waiting > 0) {
+            m_state->work.notify_one();
+        } else if (m_state->workers < m_state->limit()) {
             ++m_state->workers;
             startWorker = true;
         }

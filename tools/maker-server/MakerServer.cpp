@@ -246,6 +246,8 @@ void MakerServer::Impl::install(httplib::Server& server)
 {
     server.new_task_queue = [] { return new httplib::ThreadPool(32); };
     server.set_keep_alive_timeout(5);
+    // Headers and body go out in separate writes; without this each reply waits for an ACK.
+    server.set_tcp_nodelay(true);
     server.set_payload_max_length(std::size_t { 256 } << 20);
     auto handler = [this](const httplib::Request& request, httplib::Response& response) { dispatch(request, response); };
     server.Get(".*", handler);
