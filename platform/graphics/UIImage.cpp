@@ -1,5 +1,6 @@
 #include "graphics/UIImage.h"
 
+#include "foundation/NSBundle.h"
 #include "graphics/CGImageSource.h"
 #include "graphics/ImageCodec.h"
 #include "graphics/UIGraphics.h"
@@ -89,6 +90,20 @@ std::shared_ptr<UIImage> UIImage::imageNamed(const std::string& name, const std:
             s_cache.emplace(path, image);
             return image;
         }
+    }
+    return nullptr;
+}
+
+std::shared_ptr<UIImage> UIImage::imageNamed(const std::string& name, const std::shared_ptr<NSBundle>& bundle)
+{
+    std::shared_ptr<NSBundle> where = bundle ? bundle : NSBundle::mainBundle();
+    if (!where)
+        return nullptr;
+    if (auto image = imageNamed(name, where->bundlePath()))
+        return image;
+    for (const std::string& language : where->preferredLocalizations()) {
+        if (auto image = imageNamed(name, (fs::path(where->bundlePath()) / (language + ".lproj")).string()))
+            return image;
     }
     return nullptr;
 }

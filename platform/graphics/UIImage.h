@@ -23,6 +23,8 @@ enum class UIImageResizingMode {
 
 // An immutable image: a bitmap with a scale (pixels per point), or a list of frames with a
 // duration. The modifiers return new images and leave the receiver as it is.
+class NSBundle;
+
 class UIImage : public NSObject {
 public:
     UIImage(CGImageRef image, CGFloat scale);
@@ -31,6 +33,10 @@ public:
     // the @2x/@3x variant nearest the main screen's scale. nullptr when there is none, and for
     // names that would leave the folder. Found images are cached by path.
     static std::shared_ptr<UIImage> imageNamed(const std::string& name, const std::string& bundlePath);
+    // The same in a bundle (the main bundle when null): its top level first, then its
+    // preferred language folders.
+    static std::shared_ptr<UIImage> imageNamed(const std::string& name, const std::shared_ptr<NSBundle>& bundle);
+    static std::shared_ptr<UIImage> imageNamed(const std::string& name) { return imageNamed(name, std::shared_ptr<NSBundle>()); }
     // The scale comes from an "@2x" or "@3x" before the extension.
     static std::shared_ptr<UIImage> imageWithContentsOfFile(const std::string& path);
     // PNG, JPEG, or the first frame of a GIF; nullptr for anything else.

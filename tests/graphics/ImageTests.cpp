@@ -1,3 +1,4 @@
+#include "foundation/NSBundle.h"
 #include "graphics/CGImageSource.h"
 #include "graphics/ImageCodec.h"
 #include "graphics/UIImage.h"
@@ -351,4 +352,24 @@ TEST(UIImageTests, GifDataGivesItsFirstFrame)
     ASSERT_NE(image, nullptr);
     EXPECT_TRUE(image->images().empty());
     EXPECT_TRUE(near(pixelOf(*image->CGImage(), 1, 1), 0, 255, 0, 255, 0));
+}
+
+TEST(UIImageTests, NamedImageInABundleFallsBackToItsLanguageFolder)
+{
+    auto folder = scratchFolder("Pictures.bundle");
+    std::filesystem::create_directories(folder / "en.lproj");
+    auto red = solid(CGSizeMake(4, 4), 2, UIColor::redColor());
+    auto blue = solid(CGSizeMake(4, 4), 2, UIColor::blueColor());
+    ASSERT_TRUE(UIImagePNGRepresentation(red)->writeToFile((folder / "shared@2x.png").string()));
+    ASSERT_TRUE(UIImagePNGRepresentation(blue)->writeToFile((folder / "en.lproj" / "local@2x.png").string()));
+    ASSERT_TRUE(UIImagePNGRepresentation(blue)->writeToFile((folder / "en.lproj" / "shared@2x.png").string()));
+    auto bundle = NSBundle::bundleWithPath(folder.string());
+    ASSERT_NE(bundle, nullptr);
+    auto shared = UIImage::imageNamed("shared", bundle);
+    ASSERT_NE(shared, nullptr);
+    EXPECT_TRUE(near(pixelOf(*shared->CGImage(), 2, 2), 255, 0, 0, 255, 0)) << "the top level comes first";
+    auto local = UIImage::imageNamed("local", bundle);
+    ASSERT_NE(local, nullptr);
+    EXPECT_EQ(local->scale(), 2);
+    EXPECT_EQ(UIImage::imageNamed("absent", bundle), nullptr);
 }
