@@ -111,6 +111,25 @@ CGFloat deviceScale(cairo_t* cr)
     return std::sqrt(std::abs(m.xx * m.yy - m.xy * m.yx));
 }
 
+// Box side for three passes that come close to a Gaussian of the deviation.
+int boxForDeviation(CGFloat sigma)
+{
+    int box = static_cast<int>(std::floor(sigma * 3 * std::sqrt(2 * std::numbers::pi) / 4 + 0.5));
+    return box % 2 == 0 ? box + 1 : box;
+}
+
+void boxBlur(cairo_surface_t* surface, int box)
+{
+    if (box <= 1)
+        return;
+    cairo_surface_flush(surface);
+    vImage_Buffer buffer { cairo_image_surface_get_data(surface), std::size_t(cairo_image_surface_get_height(surface)),
+        std::size_t(cairo_image_surface_get_width(surface)), std::size_t(cairo_image_surface_get_stride(surface)) };
+    for (int pass = 0; pass < 3; ++pass)
+        vImageBoxConvolve_ARGB8888(&buffer, &buffer, nullptr, 0, 0, box, box, nullptr, kvImageEdgeExtend);
+    cairo_surface_mark_dirty(surface);
+}
+
 }
 
 void ViewRenderer::renderInContext(CALayer& layer, const CGContextRef& context)
@@ -230,6 +249,8 @@ void ViewRenderer::drawContents(CALayer& model, const CALayer& presented, const 
         drawGradient(*gradient, bounds, *context);
 
     auto* view = dynamic_cast<UIView*>(model.delegate());
+    if (auto* blurring = dynamic_cast<const BackdropBlurring*>(view))
+        blurBackdrop(blurring->backdrop(), bounds, context);
     if (auto* imageView = dynamic_cast<UIImageView*>(view)) {
         // Image views draw their image themselves, so that caps and template tints show.
         if (auto image = imageView->displayedImage()) {
@@ -265,23 +286,14 @@ void ViewRenderer::drawShadow(const CALayer& presented, cairo_pattern_t* content
     int width = cairo_image_surface_get_width(source), height = cairo_image_surface_get_height(source);
 
     // The shadow is the content's alpha, blurred: three box passes come close to a Gaussian.
-    CGFloat sigma = presented.shadowRadius() * deviceScale(cr) / 2;
-    int box = static_cast<int>(std::floor(sigma * 3 * std::sqrt(2 * std::numbers::pi) / 4 + 0.5));
-    box += box % 2 == 0 ? 1 : 0;
+    int box = boxForDeviation(presented.shadowRadius() * deviceScale(cr) / 2);
     int pad = 3 * (box / 2) + 1;
     cairo_surface_t* shadow = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width + 2 * pad, height + 2 * pad);
     cairo_t* copy = cairo_create(shadow);
     cairo_set_source_surface(copy, source, pad + offsetX, pad + offsetY);
     cairo_paint(copy);
     cairo_destroy(copy);
-    cairo_surface_flush(shadow);
-    if (box > 1) {
-        vImage_Buffer buffer { cairo_image_surface_get_data(shadow), std::size_t(height + 2 * pad), std::size_t(width + 2 * pad),
-            std::size_t(cairo_image_surface_get_stride(shadow)) };
-        for (int pass = 0; pass < 3; ++pass)
-            vImageBoxConvolve_ARGB8888(&buffer, &buffer, nullptr, 0, 0, box, box, nullptr, kvImageEdgeExtend);
-    }
-    cairo_surface_mark_dirty(shadow);
+    boxBlur(shadow, box);
 
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
@@ -295,6 +307,59 @@ void ViewRenderer::drawShadow(const CALayer& presented, cairo_pattern_t* content
     cairo_mask_surface(cr, shadow, -offsetX - pad + dx, -offsetY - pad + dy);
     cairo_restore(cr);
     cairo_surface_destroy(shadow);
+}
+
+void ViewRenderer::blurBackdrop(const BackdropBlurring::Backdrop& backdrop, CGRect bounds, const CGContextRef& context)
+{
+    cairo_t* cr = context->cairo();
+    cairo_surface_t* target = cairo_get_group_target(cr);
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE || bounds.isEmpty())
+        return;
+    // The device pixels under the bounds: what has been drawn behind this view.
+    double x1 = bounds.minX(), y1 = bounds.minY(), x2 = bounds.maxX(), y2 = bounds.maxY();
+    double xs[4] = { x1, x2, x2, x1 }, ys[4] = { y1, y1, y2, y2 };
+    double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+    for (int i = 0; i < 4; ++i) {
+        cairo_user_to_device(cr, &xs[i], &ys[i]);
+        left = std::min(left, xs[i]), right = std::max(right, xs[i]), top = std::min(top, ys[i]), bottom = std::max(bottom, ys[i]);
+    }
+    double offsetX = 0, offsetY = 0;
+    cairo_surface_get_device_offset(target, &offsetX, &offsetY);
+    int targetWidth = cairo_image_surface_get_width(target), targetHeight = cairo_image_surface_get_height(target);
+    int px = std::max(0, static_cast<int>(std::floor(left + offsetX))), py = std::max(0, static_cast<int>(std::floor(top + offsetY)));
+    int pw = std::min(targetWidth, static_cast<int>(std::ceil(right + offsetX))) - px;
+    int ph = std::min(targetHeight, static_cast<int>(std::ceil(bottom + offsetY))) - py;
+    if (pw <= 0 || ph <= 0)
+        return;
+    cairo_surface_t* backdropPixels = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
+    cairo_t* copy = cairo_create(backdropPixels);
+    cairo_set_source_surface(copy, target, -px, -py);
+    cairo_set_operator(copy, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(copy);
+    cairo_destroy(copy);
+    boxBlur(backdropPixels, boxForDeviation(backdrop.radius * deviceScale(cr) / 2));
+
+    context->saveGState();
+    context->clipToRect(bounds);
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, backdropPixels, px - offsetX, py - offsetY);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_surface_destroy(backdropPixels);
+    context->setFillColor(backdrop.tint);
+    context->fillRect(bounds);
+    context->restoreGState();
+}
+
+BackdropBlurring::Backdrop ViewRenderer::backdropForBlurStyle(long style)
+{
+    switch (style) {
+    case 1: return { 30, { 1, 1, 1, 0.3 } };
+    case 2: return { 20, { 0.11, 0.11, 0.11, 0.73 } };
+    default: return { 20, { 0.97, 0.97, 0.97, 0.82 } };
+    }
 }
 
 bool ViewRenderer::drawViewHierarchyInRect(UIView& view, CGRect rect, bool afterScreenUpdates)

@@ -245,6 +245,38 @@ TEST_F(RenderingTests, SnapshotsAndHierarchyDrawing)
     EXPECT_TRUE(isColor(pixelAt(*ViewRenderer::snapshotImage(*frame), 50, 150), 255, 0, 0));
 }
 
+namespace {
+
+class BlurView : public UIView, public BackdropBlurring {
+public:
+    BlurView(CGRect frame, long style) : UIView(frame), m_style(style) { }
+    Backdrop backdrop() const override { return ViewRenderer::backdropForBlurStyle(m_style); }
+
+private:
+    long m_style;
+};
+
+}
+
+TEST_F(RenderingTests, BlurViewsSoftenAndTintWhatIsBehindThem)
+{
+    // Black and white stripes, 4 points wide, under a dark and an extra-light blur view.
+    for (int x = 0; x < 200; x += 8)
+        m_window->addSubview(coloredView(CGRectMake(x, 0, 4, 300), UIColor::blackColor()));
+    auto dark = std::make_shared<BlurView>(CGRectMake(0, 0, 100, 150), 2);
+    auto light = std::make_shared<BlurView>(CGRectMake(100, 0, 100, 150), 0);
+    m_window->addSubview(dark);
+    m_window->addSubview(light);
+    auto image = render();
+    ASSERT_TRUE(ViewRenderer::writePNG(*m_window, artifact("blur.png").string()));
+    Pixel stripe = pixelAt(*image, 50, 200), gap = pixelAt(*image, 54, 200);
+    EXPECT_TRUE(isColor(stripe, 0, 0, 0) && isColor(gap, 255, 255, 255)) << "sharp below the blur views";
+    Pixel darkOnStripe = pixelAt(*image, 50, 75), darkOnGap = pixelAt(*image, 54, 75);
+    EXPECT_LT(std::abs(darkOnStripe.r - darkOnGap.r), 20) << "stripes are blurred away";
+    EXPECT_LT(darkOnStripe.r, 80) << "dark tint";
+    EXPECT_GT(pixelAt(*image, 150, 75).r, 200) << "extra-light tint";
+}
+
 TEST_F(RenderingTests, RenderInContextUsesTheLayersOwnSpace)
 {
     auto view = coloredView(CGRectMake(100, 100, 20, 20), UIColor::blueColor());
