@@ -6,9 +6,12 @@
 #include "graphics/UIImage.h"
 #include "graphics/vImage.h"
 #include "uikit/CAGradientLayer.h"
+#include "uikit/CAShapeLayer.h"
+#include "uikit/UIBlurEffect.h"
 #include "uikit/UIImageView.h"
 #include "uikit/UIScreen.h"
 #include "uikit/UIView.h"
+#include "uikit/UIVisualEffectView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -249,8 +252,12 @@ void ViewRenderer::drawContents(CALayer& model, const CALayer& presented, const 
         drawGradient(*gradient, bounds, *context);
 
     auto* view = dynamic_cast<UIView*>(model.delegate());
-    if (auto* blurring = dynamic_cast<const BackdropBlurring*>(view))
-        blurBackdrop(blurring->backdrop(), bounds, context);
+    if (auto* effectView = dynamic_cast<UIVisualEffectView*>(view)) {
+        if (auto blur = std::dynamic_pointer_cast<UIBlurEffect>(effectView->effect()))
+            blurBackdrop(backdropForBlurStyle(static_cast<long>(blur->style())), bounds, context);
+    }
+    if (auto* shape = dynamic_cast<const CAShapeLayer*>(&presented))
+        drawShape(*shape, *context);
     if (auto* imageView = dynamic_cast<UIImageView*>(view)) {
         // Image views draw their image themselves, so that caps and template tints show.
         if (auto image = imageView->displayedImage()) {
@@ -309,7 +316,7 @@ void ViewRenderer::drawShadow(const CALayer& presented, cairo_pattern_t* content
     cairo_surface_destroy(shadow);
 }
 
-void ViewRenderer::blurBackdrop(const BackdropBlurring::Backdrop& backdrop, CGRect bounds, const CGContextRef& context)
+void ViewRenderer::blurBackdrop(const ViewRenderer::Backdrop& backdrop, CGRect bounds, const CGContextRef& context)
 {
     cairo_t* cr = context->cairo();
     cairo_surface_t* target = cairo_get_group_target(cr);
@@ -353,7 +360,102 @@ void ViewRenderer::blurBackdrop(const BackdropBlurring::Backdrop& backdrop, CGRe
     context->restoreGState();
 }
 
-BackdropBlurring::Backdrop ViewRenderer::backdropForBlurStyle(long style)
+namespace {
+
+// The part of a (flattened) path between two fractions of its length, for stroking.
+void appendPathPart(cairo_t* cr, const ::CGPath& path, CGFloat startFraction, CGFloat endFraction)
+{
+    cairo_new_path(cr);
+    path.appendTo(cr);
+    cairo_path_t* flat = cairo_copy_path_flat(cr);
+    cairo_new_path(cr);
+    struct Segment {
+        double x1, y1, x2, y2, length;
+        bool startsSubpath;
+    };
+    std::vector<Segment> segments;
+    double total = 0, x = 0, y = 0, subpathX = 0, subpathY = 0;
+    bool fresh = true;
+    for (int i = 0; i < flat->num_data; i += flat->data[i].header.length) {
+        const cairo_path_data_t& data = flat->data[i];
+        if (data.header.type == CAIRO_PATH_MOVE_TO) {
+            x = subpathX = flat->data[i + 1].point.x, y = subpathY = flat->data[i + 1].point.y;
+            fresh = true;
+            continue;
+        }
+        double toX = data.header.type == CAIRO_PATH_CLOSE_PATH ? subpathX : flat->data[i + 1].point.x;
+        double toY = data.header.type == CAIRO_PATH_CLOSE_PATH ? subpathY : flat->data[i + 1].point.y;
+        double length = std::hypot(toX - x, toY - y);
+        segments.push_back({ x, y, toX, toY, length, fresh });
+        total += length;
+        fresh = false;
+        x = toX, y = toY;
+    }
+    cairo_path_destroy(flat);
+    double from = std::clamp<CGFloat>(startFraction, 0, 1) * total, to = std::clamp<CGFloat>(endFraction, 0, 1) * total;
+    double walked = 0;
+    bool drawing = false;
+    for (const Segment& segment : segments) {
+        double segmentStart = walked, segmentEnd = walked + segment.length;
+        walked = segmentEnd;
+        if (segmentEnd < from || segmentStart > to || segment.length == 0) {
+            drawing = drawing && !segment.startsSubpath && segmentStart <= to;
+            continue;
+        }
+        auto at = [&](double distance, double& px, double& py) {
+            double t = std::clamp((distance - segmentStart) / segment.length, 0.0, 1.0);
+            px = segment.x1 + (segment.x2 - segment.x1) * t;
+            py = segment.y1 + (segment.y2 - segment.y1) * t;
+        };
+        double ax, ay, bx, by;
+        at(std::max(from, segmentStart), ax, ay);
+        at(std::min(to, segmentEnd), bx, by);
+        if (!drawing || segment.startsSubpath)
+            cairo_move_to(cr, ax, ay);
+        cairo_line_to(cr, bx, by);
+        drawing = true;
+    }
+}
+
+}
+
+void ViewRenderer::drawShape(const CAShapeLayer& shape, CGContext& context)
+{
+    const CGPathRef& path = shape.path();
+    if (!path || path->isEmpty())
+        return;
+    if (const auto& fill = shape.fillColor(); fill && fill->alpha() > 0) {
+        context.saveGState();
+        context.setFillColor(fill);
+        context.beginPath();
+        context.addPath(*path);
+        context.drawPath(shape.fillRule() == kCAFillRuleEvenOdd ? kCGPathEOFill : kCGPathFill);
+        context.restoreGState();
+    }
+    const auto& stroke = shape.strokeColor();
+    if (!stroke || stroke->alpha() <= 0 || shape.lineWidth() <= 0 || shape.strokeEnd() <= shape.strokeStart())
+        return;
+    context.saveGState();
+    context.setLineWidth(shape.lineWidth());
+    context.setLineCap(shape.lineCap() == kCALineCapRound ? kCGLineCapRound : shape.lineCap() == kCALineCapSquare ? kCGLineCapSquare : kCGLineCapButt);
+    context.setLineJoin(shape.lineJoin() == kCALineJoinRound ? kCGLineJoinRound : shape.lineJoin() == kCALineJoinBevel ? kCGLineJoinBevel : kCGLineJoinMiter);
+    context.setLineDash(shape.lineDashPhase(), shape.lineDashPattern());
+    CGColorRGBA color = stroke->rgba();
+    bool whole = shape.strokeStart() <= 0 && shape.strokeEnd() >= 1;
+    context.paint([&](cairo_t* cr) {
+        if (whole) {
+            cairo_new_path(cr);
+            path->appendTo(cr);
+        } else {
+            appendPathPart(cr, *path, shape.strokeStart(), shape.strokeEnd());
+        }
+        cairo_set_source_rgba(cr, color.red, color.green, color.blue, color.alpha * context.alpha());
+        cairo_stroke(cr);
+    }, true);
+    context.restoreGState();
+}
+
+ViewRenderer::Backdrop ViewRenderer::backdropForBlurStyle(long style)
 {
     switch (style) {
     case 1: return { 30, { 1, 1, 1, 0.3 } };

@@ -6,28 +6,24 @@
 #include <string>
 
 class CALayer;
+class CAShapeLayer;
 class UIImage;
 class UIView;
 
-// A view that blurs what lies behind it (a blur effect view) tells the renderer how: the
-// backdrop within its bounds is blurred, then the tint is laid over it.
-class BackdropBlurring {
+
+// Draws view and layer trees with the graphics layer: background, corner radius and clipping,
+// border, shadow, opacity, 2D transforms (3D ones flattened), contents and image views,
+// gradient and shape layers, mask layers, blur effect views and the views' own drawRect. What is drawn is what the layers
+// present at the run loop's current time, animations included.
+class ViewRenderer {
 public:
+    // What a blur effect view does to its backdrop: blur it, then lay the tint over it.
     struct Backdrop {
         // Blur radius in points.
         CGFloat radius;
         CGColorRGBA tint;
     };
-    virtual ~BackdropBlurring() = default;
-    virtual Backdrop backdrop() const = 0;
-};
 
-// Draws view and layer trees with the graphics layer: background, corner radius and clipping,
-// border, shadow, opacity, 2D transforms (3D ones flattened), contents and image views,
-// gradient layers, mask layers and the views' own drawRect. What is drawn is what the layers
-// present at the run loop's current time, animations included.
-class ViewRenderer {
-public:
     // The layer and its sublayers in the layer's own bounds space, as renderInContext: does.
     // The layer itself is drawn even when hidden, so that a window can be pictured before it
     // is shown; hidden sublayers are not.
@@ -42,9 +38,9 @@ public:
     static std::shared_ptr<UIView> snapshotViewAfterScreenUpdates(UIView& view, bool afterScreenUpdates);
     // The view's tree (a window, typically) as a PNG file at the main screen's scale.
     static bool writePNG(UIView& view, const std::string& path);
-    // The look of the platform's blur styles: 0 extra light, 1 light, 2 dark; the material
-    // styles (6 and up) are light ones.
-    static BackdropBlurring::Backdrop backdropForBlurStyle(long style);
+    // The look of the platform's blur styles: 0 extra light, 1 light, 2 dark; the others
+    // (regular, prominent, the materials) are light ones.
+    static Backdrop backdropForBlurStyle(long style);
 
 private:
     static void renderSublayer(CALayer& layer, const CGContextRef& context);
@@ -52,5 +48,6 @@ private:
     static void renderBody(CALayer& model, const CALayer& presented, const CGContextRef& context);
     static void drawContents(CALayer& model, const CALayer& presented, const CGContextRef& context);
     static void drawShadow(const CALayer& presented, cairo_pattern_t* content, const CGContextRef& context);
-    static void blurBackdrop(const BackdropBlurring::Backdrop& backdrop, CGRect bounds, const CGContextRef& context);
+    static void blurBackdrop(const Backdrop& backdrop, CGRect bounds, const CGContextRef& context);
+    static void drawShape(const CAShapeLayer& shape, CGContext& context);
 };

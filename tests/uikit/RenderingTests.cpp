@@ -4,6 +4,9 @@
 #include "graphics/UIGraphics.h"
 #include "graphics/UIImage.h"
 #include "uikit/CAGradientLayer.h"
+#include "uikit/CAShapeLayer.h"
+#include "uikit/UIBlurEffect.h"
+#include "uikit/UIVisualEffectView.h"
 #include "uikit/UIImageView.h"
 #include "uikit/UILabel.h"
 #include "uikit/UIScreen.h"
@@ -245,26 +248,15 @@ TEST_F(RenderingTests, SnapshotsAndHierarchyDrawing)
     EXPECT_TRUE(isColor(pixelAt(*ViewRenderer::snapshotImage(*frame), 50, 150), 255, 0, 0));
 }
 
-namespace {
-
-class BlurView : public UIView, public BackdropBlurring {
-public:
-    BlurView(CGRect frame, long style) : UIView(frame), m_style(style) { }
-    Backdrop backdrop() const override { return ViewRenderer::backdropForBlurStyle(m_style); }
-
-private:
-    long m_style;
-};
-
-}
-
 TEST_F(RenderingTests, BlurViewsSoftenAndTintWhatIsBehindThem)
 {
     // Black and white stripes, 4 points wide, under a dark and an extra-light blur view.
     for (int x = 0; x < 200; x += 8)
         m_window->addSubview(coloredView(CGRectMake(x, 0, 4, 300), UIColor::blackColor()));
-    auto dark = std::make_shared<BlurView>(CGRectMake(0, 0, 100, 150), 2);
-    auto light = std::make_shared<BlurView>(CGRectMake(100, 0, 100, 150), 0);
+    auto dark = UIVisualEffectView::initWithEffect(UIBlurEffect::effectWithStyle(UIBlurEffectStyle::Dark));
+    dark->setFrame(CGRectMake(0, 0, 100, 150));
+    auto light = UIVisualEffectView::initWithEffect(UIBlurEffect::effectWithStyle(UIBlurEffectStyle::ExtraLight));
+    light->setFrame(CGRectMake(100, 0, 100, 150));
     m_window->addSubview(dark);
     m_window->addSubview(light);
     auto image = render();
@@ -275,6 +267,38 @@ TEST_F(RenderingTests, BlurViewsSoftenAndTintWhatIsBehindThem)
     EXPECT_LT(std::abs(darkOnStripe.r - darkOnGap.r), 20) << "stripes are blurred away";
     EXPECT_LT(darkOnStripe.r, 80) << "dark tint";
     EXPECT_GT(pixelAt(*image, 150, 75).r, 200) << "extra-light tint";
+}
+
+TEST_F(RenderingTests, ShapeLayersFillStrokeAndStrokeAPart)
+{
+    auto ring = CAShapeLayer::layer();
+    ring->setFrame(CGRectMake(0, 0, 100, 100));
+    ring->setPath(UIBezierPath::bezierPathWithOvalInRect(CGRectMake(10, 10, 80, 80))->CGPath());
+    ring->setFillColor(nullptr);
+    ring->setStrokeColor(UIColor::blueColor()->CGColor());
+    ring->setLineWidth(8);
+    // The first half of an oval that starts at 3 o'clock and runs clockwise: the lower half.
+    ring->setStrokeEnd(0.5);
+    auto holder = UIView::make(CGRectMake(0, 0, 100, 100));
+    holder->layer()->addSublayer(ring);
+    m_window->addSubview(holder);
+
+    auto frame = CAShapeLayer::layer();
+    frame->setFrame(CGRectMake(0, 150, 100, 100));
+    auto path = UIBezierPath::bezierPathWithRect(CGRectMake(0, 0, 100, 100));
+    path->appendPath(*UIBezierPath::bezierPathWithRect(CGRectMake(25, 25, 50, 50)));
+    frame->setPath(path->CGPath());
+    frame->setFillColor(UIColor::redColor()->CGColor());
+    frame->setFillRule(kCAFillRuleEvenOdd);
+    m_window->layer()->addSublayer(frame);
+
+    auto image = render();
+    ASSERT_TRUE(ViewRenderer::writePNG(*m_window, artifact("shapes.png").string()));
+    EXPECT_TRUE(isColor(pixelAt(*image, 50, 90), 0, 0, 255)) << "bottom of the ring is stroked";
+    EXPECT_TRUE(isColor(pixelAt(*image, 50, 10), 255, 255, 255)) << "top of the ring is not";
+    EXPECT_TRUE(isColor(pixelAt(*image, 50, 50), 255, 255, 255)) << "no fill";
+    EXPECT_TRUE(isColor(pixelAt(*image, 10, 160), 255, 0, 0));
+    EXPECT_TRUE(isColor(pixelAt(*image, 50, 200), 255, 255, 255)) << "the even-odd hole";
 }
 
 TEST_F(RenderingTests, RenderInContextUsesTheLayersOwnSpace)
