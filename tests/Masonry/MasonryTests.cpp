@@ -1,5 +1,6 @@
 #include "Masonry/UIView+MASAdditions.h"
 
+#include "uikit/UILabel.h"
 #include "uikit/UIView.h"
 
 #include <gtest/gtest.h>
@@ -175,6 +176,31 @@ TEST(MasonryTests, KeptConstraintsChangeTheirConstantAndUninstall)
     EXPECT_EQ(s.root->constraints().size(), 2u);
     mas_makeConstraints(s.view, [&](MASConstraintMaker& make) { make.top().equalTo(s.root); });
     EXPECT_EQ(s.layout(), CGRectMake(20, 0, 280, 100));
+}
+
+TEST(MasonryTests, WrappingLabelTakesTheHeightOfTheWidthItIsGiven)
+{
+    Screen s;
+    auto label = UILabel::make();
+    label->setNumberOfLines(0);
+    label->setText("A label long enough to need several lines at the width that its constraints give it on this screen.");
+    s.root->addSubview(label);
+    mas_makeConstraints(label, [&](MASConstraintMaker& make) {
+        make.top().equalTo(10);
+        make.left().right().equalTo(s.root).inset(20);
+    });
+    mas_makeConstraints(s.view, [&](MASConstraintMaker& make) {
+        make.top().equalTo(mas_bottom(label)).offset(8);
+        make.left().equalTo(0);
+        make.size().equalTo(10);
+    });
+    s.layout();
+    CGSize fitting = label->sizeThatFits(CGSizeMake(280, std::numeric_limits<CGFloat>::max()));
+    EXPECT_GT(fitting.height, label->sizeThatFits(CGSizeMake(10000, 10000)).height) << "more than one line";
+    EXPECT_EQ(label->frame().origin, CGPointMake(20, 10));
+    EXPECT_EQ(label->frame().size.width, 280);
+    EXPECT_NEAR(label->frame().size.height, fitting.height, 1e-6);
+    EXPECT_NEAR(s.view->frame().origin.y, 10 + fitting.height + 8, 1e-6);
 }
 
 TEST(MasonryTests, ChainsThatCannotInstallAreReportedNotFatal)
