@@ -7,6 +7,15 @@
 namespace {
 
 using Relation = SimplexSolver::Relation;
+
+bool isStrictDescendant(const LayoutItem* item, const LayoutItem* ancestor)
+{
+    for (const LayoutItem* above = item ? item->layoutSuperitem() : nullptr; above; above = above->layoutSuperitem()) {
+        if (above == ancestor)
+            return true;
+    }
+    return false;
+}
 using Term = SimplexSolver::Term;
 
 // Solutions carry rounding noise; frames are kept on a fine grid so equal layouts compare equal.
@@ -67,6 +76,7 @@ std::vector<LayoutItem*> LayoutEngine::solve(LayoutItem& root)
         record.item = item;
         syncFrame(record, root);
         syncIntrinsic(record, root, added || item->layoutPropertiesChanged());
+        syncContent(record);
         if (!m_fittingTarget)
             item->clearLayoutPropertiesChanged();
     }
@@ -176,8 +186,14 @@ std::vector<LayoutEngine::ConstraintRecord*> LayoutEngine::forgetDeparted(const 
             removeOwnConstraint(own);
         for (OwnConstraint& own : it->second.intrinsic)
             removeOwnConstraint(own);
+        for (OwnConstraint& own : it->second.contentStays)
+            removeOwnConstraint(own);
         for (Variable variable : it->second.variables)
             m_solver.removeVariable(variable);
+        if (it->second.content) {
+            for (Variable variable : *it->second.content)
+                m_solver.removeVariable(variable);
+        }
         it = m_items.erase(it);
     }
     return records;
@@ -257,6 +273,23 @@ void LayoutEngine::applyIntrinsicSize(ItemRecord& record, CGSize size)
     }
 }
 
+void LayoutEngine::syncContent(ItemRecord& record)
+{
+    std::optional<CGSize> size = record.item->layoutContentSize();
+    if (!size) {
+        for (OwnConstraint& own : record.contentStays)
+            removeOwnConstraint(own);
+        return;
+    }
+    if (!record.content)
+        record.content = { m_solver.addVariable(), m_solver.addVariable() };
+    // Weaker than anything a layout states: only what the constraints leave open stays.
+    constexpr float kStay = 1;
+    const auto& c = *record.content;
+    setOwnConstraint(record.contentStays[0], { { c[0], 1 } }, -size->width, Relation::Equal, kStay, "content size");
+    setOwnConstraint(record.contentStays[1], { { c[1], 1 } }, -size->height, Relation::Equal, kStay, "content size");
+}
+
 bool LayoutEngine::measureWrappingItems(const std::vector<LayoutItem*>& items, LayoutItem& root)
 {
     bool changed = false;
@@ -328,16 +361,18 @@ void LayoutEngine::setBroken(ConstraintRecord& record, bool broken)
 std::optional<LayoutEngine::ConstraintId> LayoutEngine::addItemConstraint(const NSLayoutConstraint& constraint, LayoutItem* ancestor)
 {
     std::vector<Term> terms;
-    appendAttribute(terms, *constraint.firstItem(), constraint.firstAttribute(), 1, ancestor);
-    if (constraint.secondAttribute() != NSLayoutAttribute::NotAnAttribute)
-        appendAttribute(terms, *constraint.secondItem(), constraint.secondAttribute(), -constraint.multiplier(), ancestor);
+    LayoutItem* second = constraint.secondAttribute() != NSLayoutAttribute::NotAnAttribute ? constraint.secondItem() : nullptr;
+    appendAttribute(terms, *constraint.firstItem(), constraint.firstAttribute(), 1, ancestor, second);
+    if (second)
+        appendAttribute(terms, *second, constraint.secondAttribute(), -constraint.multiplier(), ancestor, constraint.firstItem());
     return m_solver.addConstraint(terms, -constraint.constant(), solverRelation(constraint.relation()), constraint.priority());
 }
 
 void LayoutEngine::appendAttribute(std::vector<Term>& terms, LayoutItem& item, NSLayoutAttribute attribute, double factor,
-    LayoutItem* ancestor) const
+    LayoutItem* ancestor, const LayoutItem* other) const
 {
-    const auto& v = m_items.at(item.layoutIdentifier()).variables;
+    const ItemRecord& record = m_items.at(item.layoutIdentifier());
+    const auto& v = record.variables;
     if (attribute == NSLayoutAttribute::Width || attribute == NSLayoutAttribute::Height) {
         terms.push_back({ v[attribute == NSLayoutAttribute::Width ? Width : Height], factor });
         return;
@@ -345,6 +380,8 @@ void LayoutEngine::appendAttribute(std::vector<Term>& terms, LayoutItem& item, N
     bool horizontal = NSLayoutConstraint::isHorizontal(attribute);
     Edge origin = horizontal ? Left : Top;
     Variable extent = v[horizontal ? Width : Height];
+    if (record.content && isStrictDescendant(other, &item))
+        extent = (*record.content)[horizontal ? 0 : 1];
     if (&item != ancestor) {
         terms.push_back({ v[origin], factor });
         if (ancestor)
@@ -358,7 +395,7 @@ void LayoutEngine::appendAttribute(std::vector<Term>& terms, LayoutItem& item, N
         break;
     case NSLayoutAttribute::CenterX:
     case NSLayoutAttribute::CenterY:
-        terms.push_back({ extent, factor / 2 });
+        terms.push_back({ v[horizontal ? Width : Height], factor / 2 });
         break;
     default:
         break;
@@ -417,6 +454,14 @@ void LayoutEngine::retryBrokenConstraints()
 
 void LayoutEngine::writeFrames(const std::vector<LayoutItem*>& items, LayoutItem& root)
 {
+    for (LayoutItem* item : items) {
+        const ItemRecord& record = m_items.at(item->layoutIdentifier());
+        if (record.content) {
+            CGSize content { snap(m_solver.value((*record.content)[0])), snap(m_solver.value((*record.content)[1])) };
+            if (item->layoutContentSize() != content)
+                item->setLayoutContentSize(content);
+        }
+    }
     for (LayoutItem* item : items) {
         if (hasFixedFrame(*item, root))
             continue;

@@ -50,6 +50,9 @@ private:
         std::array<OwnConstraint, 4> intrinsic;
         CGSize intrinsicSize { UIViewNoIntrinsicMetric, UIViewNoIntrinsicMetric };
         CGFloat measuredWidth { -1 };
+        // A scrolling item's content width and height, each held where it was by a stay.
+        std::optional<std::array<Variable, 2>> content;
+        std::array<OwnConstraint, 2> contentStays;
         std::uint64_t pass { 0 };
     };
     struct ConstraintRecord {
@@ -79,6 +82,7 @@ private:
     void syncFrame(ItemRecord& record, LayoutItem& root);
     void syncIntrinsic(ItemRecord& record, LayoutItem& root, bool refresh);
     void applyIntrinsicSize(ItemRecord& record, CGSize size);
+    void syncContent(ItemRecord& record);
     void syncConstraint(const std::shared_ptr<NSLayoutConstraint>& constraint, ConstraintRecord& record);
     void retryBrokenConstraints();
     bool measureWrappingItems(const std::vector<LayoutItem*>& items, LayoutItem& root);
@@ -88,8 +92,10 @@ private:
         SimplexSolver::Relation relation, float priority, const char* what);
     void removeOwnConstraint(OwnConstraint& own);
     std::optional<ConstraintId> addItemConstraint(const NSLayoutConstraint& constraint, LayoutItem* ancestor);
+    // other: the constraint's other item, which decides whether a scrolling item's far
+    // edges are those of its frame or of its content.
     void appendAttribute(std::vector<SimplexSolver::Term>& terms, LayoutItem& item, NSLayoutAttribute attribute,
-        double factor, LayoutItem* ancestor) const;
+        double factor, LayoutItem* ancestor, const LayoutItem* other) const;
     double value(const ItemRecord& record, Edge edge) const { return m_solver.value(record.variables[edge]); }
 
     SimplexSolver m_solver;

@@ -50,6 +50,15 @@ CGFloat LayoutItem::intrinsicHeightForWidth(CGFloat) const
     return UIViewNoIntrinsicMetric;
 }
 
+std::optional<CGSize> LayoutItem::layoutContentSize() const
+{
+    return std::nullopt;
+}
+
+void LayoutItem::setLayoutContentSize(const CGSize&)
+{
+}
+
 void LayoutItem::invalidateIntrinsicContentSize()
 {
     layoutPropertiesDidChange();

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class LayoutEngine;
@@ -34,6 +35,7 @@ inline constexpr CGSize UILayoutFittingExpandedSize { 1e7, 1e7 };
 // - in layoutIfNeeded(): call layoutWithConstraints() once, then run layoutSubviews top-down
 //   on the views that need it; repeat while a layoutSubviews asked for layout again (changed
 //   constants), with a small cap;
+// - a scroll view overrides layoutContentSize() and setLayoutContentSize();
 // - before a view leaves its superview, call willRemoveFromLayoutSuperitem() so that its
 //   ancestors drop the constraints that refer to the subtree that leaves;
 // - a controller's updateViewConstraints is reached through its view's updateConstraints.
@@ -62,6 +64,14 @@ public:
     // solved and solves a second time when the height changes.
     virtual CGFloat intrinsicHeightForWidth(CGFloat width) const;
     void invalidateIntrinsicContentSize();
+
+    // A scrolling item answers its content size. Constraints between it and its descendants
+    // then put its right, trailing and bottom edges at the end of the content, which they
+    // decide (a content size set from outside stays when they do not); its width, height and
+    // centres stay those of its frame. Empty (the default) for items that do not scroll.
+    virtual std::optional<CGSize> layoutContentSize() const;
+    // Called with the content size the constraints gave when it differs from the current one.
+    virtual void setLayoutContentSize(const CGSize& size);
 
     UILayoutPriority contentHuggingPriorityForAxis(UILayoutConstraintAxis axis) const;
     void setContentHuggingPriority(UILayoutPriority priority, UILayoutConstraintAxis axis);

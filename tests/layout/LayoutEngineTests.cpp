@@ -322,6 +322,50 @@ TEST(LayoutEngineTests, FittingSizeLeavesFramesAlone)
     EXPECT_EQ(cell.systemLayoutSizeFittingSize(UILayoutFittingCompressedSize), CGSizeMake(120, 80));
 }
 
+TEST(LayoutEngineTests, ScrollingItemsTakeTheirContentSizeFromTheirContent)
+{
+    TestItem root(CGRectMake(0, 0, 320, 480));
+    auto* scroll = root.addChild();
+    scroll->contentSize = CGSizeMake(320, 568);
+    auto* content = scroll->addChild();
+    auto* footer = content->addChild();
+    for (auto attribute : { A::Top, A::Left, A::Bottom, A::Right })
+        pinEqual(scroll, attribute, &root, attribute);
+    // Filling the scroll view while taller than it: the content decides the content size.
+    for (auto attribute : { A::Top, A::Left, A::Bottom, A::Right })
+        pinEqual(content, attribute, scroll, attribute);
+    pinEqual(content, A::Width, scroll, A::Width);
+    auto height = pinSize(content, A::Height, 1000);
+    pinEqual(footer, A::Bottom, content, A::Bottom, -83);
+    pinEqual(footer, A::CenterX, scroll, A::CenterX);
+    pinSize(footer, A::Width, 100);
+    pinSize(footer, A::Height, 44);
+    testing::internal::CaptureStderr();
+    root.layoutWithConstraints();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_FRAME(scroll, 0, 0, 320, 480);
+    EXPECT_FRAME(content, 0, 0, 320, 1000);
+    EXPECT_FRAME(footer, 110, 873, 100, 44);
+    EXPECT_EQ(scroll->contentSize, CGSizeMake(320, 1000));
+
+    height->setConstant(700);
+    root.layoutWithConstraints();
+    EXPECT_EQ(scroll->contentSize, CGSizeMake(320, 700));
+
+    // Content that does not reach the far edges leaves the content size as it was set.
+    scroll->removeConstraints(scroll->constraints());
+    content->removeConstraints(content->constraints());
+    pinEqual(content, A::Top, scroll, A::Top);
+    pinEqual(content, A::Left, scroll, A::Left);
+    pinSize(content, A::Width, 10);
+    pinSize(content, A::Height, 10);
+    scroll->contentSize = CGSizeMake(320, 900);
+    int writes = scroll->contentSizeWrites;
+    root.layoutWithConstraints();
+    EXPECT_EQ(scroll->contentSize, CGSizeMake(320, 900));
+    EXPECT_EQ(scroll->contentSizeWrites, writes);
+}
+
 TEST(LayoutEngineTests, RemovedItemsTakeTheirConstraintsAlong)
 {
     TestItem root(CGRectMake(0, 0, 320, 100));

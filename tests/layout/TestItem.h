@@ -69,6 +69,12 @@ public:
         int perLine = std::max(1, static_cast<int>(width / characterWidth));
         return std::ceil(static_cast<double>(textLength) / perLine) * lineHeight;
     }
+    std::optional<CGSize> layoutContentSize() const override { return contentSize; }
+    void setLayoutContentSize(const CGSize& size) override
+    {
+        contentSize = size;
+        ++contentSizeWrites;
+    }
     void updateConstraints() override
     {
         ++updateConstraintsCalls;
@@ -85,6 +91,8 @@ public:
     int textLength { 0 };
     CGFloat characterWidth { 10 };
     CGFloat lineHeight { 20 };
+    std::optional<CGSize> contentSize; // set for an item that scrolls
+    int contentSizeWrites { 0 };
     int frameWrites { 0 };
     int updateConstraintsCalls { 0 };
     bool needsLayout { false };
