@@ -1,5 +1,8 @@
 include(GoogleTest)
 
+# The heavy headers nearly every file includes, compiled once per target.
+set(QV_PRECOMPILED_HEADERS <string> <vector> <memory> <functional> <optional> <map> <unordered_map> <mutex> <nlohmann/json.hpp>)
+
 # qv_library(<target> INCLUDE <dir> SOURCES ... LIBS ...)
 # One static library per folder; INCLUDE is the directory its headers are reached from.
 function(qv_library target)
@@ -7,6 +10,7 @@ function(qv_library target)
     add_library(${target} STATIC ${ARG_SOURCES})
     target_include_directories(${target} PUBLIC ${ARG_INCLUDE})
     target_link_libraries(${target} PUBLIC ${ARG_LIBS})
+    target_precompile_headers(${target} PRIVATE ${QV_PRECOMPILED_HEADERS})
 endfunction()
 
 # qv_test_suite(<target> SOURCES ... LIBS ...)
@@ -15,6 +19,7 @@ function(qv_test_suite target)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${target} ${ARG_SOURCES})
     target_link_libraries(${target} PRIVATE qv_test_support ${ARG_LIBS} GTest::gtest GTest::gmock)
+    target_precompile_headers(${target} PRIVATE ${QV_PRECOMPILED_HEADERS} <gtest/gtest.h>)
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300
         ENVIRONMENT "QV_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
