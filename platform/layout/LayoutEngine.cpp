@@ -72,8 +72,10 @@ std::vector<LayoutItem*> LayoutEngine::solve(LayoutItem& root)
         if (added) {
             for (Variable& variable : record.variables)
                 variable = m_solver.addVariable();
+            record.lifetime = item->layoutLifetime();
         }
         record.item = item;
+        record.superIdentifier = item == &root ? 0 : item->layoutSuperitem()->layoutIdentifier();
         syncFrame(record, root);
         syncIntrinsic(record, root, added || item->layoutPropertiesChanged());
         syncContent(record);
@@ -204,7 +206,7 @@ void LayoutEngine::syncFrame(ItemRecord& record, LayoutItem& root)
     const auto& v = record.variables;
     LayoutItem& item = *record.item;
     if (&item == &root) {
-        record.superIdentifier = 0;
+        record.frameTiedTo = 0;
         setOwnConstraint(record.frame[Left], { { v[Left], 1 } }, 0, Relation::Equal, SimplexSolver::kRequired, "root position");
         setOwnConstraint(record.frame[Top], { { v[Top], 1 } }, 0, Relation::Equal, SimplexSolver::kRequired, "root position");
         CGSize size = m_fittingTarget ? *m_fittingTarget : item.layoutFrame().size;
@@ -218,11 +220,10 @@ void LayoutEngine::syncFrame(ItemRecord& record, LayoutItem& root)
             removeOwnConstraint(own);
         return;
     }
-    LayoutItem* superitem = item.layoutSuperitem();
-    if (record.superIdentifier != superitem->layoutIdentifier()) {
+    if (record.frameTiedTo != record.superIdentifier) {
         for (OwnConstraint& own : record.frame)
             removeOwnConstraint(own);
-        record.superIdentifier = superitem->layoutIdentifier();
+        record.frameTiedTo = record.superIdentifier;
     }
     const auto& s = m_items.at(record.superIdentifier).variables;
     CGRect frame = item.layoutFrame();
@@ -454,19 +455,21 @@ void LayoutEngine::retryBrokenConstraints()
 
 void LayoutEngine::writeFrames(const std::vector<LayoutItem*>& items, LayoutItem& root)
 {
+    // Setting a frame runs the view side's code, which may take views away: items that are
+    // gone by then are skipped.
     for (LayoutItem* item : items) {
         const ItemRecord& record = m_items.at(item->layoutIdentifier());
-        if (record.content) {
-            CGSize content { snap(m_solver.value((*record.content)[0])), snap(m_solver.value((*record.content)[1])) };
-            if (item->layoutContentSize() != content)
-                item->setLayoutContentSize(content);
-        }
+        if (!record.content || record.lifetime.expired())
+            continue;
+        CGSize content { snap(m_solver.value((*record.content)[0])), snap(m_solver.value((*record.content)[1])) };
+        if (item->layoutContentSize() != content)
+            item->setLayoutContentSize(content);
     }
     for (LayoutItem* item : items) {
-        if (hasFixedFrame(*item, root))
-            continue;
         const ItemRecord& record = m_items.at(item->layoutIdentifier());
-        const ItemRecord& superRecord = m_items.at(item->layoutSuperitem()->layoutIdentifier());
+        if (record.lifetime.expired() || hasFixedFrame(*item, root))
+            continue;
+        const ItemRecord& superRecord = m_items.at(record.superIdentifier);
         CGRect frame { { snap(value(record, Left) - value(superRecord, Left)), snap(value(record, Top) - value(superRecord, Top)) },
             { snap(value(record, Width)), snap(value(record, Height)) } };
         if (frame != item->layoutFrame())

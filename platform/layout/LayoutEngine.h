@@ -44,8 +44,10 @@ private:
     enum IntrinsicBound { WidthHugging, WidthCompression, HeightHugging, HeightCompression };
     struct ItemRecord {
         LayoutItem* item { nullptr }; // valid during a pass only
+        std::weak_ptr<void> lifetime;
         std::array<Variable, 4> variables {};
-        std::uint64_t superIdentifier { 0 };
+        std::uint64_t superIdentifier { 0 }; // this pass
+        std::uint64_t frameTiedTo { 0 }; // the superitem the frame constraints were made against
         std::array<OwnConstraint, 4> frame;
         std::array<OwnConstraint, 4> intrinsic;
         CGSize intrinsicSize { UIViewNoIntrinsicMetric, UIViewNoIntrinsicMetric };

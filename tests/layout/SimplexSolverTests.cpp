@@ -202,7 +202,7 @@ TEST(SimplexSolverTests, EditVariablesFollowSuggestionsWithinRequiredBounds)
 TEST(SimplexSolverTests, IncrementalChangesMatchAFreshSolve)
 {
     constexpr int kVariables = 8;
-    struct Spec {
+    struct Rule {
         int a, b;
         double constant;
         Relation relation;
@@ -215,9 +215,9 @@ TEST(SimplexSolverTests, IncrementalChangesMatchAFreshSolve)
     std::vector<double> hidden(kVariables);
     for (double& value : hidden)
         value = amount(random);
-    std::vector<Spec> specs;
+    std::vector<Rule> rules;
     for (int i = 0; i < kVariables; ++i)
-        specs.push_back({ i, -1, -amount(random), Relation::Equal, static_cast<float>(10 + i) });
+        rules.push_back({ i, -1, -amount(random), Relation::Equal, static_cast<float>(10 + i) });
     for (int i = 0; i < 14; ++i) {
         int a = pick(random), b = pick(random);
         if (a == b)
@@ -225,55 +225,55 @@ TEST(SimplexSolverTests, IncrementalChangesMatchAFreshSolve)
         // Required ones hold at the hidden point, so the system stays satisfiable.
         double difference = hidden[a] - hidden[b];
         switch (i % 3) {
-        case 0: specs.push_back({ a, b, -difference - 5, Relation::LessThanOrEqual, kRequired }); break;
-        case 1: specs.push_back({ a, b, -difference + 5, Relation::GreaterThanOrEqual, kRequired }); break;
-        default: specs.push_back({ a, b, -amount(random), Relation::Equal, static_cast<float>(300 + i) }); break;
+        case 0: rules.push_back({ a, b, -difference - 5, Relation::LessThanOrEqual, kRequired }); break;
+        case 1: rules.push_back({ a, b, -difference + 5, Relation::GreaterThanOrEqual, kRequired }); break;
+        default: rules.push_back({ a, b, -amount(random), Relation::Equal, static_cast<float>(300 + i) }); break;
         }
     }
 
-    auto addSpec = [](SimplexSolver& solver, const std::vector<SimplexSolver::Variable>& vars, const Spec& spec) {
-        std::vector<Term> terms { { vars[spec.a], 1 } };
-        if (spec.b >= 0)
-            terms.push_back({ vars[spec.b], -1 });
-        return solver.addConstraint(terms, spec.constant, spec.relation, spec.priority);
+    auto addRule = [](SimplexSolver& solver, const std::vector<SimplexSolver::Variable>& vars, const Rule& rule) {
+        std::vector<Term> terms { { vars[rule.a], 1 } };
+        if (rule.b >= 0)
+            terms.push_back({ vars[rule.b], -1 });
+        return solver.addConstraint(terms, rule.constant, rule.relation, rule.priority);
     };
     SimplexSolver incremental;
     std::vector<SimplexSolver::Variable> vars;
     for (int i = 0; i < kVariables; ++i)
         vars.push_back(incremental.addVariable());
     std::vector<std::optional<SimplexSolver::ConstraintId>> ids;
-    for (const Spec& spec : specs) {
-        ids.push_back(addSpec(incremental, vars, spec));
+    for (const Rule& rule : rules) {
+        ids.push_back(addRule(incremental, vars, rule));
         ASSERT_TRUE(ids.back().has_value());
     }
 
-    std::uniform_int_distribution<std::size_t> pickSpec(0, specs.size() - 1);
+    std::uniform_int_distribution<std::size_t> pickRule(0, rules.size() - 1);
     for (int step = 0; step < 300; ++step) {
-        std::size_t index = pickSpec(random);
-        Spec& spec = specs[index];
+        std::size_t index = pickRule(random);
+        Rule& rule = rules[index];
         if (step % 7 == 0) {
             ASSERT_TRUE(incremental.removeConstraint(*ids[index]));
-            ids[index] = addSpec(incremental, vars, spec);
+            ids[index] = addRule(incremental, vars, rule);
             ASSERT_TRUE(ids[index].has_value());
             continue;
         }
-        double loosened = spec.constant;
-        if (spec.priority < kRequired)
+        double loosened = rule.constant;
+        if (rule.priority < kRequired)
             loosened = -amount(random);
         else
-            loosened += spec.relation == Relation::LessThanOrEqual ? -amount(random) / 10 - 5 : amount(random) / 10 + 5;
-        if (spec.priority >= kRequired && std::abs(loosened - spec.constant) > 0
-            && ((spec.relation == Relation::LessThanOrEqual) != (loosened < spec.constant)))
+            loosened += rule.relation == Relation::LessThanOrEqual ? -amount(random) / 10 - 5 : amount(random) / 10 + 5;
+        if (rule.priority >= kRequired && std::abs(loosened - rule.constant) > 0
+            && ((rule.relation == Relation::LessThanOrEqual) != (loosened < rule.constant)))
             continue;
         ASSERT_TRUE(incremental.changeConstant(*ids[index], loosened)) << step;
-        spec.constant = loosened;
+        rule.constant = loosened;
 
         SimplexSolver fresh;
         std::vector<SimplexSolver::Variable> freshVars;
         for (int i = 0; i < kVariables; ++i)
             freshVars.push_back(fresh.addVariable());
-        for (const Spec& s : specs)
-            ASSERT_TRUE(addSpec(fresh, freshVars, s).has_value());
+        for (const Rule& s : rules)
+            ASSERT_TRUE(addRule(fresh, freshVars, s).has_value());
         for (int i = 0; i < kVariables; ++i)
             ASSERT_NEAR(incremental.value(vars[i]), fresh.value(freshVars[i]), 1e-6) << "step " << step << " variable " << i;
     }
