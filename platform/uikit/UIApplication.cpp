@@ -3,6 +3,7 @@
 #include "MainThread.h"
 #include "UIScreen.h"
 #include "UIWindow.h"
+#include "foundation/NSNotificationCenter.h"
 
 #include <algorithm>
 
@@ -52,6 +53,38 @@ CGRect UIApplication::statusBarFrame() const
     if (m_statusBarHidden)
         return CGRectZero;
     return CGRectMake(0, 0, screen.bounds().size.width, screen.safeAreaInsets(false).top);
+}
+
+void UIApplication::setStatusBarOrientation(UIInterfaceOrientation orientation)
+{
+    if (m_statusBarOrientation == orientation)
+        return;
+    m_statusBarOrientation = orientation;
+    NSNotificationCenter::defaultCenter().postNotificationName(UIApplicationDidChangeStatusBarOrientationNotification, this);
+}
+
+void UIApplication::enterBackground()
+{
+    assertMainThread();
+    if (m_applicationState == UIApplicationState::Background)
+        return;
+    auto& center = NSNotificationCenter::defaultCenter();
+    m_applicationState = UIApplicationState::Inactive;
+    center.postNotificationName(UIApplicationWillResignActiveNotification, this);
+    m_applicationState = UIApplicationState::Background;
+    center.postNotificationName(UIApplicationDidEnterBackgroundNotification, this);
+}
+
+void UIApplication::enterForeground()
+{
+    assertMainThread();
+    if (m_applicationState != UIApplicationState::Background)
+        return;
+    auto& center = NSNotificationCenter::defaultCenter();
+    m_applicationState = UIApplicationState::Inactive;
+    center.postNotificationName(UIApplicationWillEnterForegroundNotification, this);
+    m_applicationState = UIApplicationState::Active;
+    center.postNotificationName(UIApplicationDidBecomeActiveNotification, this);
 }
 
 void UIApplication::endIgnoringInteractionEvents()

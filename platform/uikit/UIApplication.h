@@ -24,6 +24,14 @@ inline constexpr UIInterfaceOrientationMask UIInterfaceOrientationMaskAllButUpsi
 
 inline const std::string UIApplicationOpenSettingsURLString = "app-settings:";
 
+inline const std::string UIApplicationWillResignActiveNotification = "UIApplicationWillResignActiveNotification";
+inline const std::string UIApplicationDidEnterBackgroundNotification = "UIApplicationDidEnterBackgroundNotification";
+inline const std::string UIApplicationWillEnterForegroundNotification = "UIApplicationWillEnterForegroundNotification";
+inline const std::string UIApplicationDidBecomeActiveNotification = "UIApplicationDidBecomeActiveNotification";
+inline const std::string UIApplicationDidChangeStatusBarOrientationNotification = "UIApplicationDidChangeStatusBarOrientationNotification";
+
+enum class UIApplicationState { Active = 0, Inactive = 1, Background = 2 };
+
 // The running application: its windows, the status bar, whether touches are taken, and the
 // URLs it hands to other apps. Which URLs open is a table the host or a test fills in.
 class UIApplication : public UIResponder {
@@ -45,7 +53,8 @@ public:
     // The animation of the last change of style or visibility.
     UIStatusBarAnimation lastStatusBarAnimation() const { return m_lastStatusBarAnimation; }
     UIInterfaceOrientation statusBarOrientation() const { return m_statusBarOrientation; }
-    void setStatusBarOrientation(UIInterfaceOrientation orientation) { m_statusBarOrientation = orientation; }
+    // Posts the orientation-change notification when it changes.
+    void setStatusBarOrientation(UIInterfaceOrientation orientation);
     CGRect statusBarFrame() const;
 
     // --- Events ---
@@ -55,6 +64,13 @@ public:
     bool isIgnoringInteractionEvents() const { return m_ignoringInteractionEvents > 0; }
     bool isIdleTimerDisabled() const { return m_idleTimerDisabled; }
     void setIdleTimerDisabled(bool disabled) { m_idleTimerDisabled = disabled; }
+
+    // --- Life cycle, as the host or a test drives it; each step posts its notifications ---
+    UIApplicationState applicationState() const { return m_applicationState; }
+    // Will resign active, then did enter background.
+    void enterBackground();
+    // Will enter foreground, then did become active.
+    void enterForeground();
 
     // --- Other apps ---
     // Whether a URL opens: the entry for the whole URL, else for its scheme ("https",
@@ -73,6 +89,7 @@ private:
     bool m_statusBarHidden { false };
     UIStatusBarAnimation m_lastStatusBarAnimation { UIStatusBarAnimation::None };
     UIInterfaceOrientation m_statusBarOrientation { UIInterfaceOrientation::Portrait };
+    UIApplicationState m_applicationState { UIApplicationState::Active };
     int m_ignoringInteractionEvents { 0 };
     bool m_idleTimerDisabled { false };
     std::map<std::string, bool> m_openableURLs;

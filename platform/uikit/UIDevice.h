@@ -6,6 +6,8 @@
 
 enum class UIUserInterfaceIdiom { Unspecified = -1, Phone = 0, Pad = 1 };
 
+inline const std::string UIDeviceOrientationDidChangeNotification = "UIDeviceOrientationDidChangeNotification";
+
 enum class UIDeviceOrientation { Unknown = 0, Portrait = 1, PortraitUpsideDown = 2, LandscapeLeft = 3, LandscapeRight = 4, FaceUp = 5, FaceDown = 6 };
 
 // The device the app runs on; tests set the system version and idiom.
@@ -21,7 +23,8 @@ public:
     UIUserInterfaceIdiom userInterfaceIdiom() const { return m_idiom; }
     void setUserInterfaceIdiom(UIUserInterfaceIdiom idiom) { m_idiom = idiom; }
     UIDeviceOrientation orientation() const { return m_orientation; }
-    void setOrientation(UIDeviceOrientation orientation) { m_orientation = orientation; }
+    // Posts the orientation-change notification when it changes.
+    void setOrientation(UIDeviceOrientation orientation);
 
 private:
     std::string m_systemVersion { "14.0" };

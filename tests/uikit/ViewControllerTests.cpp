@@ -2,10 +2,13 @@
 #include "support/VirtualClock.h"
 #include "uikit/TouchInjector.h"
 #include "uikit/UIButton.h"
+#include "uikit/UIGestureRecognizer.h"
 #include "uikit/UINavigationBar.h"
 #include "uikit/UINavigationController.h"
 #include "uikit/UINavigationItem.h"
 #include "uikit/UIPresentationController.h"
+#include "uikit/UITabBar.h"
+#include "uikit/UITabBarController.h"
 #include "uikit/UIWindow.h"
 
 #include <gtest/gtest.h>
@@ -280,4 +283,54 @@ TEST_F(ControllerTest, ChildrenBelowAnOpaqueBarStartUnderIt)
     navigation->setNavigationBarHidden(true, false);
     EXPECT_EQ(root->viewIfLoaded()->frame(), CGRectMake(0, 0, 375, 667));
     EXPECT_TRUE(navigation->navigationBar()->isHidden());
+}
+
+TEST_F(ControllerTest, AnEdgeSwipePopsUnlessItsRecognizerIsDisabled)
+{
+    auto pushed = controller("B");
+    navigation->pushViewController(pushed, false);
+    navigation->interactivePopGestureRecognizer()->setEnabled(false);
+    TouchInjector::panAlongPath({ { 5, 300 }, { 300, 300 } }, 0.3);
+    clock.advance(1);
+    EXPECT_EQ(navigation->topViewController(), pushed.get());
+
+    navigation->interactivePopGestureRecognizer()->setEnabled(true);
+    TouchInjector::panAlongPath({ { 5, 300 }, { 300, 300 } }, 0.3);
+    clock.advance(1);
+    EXPECT_EQ(navigation->topViewController(), root.get());
+
+    TouchInjector::panAlongPath({ { 5, 300 }, { 300, 300 } }, 0.3);
+    clock.advance(1);
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+}
+
+TEST_F(ControllerTest, TheTabBarHidesUnderAControllerThatAsksAndSelectionSwapsAppearance)
+{
+    Log tabLog;
+    auto first = std::make_shared<LoggingController>(tabLog, "T1");
+    auto second = std::make_shared<LoggingController>(tabLog, "T2");
+    auto stack = UINavigationController::initWithRootViewController(first);
+    auto tabs = UITabBarController::make();
+    tabs->setViewControllers({ stack, second });
+    auto tabWindow = UIWindow::make();
+    tabWindow->setRootViewController(tabs);
+    tabWindow->makeKeyAndVisible();
+    tabs->viewIfLoaded()->layoutIfNeeded();
+    EXPECT_FALSE(tabs->tabBar()->isHidden());
+    EXPECT_EQ(tabs->tabBar()->frame(), CGRectMake(0, 667 - 49, 375, 49));
+
+    auto detail = std::make_shared<LoggingController>(tabLog, "D");
+    detail->setHidesBottomBarWhenPushed(true);
+    stack->pushViewController(detail, false);
+    EXPECT_EQ(detail->tabBarController(), tabs.get());
+    tabs->viewIfLoaded()->layoutIfNeeded();
+    EXPECT_TRUE(tabs->tabBar()->isHidden());
+    stack->popViewControllerAnimated(false);
+    tabs->viewIfLoaded()->layoutIfNeeded();
+    EXPECT_FALSE(tabs->tabBar()->isHidden());
+
+    tabLog.clear();
+    tabs->setSelectedIndex(1);
+    EXPECT_EQ(tabs->selectedViewController(), second.get());
+    EXPECT_EQ(tabLog, (Log { "T1 willDisappear", "T2 viewDidLoad", "T2 willAppear", "T1 didDisappear", "T2 didAppear" }));
 }
