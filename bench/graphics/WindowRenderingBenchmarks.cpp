@@ -1,0 +1,157 @@
+// Rendering a window beside the floor of painting the same rectangles and text runs with
+// Cairo and Pango directly, measured in the same run: "floor_ns" is the direct painting per
+// frame and "ratio" how many times it the toolkit's rendering costs.
+#include "graphics/TextEngine.h"
+#include "graphics/UIGraphics.h"
+#include "graphics/UIColor.h"
+#include "graphics/UIFont.h"
+#include "uikit/UILabel.h"
+#include "uikit/UIScreen.h"
+#include "uikit/UIWindow.h"
+#include "uikit/ViewRenderer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+constexpr int kColumns = 8;
+constexpr int kRows = 25;
+constexpr CGFloat kWidth = 375, kHeight = 667, kScale = 2;
+constexpr CGFloat kFontSize = 11;
+
+struct Cell {
+    CGRect frame;
+    CGColorRGBA color;
+    std::string text;
+};
+
+std::vector<Cell> cells()
+{
+    std::vector<Cell> result;
+    CGFloat w = kWidth / kColumns, h = kHeight / kRows;
+    for (int i = 0; i < kColumns * kRows; ++i) {
+        int column = i % kColumns, row = i / kColumns;
+        CGColorRGBA color { (i * 37 % 255) / 255.0, (i * 91 % 255) / 255.0, (i * 53 % 255) / 255.0, 1 };
+        result.push_back({ CGRectMake(column * w, row * h, w - 1, h - 1), color, "第" + std::to_string(i) + "项" });
+    }
+    return result;
+}
+
+std::shared_ptr<UIWindow> makeWindow(const std::vector<Cell>& cells)
+{
+    auto window = UIWindow::make(CGRectMake(0, 0, kWidth, kHeight));
+    window->setBackgroundColor(UIColor::whiteColor());
+    auto font = UIFont::systemFontOfSize(kFontSize);
+    for (const Cell& cell : cells) {
+        auto label = UILabel::make(cell.frame);
+        label->setBackgroundColor(UIColor::colorWithRed(cell.color.red, cell.color.green, cell.color.blue, 1));
+        label->setFont(font);
+        label->setTextColor(UIColor::blackColor());
+        label->setText(cell.text);
+        window->addSubview(label);
+    }
+    window->makeKeyAndVisible();
+    window->layoutIfNeeded();
+    return window;
+}
+
+// The same picture with no toolkit: rectangles, then each text laid out and shown at the
+// place the label centres it.
+void paintDirectly(const std::vector<Cell>& cells, cairo_surface_t* surface, const PangoFontDescription* font)
+{
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, kScale, kScale);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    for (const Cell& cell : cells) {
+        cairo_rectangle(cr, cell.frame.origin.x, cell.frame.origin.y, cell.frame.size.width, cell.frame.size.height);
+        cairo_set_source_rgb(cr, cell.color.red, cell.color.green, cell.color.blue);
+        cairo_fill(cr);
+        PangoLayout* layout = pango_layout_new(TextEngine::context());
+        pango_layout_set_font_description(layout, font);
+        pango_layout_set_text(layout, cell.text.c_str(), -1);
+        int width = 0, height = 0;
+        pango_layout_get_size(layout, &width, &height);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_move_to(cr, cell.frame.origin.x, cell.frame.origin.y + (cell.frame.size.height - height / double(PANGO_SCALE)) / 2);
+        pango_cairo_show_layout(cr, layout);
+        g_object_unref(layout);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+}
+
+void reportFloor(benchmark::State& state, double measured, double floor)
+{
+    state.counters["floor_ns"] = benchmark::Counter(floor * 1e9 / static_cast<double>(state.iterations()));
+    state.counters["ratio"] = benchmark::Counter(floor > 0 ? measured / floor : 0);
+}
+
+// The toolkit's rendering of the window into a context kept from frame to frame, as the
+// direct painting does with its surface.
+void BM_RenderWindowOf200Labels(benchmark::State& state)
+{
+    UIScreen::mainScreen().setScale(kScale);
+    auto layout = cells();
+    auto window = makeWindow(layout);
+    auto font = UIFont::systemFontOfSize(kFontSize);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(kWidth * kScale), int(kHeight * kScale));
+    auto context = CGContext::createImageContext(CGSizeMake(kWidth, kHeight), false, kScale);
+    double measured = 0, floor = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        UIGraphicsPushContext(context);
+        ViewRenderer::drawViewHierarchyInRect(*window, CGRectMake(0, 0, kWidth, kHeight), false);
+        UIGraphicsPopContext();
+        double elapsed = secondsSince(start);
+        measured += elapsed;
+        state.SetIterationTime(elapsed);
+
+        start = Clock::now();
+        paintDirectly(layout, surface, font->pangoFontDescription());
+        floor += secondsSince(start);
+    }
+    cairo_surface_destroy(surface);
+    reportFloor(state, measured, floor);
+}
+BENCHMARK(BM_RenderWindowOf200Labels)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same with a new image per frame, as snapshots and window PNGs make them: the extra is
+// the fresh 4 MB bitmap and its copy into the image.
+void BM_SnapshotWindowOf200Labels(benchmark::State& state)
+{
+    UIScreen::mainScreen().setScale(kScale);
+    auto layout = cells();
+    auto window = makeWindow(layout);
+    auto font = UIFont::systemFontOfSize(kFontSize);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(kWidth * kScale), int(kHeight * kScale));
+    double measured = 0, floor = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        auto image = ViewRenderer::snapshotImage(*window, false);
+        benchmark::DoNotOptimize(image);
+        double elapsed = secondsSince(start);
+        measured += elapsed;
+        state.SetIterationTime(elapsed);
+
+        start = Clock::now();
+        paintDirectly(layout, surface, font->pangoFontDescription());
+        floor += secondsSince(start);
+    }
+    cairo_surface_destroy(surface);
+    reportFloor(state, measured, floor);
+}
+BENCHMARK(BM_SnapshotWindowOf200Labels)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}
