@@ -3,10 +3,23 @@
 #include "foundation/NSRegularExpression.h"
 #include "foundation/NSString.h"
 #include "graphics/NSTextAttachment.h"
+#include "uikit/UILabel.h"
 
 namespace {
 
 constexpr const char* kDigitPattern = R"(([0-9]{1,}\.?[0-9]{1,})|(\.?[0-9]{1,}))";
+
+constexpr CGFloat kMeasuringHeight = 1000;
+
+std::shared_ptr<UILabel> measuringLabel(CGFloat width)
+{
+    return UILabel::make(CGRectMake(0, 0, width, kMeasuringHeight));
+}
+
+CGSize sizeThatFitsBounds(const UILabel& label)
+{
+    return label.sizeThatFits(label.bounds().size);
+}
 
 NSRange wholeRange(const NSAttributedString& string)
 {
@@ -120,6 +133,47 @@ std::shared_ptr<NSMutableAttributedString> QVWAttributedUtil::attributedTextArra
         result->addAttributes(attributes, wholeRange(*result));
     }
     return result;
+}
+
+CGSize QVWAttributedUtil::sizeLabelWidth(CGFloat width, const std::shared_ptr<NSAttributedString>& attributedText)
+{
+    if (width <= 0)
+        return CGSizeZero;
+    auto label = measuringLabel(width);
+    label->setAttributedText(attributedText);
+    label->setNumberOfLines(0);
+    return sizeThatFitsBounds(*label);
+}
+
+CGSize QVWAttributedUtil::sizeLabelWidth(CGFloat width, const std::string& text, const std::shared_ptr<UIFont>& font)
+{
+    if (width <= 0 || text.empty())
+        return CGSizeZero;
+    auto label = measuringLabel(width);
+    label->setText(text);
+    if (font)
+        label->setFont(font);
+    return sizeThatFitsBounds(*label);
+}
+
+CGSize QVWAttributedUtil::sizeLabelWidth(CGFloat width, const std::string& text, const std::shared_ptr<UIFont>& font, CGFloat lineSpacing)
+{
+    if (width <= 0 || text.empty())
+        return CGSizeZero;
+    auto label = measuringLabel(width);
+    label->setNumberOfLines(0);
+    if (font)
+        label->setFont(font);
+    if (lineSpacing <= 0) {
+        label->setText(text);
+    } else {
+        auto style = NSMutableParagraphStyle::make();
+        style->setLineSpacing(lineSpacing);
+        NSAttributes attributes;
+        attributes.paragraphStyle = style;
+        label->setAttributedText(NSAttributedString::make(text, attributes));
+    }
+    return sizeThatFitsBounds(*label);
 }
 
 std::shared_ptr<NSMutableParagraphStyle> QVWAttributedUtil::paragraphStyleWithLineSpace(CGFloat lineSpace)

@@ -44,6 +44,13 @@ public:
     static std::shared_ptr<NSMutableAttributedString> attributedTextArray(const std::vector<std::string>& textArray,
         const std::vector<std::shared_ptr<UIColor>>& textColors, const std::vector<std::shared_ptr<UIFont>>& textfonts, CGFloat lineSpacing);
 
+    // What a label of the width (and 1000 high) needs: the attributed text or the text with any
+    // number of lines, the plain text in the font on one line. Zero for a width of 0 or below
+    // or an empty text.
+    static CGSize sizeLabelWidth(CGFloat width, const std::shared_ptr<NSAttributedString>& attributedText);
+    static CGSize sizeLabelWidth(CGFloat width, const std::string& text, const std::shared_ptr<UIFont>& font);
+    static CGSize sizeLabelWidth(CGFloat width, const std::string& text, const std::shared_ptr<UIFont>& font, CGFloat lineSpacing);
+
     static std::shared_ptr<NSMutableParagraphStyle> paragraphStyleWithLineSpace(CGFloat lineSpace);
     // Word wrapping, first-line head indent 0.05, no paragraph spacing.
     static std::shared_ptr<NSMutableParagraphStyle> paragraphStyleWithAlignment(NSTextAlignment alignment, CGFloat lineSpace);

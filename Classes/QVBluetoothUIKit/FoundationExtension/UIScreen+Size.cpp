@@ -1,0 +1,22 @@
+#include "QVBluetoothUIKit/FoundationExtension/UIScreen+Size.h"
+
+#include "uikit/UIApplication.h"
+
+#include <algorithm>
+
+CGRect fixedBounds(const UIScreen& screen)
+{
+    CGRect bounds = screen.bounds();
+    CGFloat shorter = std::min(bounds.size.width, bounds.size.height);
+    CGFloat longer = std::max(bounds.size.width, bounds.size.height);
+    return CGRectMake(bounds.origin.x, bounds.origin.y, shorter, longer);
+}
+
+CGRect flexibleBounds(const UIScreen& screen)
+{
+    CGRect bounds = fixedBounds(screen);
+    UIInterfaceOrientation orientation = UIApplication::sharedApplication().statusBarOrientation();
+    if (orientation == UIInterfaceOrientation::LandscapeRight || orientation == UIInterfaceOrientation::LandscapeLeft)
+        std::swap(bounds.size.width, bounds.size.height);
+    return bounds;
+}
