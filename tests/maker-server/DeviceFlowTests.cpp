@@ -195,6 +195,24 @@ TEST_F(DeviceFlowTest, PushedRowsReachTheNextPull)
     EXPECT_EQ(send("QVSyncDataToServer", { { "deviceStatus", { { { "deviceId", deviceId } } } } })["code"], 400) << "rows need an id";
 }
 
+TEST_F(DeviceFlowTest, ADevicePushedAsDeletedEndsOnlyThatUsersBinding)
+{
+    auto deviceId = applyDeviceId("aa:00:00:00:00:35");
+    send("QVBindDeviceByDeviceId", { { "deviceId", deviceId }, { "userId", userId } });
+    nlohmann::json other;
+    auto otherToken = client.login("sharing-user", &other);
+    auto otherId = std::to_string(other["userId"].get<long>());
+    client.send("QVBindDeviceByDeviceId", { { "deviceId", deviceId }, { "userId", otherId } }, otherToken);
+
+    ASSERT_EQ(send("QVSyncDataToServer", { { "devices", { { { "id", deviceId }, { "deleted", 1 } } } } })["code"], 200);
+    auto mine = send("QVSyncDataFromServer", { { "ts", 0 } })["data"]["devices"];
+    ASSERT_EQ(mine.size(), 1u);
+    EXPECT_EQ(mine[0]["deleted"], 1);
+    auto theirs = client.send("QVSyncDataFromServer", { { "ts", 0 } }, otherToken).json["data"]["devices"];
+    ASSERT_EQ(theirs.size(), 1u);
+    EXPECT_EQ(theirs[0]["deleted"], 0) << "the other user still has the device";
+}
+
 TEST_F(DeviceFlowTest, MeasurementUploadsAreStoredPerUser)
 {
     auto deviceId = applyDeviceId("aa:00:00:00:00:41");

@@ -18,9 +18,10 @@ struct Child {
     FILE* output { nullptr };
 };
 
-Child launch(std::vector<std::string> arguments)
+Child launch(const std::vector<std::string>& options)
 {
-    arguments.insert(arguments.begin(), MAKER_SERVER_PROGRAM);
+    std::vector<std::string> arguments { MAKER_SERVER_PROGRAM };
+    arguments.insert(arguments.end(), options.begin(), options.end());
     int pipeFds[2];
     if (pipe(pipeFds) != 0)
         return {};

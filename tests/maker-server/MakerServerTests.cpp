@@ -57,6 +57,7 @@ TEST_F(MakerServerTest, ServesHttpsWithItsTestCaAndPlainHttp)
     auto result = plain.Get("/common/qv/config.json");
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status, 200);
+    EXPECT_EQ(client.post("/common/qv/config.json", "").status, 200) << "a file fetch ignores the request's method";
 
     auto environment = server.environment();
     EXPECT_EQ(environment.front(), std::make_pair(std::string("QV_CA_FILE"), server.caFile()));

@@ -138,16 +138,27 @@ Envelope DataApi::syncToServer(const ApiRequest& request)
             if (!ownsDevice(incoming, "id"))
                 continue;
             auto id = *JsonFields::text(incoming, "id");
-            auto device = *m_store.device(id);
+            auto device = m_store.device(id);
+            if (!device)
+                continue;
+            // A device deleted on the phone ends this user's binding, not the device for everyone.
+            if (JsonFields::integer(incoming, "deleted").value_or(0) != 0) {
+                auto binding = *DeviceApi::bindingOf(m_store, id, userId);
+                binding["deleted"] = 1;
+                m_store.putDeviceUser(binding);
+                m_store.removeExt(id, userId);
+                continue;
+            }
             if (auto isActive = JsonFields::integer(incoming, "isActive")) {
                 auto ext = m_store.ext(id, userId);
                 m_store.putExt(id, userId, *isActive != 0, ext ? (*ext)["lastDataTime"].get<std::int64_t>() : 0);
             }
             auto changes = incoming;
             dropLocalKeys(changes);
+            changes.erase("deleted");
             for (auto& [key, value] : changes.items())
-                device[key] = value;
-            m_store.putDevice(device);
+                (*device)[key] = value;
+            m_store.putDevice(*device);
         }
         for (auto& incoming : rows(request.body, "deviceSettings")) {
             if (!ownsDevice(incoming, "deviceId"))

@@ -197,14 +197,16 @@ Envelope DeviceApi::bind(const ApiRequest& request, const nlohmann::json& found)
             else if (!isDeleted(user))
                 highestUserNo = std::max(highestUserNo, JsonFields::integer(user, "userNo").value_or(0));
         }
+        // The profile holds what the phone sent, of whatever type; it is copied as it is.
         auto& profile = request.account->profile;
+        auto fromProfile = [&](const char* key, nlohmann::json fallback) { return profile.is_object() && profile.contains(key) ? profile[key] : fallback; };
         nlohmann::json row = mine.value_or(nlohmann::json {
             { "deviceId", deviceId },
             { "userId", userId },
-            { "nickname", profile.value("name", "") },
-            { "headimg", profile.value("headImg", "") },
-            { "sex", profile.value("sex", 0) },
-            { "height", profile.value("height", 0) },
+            { "nickname", fromProfile("name", "") },
+            { "headimg", fromProfile("headImg", "") },
+            { "sex", fromProfile("sex", 0) },
+            { "height", fromProfile("height", 0) },
             { "weight", 0 },
             { "birthday", 0 },
         });

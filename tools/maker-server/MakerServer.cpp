@@ -419,7 +419,8 @@ void MakerServer::Impl::serve(const httplib::Request& request, httplib::Response
 
 void MakerServer::Impl::serveNamed(const RouteTable::Route& route, const httplib::Request& request, httplib::Response& response, const std::string& rawQuery)
 {
-    if (request.method != route.method) {
+    // A file fetch may come as any method: the download ignores the request's own.
+    if (request.method != route.method && route.access != RouteTable::Access::Download) {
         sendEnvelope(response, Envelope::failure(405, std::string(route.name) + " takes " + std::string(route.method)));
         response.status = 405;
         return;

@@ -18,6 +18,8 @@ RequestRecorder::RequestRecorder(const std::string& filePath)
 void RequestRecorder::record(const nlohmann::json& entry)
 {
     std::lock_guard lock(m_mutex);
+    if (m_entries.size() >= kMaxEntries)
+        m_entries.erase(m_entries.begin(), m_entries.begin() + kMaxEntries / 10);
     m_entries.push_back(entry);
     if (m_file.is_open())
         m_file << line(entry) << '\n' << std::flush;

@@ -13,6 +13,8 @@ class RequestRecorder {
 public:
     // Bodies longer than this are cut; "bodySize" keeps the full length.
     static constexpr std::size_t kMaxBodyText = 1 << 20;
+    // A long-running server keeps this many in memory; the record file keeps them all.
+    static constexpr std::size_t kMaxEntries = 100000;
 
     explicit RequestRecorder(const std::string& filePath = {});
 

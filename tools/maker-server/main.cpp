@@ -54,6 +54,16 @@ Control path (on either port), for tests and for poking by hand:
   GET    /__control/logs                uploaded log files
   GET    /__control/echo[?setCookie=..] the request as JSON, setting the given cookies
 
+What it serves besides the named requests of the request-protocol lists in resources/:
+  GET  /common/qv/config.json           the tenant configuration file
+  GET  /firmware/FILE                   firmware images offered by the firmware check
+  POST /logan/upload.json               a log file as the body; "fileDate", "appId",
+                                        "unionId" and "deviceId" as header fields
+  GET  /<page>/<version>/home.html      the data pages step, sleep, heartRate, aerobic,
+  GET  /weight/<version>/perfect.html   bloodpressure and weight
+Every JSON request must end its query with requestId, version=4.6, requestToken, rnd, ts
+and accessToken; a bad signature gets {"code": 4001, "msg": "invalid request signature: ..."}.
+
 Stops cleanly on SIGINT or SIGTERM.
 )";
 
