@@ -1,0 +1,7 @@
+#include "QVNetwork/QVDMJsonResponse.h"
+
+#include "runtime/ClassRegistry.h"
+
+QV_REGISTER_CLASS(QVDMJsonResponse);
+
+QVDMJsonResponse::~QVDMJsonResponse() = default;

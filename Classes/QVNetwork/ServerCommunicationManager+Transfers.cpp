@@ -1,0 +1,315 @@
+// Uploads and downloads: one shared session whose delegate is the client, at most five
+// transfers at a time, each kept under its request id so that it can be cancelled.
+#include "QVNetwork/ServerCommunicationManager.h"
+
+#include "QVNetwork/QVBaseRequest.h"
+#include "QVNetwork/QVBaseResponse.h"
+#include "QVNetwork/QVNetworkLog.h"
+#include "QVNetwork/ServerCommunicationEventsDelegate.h"
+#include "foundation/NSFileManager.h"
+#include "foundation/NSPathUtilities.h"
+#include "foundation/NSString.h"
+#include "foundation/NSUUID.h"
+#include "network/NSMutableURLRequest.h"
+#include "network/NSURLError.h"
+#include "network/NSURLSession.h"
+
+namespace {
+
+constexpr const char* kUploadContentType = "application/json;text/json;text/javascript;text/html;text/plain;charset=UTF-8";
+constexpr const char* kNetworkMessage = "网络异常,请稍后再试";
+constexpr const char* kDownloadSucceeded = "下载成功";
+constexpr const char* kDownloadFailed = "下载失败";
+
+Value jsonOf(const std::optional<Data>& data)
+{
+    if (!data)
+        return Value();
+    return parseJSON(data->view()).value_or(Value());
+}
+
+long envelopeCode(const Value& json)
+{
+    return json.is_object() ? static_cast<long>(integerValue(valueForKey(json, "code"))) : 0;
+}
+
+std::string envelopeMessage(const Value& json)
+{
+    return stringForKey(json, "msg").value_or("");
+}
+
+std::shared_ptr<NSError> networkError(const std::string& domain, long code)
+{
+    return NSError::errorWithDomain(domain, code, Value { { NSLocalizedDescriptionKey, kNetworkMessage } });
+}
+
+// A transfer fails on an HTTP error status too: the body is then an error page, not the file.
+std::shared_ptr<NSError> downloadError(const std::shared_ptr<NSHTTPURLResponse>& response, const std::shared_ptr<NSError>& error)
+{
+    if (error)
+        return networkError(error->domain(), error->code());
+    if (response && response->statusCode() >= 400)
+        return networkError(ServerCommunicationManager::kErrorDomain, response->statusCode());
+    return nullptr;
+}
+
+std::string newCachesFilePath(const NSURL& url)
+{
+    auto folder = NSSearchPathForDirectoriesInDomains(NSCachesDirectory).front();
+    auto extension = url.pathExtension();
+    return folder + "/" + NSUUID().UUIDString() + (extension.empty() ? "" : "." + extension);
+}
+
+// Puts the downloaded file at the destination in place of any file there; false when it cannot.
+bool placeDownload(const NSURL& location, const std::string& destination)
+{
+    auto& files = NSFileManager::defaultManager();
+    if (files.fileExistsAtPath(destination) && !files.removeItemAtPath(destination))
+        return false;
+    auto folder = stringByDeletingLastPathComponent(destination);
+    if (!folder.empty() && !files.fileExistsAtPath(folder) && !files.createDirectoryAtPath(folder, true))
+        return false;
+    return files.moveItemAtPath(location.path(), destination);
+}
+
+NSMutableURLRequest uploadRequest(const NSURL& url, const std::map<std::string, std::string>& headers)
+{
+    NSMutableURLRequest http(url);
+    http.setHTTPMethod("POST");
+    http.setValue(kUploadContentType, "Content-Type");
+    for (auto& [field, value] : headers)
+        http.addValue(value, field);
+    return http;
+}
+
+} // namespace
+
+std::shared_ptr<QVBaseResponse> ServerCommunicationManager::transferResponse(const std::shared_ptr<QVBaseRequest>& request,
+    const std::optional<Data>& data, const std::shared_ptr<NSError>& error, bool& failed)
+{
+    if (error) {
+        auto response = makeResponse(request, Value());
+        setUpErrorMessageToResponse(*response, error->code(), error);
+        eventFailed(request, response);
+        failed = true;
+        return response;
+    }
+    auto response = responseFromRequest(request, jsonOf(data));
+    failed = response->ret() == QVResponseRetSuccess && !response->checkParsingVadility();
+    if (failed) {
+        markInvalidData(*response);
+        eventInvalid(response);
+        eventFailed(request, response);
+    } else {
+        eventSucceed(request, response);
+    }
+    return response;
+}
+
+std::string ServerCommunicationManager::downloadWithUrl(const std::string& url, const std::optional<std::string>& saveFilePath, QVProgressBlock progress,
+    QVFileSuccessBlock success, QVErrorBlock failure)
+{
+    auto requestId = NSUUID().UUIDString();
+    std::weak_ptr<ServerCommunicationManager> weakSelf = sharedFrom(this);
+    asyncBlock([weakSelf, requestId, url, saveFilePath, progress, success, failure] {
+        auto self = weakSelf.lock();
+        if (!self)
+            return;
+        auto parsed = NSURL::URLWithString(url);
+        if (!parsed) {
+            if (failure)
+                failure(networkError(NSURLErrorDomain, NSURLErrorBadURL));
+            return;
+        }
+        auto destination = saveFilePath && !saveFilePath->empty() ? *saveFilePath : newCachesFilePath(*parsed);
+        auto task = self->uploadDownloadSession()->downloadTaskWithURL(*parsed,
+            [self, requestId, destination, success, failure](std::optional<NSURL> location, std::shared_ptr<NSHTTPURLResponse> response, std::shared_ptr<NSError> error) {
+                self->removeTaskForRequestId(requestId);
+                auto problem = downloadError(response, error);
+                if (!problem && (!location || !placeDownload(*location, destination)))
+                    problem = networkError(NSURLErrorDomain, NSURLErrorCannotWriteToFile);
+                if (problem) {
+                    if (failure)
+                        failure(problem);
+                } else if (success) {
+                    success(NSURL::fileURLWithPath(destination));
+                }
+            });
+        self->setProgressBlock(task->taskIdentifier(), progress);
+        self->cacheTask(task, requestId);
+        task->resume();
+    });
+    return requestId;
+}
+
+std::string ServerCommunicationManager::downloadWithRequest(const std::shared_ptr<QVBaseRequest>& request, const std::optional<std::string>& saveFilePath,
+    QVProgressBlock progress, QVResponseBlock completed)
+{
+    if (!request)
+        return {};
+    auto requestId = NSUUID().UUIDString();
+    auto self = sharedFrom(this);
+    asyncBlock([self, request, requestId, saveFilePath, progress, completed] {
+        auto failed = [request, completed] {
+            auto response = std::make_shared<QVBaseResponse>();
+            response->setRequest(request);
+            response->setRet(QVResponseRetInvalidData);
+            response->setStatusCode(-1);
+            response->setMsg(kDownloadFailed);
+            if (completed)
+                completed(nullptr, response);
+        };
+        auto text = request->mergeUrlParameters();
+        auto url = text ? NSURL::URLWithString(*text) : std::nullopt;
+        if (!url) {
+            QVNetworkLog::write(self->className() + " no URL to download for the request name \"" + request->requestName() + "\"");
+            failed();
+            return;
+        }
+        auto destination = saveFilePath && !saveFilePath->empty() ? *saveFilePath : newCachesFilePath(*url);
+        auto task = self->uploadDownloadSession()->downloadTaskWithURL(*url,
+            [self, request, requestId, destination, completed, failed](std::optional<NSURL> location, std::shared_ptr<NSHTTPURLResponse> reply, std::shared_ptr<NSError> error) {
+                self->removeTaskForRequestId(requestId);
+                if (downloadError(reply, error) || !location || !placeDownload(*location, destination)) {
+                    failed();
+                    return;
+                }
+                auto response = std::make_shared<QVBaseResponse>();
+                response->setRequest(request);
+                response->setRet(QVResponseRetSuccess);
+                response->setStatusCode(200);
+                response->setMsg(kDownloadSucceeded);
+                response->setData(Value::binary(Data::dataWithString(destination).vector()));
+                if (completed)
+                    completed(nullptr, response);
+            });
+        self->setProgressBlock(task->taskIdentifier(), progress);
+        self->cacheTask(task, requestId);
+        task->resume();
+    });
+    return requestId;
+}
+
+std::string ServerCommunicationManager::uploadFileWithUrl(const std::string& url, const Value&, const Data& uploadedData, const std::string&,
+    QVProgressBlock progress, QVCompleteBlock success, QVErrorBlock failure)
+{
+    auto requestId = NSUUID().UUIDString();
+    std::weak_ptr<ServerCommunicationManager> weakSelf = sharedFrom(this);
+    asyncBlock([weakSelf, requestId, url, uploadedData, progress, success, failure] {
+        auto self = weakSelf.lock();
+        if (!self)
+            return;
+        auto parsed = NSURL::URLWithString(url);
+        if (!parsed) {
+            if (failure)
+                failure(networkError(NSURLErrorDomain, NSURLErrorBadURL));
+            return;
+        }
+        auto task = self->uploadDownloadSession()->uploadTaskWithRequest(uploadRequest(*parsed, self->headerDic()), uploadedData,
+            [self, requestId, success, failure](std::optional<Data> data, std::shared_ptr<NSHTTPURLResponse>, std::shared_ptr<NSError> error) {
+                self->removeTaskForRequestId(requestId);
+                if (error) {
+                    if (failure)
+                        failure(networkError(error->domain(), error->code()));
+                    return;
+                }
+                auto json = jsonOf(data);
+                if (success)
+                    success(envelopeCode(json), envelopeMessage(json), valueForKey(json, "data"));
+            });
+        self->setProgressBlock(task->taskIdentifier(), progress);
+        self->cacheTask(task, requestId);
+        task->resume();
+    });
+    return requestId;
+}
+
+std::string ServerCommunicationManager::uploadFileWithRequest(const std::shared_ptr<QVBaseRequest>& request, const Data& uploadedData, const std::string&,
+    QVProgressBlock progress, QVCompleteBlock success, QVTaskErrorBlock failure)
+{
+    if (!request)
+        return {};
+    std::shared_ptr<QVBaseResponse> unsendable;
+    auto prepared = prepare(request, unsendable);
+    auto self = sharedFrom(this);
+    if (!prepared || !prepared->httpRequest) {
+        auto response = unsendable ? unsendable : makeResponse(request, Value());
+        if (!unsendable)
+            setUpErrorMessageToResponse(*response, NSURLErrorBadURL, NSURLErrorMake(NSURLErrorBadURL, prepared->url.value_or("")));
+        asyncBlock([self, request, response, failure] {
+            self->eventFailed(request, response);
+            if (failure)
+                failure(nullptr, response->nsError());
+        });
+        return prepared ? prepared->requestId : std::string();
+    }
+    auto requestId = prepared->requestId;
+    auto http = uploadRequest(prepared->httpRequest->URL(), headerDic());
+    auto task = uploadDownloadSession()->uploadTaskWithRequest(http, uploadedData,
+        [self, request, requestId, success, failure](std::optional<Data> data, std::shared_ptr<NSHTTPURLResponse>, std::shared_ptr<NSError> error) {
+            self->removeTaskForRequestId(requestId);
+            bool failed = false;
+            auto response = self->transferResponse(request, data, error, failed);
+            if (failed) {
+                if (failure)
+                    failure(nullptr, response->nsError());
+                return;
+            }
+            auto json = response->data();
+            if (success)
+                success(envelopeCode(json), envelopeMessage(json), valueForKey(json, "data"));
+        });
+    setProgressBlock(task->taskIdentifier(), std::move(progress));
+    cacheTask(task, requestId);
+    task->resume();
+    return requestId;
+}
+
+std::string ServerCommunicationManager::uploadWithRequest(const std::shared_ptr<QVBaseRequest>& request, QVProgressBlock progress, QVResponseBlock completed)
+{
+    if (!request)
+        return {};
+    auto requestId = NSUUID().UUIDString();
+    std::weak_ptr<ServerCommunicationManager> weakSelf = sharedFrom(this);
+    asyncBlock([weakSelf, request, requestId, progress, completed] {
+        auto self = weakSelf.lock();
+        if (!self)
+            return;
+        if (auto observer = self->eventsDelegate(); observer && !observer->serverCommunicationManagerShouldSendRequest(*self, request))
+            return;
+        auto text = request->mergeUrlParameters();
+        auto url = text ? NSURL::URLWithString(*text) : std::nullopt;
+        if (!url) {
+            auto response = text ? self->makeResponse(request, Value()) : self->noUrlResponse(request);
+            if (text)
+                setUpErrorMessageToResponse(*response, NSURLErrorBadURL, NSURLErrorMake(NSURLErrorBadURL, *text));
+            self->eventFailed(request, response);
+            if (completed)
+                completed(nullptr, response);
+            return;
+        }
+        const Value& parts = request->binaryDataArray();
+        if (parts.empty()) {
+            QVNetworkLog::write("上传的内容为空~~！！！");
+            return;
+        }
+        const Value& part = parts.front();
+        const Value& bytes = valueForKey(part, "data");
+        if (!part.is_object() || !bytes.is_binary()) {
+            QVNetworkLog::write("上传的数据设置格式不正确~~！！！");
+            return;
+        }
+        auto task = self->uploadDownloadSession()->uploadTaskWithRequest(uploadRequest(*url, self->headerDic()), Data(bytes.get_binary()),
+            [self, request, requestId, completed](std::optional<Data> data, std::shared_ptr<NSHTTPURLResponse>, std::shared_ptr<NSError> error) {
+                self->removeTaskForRequestId(requestId);
+                bool failed = false;
+                auto response = self->transferResponse(request, data, error, failed);
+                if (completed)
+                    completed(nullptr, response);
+            });
+        self->setProgressBlock(task->taskIdentifier(), progress);
+        self->cacheTask(task, requestId);
+        task->resume();
+    });
+    return requestId;
+}
