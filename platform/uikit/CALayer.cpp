@@ -317,7 +317,7 @@ void CALayer::removeFromSuperlayer()
     assertMainThread();
     if (!m_superlayer)
         return;
-    auto keep = std::static_pointer_cast<CALayer>(shared_from_this());
+    auto keep = weak_from_this().lock();
     m_superlayer->detachSublayer(this);
 }
 
@@ -341,7 +341,8 @@ void CALayer::addAnimation(std::shared_ptr<CAAnimation> animation, const std::st
     double now = CACurrentMediaTime();
     double begin = animation->beginTime() > 0 ? animation->beginTime() : now;
     AnimationRecord record { m_nextAnimationId++, key, animation, begin, blocksInteraction, false, 0, 0 };
-    std::weak_ptr<CALayer> weakSelf = std::static_pointer_cast<CALayer>(shared_from_this());
+    // A layer that nobody owns through a shared pointer keeps its animations but never ends them.
+    std::weak_ptr<CALayer> weakSelf = std::static_pointer_cast<CALayer>(weak_from_this().lock());
     std::uint64_t id = record.id;
     if (animation->delegate())
         record.startTimer = RunLoop::main().schedule(std::max(0.0, begin - now), [weakSelf, id] {

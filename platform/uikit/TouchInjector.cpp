@@ -27,7 +27,7 @@ void send(const std::shared_ptr<UITouch>& touch)
     UIWindow* window = touch->window();
     if (!window)
         return;
-    auto keep = window->shared_from_this();
+    auto keep = window->weak_from_this().lock();
     UIEvent event({ touch }, touch->timestamp());
     window->sendEvent(event);
 }
@@ -169,7 +169,7 @@ bool TouchInjector::typeText(const std::string& text)
     UIResponder* responder = UIResponder::currentFirstResponder();
     if (!responder || !responder->acceptsKeyboardInput())
         return false;
-    auto keep = responder->shared_from_this();
+    auto keep = responder->weak_from_this().lock();
     std::size_t i = 0;
     while (i < text.size()) {
         unsigned char lead = static_cast<unsigned char>(text[i]);
@@ -187,7 +187,7 @@ bool TouchInjector::deleteBackward(int count)
     UIResponder* responder = UIResponder::currentFirstResponder();
     if (!responder || !responder->acceptsKeyboardInput())
         return false;
-    auto keep = responder->shared_from_this();
+    auto keep = responder->weak_from_this().lock();
     for (int i = 0; i < count && responder->isFirstResponder(); ++i)
         responder->deleteBackward();
     return true;

@@ -45,6 +45,6 @@ void UIBarButtonItem::sendAction()
 {
     if (!isEnabled() || !m_action)
         return;
-    auto keep = shared_from_this();
+    auto keep = weak_from_this().lock();
     m_action->invoke(*this);
 }

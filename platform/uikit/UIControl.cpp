@@ -45,7 +45,7 @@ UIControlEvents UIControl::allControlEvents() const
 void UIControl::sendActionsForControlEvents(UIControlEvents events)
 {
     assertMainThread();
-    auto keep = shared_from_this();
+    auto keep = weak_from_this().lock();
     auto actions = m_actions;
     for (const auto& entry : actions)
         if (entry.events & events)
@@ -132,7 +132,7 @@ void UIControl::touchesBegan(const UITouchSet& touches, UIEvent* event)
 {
     if (!m_enabled || touches.empty())
         return;
-    auto keep = shared_from_this();
+    auto keep = weak_from_this().lock();
     UITouch& touch = *touches.front();
     m_touchInside = true;
     m_tracking = beginTrackingWithTouch(touch, event);
@@ -147,7 +147,7 @@ void UIControl::touchesMoved(const UITouchSet& touches, UIEvent* event)
 {
     if (!m_enabled || touches.empty())
         return;
-    auto keep = shared_from_this();
+    auto keep = weak_from_this().lock();
     UITouch& touch = *touches.front();
     bool inside = isInsideWithSlop(touch.locationInView(this));
     bool wasInside = m_touchInside;
@@ -165,7 +165,7 @@ void UIControl::touchesEnded(const UITouchSet& touches, UIEvent* event)
 {
     if (!m_enabled || touches.empty())
         return;
-    auto keep = shared_from_this();
+    auto keep = weak_from_this().lock();
     UITouch& touch = *touches.front();
     bool inside = isInsideWithSlop(touch.locationInView(this));
     m_touchInside = inside;
@@ -181,7 +181,7 @@ void UIControl::touchesCancelled(const UITouchSet&, UIEvent* event)
 {
     if (!m_enabled)
         return;
-    auto keep = shared_from_this();
+    auto keep = weak_from_this().lock();
     if (m_tracking)
         cancelTrackingWithEvent(event);
     m_tracking = false;

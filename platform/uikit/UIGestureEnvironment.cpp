@@ -115,7 +115,7 @@ void UIGestureEnvironment::deliver(UIWindow&, UIEvent& event)
             byView[{ touch->view(), touch->phase() }].push_back(touch);
     for (auto& [key, viewTouches] : byView) {
         auto [view, phase] = key;
-        auto keep = view->shared_from_this();
+        auto keep = view->weak_from_this().lock();
         switch (phase) {
         case UITouchPhase::Began:
             view->touchesBegan(viewTouches, &event);
@@ -279,7 +279,7 @@ void UIGestureEnvironment::takeTouchesFromViews(UIGestureRecognizer& recognizer)
             byView[touch->view()].push_back(touch);
     }
     for (auto& [view, touches] : byView) {
-        auto keep = view->shared_from_this();
+        auto keep = view->weak_from_this().lock();
         view->touchesCancelled(touches, nullptr);
     }
 }

@@ -121,7 +121,7 @@ void UIGestureRecognizer::applyState(UIGestureRecognizerState state)
 
 void UIGestureRecognizer::sendActions()
 {
-    auto keep = shared_from_this();
+    auto keep = weak_from_this().lock();
     auto targets = m_targets;
     for (const auto& target : targets)
         target.invoke(*this);

@@ -78,7 +78,7 @@ std::shared_ptr<UINavigationItem> UINavigationBar::popNavigationItemAnimated(boo
     assertMainThread();
     if (m_items.empty())
         return nullptr;
-    auto keep = shared_from_this();
+    auto keep = weak_from_this().lock();
     auto item = m_items.back();
     auto delegate = m_delegate.lock();
     if (delegate && !delegate->navigationBarShouldPopItem(*this, *item))

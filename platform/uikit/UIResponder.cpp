@@ -44,7 +44,7 @@ bool UIResponder::becomeFirstResponder()
     if (!canBecomeFirstResponder() || weak_from_this().expired())
         return false;
     UIResponder* previous = currentFirstResponder();
-    std::shared_ptr<NSObject> keepPrevious = previous ? previous->shared_from_this() : nullptr;
+    std::shared_ptr<NSObject> keepPrevious = previous ? previous->weak_from_this().lock() : nullptr;
     if (previous) {
         if (!previous->canResignFirstResponder())
             return false;
@@ -72,7 +72,7 @@ void UIResponder::forceResignFirstResponder()
 {
     if (!isFirstResponder())
         return;
-    auto keep = shared_from_this();
+    auto keep = weak_from_this().lock();
     setFirstResponder(nullptr);
     didResignFirstResponder();
     UIKeyboard::shared().firstResponderChanged(this, nullptr);

@@ -155,7 +155,7 @@ void UITextField::didResignFirstResponder()
 
 void UITextField::replace(NSRange range, const std::string& replacement)
 {
-    auto keep = shared_from_this();
+    auto keep = weak_from_this().lock();
     if (auto delegate = m_delegate.lock(); delegate && !delegate->textField(*this, range, replacement))
         return;
     m_text = stringByReplacingCharactersInRange(m_text, range, replacement);
@@ -169,7 +169,7 @@ void UITextField::insertText(const std::string& text)
     if (!m_editing)
         return;
     if (text == "\n") {
-        auto keep = shared_from_this();
+        auto keep = weak_from_this().lock();
         auto delegate = m_delegate.lock();
         if (!delegate || delegate->textFieldShouldReturn(*this))
             sendActionsForControlEvents(UIControlEventEditingDidEndOnExit);

@@ -172,7 +172,7 @@ void UITextView::didResignFirstResponder()
 
 void UITextView::replace(NSRange range, const std::string& replacement)
 {
-    auto keep = shared_from_this();
+    auto keep = weak_from_this().lock();
     auto delegate = m_delegate.lock();
     if (delegate && !delegate->textView(*this, range, replacement))
         return;

@@ -176,7 +176,7 @@ std::shared_ptr<UIView> UIView::hitTest(CGPoint point, UIEvent* event)
         if (auto hit = subview->hitTest(subview->m_layer->convertPointFromSuperlayer(point), event))
             return hit;
     }
-    return std::static_pointer_cast<UIView>(shared_from_this());
+    return std::static_pointer_cast<UIView>(weak_from_this().lock());
 }
 
 bool UIView::pointInside(CGPoint point, UIEvent*) const
@@ -194,7 +194,7 @@ UIResponder* UIView::nextResponder() const
 std::shared_ptr<UIView> UIView::viewWithTag(long tag)
 {
     if (m_tag == tag)
-        return std::static_pointer_cast<UIView>(shared_from_this());
+        return std::static_pointer_cast<UIView>(weak_from_this().lock());
     for (auto& subview : m_subviews)
         if (auto found = subview->viewWithTag(tag))
             return found;
@@ -308,7 +308,7 @@ void UIView::removeFromSuperview()
     assertMainThread();
     if (!m_superview)
         return;
-    auto keep = std::static_pointer_cast<UIView>(shared_from_this());
+    auto keep = weak_from_this().lock();
     bool windowChanges = m_window != nullptr;
     willMoveToSuperview(nullptr);
     if (windowChanges)
@@ -321,7 +321,7 @@ void UIView::removeFromSuperview()
 
 void UIView::propagateWindow(UIWindow* window, bool willMove)
 {
-    auto keep = std::static_pointer_cast<UIView>(shared_from_this());
+    auto keep = weak_from_this().lock();
     if (willMove) {
         if (!window && isFirstResponder())
             resignFirstResponder();
@@ -551,7 +551,7 @@ void UIView::layoutIfNeeded()
     UIView* root = this;
     while (root->m_superview)
         root = root->m_superview;
-    auto keep = root->shared_from_this();
+    auto keep = root->weak_from_this().lock();
     constexpr int kMaximumPasses = 4;
     for (int pass = 0; pass < kMaximumPasses; ++pass) {
         if (pass > 0 && !root->m_needsLayout && !root->m_subtreeNeedsLayout)

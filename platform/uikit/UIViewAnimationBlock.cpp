@@ -232,7 +232,7 @@ void UIViewAnimationBlock::animate(CALayer& layer, const std::string& key, const
         animation->setFillMode(first ? kCAFillModeBoth : kCAFillModeForwards);
         animation->setRemovedOnCompletion(false);
         layerKey = key + "#keyframe" + std::to_string(++m_keyframeCount);
-        m_keyframeAnimations.emplace_back(std::static_pointer_cast<CALayer>(layer.shared_from_this()), layerKey);
+        m_keyframeAnimations.emplace_back(std::static_pointer_cast<CALayer>(layer.weak_from_this().lock()), layerKey);
     }
     animation->setDelegate(shared_from_this());
     ++m_outstanding;
@@ -251,7 +251,7 @@ void UIViewAnimationBlock::close()
 void UIViewAnimationBlock::animationDidStop(CAAnimation& animation, bool finished)
 {
     // The animation no longer calls back; dropping the delegate breaks the cycle.
-    auto keep = shared_from_this();
+    auto keep = weak_from_this().lock();
     animation.setDelegate(nullptr);
     if (!finished)
         m_allFinished = false;

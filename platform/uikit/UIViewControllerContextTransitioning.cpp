@@ -76,7 +76,7 @@ void UIViewControllerContextTransitioning::completeTransition(bool didComplete)
     if (m_completed)
         return;
     m_completed = true;
-    auto keep = shared_from_this();
+    auto keep = weak_from_this().lock();
     if (auto completion = std::move(m_completion))
         completion(didComplete);
 }

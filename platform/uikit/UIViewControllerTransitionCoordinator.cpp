@@ -28,7 +28,7 @@ void UIViewControllerTransitionCoordinator::startAlongsideAnimations()
     if (m_started)
         return;
     m_started = true;
-    auto keep = shared_from_this();
+    auto keep = weak_from_this().lock();
     // Blocks may add further blocks while they run.
     for (std::size_t i = 0; i < m_blocks.size(); ++i) {
         auto animation = m_blocks[i].first;
@@ -42,7 +42,7 @@ void UIViewControllerTransitionCoordinator::finish()
     if (m_finished)
         return;
     m_finished = true;
-    auto keep = shared_from_this();
+    auto keep = weak_from_this().lock();
     auto blocks = std::move(m_blocks);
     m_blocks.clear();
     for (auto& [animation, completion] : blocks)

@@ -106,7 +106,7 @@ void UIWindow::setHidden(bool hidden)
     assertMainThread();
     if (hidden == isHidden())
         return;
-    auto keep = shared_from_this();
+    auto keep = weak_from_this().lock();
     auto root = m_rootViewController;
     if (hidden) {
         if (root)
