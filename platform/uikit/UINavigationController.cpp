@@ -305,22 +305,6 @@ void UINavigationController::transition(const std::shared_ptr<UIViewController>&
     bool onScreen = container->window() != nullptr;
     animated = animated && onScreen && from && UIView::areAnimationsEnabled();
     to->loadViewIfNeeded();
-    if (onScreen) {
-        if (from)
-            from->beginAppearanceTransition(false, animated);
-        to->beginAppearanceTransition(true, animated);
-    }
-    auto toView = to->view();
-    UIView::performWithoutAnimation([&] {
-        toView->setFrame(frameForChild(*to));
-        if (!push && from && from->isViewLoaded() && from->viewIfLoaded()->superview() == container.get())
-            container->insertSubviewBelowSubview(toView, from->viewIfLoaded().get());
-        else
-            container->insertSubviewBelowSubview(toView, navigationBar().get());
-    });
-    if (auto tabs = tabBarController(); tabs && tabs->isViewLoaded())
-        tabs->viewIfLoaded()->setNeedsLayout();
-
     std::weak_ptr<UINavigationController> weakSelf = self;
     std::shared_ptr<UIViewControllerTransitionCoordinator> coordinator;
     auto context = std::make_shared<UIViewControllerContextTransitioning>(container, from, to, animated,
@@ -365,6 +349,24 @@ void UINavigationController::transition(const std::shared_ptr<UIViewController>&
     coordinator = std::make_shared<UIViewControllerTransitionCoordinator>(context, animated ? kTransitionDuration : 0);
     setTransitionCoordinator(coordinator);
     m_transition = context;
+
+    // The coordinator exists before the appearance callbacks, so that they can animate
+    // alongside the transition.
+    if (onScreen) {
+        if (from)
+            from->beginAppearanceTransition(false, animated);
+        to->beginAppearanceTransition(true, animated);
+    }
+    auto toView = to->view();
+    UIView::performWithoutAnimation([&] {
+        toView->setFrame(frameForChild(*to));
+        if (!push && from && from->isViewLoaded() && from->viewIfLoaded()->superview() == container.get())
+            container->insertSubviewBelowSubview(toView, from->viewIfLoaded().get());
+        else
+            container->insertSubviewBelowSubview(toView, navigationBar().get());
+    });
+    if (auto tabs = tabBarController(); tabs && tabs->isViewLoaded())
+        tabs->viewIfLoaded()->setNeedsLayout();
 
     if (!animated) {
         UIView::performWithoutAnimation([&] { coordinator->startAlongsideAnimations(); });

@@ -56,6 +56,21 @@ protected:
     std::shared_ptr<UIWindow> window;
 };
 
+// Fades a view in beside whatever transition brings the controller on screen.
+class AlongsideController : public UIViewController {
+public:
+    void viewWillAppear(bool) override
+    {
+        badge = UIView::make();
+        badge->setAlpha(0);
+        if (auto coordinator = transitionCoordinator())
+            coordinator->animateAlongsideTransition([this](UIViewControllerTransitionCoordinator&) { badge->setAlpha(1); },
+                [this](UIViewControllerTransitionCoordinator&) { ++completions; });
+    }
+    std::shared_ptr<UIView> badge;
+    int completions { 0 };
+};
+
 class SheetPresentation : public UIPresentationController {
 public:
     using UIPresentationController::UIPresentationController;
@@ -333,4 +348,19 @@ TEST_F(ControllerTest, TheTabBarHidesUnderAControllerThatAsksAndSelectionSwapsAp
     tabs->setSelectedIndex(1);
     EXPECT_EQ(tabs->selectedViewController(), second.get());
     EXPECT_EQ(tabLog, (Log { "T1 willDisappear", "T2 viewDidLoad", "T2 willAppear", "T1 didDisappear", "T2 didAppear" }));
+}
+
+TEST_F(ControllerTest, ViewWillAppearCanAnimateAlongsideAPush)
+{
+    auto pushed = std::make_shared<AlongsideController>();
+    navigation->pushViewController(pushed, true);
+    ASSERT_TRUE(pushed->badge);
+    EXPECT_EQ(pushed->badge->alpha(), 1);
+    clock.advance(UINavigationController::kTransitionDuration / 2);
+    double halfway = pushed->badge->layer()->presentationLayer()->opacity();
+    EXPECT_GT(halfway, 0);
+    EXPECT_LT(halfway, 1);
+    clock.advance(UINavigationController::kTransitionDuration);
+    EXPECT_EQ(pushed->completions, 1);
+    EXPECT_EQ(pushed->transitionCoordinator(), nullptr);
 }
