@@ -1,7 +1,9 @@
 #include "GeometryPrinters.h"
 #include "support/VirtualClock.h"
 #include "uikit/TouchInjector.h"
+#include "uikit/UIBarButtonItem.h"
 #include "uikit/UIButton.h"
+#include "uikit/UILabel.h"
 #include "uikit/UIGestureRecognizer.h"
 #include "uikit/UINavigationBar.h"
 #include "uikit/UINavigationController.h"
@@ -57,6 +59,12 @@ protected:
 };
 
 // Fades a view in beside whatever transition brings the controller on screen.
+class ItemTarget : public NSObject {
+public:
+    void close() { ++closes; }
+    int closes { 0 };
+};
+
 class AlongsideController : public UIViewController {
 public:
     void viewWillAppear(bool) override
@@ -363,4 +371,42 @@ TEST_F(ControllerTest, ViewWillAppearCanAnimateAlongsideAPush)
     clock.advance(UINavigationController::kTransitionDuration);
     EXPECT_EQ(pushed->completions, 1);
     EXPECT_EQ(pushed->transitionCoordinator(), nullptr);
+}
+
+TEST_F(ControllerTest, TheBarShowsTheTopItemsButtonsAndTheirActionsReachTheTarget)
+{
+    auto pushed = controller("B");
+    navigation->pushViewController(pushed, false);
+    auto target = std::make_shared<ItemTarget>();
+    auto close = UIBarButtonItem::initWithTitle("Close", UIBarButtonItemStyle::Plain, target, &ItemTarget::close);
+    auto custom = UIView::make(CGRectMake(0, 0, 30, 30));
+    auto item = pushed->navigationItem();
+    item->setTitle("Settings");
+    item->setRightBarButtonItems({ close, UIBarButtonItem::initWithCustomView(custom) });
+    auto& bar = navigation->navigationBar();
+    bar->layoutIfNeeded();
+    EXPECT_EQ(bar->titleLabel()->text(), "Settings");
+    EXPECT_EQ(custom->superview(), bar.get());
+    auto closeView = bar->viewForItem(close.get());
+    ASSERT_TRUE(closeView);
+    EXPECT_LT(custom->frame().maxX(), closeView->frame().minX());
+    EXPECT_FALSE(bar->backButton()->isHidden());
+
+    TouchInjector::tapView(*closeView);
+    EXPECT_EQ(target->closes, 1);
+    close->setEnabled(false);
+    bar->layoutIfNeeded();
+    TouchInjector::tapView(*bar->viewForItem(close.get()));
+    EXPECT_EQ(target->closes, 1);
+
+    item->setLeftBarButtonItem(UIBarButtonItem::initWithTitle("Left", UIBarButtonItemStyle::Plain));
+    EXPECT_TRUE(bar->backButton()->isHidden());
+    item->setLeftItemsSupplementBackButton(true);
+    EXPECT_FALSE(bar->backButton()->isHidden());
+    item->setHidesBackButton(true);
+    EXPECT_TRUE(bar->backButton()->isHidden());
+    auto titleView = UIView::make(CGRectMake(0, 0, 100, 30));
+    item->setTitleView(titleView);
+    EXPECT_EQ(titleView->superview(), bar.get());
+    EXPECT_TRUE(bar->titleLabel()->isHidden());
 }
