@@ -2,7 +2,10 @@
 #include "support/VirtualClock.h"
 #include "uikit/CABasicAnimation.h"
 #include "uikit/CAKeyframeAnimation.h"
+#include "uikit/CAGradientLayer.h"
 #include "uikit/CALayer.h"
+#include "uikit/CAShapeLayer.h"
+#include "graphics/UIColor.h"
 #include "uikit/UIView.h"
 #include "uikit/UIWindow.h"
 #include "uikit/TouchInjector.h"
@@ -10,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 // The virtual clock counts seconds since 1970, so instants carry about 1e-7 s of rounding;
@@ -242,4 +246,36 @@ TEST_F(AnimationTest, KeyframesOfOneBlockRunInTheirOwnSlices)
     clock.advance(0.25);
     EXPECT_TRUE(done);
     EXPECT_FALSE(view->layer()->hasAnimations());
+}
+
+TEST_F(AnimationTest, KeyPathsOfThePartsInterpolate)
+{
+    struct Case {
+        const char* keyPath;
+        std::shared_ptr<CALayer> layer;
+        CAValue from, to;
+        std::function<double(const CALayer&)> read;
+        double halfway;
+    };
+    auto red = UIColor::redColor()->CGColor(), blue = UIColor::blueColor()->CGColor();
+    const Case cases[] = {
+        { "backgroundColor", CALayer::layer(), red, blue, [](const CALayer& l) { return l.backgroundColor()->rgba().red; }, 0.5 },
+        { "colors", CAGradientLayer::layer(), CAValue::Colors { red, red }, CAValue::Colors { blue, red },
+            [](const CALayer& l) { return static_cast<const CAGradientLayer&>(l).colors().front()->rgba().blue; }, 0.5 },
+        { "strokeEnd", CAShapeLayer::layer(), 0.0, 1.0, [](const CALayer& l) { return static_cast<const CAShapeLayer&>(l).strokeEnd(); }, 0.5 },
+        { "transform.scale", CALayer::layer(), 1.0, 3.0, [](const CALayer& l) { return l.transform().m22; }, 2 },
+        { "position.y", CALayer::layer(), 10.0, 30.0, [](const CALayer& l) { return l.position().y; }, 20 },
+        { "borderWidth", CALayer::layer(), 0.0, 4.0, [](const CALayer& l) { return l.borderWidth(); }, 2 },
+    };
+    for (const auto& c : cases) {
+        auto animation = CABasicAnimation::animationWithKeyPath(c.keyPath);
+        animation->setFromValue(c.from);
+        animation->setToValue(c.to);
+        animation->setDuration(1);
+        c.layer->addAnimation(animation, "a");
+        clock.advance(0.5);
+        EXPECT_NEAR(c.read(*c.layer->presentationLayer()), c.halfway, 1e-4) << c.keyPath;
+        clock.advance(1);
+        EXPECT_FALSE(c.layer->hasAnimations()) << c.keyPath;
+    }
 }
