@@ -7,6 +7,7 @@
 namespace {
 
 using Relation = SimplexSolver::Relation;
+using Term = SimplexSolver::Term;
 
 bool isStrictDescendant(const LayoutItem* item, const LayoutItem* ancestor)
 {
@@ -16,7 +17,6 @@ bool isStrictDescendant(const LayoutItem* item, const LayoutItem* ancestor)
     }
     return false;
 }
-using Term = SimplexSolver::Term;
 
 // Solutions carry rounding noise; frames are kept on a fine grid so equal layouts compare equal.
 CGFloat snap(double value)
