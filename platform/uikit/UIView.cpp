@@ -6,6 +6,7 @@
 #include "UIViewAnimationBlock.h"
 #include "UIViewController.h"
 #include "UIWindow.h"
+#include "ViewRenderer.h"
 #include "graphics/UIColor.h"
 #include "runtime/ClassRegistry.h"
 
@@ -589,6 +590,16 @@ void UIView::setNeedsDisplay()
 
 void UIView::drawRect(CGContext&, const CGRect&)
 {
+}
+
+std::shared_ptr<UIView> UIView::snapshotViewAfterScreenUpdates(bool afterUpdates)
+{
+    return ViewRenderer::snapshotViewAfterScreenUpdates(*this, afterUpdates);
+}
+
+bool UIView::drawViewHierarchyInRect(const CGRect& rect, bool afterScreenUpdates)
+{
+    return ViewRenderer::drawViewHierarchyInRect(*this, rect, afterScreenUpdates);
 }
 
 // --- Gestures ---

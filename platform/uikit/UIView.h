@@ -192,6 +192,10 @@ public:
     bool needsDisplay() const { return m_layer->needsDisplay(); }
     // Draws the view's own content into the context, in bounds coordinates.
     virtual void drawRect(CGContext& context, const CGRect& rect);
+    // A plain view showing a picture of this one; pending layout runs first when asked.
+    std::shared_ptr<UIView> snapshotViewAfterScreenUpdates(bool afterUpdates);
+    // Draws the tree scaled into the rectangle of the current graphics context; false without one.
+    bool drawViewHierarchyInRect(const CGRect& rect, bool afterScreenUpdates);
 
     // --- Gestures ---
     const std::vector<std::shared_ptr<UIGestureRecognizer>>& gestureRecognizers() const { return m_gestureRecognizers; }
