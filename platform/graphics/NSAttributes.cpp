@@ -1,17 +1,5 @@
 #include "graphics/NSAttributes.h"
 
-bool NSAttributes::has(NSAttributedStringKey key) const
-{
-    switch (key) {
-    case NSAttributedStringKey::Font: return font != nullptr;
-    case NSAttributedStringKey::ForegroundColor: return foregroundColor != nullptr;
-    case NSAttributedStringKey::ParagraphStyle: return paragraphStyle != nullptr;
-    case NSAttributedStringKey::UnderlineStyle: return underlineStyle.has_value();
-    case NSAttributedStringKey::Attachment: return attachment != nullptr;
-    }
-    return false;
-}
-
 void NSAttributes::remove(NSAttributedStringKey key)
 {
     switch (key) {
@@ -35,11 +23,6 @@ void NSAttributes::merge(const NSAttributes& other)
         underlineStyle = other.underlineStyle;
     if (other.attachment)
         attachment = other.attachment;
-}
-
-bool NSAttributes::empty() const
-{
-    return !font && !foregroundColor && !paragraphStyle && !underlineStyle && !attachment;
 }
 
 bool NSAttributes::operator==(const NSAttributes& other) const

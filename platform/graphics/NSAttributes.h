@@ -40,11 +40,9 @@ struct NSAttributes {
 
     static constexpr CGFloat kDefaultFontSize = 12;
 
-    bool has(NSAttributedStringKey key) const;
     void remove(NSAttributedStringKey key);
     // Takes every attribute the other has.
     void merge(const NSAttributes& other);
-    bool empty() const;
 
     // Fonts, colours and paragraph styles compare by value, attachments by identity.
     bool operator==(const NSAttributes& other) const;

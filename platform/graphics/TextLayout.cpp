@@ -233,7 +233,9 @@ void TextLayout::build(const NSAttributedString& text, const Options& options, i
         if (limitedWidth)
             pango_layout_set_width(layout, toPango(std::max<CGFloat>(options.width - x, 1)));
         pango_layout_set_wrap(layout, mode == NSLineBreakMode::ByCharWrapping ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
-        pango_layout_set_spacing(layout, toPango(style.lineSpacing() + (options.usesFontLeading ? leading : 0)));
+        // With the font's leading, every line is that much taller, the last one too.
+        CGFloat lineLeading = options.usesFontLeading ? leading : 0;
+        pango_layout_set_spacing(layout, toPango(style.lineSpacing() + lineLeading));
         switch (style.alignment()) {
         case NSTextAlignment::Center: pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER); break;
         case NSTextAlignment::Right: pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT); break;
@@ -271,7 +273,7 @@ void TextLayout::build(const NSAttributedString& text, const Options& options, i
 
         m_paragraphs.push_back({ layout, x, y, shown });
         linesUsed += shown;
-        y += bottom;
+        y += bottom + (shown > 0 ? lineLeading : 0);
         if (index + 1 < ranges.size())
             y += style.paragraphSpacing() + style.lineSpacing();
     }

@@ -75,11 +75,15 @@ FaceInfo resolveFace(const PangoFontDescription* description)
     PangoFontDescription* large = pango_font_description_copy(description);
     pango_font_description_set_absolute_size(large, kMetricsSize * PANGO_SCALE);
     PangoContext* context = TextEngine::context();
-    if (PangoFontMetrics* metrics = pango_context_get_metrics(context, large, TextEngine::language())) {
-        info.ascentPerPoint = pango_font_metrics_get_ascent(metrics) / (kMetricsSize * PANGO_SCALE);
-        info.descentPerPoint = pango_font_metrics_get_descent(metrics) / (kMetricsSize * PANGO_SCALE);
-        info.heightPerPoint = pango_font_metrics_get_height(metrics) / (kMetricsSize * PANGO_SCALE);
-        pango_font_metrics_unref(metrics);
+    // The face's own metrics, not those of the fallback set a language would bring in.
+    if (PangoFont* font = pango_context_load_font(context, large)) {
+        if (PangoFontMetrics* metrics = pango_font_get_metrics(font, TextEngine::language())) {
+            info.ascentPerPoint = pango_font_metrics_get_ascent(metrics) / (kMetricsSize * PANGO_SCALE);
+            info.descentPerPoint = pango_font_metrics_get_descent(metrics) / (kMetricsSize * PANGO_SCALE);
+            info.heightPerPoint = pango_font_metrics_get_height(metrics) / (kMetricsSize * PANGO_SCALE);
+            pango_font_metrics_unref(metrics);
+        }
+        g_object_unref(font);
     }
     info.heightPerPoint = std::max(info.heightPerPoint, info.ascentPerPoint + info.descentPerPoint);
 

@@ -119,13 +119,26 @@ TEST(TextMeasurementTests, WithoutLineFragmentOriginTextIsOneLineFromTheBaseline
     EXPECT_LT(rect.origin.y, 0) << "the rectangle starts above the baseline";
 }
 
-TEST(TextMeasurementTests, FontLeadingOptionIsAccepted)
+TEST(TextMeasurementTests, FontLeadingOptionMakesEveryLineTaller)
 {
-    // Noto Sans CJK has no line gap, so the font-leading option leaves heights unchanged.
-    CGRect a = measure(kLong, 200, withFont(15));
-    CGRect b = measure(kLong, 200, withFont(15), NSStringDrawingUsesLineFragmentOrigin | NSStringDrawingUsesFontLeading);
-    EXPECT_NEAR(b.size.height, a.size.height + (b.size.height - a.size.height), 1e-9);
-    EXPECT_GE(b.size.height, a.size.height);
+    // Noto Sans CJK has no line gap; the URW fonts have one.
+    std::shared_ptr<UIFont> font;
+    for (const char* name : { "Nimbus Sans", "URW Gothic", "C059" }) {
+        auto candidate = UIFont::fontWithName(name, 20);
+        if (candidate->leading() > 0.5) {
+            font = candidate;
+            break;
+        }
+    }
+    if (!font)
+        GTEST_SKIP() << "no installed font with a line gap";
+    NSAttributes attributes;
+    attributes.font = font;
+    const std::string text = "first\nsecond\nthird";
+    CGFloat plain = measure(text, 1000, attributes).size.height;
+    CGFloat leading = measure(text, 1000, attributes, NSStringDrawingUsesLineFragmentOrigin | NSStringDrawingUsesFontLeading).size.height;
+    EXPECT_NEAR(leading, plain + 3 * font->leading(), 0.5);
+    EXPECT_NEAR(measure("one", 1000, attributes, NSStringDrawingUsesLineFragmentOrigin | NSStringDrawingUsesFontLeading).size.height, font->lineHeight(), 0.5);
 }
 
 TEST(TextMeasurementTests, ChineseTextHasGlyphsInTheSystemFont)
