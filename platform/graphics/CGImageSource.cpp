@@ -31,9 +31,9 @@ struct GIFCloser {
 };
 
 // Draws one frame's pixels over the canvas (premultiplied ARGB words, transparent index skipped).
-void drawFrame(const SavedImage& frame, const ColorMapObject* colors, int transparent, std::vector<std::uint32_t>& canvas, int canvasWidth, int canvasHeight)
+void drawFrame(const GifImageDesc& desc, const std::vector<GifPixelType>& raster, const ColorMapObject* colors, int transparent,
+    std::vector<std::uint32_t>& canvas, int canvasWidth, int canvasHeight)
 {
-    const GifImageDesc& desc = frame.ImageDesc;
     for (int y = 0; y < desc.Height; ++y) {
         int cy = desc.Top + y;
         if (cy < 0 || cy >= canvasHeight)
@@ -42,7 +42,7 @@ void drawFrame(const SavedImage& frame, const ColorMapObject* colors, int transp
             int cx = desc.Left + x;
             if (cx < 0 || cx >= canvasWidth)
                 continue;
-            int index = frame.RasterBits[std::size_t(y) * desc.Width + x];
+            int index = raster[std::size_t(y) * desc.Width + x];
             // Indices past the colour table are left transparent rather than read out of bounds.
             if (index == transparent || index >= colors->ColorCount)
                 continue;
@@ -60,6 +60,27 @@ void clearArea(const GifImageDesc& desc, std::vector<std::uint32_t>& canvas, int
     }
 }
 
+// One frame's colour indices, interlaced rows put in order; false when the data runs out.
+bool readRaster(GifFileType* gif, const GifImageDesc& desc, std::vector<GifPixelType>& raster)
+{
+    raster.assign(std::size_t(desc.Width) * desc.Height, 0);
+    auto readRow = [&](int row) { return DGifGetLine(gif, raster.data() + std::size_t(row) * desc.Width, desc.Width) == GIF_OK; };
+    if (!desc.Interlace) {
+        for (int row = 0; row < desc.Height; ++row) {
+            if (!readRow(row))
+                return false;
+        }
+        return true;
+    }
+    static constexpr int s_start[] = { 0, 4, 2, 1 }, s_step[] = { 8, 8, 4, 2 };
+    for (int pass = 0; pass < 4; ++pass) {
+        for (int row = s_start[pass]; row < desc.Height; row += s_step[pass]) {
+            if (!readRow(row))
+                return false;
+        }
+    }
+    return true;
+}
 }
 
 std::shared_ptr<CGImageSource> CGImageSource::createWithData(std::span<const std::uint8_t> bytes)
@@ -78,43 +99,64 @@ std::shared_ptr<CGImageSource> CGImageSource::createWithGIF(std::span<const std:
     std::unique_ptr<GifFileType, GIFCloser> gif(DGifOpen(&reader, readGIF, &error));
     if (!gif)
         return nullptr;
-    int width = gif->SWidth, height = gif->SHeight;
+    const int width = gif->SWidth, height = gif->SHeight;
     if (width <= 0 || height <= 0 || width > CGImage::kMaxDimension || height > CGImage::kMaxDimension)
         return nullptr;
-    // A truncated file still gives the frames read before the damage.
-    if (DGifSlurp(gif.get()) != GIF_OK && gif->ImageCount == 0)
-        return nullptr;
-    if (std::size_t(width) * height * std::max(gif->ImageCount, 1) > kMaxGIFPixels)
-        return nullptr;
 
+    // Records are read one by one, so that every frame's size is checked before anything is
+    // allocated for it; a damaged file gives the frames read before the damage.
     std::vector<Frame> frames;
     std::vector<std::uint32_t> canvas(std::size_t(width) * height, 0);
-    for (int i = 0; i < gif->ImageCount; ++i) {
-        const SavedImage& saved = gif->SavedImages[i];
-        const ColorMapObject* colors = saved.ImageDesc.ColorMap ? saved.ImageDesc.ColorMap : gif->SColorMap;
-        if (!colors || !saved.RasterBits || saved.ImageDesc.Width <= 0 || saved.ImageDesc.Height <= 0)
+    std::vector<GifPixelType> raster;
+    std::size_t pixels = 0;
+    GraphicsControlBlock control {};
+    bool hasControl = false;
+    GifRecordType record = UNDEFINED_RECORD_TYPE;
+    while (record != TERMINATE_RECORD_TYPE && DGifGetRecordType(gif.get(), &record) == GIF_OK) {
+        if (record == EXTENSION_RECORD_TYPE) {
+            int code = 0;
+            GifByteType* extension = nullptr;
+            if (DGifGetExtension(gif.get(), &code, &extension) == GIF_ERROR)
+                break;
+            if (code == GRAPHICS_EXT_FUNC_CODE && extension && extension[0] >= 4)
+                hasControl = DGifExtensionToGCB(extension[0], extension + 1, &control) == GIF_OK;
+            while (extension && DGifGetExtensionNext(gif.get(), &extension) == GIF_OK) { }
             continue;
-        GraphicsControlBlock control { DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR };
-        bool hasControl = DGifSavedExtensionToGCB(gif.get(), i, &control) == GIF_OK;
-
-        std::vector<std::uint32_t> before;
-        if (control.DisposalMode == DISPOSE_PREVIOUS)
-            before = canvas;
-        drawFrame(saved, colors, control.TransparentColor, canvas, width, height);
-        CGImageRef image = CGImage::createWithData(reinterpret_cast<const std::uint8_t*>(canvas.data()), width, height, std::size_t(width) * 4, CGBitmapLayout::native());
-        if (!image)
-            return nullptr;
-        std::optional<GIFProperties> gifProperties = GIFProperties {};
-        if (hasControl) {
-            double raw = control.DelayTime / 100.0;
-            gifProperties = GIFProperties { raw, raw < 0.011 ? 0.1 : raw };
         }
-        frames.push_back({ image, gifProperties });
-
-        if (control.DisposalMode == DISPOSE_BACKGROUND)
-            clearArea(saved.ImageDesc, canvas, width, height);
-        else if (control.DisposalMode == DISPOSE_PREVIOUS)
-            canvas = std::move(before);
+        if (record != IMAGE_DESC_RECORD_TYPE)
+            continue;
+        if (DGifGetImageDesc(gif.get()) == GIF_ERROR)
+            break;
+        const GifImageDesc desc = gif->Image;
+        std::size_t area = std::size_t(std::max(desc.Width, 0)) * std::size_t(std::max(desc.Height, 0));
+        pixels += std::size_t(width) * height;
+        if (desc.Width <= 0 || desc.Height <= 0 || area > ImageCodec::kMaxPixels || pixels > kMaxGIFPixels)
+            return nullptr;
+        if (!readRaster(gif.get(), desc, raster))
+            break;
+        const ColorMapObject* colors = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
+        int disposal = hasControl ? control.DisposalMode : DISPOSAL_UNSPECIFIED;
+        if (colors) {
+            std::vector<std::uint32_t> before;
+            if (disposal == DISPOSE_PREVIOUS)
+                before = canvas;
+            drawFrame(desc, raster, colors, hasControl ? control.TransparentColor : NO_TRANSPARENT_COLOR, canvas, width, height);
+            CGImageRef image = CGImage::createWithData(reinterpret_cast<const std::uint8_t*>(canvas.data()), width, height, std::size_t(width) * 4, CGBitmapLayout::native());
+            if (!image)
+                return nullptr;
+            GIFProperties timing;
+            if (hasControl) {
+                double raw = control.DelayTime / 100.0;
+                timing = GIFProperties { raw, raw < 0.011 ? 0.1 : raw };
+            }
+            frames.push_back({ image, timing });
+            if (disposal == DISPOSE_BACKGROUND)
+                clearArea(desc, canvas, width, height);
+            else if (disposal == DISPOSE_PREVIOUS)
+                canvas = std::move(before);
+        }
+        // A control block belongs to the one image that follows it.
+        hasControl = false;
     }
     return std::shared_ptr<CGImageSource>(new CGImageSource(std::move(frames)));
 }

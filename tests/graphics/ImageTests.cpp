@@ -229,9 +229,10 @@ namespace {
 
 struct GIFFrame {
     int delayHundredths; // -1: no graphic control block
-    int colorIndex;
+    int colorIndex;      // -1: row y takes colour y % 4
     int left, top, width, height;
     int disposal { DISPOSAL_UNSPECIFIED };
+    bool interlaced { false };
 };
 
 int appendBytes(GifFileType* gif, const GifByteType* bytes, int length)
@@ -258,10 +259,20 @@ Data makeGIF(const std::vector<GIFFrame>& frames)
             EGifGCBToExtension(&control, extension);
             EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension);
         }
-        EGifPutImageDesc(gif, frame.left, frame.top, frame.width, frame.height, false, nullptr);
-        std::vector<GifPixelType> line(frame.width, static_cast<GifPixelType>(frame.colorIndex));
-        for (int y = 0; y < frame.height; ++y)
+        EGifPutImageDesc(gif, frame.left, frame.top, frame.width, frame.height, frame.interlaced, nullptr);
+        std::vector<int> rows;
+        if (frame.interlaced) {
+            for (auto [start, step] : { std::pair { 0, 8 }, { 4, 8 }, { 2, 4 }, { 1, 2 } })
+                for (int y = start; y < frame.height; y += step)
+                    rows.push_back(y);
+        } else {
+            for (int y = 0; y < frame.height; ++y)
+                rows.push_back(y);
+        }
+        for (int y : rows) {
+            std::vector<GifPixelType> line(frame.width, static_cast<GifPixelType>(frame.colorIndex < 0 ? y % 4 : frame.colorIndex));
             EGifPutLine(gif, line.data(), frame.width);
+        }
     }
     EGifCloseFile(gif, &error);
     GifFreeMapObject(map);
@@ -334,6 +345,44 @@ TEST(CGImageSourceTests, PartialFramesAreCompositedWithDisposal)
     auto frame3 = source->imageAtIndex(3);
     EXPECT_TRUE(near(pixelOf(*frame3, 3, 3), 255, 0, 0, 255, 0)) << "frame 2 was undone";
     EXPECT_TRUE(near(pixelOf(*frame3, 3, 0), 255, 255, 255, 255, 0));
+}
+
+TEST(CGImageSourceTests, InterlacedRowsComeOutInOrder)
+{
+    auto source = CGImageSource::createWithData(makeGIF({ { 10, -1, 0, 0, 4, 4, DISPOSAL_UNSPECIFIED, true } }).vector());
+    ASSERT_NE(source, nullptr);
+    ASSERT_EQ(source->count(), 1u);
+    const Pixel expected[] = { { 255, 0, 0, 255 }, { 0, 255, 0, 255 }, { 0, 0, 255, 255 }, { 255, 255, 255, 255 } };
+    for (int y = 0; y < 4; ++y)
+        EXPECT_TRUE(near(pixelOf(*source->imageAtIndex(0), 1, y), expected[y].r, expected[y].g, expected[y].b, 255, 0)) << y;
+}
+
+TEST(CGImageSourceTests, DamagedOrHugeGifsAreHandledSafely)
+{
+    Data gif = makeGIF({ { -1, 1, 0, 0, 4, 4 }, { -1, 2, 0, 0, 4, 4 } });
+    std::vector<std::uint8_t> bytes = gif.vector();
+    // Cut inside the second frame: the first one survives.
+    std::size_t second = 0;
+    for (std::size_t i = 25, seen = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == 0x2C && ++seen == 2) {
+            second = i;
+            break;
+        }
+    }
+    ASSERT_GT(second, 0u);
+    auto truncated = CGImageSource::createWithData(std::span(bytes.data(), second + 12));
+    ASSERT_NE(truncated, nullptr);
+    EXPECT_EQ(truncated->count(), 1u);
+
+    // A frame that claims 60000 × 60000 pixels is refused before anything is allocated for it.
+    std::vector<std::uint8_t> huge = bytes;
+    std::size_t first = 25;
+    ASSERT_EQ(huge[first], 0x2C);
+    for (std::size_t at : { first + 5, first + 7 }) {
+        huge[at] = 0x60;
+        huge[at + 1] = 0xEA;
+    }
+    EXPECT_EQ(CGImageSource::createWithData(huge), nullptr);
 }
 
 TEST(CGImageSourceTests, StillImagesHaveOneFrameWithoutGifProperties)
