@@ -1,5 +1,6 @@
 // The request-protocol property lists in resources/ and the server's route table must name the
 // same requests with the same paths and response classes.
+#include "maker-server/MakerServer.h"
 #include "maker-server/RouteTable.h"
 
 #include <plist/plist.h>
@@ -37,8 +38,9 @@ std::string stringValue(plist_t node)
     return value;
 }
 
-// The list as name -> entry; an empty map when the file is missing or not a dictionary.
-std::map<std::string, Entry> readList(const std::string& path)
+// Each key of the top dictionary with two strings of its value; empty when the file is
+// missing or not a dictionary.
+std::map<std::string, Entry> readDictionary(const std::string& path, const char* first, const char* second)
 {
     std::ifstream file(path);
     std::stringstream content;
@@ -56,13 +58,18 @@ std::map<std::string, Entry> readList(const std::string& path)
             plist_dict_next_item(root, iterator, &key, &value);
             if (!key)
                 break;
-            entries[key] = { stringValue(plist_dict_get_item(value, "url")), stringValue(plist_dict_get_item(value, "response")) };
+            entries[key] = { stringValue(plist_dict_get_item(value, first)), stringValue(plist_dict_get_item(value, second)) };
             free(key);
         }
         free(iterator);
     }
     plist_free(root);
     return entries;
+}
+
+std::map<std::string, Entry> readList(const std::string& path)
+{
+    return readDictionary(path, "url", "response");
 }
 
 const std::map<std::string_view, std::string> kListFiles {
@@ -117,4 +124,28 @@ TEST(RouteList, ListsResolveEveryRequestNameOfTheSystem)
     }
     // The login reads its fields from this response class.
     EXPECT_EQ(readList(resource(kListFiles.at(RouteTable::kAuthorizationList)))["QVNewAccountAuthorize"].response, "QVAccountAuthorizeResponse");
+}
+
+TEST(RouteList, HostsListNamesTheVariablesTheServerExports)
+{
+    auto path = resource("QVBluetoothUI.bundle/QVServerHosts.plist");
+    auto hosts = readDictionary(path, "release", "test");
+    auto variables = readDictionary(path, "environment", "environment");
+    const std::map<std::string, std::string> expected {
+        { "api", "QV_API_HOST" }, { "login", "QV_LOGIN_HOST" }, { "web", "QV_WEB_HOST" },
+        { "content", "QV_CONTENT_HOST" }, { "deviceApi", "QV_DEVICE_API_HOST" }, { "log", "QV_LOG_HOST" },
+    };
+    ASSERT_EQ(hosts.size(), expected.size());
+    std::set<std::string> exported;
+    for (auto& [name, value] : MakerServer().environment())
+        exported.insert(name);
+    for (auto& [key, variable] : expected) {
+        EXPECT_EQ(variables[key].url, variable) << key;
+        EXPECT_TRUE(exported.count(variable)) << variable;
+        for (auto& host : { hosts[key].url, hosts[key].response }) {
+            EXPECT_TRUE(host.starts_with("https://") || (key == "log" && host.starts_with("http://"))) << key << ": " << host;
+            EXPECT_NE(host.back(), '/') << key << ": scheme and host without a trailing slash";
+        }
+        EXPECT_NE(hosts[key].url, hosts[key].response) << key << ": the test host differs from the release host";
+    }
 }
