@@ -690,11 +690,13 @@ void CGContext::drawRadialGradient(const CGGradientRef& gradient, CGPoint startC
     }, true);
 }
 
-CGImageRef CGContext::makeImage() const
+CGImageRef CGContext::makeImage()
 {
-    if (!m_external)
+    // The caller may have written into the bitmap's memory since the last drawing.
+    if (m_external)
+        readExternal();
+    else
         cairo_surface_mark_dirty(m_surface);
-    const_cast<CGContext*>(this)->readExternal();
     return CGImage::createCopyOfSurface(m_surface, m_layout);
 }
 

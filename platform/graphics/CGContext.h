@@ -131,7 +131,7 @@ public:
     CGAffineTransform userToDevice() const;
 
     // A snapshot of the pixels, in the context's layout.
-    CGImageRef makeImage() const;
+    CGImageRef makeImage();
 
 private:
     struct Mask;

@@ -227,9 +227,9 @@ void TextLayout::build(const NSAttributedString& text, const Options& options, i
         pango_layout_set_attributes(layout, list);
         pango_attr_list_unref(list);
 
-        CGFloat first_ = style.firstLineHeadIndent(), head = style.headIndent();
-        CGFloat x = std::min(first_, head);
-        pango_layout_set_indent(layout, toPango(first_ >= head ? first_ - head : -(head - first_)));
+        CGFloat firstIndent = style.firstLineHeadIndent(), headIndent = style.headIndent();
+        CGFloat x = std::min(firstIndent, headIndent);
+        pango_layout_set_indent(layout, toPango(firstIndent - headIndent));
         if (limitedWidth)
             pango_layout_set_width(layout, toPango(std::max<CGFloat>(options.width - x, 1)));
         pango_layout_set_wrap(layout, mode == NSLineBreakMode::ByCharWrapping ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
@@ -264,7 +264,7 @@ void TextLayout::build(const NSAttributedString& text, const Options& options, i
             PangoLayoutLine* layoutLine = pango_layout_iter_get_line_readonly(iter);
             PangoRectangle content;
             pango_layout_line_get_extents(layoutLine, nullptr, &content);
-            CGFloat indent = line == 0 ? (first_ - x) : (head - x);
+            CGFloat indent = line == 0 ? (firstIndent - x) : (headIndent - x);
             widest = std::max(widest, x + indent + fromPango(content.width));
             bottom = fromPango(logical.y + logical.height);
             pango_layout_iter_next_line(iter);
