@@ -491,6 +491,9 @@ std::string ServerCommunicationManager::send(const std::shared_ptr<QVBaseRequest
 void ServerCommunicationManager::replyBlocks(const std::shared_ptr<QVBaseRequest>& request, const std::string& url, const Value& json,
     const QVResponseBlock& complete, const QVResponseBlock& failure)
 {
+    // Stored before the caller hears of the reply, so a request it sends next can find it.
+    if (request->needsCacheResponse() && json.is_object() && json.contains("code") && integerValue(json["code"]) == 200)
+        QVNetwokingURLCache::shareInstance().cacheResourcesFromThisURL(url, json);
     auto response = responseFromRequest(request, json);
     if (response->ret() != QVResponseRetSuccess || response->checkParsingVadility()) {
         eventSucceed(request, response);
@@ -503,8 +506,6 @@ void ServerCommunicationManager::replyBlocks(const std::shared_ptr<QVBaseRequest
         if (failure)
             failure(nullptr, response);
     }
-    if (request->needsCacheResponse() && json.is_object() && json.contains("code") && integerValue(json["code"]) == 200)
-        QVNetwokingURLCache::shareInstance().cacheResourcesFromThisURL(url, json);
 }
 
 void ServerCommunicationManager::failBlocks(const std::shared_ptr<QVBaseRequest>& request, const std::shared_ptr<NSError>& error, const QVResponseBlock& failure)

@@ -1,7 +1,7 @@
 #include "QVAuthorization/Framework/QVAuthorizeTool.h"
 
 #include "foundation/Data.h"
-#include "foundation/NSString.h"
+#include "foundation/Unicode.h"
 #include "network/CommonDigest.h"
 
 #include <algorithm>
@@ -14,8 +14,9 @@ std::string QVAuthorizeTool::generateSignWithDiction(const Value& dictionary)
         for (auto& [key, value] : dictionary.items())
             values.push_back(stringValue(value));
     }
-    // Plain comparison orders texts by UTF-16 units, as the server does.
-    std::sort(values.begin(), values.end(), [](const std::string& a, const std::string& b) { return compare(a, b) == NSComparisonResult::NSOrderedAscending; });
+    // The platform's plain comparison orders texts by UTF-16 units (the server signs the same
+    // way); that differs from code point order once a character lies beyond U+FFFF.
+    std::sort(values.begin(), values.end(), [](const std::string& a, const std::string& b) { return toUTF16(a) < toUTF16(b); });
     std::string joined;
     for (auto& value : values)
         joined += value;
