@@ -1,7 +1,3 @@
 #include "QVNetwork/QVDMJsonResponse.h"
 
-#include "runtime/ClassRegistry.h"
-
-QV_REGISTER_CLASS(QVDMJsonResponse);
-
 QVDMJsonResponse::~QVDMJsonResponse() = default;

@@ -1,9 +1,6 @@
 #include "QVNetwork/QVJSonResponse.h"
 
 #include "foundation/NSNotificationCenter.h"
-#include "runtime/ClassRegistry.h"
-
-QV_REGISTER_CLASS(QVJSonResponse);
 
 void QVJSonResponse::parse()
 {

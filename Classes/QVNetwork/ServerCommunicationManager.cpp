@@ -21,13 +21,7 @@
 #include "network/NSURLSession.h"
 #include "runtime/ClassRegistry.h"
 
-#include <typeinfo>
-
 namespace {
-
-// The reply classes this library offers by name. Naming them here links their registrations
-// into every program that uses the client, so nobody has to link this library whole.
-[[maybe_unused]] const std::type_info* const kOfferedResponseClasses[] = { &typeid(QVJSonResponse), &typeid(QVDMJsonResponse) };
 
 constexpr const char* kJsonContentType = "application/json;charset=UTF-8";
 constexpr const char* kTimedOutMessage = "网络链接超时";
@@ -78,6 +72,11 @@ ServerCommunicationManager::ServerCommunicationManager()
 
 void ServerCommunicationManager::start()
 {
+    // The reply classes this library offers by name are registered by the client itself, so
+    // that every program using it has them without linking the library whole.
+    ClassRegistry::registerClass<QVBaseResponse>("QVBaseResponse");
+    ClassRegistry::registerClass<QVJSonResponse>("QVJSonResponse");
+    ClassRegistry::registerClass<QVDMJsonResponse>("QVDMJsonResponse");
     NSNotificationCenter::defaultCenter().addObserver(sharedFrom(this), &ServerCommunicationManager::reachabilityChanged,
         QVReachability::kChangedNotification);
     addNetworkingStatusChange();

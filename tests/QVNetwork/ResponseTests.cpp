@@ -3,6 +3,7 @@
 #include "QVNetwork/QVDMJsonResponse.h"
 #include "QVNetwork/QVJSonResponse.h"
 #include "QVNetwork/RequestErrorStringUtility.h"
+#include "QVNetwork/ServerCommunicationManager.h"
 #include "foundation/NSNotificationCenter.h"
 #include "runtime/ClassRegistry.h"
 
@@ -70,6 +71,8 @@ TEST(QVJSonResponseTest, TokenInvalidCodePostsOnceWithTheMessage)
 
 TEST(QVJSonResponseTest, ResponseClassesAreFoundByName)
 {
+    // The client registers the reply classes of its library.
+    ServerCommunicationManager::GetServerCommunication();
     for (auto* name : { "QVBaseResponse", "QVJSonResponse", "QVDMJsonResponse" }) {
         auto* info = NSClassFromString(name);
         ASSERT_NE(info, nullptr) << name;
