@@ -1,5 +1,7 @@
 # The per-user store, device object and tables, device requests, binding and server sync.
 list(APPEND QV_DEVICE_MANAGER_SOURCES
+    ConstantConversion/QVDevice+QVWDeviceUtility.cpp
+    ConstantConversion/QVDevice+Utility.cpp
     Interface/DB/CoreData/AlarmData.cpp
     Interface/DB/CoreData/CoreDataManager.cpp
     Interface/DB/CoreData/Device.cpp
@@ -12,9 +14,14 @@ list(APPEND QV_DEVICE_MANAGER_SOURCES
     Interface/DB/CoreData/QVLocalDataHelper+DeviceSetting.cpp
     Interface/DB/CoreData/QVLocalDataHelper+DeviceStatus.cpp
     Interface/DB/CoreData/QVLocalDataHelper+DeviceUser.cpp
+    Interface/Model/FactoryProducts.cpp
     Interface/Model/ProductProperties.cpp
+    Interface/Model/QVDevice.cpp
     Interface/Model/QVEApplyDeviceIdInfo.cpp
     Interface/Model/QVEDeviceInfo.cpp
     Interface/Model/QVEDialProertyValue.cpp
+    Interface/Model/QVEProductInfo.cpp
     Interface/Model/QVModelDescription.cpp
+    Interface/Model/QVProductInfoPage.cpp
 )
+list(APPEND QV_DEVICE_MANAGER_LIBS imp_JXBluetooth qv_graphics)
