@@ -1,6 +1,7 @@
 #include "NSBundle+QVBluetoothUI.h"
 #include "foundation/NSLocale.h"
 #include "foundation/StringsTable.h"
+#include "graphics/UIImage.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,25 @@ TEST(ResourceBundle, TextsStayInTheFirstFolderFound)
     EXPECT_EQ(qv_localizedStringForKey("today_desc"), "Today");
     ASSERT_TRUE(qv_BluetoothUIBundleLproj());
     EXPECT_EQ(fs::path(qv_BluetoothUIBundleLproj()->bundlePath()).filename(), "en.lproj");
+}
+
+TEST(ResourceBundle, PicturesFollowTheLanguageAtOnce)
+{
+    configureLanguage("en");
+    EXPECT_EQ(qv_localizedStringForKey("today_desc"), "Today");
+    std::shared_ptr<UIImage> english = imageWithName("OTA_img_setting");
+    ASSERT_TRUE(english);
+    EXPECT_EQ(english, qv_bluetoothUIImage("OTA_img_setting_en"));
+
+    configureLanguage("zh-Hant-TW");
+    EXPECT_EQ(imageWithName("OTA_img_setting"), qv_bluetoothUIImage("OTA_img_setting_cn"));
+    EXPECT_NE(imageWithName("OTA_img_setting"), english);
+    EXPECT_EQ(qv_localizedStringForKey("today_desc"), "Today");
+
+    std::shared_ptr<UIImage> arrow = qv_bluetoothUIImage("ic_backarrow_black");
+    ASSERT_TRUE(arrow);
+    EXPECT_EQ(arrow->size(), CGSizeMake(24, 24));
+    EXPECT_EQ(qv_bluetoothUIImage("no such picture"), nullptr);
 }
 
 TEST(ResourceBundle, ChineseTexts)
