@@ -23,5 +23,8 @@ list(APPEND QV_DEVICE_MANAGER_SOURCES
     Interface/Model/QVEProductInfo.cpp
     Interface/Model/QVModelDescription.cpp
     Interface/Model/QVProductInfoPage.cpp
+    NetworkRequest/DeviceManagerNetworkProtocols/QVUploadTimezone/QVUploadTimezoneManager.cpp
+    NetworkRequest/DeviceManagerNetworkProtocols/QVUploadTimezone/QVUploadTimezoneRequest.cpp
+    NetworkRequest/QVDMBaseRequest.cpp
 )
-list(APPEND QV_DEVICE_MANAGER_LIBS imp_JXBluetooth qv_graphics)
+list(APPEND QV_DEVICE_MANAGER_LIBS imp_JXBluetooth qv_graphics cls_QVNetwork)

@@ -1,0 +1,63 @@
+#include "QVDeviceManager/NetworkRequest/DeviceManagerNetworkProtocols/QVApplyDeviceId/QVApplyDeviceIdRequest.h"
+#include "QVDeviceManager/NetworkRequest/DeviceManagerNetworkProtocols/QVBindDevice/QVBindDeviceRequest.h"
+#include "QVDeviceManager/NetworkRequest/DeviceManagerNetworkProtocols/QVGetDeviceInfoBySN/QVGetDeviceInfoBySNRequest.h"
+#include "QVDeviceManager/NetworkRequest/DeviceManagerNetworkProtocols/QVSyncDataToServer/QVSyncDataToServerRequest.h"
+#include "QVDeviceManager/NetworkRequest/DeviceManagerNetworkProtocols/QVUploadTimezone/QVUploadTimezoneManager.h"
+#include "QVDeviceManager/NetworkRequest/DeviceManagerNetworkProtocols/QVUploadTimezone/QVUploadTimezoneRequest.h"
+#include "QVNetwork/QVLoadProtocolPlist.h"
+#include "dispatch/RunLoop.h"
+#include "foundation/NSTimeZone.h"
+#include "maker-server/MakerServer.h"
+
+#include <gtest/gtest.h>
+
+TEST(DeviceRequests, PropertiesAreBodyKeys)
+{
+    auto request = QVApplyDeviceIdRequest::make();
+    EXPECT_EQ(request->requestName(), "QVApplyDeviceId");
+    EXPECT_EQ(request->method(), "POST");
+    EXPECT_TRUE(request->needToPublicParameters());
+    EXPECT_TRUE(request->accountNeedToLogin());
+    EXPECT_EQ(request->dataDict(), Value::object());
+
+    request->setMac(std::nullopt);
+    EXPECT_FALSE(request->dataDict().contains("mac")) << "nil adds no key";
+    request->setMac("AA:01");
+    request->setMac("AA:02");
+    EXPECT_EQ(request->mac(), "AA:02");
+    EXPECT_EQ(request->dataDict()["mac"], "AA:02") << "the last value wins";
+    request->setMac(std::nullopt);
+    EXPECT_FALSE(request->mac());
+    EXPECT_FALSE(request->dataDict().contains("mac"));
+
+    request->setCommunicationType(4);
+    EXPECT_TRUE(request->dataDict()["communicationType"].is_number_integer());
+
+    auto bind = QVBindDeviceRequest::make();
+    bind->setUserNo(1);
+    EXPECT_EQ(bind->dataDict()["userNo"], 1) << "a number, not the text \"1\"";
+
+    auto push = QVSyncDataToServerRequest::make();
+    push->setDeviceStatus(Value::array({ { { "id", "s1" } } }));
+    EXPECT_EQ(push->dataDict(), (Value { { "deviceStatus", Value::array({ { { "id", "s1" } } }) } }));
+
+    EXPECT_EQ(QVGetDeviceInfoBySNRequest::make()->method(), "GET");
+}
+
+TEST(DeviceRequests, TimezoneUploadGoesToTheDeviceApiHost)
+{
+    MakerServer server;
+    std::string error;
+    ASSERT_TRUE(server.start(&error)) << error;
+    server.exportEnvironment();
+    QVLoadProtocolPlist::loadDeviceNetworkPlist();
+
+    EXPECT_EQ(QVUploadTimezoneRequest::make()->requestUrl(), server.httpsUrl() + "/sdk/timezone");
+    QVUploadTimezoneManager::shareInstance().RequestSyncTimezoneWithModel("QV657", std::nullopt);
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !server.recorder().entries("QVUploadTimezone").empty(); }, 20));
+    auto body = nlohmann::json::parse(server.recorder().entries("QVUploadTimezone").front()["body"].get<std::string>());
+    EXPECT_EQ(body["model"], "QV657");
+    EXPECT_EQ(body["mac"], "") << "a missing MAC address is sent empty";
+    EXPECT_EQ(body["zone"], NSTimeZone::localTimeZone().name());
+    EXPECT_TRUE(body["ts"].is_number_integer());
+}
