@@ -1,0 +1,56 @@
+#pragma once
+
+#include "QVDeviceManager/Interface/DB/Sqlite/jxReceiveDataSqliteModel.h"
+#include "dispatch/DispatchQueue.h"
+#include "foundation/Value.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+// The queue of measurement records waiting for upload: one SQLite file shared by all users,
+// owned by the serial queue "com.jx.db". Every value reaches SQL as a bound parameter.
+class jxReceiveDataSqlite {
+public:
+    // path: the database file; by default Documents/jxReceiveData.sqlite.
+    explicit jxReceiveDataSqlite(std::optional<std::string> path = std::nullopt);
+    ~jxReceiveDataSqlite();
+    jxReceiveDataSqlite(const jxReceiveDataSqlite&) = delete;
+    jxReceiveDataSqlite& operator=(const jxReceiveDataSqlite&) = delete;
+
+    static std::string defaultPath();
+
+    bool isInDBQueue() const;
+    // Runs the block on the database queue: inline when already there, else waits for it.
+    void workIn(const std::function<void()>& block);
+
+    // Opens the file, creates the table and puts rows left in flight back to waiting.
+    bool jxCreateDB();
+    bool jxCreateTable();
+    // Inserts or updates by dataid, all in one exclusive transaction.
+    bool jxInsertDataWithModelAry(const std::vector<jxReceiveDataSqliteModel>& rows);
+    // "SELECT * FROM jx_receiveData WHERE <condition>" with ? placeholders bound to values;
+    // nullopt when the statement cannot run.
+    std::optional<std::vector<jxReceiveDataSqliteModel>> selectDataWithWhere(const std::string& condition, const std::vector<Value>& bindings);
+    std::vector<jxReceiveDataSqliteModel> jxSelectSqlDataWithUserId(const std::string& userId, unsigned long dataType);
+    std::vector<jxReceiveDataSqliteModel> jxSelectSqlDataWithUserId(const std::string& userId, unsigned long dataType, long limit);
+    // The waiting rows of a user and type, marked as taken in the same transaction, so two
+    // uploads at once never take the same rows.
+    std::vector<jxReceiveDataSqliteModel> jxTakeWaitingDataWithUserId(const std::string& userId, unsigned long dataType);
+    // Deletes the rows of the dataids, all in one exclusive transaction.
+    bool jxDeleteSqlWith(const std::vector<std::string>& dataIds);
+    bool jxResetAllDataSyn();
+    bool deleteAll();
+    // Runs the block inside "begin exclusive transaction": commit on true, rollback on false.
+    bool execSqliteInTransaction(const std::function<bool(sqlite3*)>& block);
+
+private:
+    bool execute(const std::string& sql);
+
+    dispatch_queue_t m_queue;
+    std::string m_path;
+    sqlite3* m_database { nullptr };
+};

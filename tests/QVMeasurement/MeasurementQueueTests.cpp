@@ -1,0 +1,116 @@
+#include "QVDeviceManager/Interface/DB/Sqlite/jxReceiveDataSqlite.h"
+
+#include "dispatch/DispatchQueue.h"
+#include "foundation/NSFileManager.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+jxReceiveDataSqliteModel row(const std::string& dataId, const std::string& data = "{}", unsigned long type = 1, const std::string& user = "42")
+{
+    return { dataId, user, data, 0, type };
+}
+
+std::vector<std::string> ids(const std::vector<jxReceiveDataSqliteModel>& rows)
+{
+    std::vector<std::string> result;
+    for (const auto& r : rows)
+        result.push_back(r.dataId);
+    return result;
+}
+
+class QueueTest : public testing::Test {
+protected:
+    std::string m_path = jxReceiveDataSqlite::defaultPath();
+    std::unique_ptr<jxReceiveDataSqlite> m_db = open();
+
+    std::unique_ptr<jxReceiveDataSqlite> open()
+    {
+        auto db = std::make_unique<jxReceiveDataSqlite>(m_path);
+        EXPECT_TRUE(db->jxCreateDB());
+        return db;
+    }
+};
+
+}
+
+TEST_F(QueueTest, WritingADataIdTwiceKeepsOneRowWithTheSecondValues)
+{
+    ASSERT_TRUE(m_db->jxInsertDataWithModelAry({ row("a", "{\"step\":1}"), row("b") }));
+    ASSERT_TRUE(m_db->jxInsertDataWithModelAry({ row("a", "{\"step\":2}", 3, "7") }));
+    auto rows = m_db->selectDataWithWhere("dataid = ?", { "a" });
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 1u);
+    EXPECT_EQ((*rows)[0], row("a", "{\"step\":2}", 3, "7"));
+}
+
+TEST_F(QueueTest, QuotesInValuesAreData)
+{
+    std::string tricky = "it's'); DROP TABLE jx_receiveData; --";
+    ASSERT_TRUE(m_db->jxInsertDataWithModelAry({ row(tricky, "{\"remark\":\"o'clock\"}", 10, tricky) }));
+    auto rows = m_db->jxSelectSqlDataWithUserId(tricky, 10);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].data, "{\"remark\":\"o'clock\"}");
+    EXPECT_TRUE(m_db->jxDeleteSqlWith({ tricky }));
+    EXPECT_TRUE(m_db->jxSelectSqlDataWithUserId(tricky, 10).empty());
+}
+
+TEST_F(QueueTest, AFailingStatementRollsBackTheWholeBatch)
+{
+    ASSERT_TRUE(m_db->jxInsertDataWithModelAry({ row("kept") }));
+    m_db->execSqliteInTransaction([](sqlite3* database) {
+        return sqlite3_exec(database, "CREATE TRIGGER refuse BEFORE INSERT ON jx_receiveData WHEN NEW.dataid = 'bad' BEGIN SELECT RAISE(ABORT, 'refused'); END;", nullptr, nullptr, nullptr) == SQLITE_OK;
+    });
+    EXPECT_FALSE(m_db->jxInsertDataWithModelAry({ row("new1"), row("kept", "{\"changed\":1}"), row("bad"), row("new2") }));
+    auto rows = m_db->selectDataWithWhere("1", {});
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(ids(*rows), std::vector<std::string>({ "kept" }));
+    EXPECT_EQ((*rows)[0].data, "{}");
+}
+
+TEST_F(QueueTest, TakenRowsAreHiddenUntilTheNextStart)
+{
+    ASSERT_TRUE(m_db->jxInsertDataWithModelAry({ row("a"), row("b"), row("c", "{}", 2) }));
+    auto taken = m_db->jxTakeWaitingDataWithUserId("42", 1);
+    EXPECT_EQ(ids(taken), std::vector<std::string>({ "a", "b" }));
+    EXPECT_TRUE(m_db->jxSelectSqlDataWithUserId("42", 1).empty());
+    EXPECT_EQ(m_db->jxSelectSqlDataWithUserId("42", 2).size(), 1u);
+    EXPECT_TRUE(m_db->jxTakeWaitingDataWithUserId("42", 1).empty()) << "taken rows are not taken twice";
+
+    m_db.reset();
+    m_db = open();
+    EXPECT_EQ(m_db->jxSelectSqlDataWithUserId("42", 1).size(), 2u);
+}
+
+TEST_F(QueueTest, ConcurrentTakersNeverShareARow)
+{
+    std::vector<jxReceiveDataSqliteModel> rows;
+    for (int i = 0; i < 500; ++i)
+        rows.push_back(row("r" + std::to_string(i)));
+    ASSERT_TRUE(m_db->jxInsertDataWithModelAry(rows));
+
+    std::atomic<std::size_t> total { 0 };
+    std::vector<std::thread> takers;
+    for (int t = 0; t < 4; ++t)
+        takers.emplace_back([&] { total += m_db->jxTakeWaitingDataWithUserId("42", 1).size(); });
+    for (auto& taker : takers)
+        taker.join();
+    EXPECT_EQ(total, 500u);
+}
+
+TEST_F(QueueTest, WorkInFromTheQueueRunsInline)
+{
+    bool inner = false;
+    m_db->workIn([&] {
+        EXPECT_TRUE(m_db->isInDBQueue());
+        m_db->workIn([&] { inner = true; });
+        EXPECT_TRUE(m_db->jxSelectSqlDataWithUserId("42", 1).empty());
+    });
+    EXPECT_TRUE(inner);
+    EXPECT_FALSE(m_db->isInDBQueue());
+}
