@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <iterator>
 
 namespace {
@@ -65,7 +66,9 @@ CommandResult run(const std::string& command)
 
 std::string decodeCommand(const std::filesystem::path& file, const std::string& key = kLoganTestKey)
 {
-    return std::string(LOGAN_DECODE_PATH) + " '" + file.string() + "' --key '" + key + "' --iv " + kLoganTestIV;
+    std::ostringstream command;
+    command << LOGAN_DECODE_PATH << " '" << file.string() << "' --key '" << key << "' --iv " << kLoganTestIV;
+    return command.str();
 }
 
 std::filesystem::path writeSomeLog()
