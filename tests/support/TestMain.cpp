@@ -18,8 +18,11 @@ int main(int argc, char** argv)
     testing::InitGoogleTest(&argc, argv);
     int result = RUN_ALL_TESTS();
     if (!home.empty()) {
+        // The keychain file lives beside the home, outside it.
         std::error_code ignored;
         std::filesystem::remove_all(home, ignored);
+        std::filesystem::remove(home + ".keychain", ignored);
+        std::filesystem::remove(home + ".keychain.lock", ignored);
     }
     return result;
 }
