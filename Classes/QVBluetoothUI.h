@@ -1,0 +1,35 @@
+#pragma once
+
+#include "QVBluetoothUIConfig.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class QVDeviceManagerDelegate;
+
+// What the host application calls: the configuration once, the login of its user, logout,
+// the bound devices and the registration of listeners of the device hub.
+class QVBluetoothUI {
+public:
+    // Runs once per process; every later call does nothing, not even replace the configuration.
+    // Any thread.
+    static void initWithConfig(std::shared_ptr<QVBluetoothUIConfig> config);
+    // Starts the Bluetooth framework with the app key and routes its log lines to the log files.
+    static void initJXBluetoothWithConfig(const QVBluetoothUIConfig& config);
+
+    // Logs the host's user in with the configuration's key and secret. The completion gets true
+    // when the account service gave an access token, and runs on the network queue that
+    // answered.
+    static void loginWithAssociatedId(const std::string& associatedId, std::function<void(bool success)> completion);
+    // Logs the device hub out on the main queue; the account info stays.
+    static void logout();
+
+    static void addDelegate(const std::shared_ptr<QVDeviceManagerDelegate>& delegate);
+    static void removeDelegate(const QVDeviceManagerDelegate* delegate);
+
+    static std::string version() { return "0.4"; }
+
+private:
+    static std::shared_ptr<QVBluetoothUIConfig> config();
+};

@@ -1,0 +1,225 @@
+#include "QVDeviceManager/Core/QVDeviceManager.h"
+
+#include "JXBluetooth/JXBluetooth.h"
+#include "QVBluetoothUIKit/FoundationExtension/NSString+QVWAddition.h"
+#include "QVDeviceManager/ConstantConversion/QVDevice+Utility.h"
+#include "QVDeviceManager/Interface/DB/CoreData/QVLocalDataHelper.h"
+#include "QVDeviceManager/Interface/Model/QVDevice.h"
+#include "QVDeviceManager/Utils/NSObject+JXMultiDelegate.h"
+#include "QVNetwork/QVLoadProtocolPlist.h"
+#include "dispatch/RunLoop.h"
+#include "foundation/NSNotificationCenter.h"
+
+namespace {
+
+constexpr const char* kApplicationWillTerminateNotification = "UIApplicationWillTerminateNotification";
+constexpr unsigned kPoweredOn = static_cast<unsigned>(JXDeviceManagerState::PoweredOn);
+
+// The store belongs to the main thread; callers on other threads wait for it there.
+void runOnMainSync(const std::function<void()>& block)
+{
+    if (RunLoop::isMainThread())
+        block();
+    else
+        dispatch_sync(dispatch_get_main_queue(), block);
+}
+
+} // namespace
+
+std::shared_ptr<QVDeviceManager> QVDeviceManager::shareInstance()
+{
+    static auto* instance = [] {
+        auto manager = std::make_shared<QVDeviceManager>();
+        manager->init();
+        return new std::shared_ptr<QVDeviceManager>(std::move(manager));
+    }();
+    return *instance;
+}
+
+QVDeviceManager::QVDeviceManager()
+    : m_localDataHelper(&QVLocalDataHelper::shareInstance())
+    , m_isolationQueue(dispatch_queue_create("com.deviceManager.isolationQueue", DISPATCH_QUEUE_SERIAL))
+{
+}
+
+void QVDeviceManager::init()
+{
+    QVLoadProtocolPlist::loadDeviceNetworkPlist();
+    auto self = sharedFrom(this);
+    NSNotificationCenter::defaultCenter().addObserver(self, &QVDeviceManager::applicationWillTerminate, kApplicationWillTerminateNotification);
+    m_jxDeviceManager = JXBluetooth::getDeviceManagerWithDeviceTypes({ 1, 2, 3 });
+    m_jxDeviceManager->deleteAll();
+    m_jxDeviceManager->setDeviceManagerDelegate(std::weak_ptr<JXDeviceManagerDelegate>(self));
+    m_jxDeviceManager->setDelegate(std::weak_ptr<JXDeviceDelegate>(self));
+}
+
+std::optional<std::string> QVDeviceManager::currentUserId() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_currentUserId;
+}
+
+void QVDeviceManager::setCurrentUserId(std::optional<std::string> userId)
+{
+    std::lock_guard lock(m_mutex);
+    m_currentUserId = std::move(userId);
+}
+
+void QVDeviceManager::loginWithUserId(const std::string& userId)
+{
+    runOnMainSync([&] {
+        CoreDataManager& store = m_localDataHelper->dataManager();
+        store.cleanUp();
+        setCurrentUserId(userId);
+        store.setDataBase(userId);
+    });
+}
+
+void QVDeviceManager::logout()
+{
+    runOnMainSync([&] {
+        m_localDataHelper->dataManager().cleanUp();
+        setCurrentUserId(std::nullopt);
+    });
+    m_jxDeviceManager->deleteAll();
+}
+
+void QVDeviceManager::saveDataBase()
+{
+    m_localDataHelper->dataManager().saveContext();
+}
+
+void QVDeviceManager::applicationWillTerminate(const NSNotification&)
+{
+    saveDataBase();
+}
+
+void QVDeviceManager::addDelegate(const std::shared_ptr<QVDeviceManagerDelegate>& delegate)
+{
+    jx_addDelegate(*this, delegate);
+}
+
+void QVDeviceManager::removeDlegate(const QVDeviceManagerDelegate* delegate)
+{
+    jx_removeDelegate(*this, delegate);
+}
+
+void QVDeviceManager::broadcast(const std::function<void(QVDeviceManagerDelegate&)>& call)
+{
+    jx_performforProtocol<QVDeviceManagerDelegate>(*this, call);
+}
+
+bool QVDeviceManager::isBluetoothEnabled() const
+{
+    return static_cast<unsigned>(m_jxDeviceManager->state()) == kPoweredOn;
+}
+
+void QVDeviceManager::deviceManagerStateDidUpdate(const std::shared_ptr<JXDeviceManagerProtocol>& manager)
+{
+    int state = manager ? manager->state() : m_jxDeviceManager->state();
+    std::weak_ptr<QVDeviceManager> weakSelf = weakFrom(this);
+    dispatch_async(dispatch_get_main_queue(), [weakSelf, state] {
+        if (auto self = weakSelf.lock())
+            self->broadcast([state](QVDeviceManagerDelegate& delegate) { delegate.onBluetoothStateChange(state); });
+    });
+}
+
+std::optional<std::vector<std::shared_ptr<QVDevice>>> QVDeviceManager::getBoundDevices()
+{
+    auto userId = currentUserId();
+    if (!userId || isEmptyString(*userId))
+        return std::nullopt;
+    auto rows = m_localDataHelper->getDeviceListWithUserId(integerValue(*userId));
+    {
+        std::lock_guard lock(m_mutex);
+        m_devices.clear();
+    }
+    std::vector<std::shared_ptr<QVDevice>> bound;
+    bound.reserve(rows.size());
+    for (const auto& row : rows) {
+        auto device = getLSDeviceWithDevice(row);
+        device->setBlueDevice(m_jxDeviceManager->deviceWithMac(row->mac().value_or("")));
+        bound.push_back(std::move(device));
+    }
+    return bound;
+}
+
+std::optional<std::vector<std::shared_ptr<QVDevice>>> QVDeviceManager::getBoundBandDevices()
+{
+    auto bound = getBoundDevices();
+    if (bound)
+        std::erase_if(*bound, [](const std::shared_ptr<QVDevice>& device) { return !isBandDevice(*device); });
+    return bound;
+}
+
+std::map<std::string, std::shared_ptr<QVDevice>> QVDeviceManager::devices() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_devices;
+}
+
+std::shared_ptr<QVDevice> QVDeviceManager::getDeviceInfo(const std::string& deviceId) const
+{
+    std::lock_guard lock(m_mutex);
+    auto found = m_devices.find(deviceId);
+    return found == m_devices.end() ? nullptr : found->second;
+}
+
+std::shared_ptr<QVDevice> QVDeviceManager::getLSDeviceWithDevice(const std::shared_ptr<Device>& device)
+{
+    if (!device)
+        return nullptr;
+    std::string id = device->id().value_or("");
+    if (id.empty())
+        return QVDevice::initWithDevice(device);
+    std::lock_guard lock(m_mutex);
+    auto& cached = m_devices[id];
+    if (cached)
+        cached->setDevice(device);
+    else
+        cached = QVDevice::initWithDevice(device);
+    return cached;
+}
+
+std::shared_ptr<QVDevice> QVDeviceManager::getLSDeviceWithBlueDevice(const std::shared_ptr<JXDeviceProtocol>& blueDevice)
+{
+    if (!blueDevice)
+        return nullptr;
+    std::string id = blueDevice->deviceId();
+    if (id.empty())
+        return blueDevice->mac().empty() ? nullptr : QVDevice::initWithBlueDevice(blueDevice);
+    std::lock_guard lock(m_mutex);
+    auto& cached = m_devices[id];
+    if (cached)
+        cached->setBlueDevice(blueDevice);
+    else
+        cached = QVDevice::initWithBlueDevice(blueDevice);
+    return cached;
+}
+
+void QVDeviceManager::searchDeviceBlock(SearchBlock block)
+{
+    std::weak_ptr<QVDeviceManager> weakSelf = weakFrom(this);
+    m_jxDeviceManager->searchDeviceWithDeviceTypes(std::nullopt, [weakSelf, block](const std::shared_ptr<JXDeviceProtocol>& blueDevice) {
+        auto self = weakSelf.lock();
+        if (!self || !block)
+            return;
+        auto device = self->getLSDeviceWithBlueDevice(blueDevice);
+        int rssi = blueDevice ? blueDevice->rssi() : 0;
+        dispatch_async(dispatch_get_main_queue(), [block, device, rssi] { block(device, rssi); });
+    });
+}
+
+void QVDeviceManager::stopSearchDevice()
+{
+    m_jxDeviceManager->stopSearch();
+}
+
+void QVDeviceManager::broadcastOnMain(const std::shared_ptr<QVDevice>& device, void (QVDeviceManagerDelegate::*method)(const std::shared_ptr<QVDevice>&))
+{
+    std::weak_ptr<QVDeviceManager> weakSelf = weakFrom(this);
+    dispatch_async(dispatch_get_main_queue(), [weakSelf, device, method] {
+        if (auto self = weakSelf.lock())
+            self->broadcast([&](QVDeviceManagerDelegate& delegate) { (delegate.*method)(device); });
+    });
+}

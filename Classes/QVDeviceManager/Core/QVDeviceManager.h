@@ -1,0 +1,133 @@
+#pragma once
+
+#include "JXBluetooth/JXDeviceDelegate.h"
+#include "JXBluetooth/JXDeviceManagerDelegate.h"
+#include "JXBluetooth/JXDeviceManagerProtocol.h"
+#include "QVDeviceManager/Core/QVDeviceManagerDelegate.h"
+#include "dispatch/DispatchQueue.h"
+#include "foundation/Value.h"
+#include "runtime/NSObject.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+class Device;
+struct NSNotification;
+class QVDevice;
+class QVLocalDataHelper;
+
+// The device hub: the one object that talks to the Bluetooth framework and the door through
+// which screens reach devices. It keeps the cache of device objects, logs a user in and out of
+// the per-user store, turns the framework's callbacks into broadcasts to its listeners on the
+// main queue, searches, sends settings and keeps the active wristband.
+//
+// Bluetooth callbacks arrive on the framework's thread; the cache is guarded by its own lock,
+// and the store is touched on the main thread only.
+class QVDeviceManager : public NSObject, public JXDeviceManagerDelegate, public JXDeviceDelegate {
+public:
+    static std::shared_ptr<QVDeviceManager> shareInstance();
+    static std::string getVersion() { return "5.1.0"; }
+
+    // Lifecycle and login
+
+    // The logged-in user id (decimal text); nullopt while logged out.
+    std::optional<std::string> currentUserId() const;
+    const dispatch_queue_t& isolationQueue() const { return m_isolationQueue; }
+    const std::shared_ptr<JXDeviceManagerProtocol>& jxDeviceManager() const { return m_jxDeviceManager; }
+    QVLocalDataHelper& localDataHelper() const { return *m_localDataHelper; }
+
+    // Closes the previous user's store, opens this user's, then pulls from the server and
+    // retries queued uploads. Any thread.
+    void loginWithUserId(const std::string& userId);
+    // Closes the store and forgets the monitored devices. Any thread.
+    void logout();
+    void saveDataBase();
+
+    // Listeners are held weakly, each once.
+    void addDelegate(const std::shared_ptr<QVDeviceManagerDelegate>& delegate);
+    void removeDlegate(const QVDeviceManagerDelegate* delegate);
+    // Calls every live listener; the caller chooses the queue.
+    void broadcast(const std::function<void(QVDeviceManagerDelegate&)>& call);
+
+    bool isBluetoothEnabled() const;
+
+    // Devices
+
+    // The logged-in user's stored devices in the store's order, each joined with the live
+    // device of its MAC address; the cache is rebuilt from them. nullopt while logged out.
+    // Main thread.
+    std::optional<std::vector<std::shared_ptr<QVDevice>>> getBoundDevices();
+    std::optional<std::vector<std::shared_ptr<QVDevice>>> getBoundBandDevices();
+    // With two or more bound wristbands the first active one, with one that one whatever its
+    // flag, else null.
+    std::shared_ptr<QVDevice> getActivityDevice();
+    // A copy of the cache: device id to device.
+    std::map<std::string, std::shared_ptr<QVDevice>> devices() const;
+    std::shared_ptr<QVDevice> getDeviceInfo(const std::string& deviceId) const;
+    // The cached device of the row's id, now holding this row; a new cached one when none.
+    std::shared_ptr<QVDevice> getLSDeviceWithDevice(const std::shared_ptr<Device>& device);
+    // A live device with a device id: the cached device of that id, now holding this live
+    // device (a new cached one when none). Without an id but with a MAC address: a new,
+    // uncached device. Otherwise null. Any thread.
+    std::shared_ptr<QVDevice> getLSDeviceWithBlueDevice(const std::shared_ptr<JXDeviceProtocol>& blueDevice);
+
+    // Search
+
+    // The device (null for one with neither id nor MAC address) and its signal strength.
+    using SearchBlock = std::function<void(const std::shared_ptr<QVDevice>& device, int rssi)>;
+    // Reports every device the framework finds, on the main queue, until stopSearchDevice. The
+    // caller decides how long to look and how to order what it found.
+    void searchDeviceBlock(SearchBlock block);
+    void stopSearchDevice();
+
+    // Queue helpers
+
+    // At once on the main thread, else posted to the main queue.
+    static void runMainBlock(std::function<void()> block);
+    void runBlockInIsolationQueue(std::function<void()> block);
+
+    // Active wristband
+
+    // Applies the server's active flags (entries of "deviceId", "isActive", "lastDataTime",
+    // "userId") to the logged-in user's stored devices and saves. Main thread.
+    void dealActiveDeviceData(const Value& list);
+    // Makes a single bound wristband the active one, then has the framework monitor every
+    // bound device except the inactive wristbands. Main thread.
+    void resetActiveDevice();
+
+    // Bluetooth framework callbacks
+    void deviceManagerStateDidUpdate(const std::shared_ptr<JXDeviceManagerProtocol>& manager) override;
+    void deviceDidUpdateConnectStatus(const std::shared_ptr<JXDeviceProtocol>& device) override;
+    void deviceDidUpdateBatteryStatus(const std::shared_ptr<JXDeviceProtocol>& device) override;
+    void deviceDidReadyToReceiveData(const std::shared_ptr<JXDeviceProtocol>& device) override;
+
+    // Bind
+
+    // Sync
+
+    // Measurement intake
+
+    // OTA
+
+    QVDeviceManager();
+
+private:
+    void init();
+    void setCurrentUserId(std::optional<std::string> userId);
+    void applicationWillTerminate(const NSNotification&);
+    // Posts a broadcast of the device to the main queue.
+    void broadcastOnMain(const std::shared_ptr<QVDevice>& device, void (QVDeviceManagerDelegate::*method)(const std::shared_ptr<QVDevice>&));
+
+    QVLocalDataHelper* m_localDataHelper;
+    dispatch_queue_t m_isolationQueue;
+    std::shared_ptr<JXDeviceManagerProtocol> m_jxDeviceManager;
+
+    mutable std::mutex m_mutex;
+    std::optional<std::string> m_currentUserId;
+    std::map<std::string, std::shared_ptr<QVDevice>> m_devices;
+};
