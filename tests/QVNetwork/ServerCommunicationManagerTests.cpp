@@ -349,6 +349,7 @@ TEST_F(ServerCommunicationManagerTest, CachedReplyCompletesBeforeTheNetworkOne)
     QVNetwokingURLCache::shareInstance().flush();
     // Stored in this run: not handed back.
     send(cached());
+    QVNetwokingURLCache::shareInstance().flush();
 
     // As in a later run: the disk entry answers first, then the network.
     QVNetwokingURLCache::shareInstance().clearMemory();
