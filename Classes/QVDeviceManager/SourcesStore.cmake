@@ -14,6 +14,8 @@ list(APPEND QV_DEVICE_MANAGER_SOURCES
     Interface/DB/CoreData/QVLocalDataHelper+DeviceSetting.cpp
     Interface/DB/CoreData/QVLocalDataHelper+DeviceStatus.cpp
     Interface/DB/CoreData/QVLocalDataHelper+DeviceUser.cpp
+    Interface/DB/CoreData/QVServerRows.cpp
+    Interface/DB/CoreData/QVSettingUtil.cpp
     Interface/Model/FactoryProducts.cpp
     Interface/Model/ProductProperties.cpp
     Interface/Model/QVDevice.cpp

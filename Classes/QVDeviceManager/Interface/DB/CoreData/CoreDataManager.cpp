@@ -100,7 +100,7 @@ void CoreDataManager::saveContext()
 {
     auto save = [this] {
         std::lock_guard lock(m_mutex);
-        if (!m_context || !m_context->hasChanges())
+        if (m_batchDepth > 0 || !m_context || !m_context->hasChanges())
             return;
         std::shared_ptr<NSError> error;
         if (!m_context->save(&error))
@@ -110,6 +110,20 @@ void CoreDataManager::saveContext()
         save();
     else
         dispatch_sync(dispatch_get_main_queue(), save);
+}
+
+void CoreDataManager::performBatch(const std::function<void()>& block)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_batchDepth;
+    }
+    block();
+    {
+        std::lock_guard lock(m_mutex);
+        --m_batchDepth;
+    }
+    saveContext();
 }
 
 void CoreDataManager::cleanUp()

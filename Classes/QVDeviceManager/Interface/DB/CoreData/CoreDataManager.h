@@ -6,6 +6,7 @@
 #include "foundation/NSError.h"
 #include "foundation/NSURL.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -34,7 +35,11 @@ public:
     std::shared_ptr<NSManagedObjectContext> managedObjectContext();
 
     // Saves when there are changes, on the main thread. A failed save keeps the changes.
+    // Inside performBatch the save waits for the end of the batch.
     void saveContext();
+    // Runs the block with every save held back, then saves once, so that many row writes go
+    // to the file in one transaction. Batches may nest; the outermost one saves. Main thread.
+    void performBatch(const std::function<void()>& block);
     // Saves, then forgets the store so the next use opens the next user's file.
     void cleanUp();
 
@@ -50,4 +55,5 @@ private:
     std::shared_ptr<NSPersistentStoreCoordinator> m_coordinator;
     std::shared_ptr<NSManagedObjectContext> m_context;
     std::shared_ptr<NSError> m_lastError;
+    int m_batchDepth { 0 };
 };
