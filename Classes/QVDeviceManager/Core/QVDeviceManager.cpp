@@ -14,6 +14,8 @@ namespace {
 
 constexpr const char* kApplicationWillTerminateNotification = "UIApplicationWillTerminateNotification";
 constexpr unsigned kPoweredOn = static_cast<unsigned>(JXDeviceManagerState::PoweredOn);
+// What sendData answers for an object the framework cannot take.
+constexpr int kNotASetting = 10;
 
 // The store belongs to the main thread; callers on other threads wait for it there.
 void runOnMainSync(const std::function<void()>& block)
@@ -213,6 +215,51 @@ void QVDeviceManager::searchDeviceBlock(SearchBlock block)
 void QVDeviceManager::stopSearchDevice()
 {
     m_jxDeviceManager->stopSearch();
+}
+
+void QVDeviceManager::sendData(const std::shared_ptr<NSObject>& setting, const std::shared_ptr<QVDevice>& device, SendCompletion completion)
+{
+    auto model = std::dynamic_pointer_cast<JXDeviceSettingProtocol>(setting);
+    if (!model) {
+        if (completion)
+            completion(kNotASetting, nullptr);
+        return;
+    }
+    sendSetting(model, device, [model](const std::string& deviceId) { QVSettingUtil::saveSettingData(*model, deviceId); }, std::move(completion));
+}
+
+void QVDeviceManager::deleteWithEventReminder(const std::shared_ptr<JXK7SettingEventRemindData>& reminder, const std::shared_ptr<QVDevice>& device,
+    SendCompletion completion)
+{
+    if (!reminder) {
+        if (completion)
+            completion(kNotASetting, nullptr);
+        return;
+    }
+    reminder->enable = true;
+    sendSetting(reminder, device, [reminder](const std::string& deviceId) { QVSettingUtil::deleteEventReminder(*reminder, deviceId); },
+        std::move(completion));
+}
+
+void QVDeviceManager::sendSetting(const std::shared_ptr<JXDeviceSettingProtocol>& setting, const std::shared_ptr<QVDevice>& device,
+    std::function<void(const std::string& deviceId)> stored, SendCompletion completion)
+{
+    std::string mac = device ? device->mac() : std::string();
+    std::optional<std::string> deviceId = device ? device->id() : std::nullopt;
+    m_jxDeviceManager->sendDataModel(setting, mac, [deviceId, stored, completion](int result) {
+        // The store belongs to the main thread: write the setting there, not on the framework's.
+        dispatch_async(dispatch_get_main_queue(), [result, deviceId, stored, completion] {
+            if (result == 0 && deviceId && !deviceId->empty())
+                stored(*deviceId);
+            if (completion)
+                completion(result, nullptr);
+        });
+    });
+}
+
+QVSettingUtil::SettingData QVDeviceManager::getSettingDataWithDeviceId(const std::string& deviceId, unsigned long settingType)
+{
+    return QVSettingUtil::settingDataWithDeviceId(deviceId, settingType);
 }
 
 void QVDeviceManager::broadcastOnMain(const std::shared_ptr<QVDevice>& device, void (QVDeviceManagerDelegate::*method)(const std::shared_ptr<QVDevice>&))

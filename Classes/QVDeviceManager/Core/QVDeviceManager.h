@@ -3,7 +3,9 @@
 #include "JXBluetooth/JXDeviceDelegate.h"
 #include "JXBluetooth/JXDeviceManagerDelegate.h"
 #include "JXBluetooth/JXDeviceManagerProtocol.h"
+#include "JXBluetooth/JXK7SettingEventRemindData.h"
 #include "QVDeviceManager/Core/QVDeviceManagerDelegate.h"
+#include "QVDeviceManager/Interface/DB/CoreData/QVSettingUtil.h"
 #include "dispatch/DispatchQueue.h"
 #include "foundation/Value.h"
 #include "runtime/NSObject.h"
@@ -85,6 +87,20 @@ public:
     void searchDeviceBlock(SearchBlock block);
     void stopSearchDevice();
 
+    // Sending to a device
+
+    // The framework's result (0 = written) and an object that is always null.
+    using SendCompletion = std::function<void(int result, const std::shared_ptr<NSObject>& object)>;
+    // An object that is no setting gets 10 at once, on the caller's thread, and touches
+    // nothing. Otherwise the setting is written to the device by its MAC address; once written
+    // it is stored as the device's setting and pushed to the server. The result arrives on the
+    // main queue.
+    void sendData(const std::shared_ptr<NSObject>& setting, const std::shared_ptr<QVDevice>& device, SendCompletion completion);
+    // Deletes the alarm on the device and, once done, from the stored list.
+    void deleteWithEventReminder(const std::shared_ptr<JXK7SettingEventRemindData>& reminder, const std::shared_ptr<QVDevice>& device,
+        SendCompletion completion);
+    QVSettingUtil::SettingData getSettingDataWithDeviceId(const std::string& deviceId, unsigned long settingType);
+
     // Queue helpers
 
     // At once on the main thread, else posted to the main queue.
@@ -120,6 +136,10 @@ private:
     void init();
     void setCurrentUserId(std::optional<std::string> userId);
     void applicationWillTerminate(const NSNotification&);
+    // Sends the setting; on the main queue, runs stored() when it was written, then the
+    // completion.
+    void sendSetting(const std::shared_ptr<JXDeviceSettingProtocol>& setting, const std::shared_ptr<QVDevice>& device,
+        std::function<void(const std::string& deviceId)> stored, SendCompletion completion);
     // Posts a broadcast of the device to the main queue.
     void broadcastOnMain(const std::shared_ptr<QVDevice>& device, void (QVDeviceManagerDelegate::*method)(const std::shared_ptr<QVDevice>&));
 

@@ -1,0 +1,103 @@
+#include "HubTestSupport.h"
+
+#include "JXBluetooth/JXK7SettingEventRemindData.h"
+#include "JXBluetooth/JXK7SettingNightModeData.h"
+
+namespace {
+
+class HubSending : public HubWithUser {
+protected:
+    void SetUp() override
+    {
+        HubWithUser::SetUp();
+        ASSERT_TRUE(JXSimulator::addDevice(virtualDevice(1, kMac)));
+        storeDevice("band", kMac, "4", 1);
+        hub->resetActiveDevice();
+        advance(2);
+        auto bound = hub->getBoundDevices();
+        ASSERT_TRUE(bound && bound->size() == 1);
+        band = bound->front();
+        ASSERT_EQ(band->connectStatus(), static_cast<unsigned>(JXDeviceConnectStatus::Connected));
+    }
+
+    // The result and whether it came on the main queue; -1 when none came.
+    std::pair<int, bool> send(const std::shared_ptr<NSObject>& setting)
+    {
+        int result = -1;
+        bool onMain = false;
+        hub->sendData(setting, band, [&](int value, const std::shared_ptr<NSObject>& object) {
+            EXPECT_FALSE(object);
+            result = value;
+            onMain = RunLoop::isMainThread();
+        });
+        advance(0.3);
+        return { result, onMain };
+    }
+
+    static constexpr const char* kMac = "AA:00:00:00:00:01";
+    std::shared_ptr<QVDevice> band;
+};
+
+TEST_F(HubSending, AnObjectThatIsNoSettingAnswers10AtOnceAndTouchesNothing)
+{
+    int result = -1;
+    hub->sendData(std::make_shared<NSObject>(), band, [&](int value, const std::shared_ptr<NSObject>&) { result = value; });
+    EXPECT_EQ(result, 10) << "synchronously, on the caller's thread";
+    advance(1);
+    EXPECT_TRUE(JXSimulator::writtenSettings(kMac).empty());
+    EXPECT_TRUE(hub->localDataHelper().getAllDeviceSettingWithDeviceId("band").empty());
+}
+
+TEST_F(HubSending, AWrittenSettingIsStoredAndAnsweredOnTheMainQueue)
+{
+    auto night = std::make_shared<JXK7SettingNightModeData>();
+    night->enable = true;
+    night->startHour = 22;
+    night->endHour = 7;
+    EXPECT_EQ(send(night), std::make_pair(0, true));
+
+    ASSERT_EQ(JXSimulator::writtenSettings(kMac).size(), 1u);
+    auto stored = hub->getSettingDataWithDeviceId("band", JXK7SettingNightModeData::kSettingType);
+    ASSERT_TRUE(std::holds_alternative<QVSettingUtil::Setting>(stored));
+    EXPECT_EQ(std::get<QVSettingUtil::Setting>(stored)->toJSON(), night->toJSON());
+}
+
+TEST_F(HubSending, ARefusedWriteStoresNothingAndPassesTheCodeOn)
+{
+    JXSimulator::setWriteResult(kMac, 7);
+    EXPECT_EQ(send(std::make_shared<JXK7SettingNightModeData>()), std::make_pair(7, true));
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(hub->getSettingDataWithDeviceId("band", JXK7SettingNightModeData::kSettingType)));
+}
+
+TEST_F(HubSending, DeletingAnAlarmRemovesItFromTheStoredList)
+{
+    for (std::uint8_t index : { 0, 2 }) {
+        auto alarm = std::make_shared<JXK7SettingEventRemindData>();
+        alarm->index = index;
+        alarm->enable = true;
+        ASSERT_EQ(send(alarm).first, 0);
+    }
+    auto stored = [&] {
+        auto data = hub->getSettingDataWithDeviceId("band", JXK7SettingEventRemindData::kSettingType);
+        std::vector<int> indexes;
+        if (auto* list = std::get_if<std::vector<QVSettingUtil::Setting>>(&data)) {
+            for (const auto& alarm : *list)
+                indexes.push_back(std::dynamic_pointer_cast<JXK7SettingEventRemindData>(alarm)->index);
+        }
+        return indexes;
+    };
+    ASSERT_EQ(stored(), (std::vector<int> { 0, 2 }));
+
+    auto remove = std::make_shared<JXK7SettingEventRemindData>();
+    remove->index = 0;
+    int result = -1;
+    hub->deleteWithEventReminder(remove, band, [&](int value, const std::shared_ptr<NSObject>&) { result = value; });
+    advance(0.3);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(stored(), std::vector<int> { 2 });
+    auto written = std::dynamic_pointer_cast<JXK7SettingEventRemindData>(JXSimulator::writtenSettings(kMac).back());
+    ASSERT_TRUE(written);
+    EXPECT_TRUE(written->enable) << "the deleting write carries the alarm switched on";
+}
+
+} // namespace
