@@ -2,6 +2,8 @@
 list(APPEND QV_DEVICE_MANAGER_SOURCES
     ConstantConversion/QVDevice+QVWDeviceUtility.cpp
     ConstantConversion/QVDevice+Utility.cpp
+    Core/QVDeviceManager+Bind.cpp
+    Core/QVDeviceManager+Sync.cpp
     Interface/DB/CoreData/AlarmData.cpp
     Interface/DB/CoreData/CoreDataManager.cpp
     Interface/DB/CoreData/Device.cpp

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "JXBluetooth/JXDeviceBindDelegate.h"
 #include "JXBluetooth/JXDeviceDelegate.h"
 #include "JXBluetooth/JXDeviceManagerDelegate.h"
 #include "JXBluetooth/JXDeviceManagerProtocol.h"
 #include "JXBluetooth/JXK7SettingEventRemindData.h"
 #include "QVDeviceManager/Core/QVDeviceManagerDelegate.h"
+#include "QVDeviceManager/Interface/Model/QVEApplyDeviceIdInfo.h"
+#include "QVDeviceManager/Interface/Model/QVEProductInfo.h"
 #include "QVDeviceManager/Interface/DB/CoreData/QVSettingUtil.h"
 #include "dispatch/DispatchQueue.h"
 #include "foundation/Value.h"
@@ -19,8 +22,12 @@
 #include <vector>
 
 class Device;
+class DeviceUser;
+class NSError;
+class NSURLSessionTask;
 struct NSNotification;
 class QVDevice;
+class QVBaseRequest;
 class QVLocalDataHelper;
 
 // The device hub: the one object that talks to the Bluetooth framework and the door through
@@ -30,7 +37,7 @@ class QVLocalDataHelper;
 //
 // Bluetooth callbacks arrive on the framework's thread; the cache is guarded by its own lock,
 // and the store is touched on the main thread only.
-class QVDeviceManager : public NSObject, public JXDeviceManagerDelegate, public JXDeviceDelegate {
+class QVDeviceManager : public NSObject, public JXDeviceManagerDelegate, public JXDeviceDelegate, public JXDeviceBindDelegate {
 public:
     static std::shared_ptr<QVDeviceManager> shareInstance();
     static std::string getVersion() { return "5.1.0"; }
@@ -124,7 +131,75 @@ public:
 
     // Bind
 
+    // Device-path results are 0 for success; server-path results a code (200 for success) and
+    // a message. A failed request gives its error code and this message.
+    static constexpr const char* kNetworkFailureMessage = "网络未连接，请检查网络并重试";
+    using CodeMessageBlock = std::function<void(int code, const std::string& msg)>;
+    // The stored device row and its stored users of a successful bind; null and empty otherwise.
+    using BindBlock = std::function<void(int code, const std::string& msg, const std::shared_ptr<Device>& device,
+        const std::vector<std::shared_ptr<DeviceUser>>& users)>;
+    using ApplyDeviceIdBlock = std::function<void(int code, const std::string& msg, const std::optional<std::string>& deviceId,
+        const std::optional<std::string>& mac)>;
+    using ApplyThirdDeviceIdBlock = std::function<void(int code, const std::string& msg, const std::optional<std::string>& deviceId)>;
+
+    // Starts the framework's binding of the device with the hub as bind delegate.
+    void pairDevice(const std::shared_ptr<QVDevice>& device);
+    // The random code the user typed, for the wristband of the device's MAC address.
+    void inputCode(const std::string& code, const std::shared_ptr<QVDevice>& deviceInfo);
+    void cancelPair(const std::shared_ptr<QVDevice>& device);
+    // Posts device:bindStateChanged:netCode:netMsg: (a QVDeviceBindState) to the main queue.
+    void callBindDelegate(unsigned state, const std::shared_ptr<QVDevice>& device, int netCode, const std::string& netMsg);
+    // The framework's bind progress (JXDeviceBindState); any thread.
+    void device(const std::shared_ptr<JXDeviceProtocol>& device, unsigned bindState) override;
+
+    // A refusal reports "" as message; the completion runs on the main queue.
+    void applyDeviceIdWithInfo(const QVEApplyDeviceIdInfo& info, ApplyDeviceIdBlock completion);
+    // Binds the device to the user; a 200 reply replaces the device's stored rows with the
+    // server's before the completion hears of it.
+    void bindDeviceWithDeviceId(const std::optional<std::string>& deviceId, const std::optional<std::string>& userId, BindBlock completion);
+    // Binding by QR code, handled like bindDeviceWithDeviceId.
+    void bindingDeviceuserId(const std::optional<std::string>& userId, const std::optional<std::string>& qrCode, long long userNo,
+        BindBlock completion);
+    void applyThirdDeviceIdWithInfo(const QVEApplyDeviceIdInfo& info, ApplyThirdDeviceIdBlock completion);
+    // Unbinds the device from the logged-in user.
+    void unbindDeviceWithId(const std::string& deviceId, CodeMessageBlock completion);
+    // On success the user's stored device goes and the devices are pulled again.
+    void unBindingDevice(const std::string& deviceId, const std::optional<std::string>& userId, CodeMessageBlock completion);
+
+    // The stored device of the live device's id, deleted or not.
+    std::shared_ptr<Device> getPairDevice(const std::shared_ptr<JXDeviceProtocol>& live);
+    // Looks for the scale of the MAC address; the type is not used.
+    void findTargetDevice(const std::string& mac, unsigned type, std::function<void(bool found)> completion);
+    void cancelFindTargetDevice();
+
+    // Product catalogue: productList.json of QVDeviceManager.bundle, read anew on every call.
+    std::optional<Value> getProductInfoDic();
+    std::vector<QVEProductInfo> getProductListAryWithResultDic(const Value& dictionary);
+    std::vector<QVEProductInfo> productInfoListFormDictArray(const Value& array);
+    std::vector<QVEProductInfo> getProductInfoListAry();
+
     // Sync
+
+    // The reply dictionary of a parsed reply, whatever its "code".
+    using ReplyBlock = std::function<void(const std::shared_ptr<NSURLSessionTask>& task, const Value& reply)>;
+    using FailureBlock = std::function<void(const std::shared_ptr<NSURLSessionTask>& task, const std::shared_ptr<NSError>& error)>;
+    // Whether the server knew the device's last upload, and its stored row.
+    using LastUploadBlock = std::function<void(bool success, const std::shared_ptr<Device>& device)>;
+
+    // Sends through the server client; both outcomes are posted to the main queue.
+    void sendRequest(const std::shared_ptr<QVBaseRequest>& request, ReplyBlock complete, FailureBlock failure);
+    // Pulls what changed on the server since the user's last pull into the store, then chooses
+    // the active wristband again. Run at login and after binding. Any thread.
+    void syncFromServerCompletion(CodeMessageBlock completion);
+    // Pushes the unsynced devices, status and settings in one request. A row is marked synced
+    // only when it has not changed since it was sent.
+    void syncToServerCompletion(CodeMessageBlock completion);
+    // Single pushes: (200, "无需同步") with nothing to send, (0, "失败") for a refusal and
+    // (10000, "失败") for a failed request.
+    void syncDeviceToServerCompletion(CodeMessageBlock completion);
+    void syncDeviceStatusToServerCompletion(CodeMessageBlock completion);
+    void syncDeviceSettingToServerCompletion(CodeMessageBlock completion);
+    void syncDeviceLastUploadTime(const std::string& deviceId, LastUploadBlock completion);
 
     // Measurement intake
 

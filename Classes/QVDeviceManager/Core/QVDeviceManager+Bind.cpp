@@ -1,0 +1,486 @@
+#include "QVDeviceManager/Core/QVDeviceManager.h"
+
+#include "QVDeviceManager/Interface/DB/CoreData/QVLocalDataHelper.h"
+#include "QVDeviceManager/Interface/DB/CoreData/QVServerRows.h"
+#include "QVDeviceManager/Interface/Model/QVDevice.h"
+#include "QVDeviceManager/NetworkRequest/DeviceManagerNetworkProtocols/QVApplyDeviceId/QVApplyDeviceIdRequest.h"
+#include "QVDeviceManager/NetworkRequest/DeviceManagerNetworkProtocols/QVApplyThirdDeviceId/QVApplyThirdDeviceIdRequest.h"
+#include "QVDeviceManager/NetworkRequest/DeviceManagerNetworkProtocols/QVBindDevice/QVBindDeviceRequest.h"
+#include "QVDeviceManager/NetworkRequest/DeviceManagerNetworkProtocols/QVBindDeviceByDeviceId/QVBindDeviceByDeviceIdRequest.h"
+#include "QVDeviceManager/NetworkRequest/DeviceManagerNetworkProtocols/QVUnBindingDeviceByDeviceId/QVUnBindingDeviceByDeviceIdRequest.h"
+#include "QVDeviceManager/Utils/QVDataUtil.h"
+#include "QVNetwork/QVBaseResponse.h"
+#include "foundation/Data.h"
+#include "foundation/NSBundle.h"
+#include "foundation/NSString+Format.h"
+#include "foundation/NSString.h"
+
+namespace {
+
+constexpr const char* kBadArguments = "参数错误";
+// A 200 reply without the id or the device row it should carry counts as invalid data.
+constexpr int kBadReplyCode = QVResponseRetInvalidData;
+constexpr const char* kBadReply = "数据异常";
+
+constexpr unsigned kBindRandomCodeNeeded = 0;
+constexpr unsigned kBindRandomCodeWrong = 1;
+constexpr unsigned kBindBound = 2;
+constexpr unsigned kBindFailed = 3;
+
+constexpr unsigned kWristband = static_cast<unsigned>(JXDeviceType::Wristband);
+constexpr unsigned kScale = static_cast<unsigned>(JXDeviceType::Scale);
+
+int replyCode(const Value& reply)
+{
+    return static_cast<int>(integerValue(valueForKey(reply, "code")));
+}
+
+std::string replyMessage(const Value& reply)
+{
+    return stringValue(valueForKey(reply, "msg"));
+}
+
+std::optional<std::string> nonEmpty(std::optional<std::string> text)
+{
+    return text && !text->empty() ? text : std::nullopt;
+}
+
+QVEApplyDeviceIdInfo applyInfoOf(const JXDeviceProtocol& live)
+{
+    Value deviceInfo = live.deviceInfo();
+    QVEApplyDeviceIdInfo info;
+    info.mac = live.mac();
+    info.hardwareVersion = stringForKey(deviceInfo, kJXBluetoothDeviceInfoKeyHardwareVersion);
+    info.softwareVersion = stringForKey(deviceInfo, kJXBluetoothDeviceInfoKeySoftwareVersion);
+    info.model = stringForKey(deviceInfo, kJXBluetoothDeviceInfoKeyModelName);
+    info.venderId = stringForKey(deviceInfo, kJXBluetoothDeviceInfoKeyManufactureId);
+    info.communicationType = 4;
+    info.name = live.name();
+    info.productTypeCode = stringWithFormat("%02d", static_cast<int>(live.deviceType()));
+    return info;
+}
+
+// Applies for a device id. A refusal reports "" as message, unless the server's message is
+// asked for: a bind that ends here tells the screens why.
+void applyDeviceId(QVDeviceManager& hub, const QVEApplyDeviceIdInfo& info, bool serverMessage, QVDeviceManager::ApplyDeviceIdBlock completion)
+{
+    auto request = QVApplyDeviceIdRequest::make();
+    request->setMac(info.mac);
+    request->setHardwareVersion(info.hardwareVersion);
+    request->setSoftwareVersion(info.softwareVersion);
+    request->setVenderId(info.venderId);
+    request->setCommunicationType(static_cast<long long>(info.communicationType));
+    request->setModel(info.model.value_or(""));
+    request->setProductTypeCode(stringWithFormat("%02d", static_cast<int>(integerValue(info.productTypeCode.value_or("")))));
+    request->setName(nonEmpty(info.name));
+    request->setSalesModel(nonEmpty(info.salesModel));
+    hub.sendRequest(
+        request,
+        [serverMessage, completion](const auto&, const Value& reply) {
+            QVDataUtil::log2file("apply device id result %@", QVDataUtil::dictToJson(reply).value_or(""));
+            if (!completion)
+                return;
+            int code = replyCode(reply);
+            const Value& data = valueForKey(reply, "data");
+            if (code != 200)
+                completion(code, serverMessage ? replyMessage(reply) : std::string(), std::nullopt, std::nullopt);
+            else
+                completion(200, "", stringForKey(data, "deviceId"), stringForKey(data, "mac"));
+        },
+        [completion](const auto&, const std::shared_ptr<NSError>& error) {
+            if (completion)
+                completion(static_cast<int>(error->code()), QVDeviceManager::kNetworkFailureMessage, std::nullopt, std::nullopt);
+        });
+}
+
+// Replaces the device's users, settings and status with the server's, stores the device, marks
+// the device and its users synced, then applies the active flags.
+std::pair<std::shared_ptr<Device>, std::vector<std::shared_ptr<DeviceUser>>> storeBindReply(QVDeviceManager& hub, const Value& data)
+{
+    QVLocalDataHelper& helper = hub.localDataHelper();
+    Value device = QVServerRows::deviceFromServer(valueForKey(data, "device"));
+    auto deviceId = stringValue(valueForKey(device, "id"));
+    if (deviceId.empty())
+        return {};
+    CoreDataManager& store = helper.dataManager();
+    helper.deleteDeviceStatusWithDeviceId(deviceId);
+    helper.deleteDeviceUserWithDeviceId(deviceId);
+    helper.deleteDeviceSettingWithDeviceId(deviceId);
+    store.saveContext();
+
+    std::shared_ptr<Device> row;
+    std::vector<std::shared_ptr<DeviceUser>> users;
+    store.performBatch([&] {
+        row = helper.DeviceWithDictionary(device);
+        for (const Value& user : QVServerRows::listOf(valueForKey(data, "deviceUsers"))) {
+            if (auto stored = helper.deviceUserWithDictionary(QVServerRows::rowFromServer(user, true)))
+                users.push_back(std::move(stored));
+        }
+        for (const Value& status : QVServerRows::listOf(valueForKey(data, "deviceStatus")))
+            helper.DeviceStatusWithDictionary(QVServerRows::rowFromServer(status, false));
+        for (const Value& setting : QVServerRows::listOf(valueForKey(data, "deviceSettings")))
+            helper.DeviceSettingWithDictionary(QVServerRows::rowFromServer(setting, false));
+    });
+    hub.dealActiveDeviceData(valueForKey(data, "deviceUserExts"));
+    hub.resetActiveDevice();
+    return { row, users };
+}
+
+// Sends a bind request; a reply of 200 is stored before the completion hears of it.
+void sendBind(const std::shared_ptr<QVDeviceManager>& hub, const std::shared_ptr<QVBaseRequest>& request, std::optional<std::string> logFormat,
+    QVDeviceManager::BindBlock completion)
+{
+    std::weak_ptr<QVDeviceManager> weakSelf = hub;
+    hub->sendRequest(
+        request,
+        [weakSelf, logFormat, completion](const auto&, const Value& reply) {
+            if (logFormat)
+                QVDataUtil::log2file(*logFormat, QVDataUtil::dictToJson(reply).value_or(""));
+            auto self = weakSelf.lock();
+            int code = replyCode(reply);
+            if (code != 200 || !self) {
+                if (completion)
+                    completion(code, replyMessage(reply), nullptr, {});
+                return;
+            }
+            auto [row, users] = storeBindReply(*self, valueForKey(reply, "data"));
+            if (row)
+                self->syncFromServerCompletion(nullptr);
+            if (!completion)
+                return;
+            if (row)
+                completion(200, replyMessage(reply), row, users);
+            else
+                completion(kBadReplyCode, kBadReply, nullptr, {});
+        },
+        [completion](const auto&, const std::shared_ptr<NSError>& error) {
+            if (completion)
+                completion(static_cast<int>(error->code()), QVDeviceManager::kNetworkFailureMessage, nullptr, {});
+        });
+}
+
+// Step A: a device without a server id gets one; a scale is then registered with it.
+void registerDevice(const std::shared_ptr<QVDeviceManager>& hub, const std::shared_ptr<JXDeviceProtocol>& live)
+{
+    std::weak_ptr<QVDeviceManager> weakSelf = hub;
+    applyDeviceId(*hub, applyInfoOf(*live), true, [weakSelf, live](int code, const std::string& msg, const auto& deviceId, const auto& mac) {
+        auto self = weakSelf.lock();
+        if (!self)
+            return;
+        auto manager = self->jxDeviceManager();
+        if (code != 200) {
+            // The screens learn that the binding ended.
+            manager->cancelBindWithMacString(live->mac());
+            self->callBindDelegate(kBindFailed, self->getLSDeviceWithBlueDevice(live), code, msg);
+            return;
+        }
+        if (live->deviceType() == kScale)
+            manager->registWithDeviceId(deviceId.value_or(""), mac.value_or(""), live->deviceType());
+        else
+            manager->cancelBindWithMacString(mac.value_or(""));
+    });
+}
+
+// Step B: the device confirmed the binding; the server binds it to the user (after giving it an
+// id when it has none), and the device learns the user's number.
+void confirmBinding(const std::shared_ptr<QVDeviceManager>& hub, const std::shared_ptr<JXDeviceProtocol>& live)
+{
+    auto device = hub->getLSDeviceWithBlueDevice(live);
+    std::weak_ptr<QVDeviceManager> weakSelf = hub;
+    if (live->deviceId().empty()) {
+        applyDeviceId(*hub, applyInfoOf(*live), true, [weakSelf, live, device](int code, const std::string& msg, const auto& deviceId, const auto&) {
+            auto self = weakSelf.lock();
+            if (!self)
+                return;
+            if (code != 200) {
+                self->callBindDelegate(kBindFailed, device, code, msg);
+                return;
+            }
+            if (!nonEmpty(deviceId)) {
+                self->callBindDelegate(kBindFailed, device, kBadReplyCode, kBadReply);
+                return;
+            }
+            live->setDeviceId(*deviceId);
+            confirmBinding(self, live);
+        });
+        return;
+    }
+    auto userId = hub->currentUserId();
+    hub->bindDeviceWithDeviceId(live->deviceId(), userId, [weakSelf, live, device, userId](int code, const std::string& msg, const auto& row, const auto& users) {
+        auto self = weakSelf.lock();
+        if (!self)
+            return;
+        QVDataUtil::log2file("bindDevice %d %@ %@", code, msg, row ? row->description() : std::string("(null)"));
+        if (code != 200) {
+            self->callBindDelegate(kBindFailed, device, code, msg);
+            return;
+        }
+        long long userNumber = 0;
+        for (const auto& user : users) {
+            if (std::to_string(user->userId()) == userId.value_or("")) {
+                userNumber = user->userNo();
+                break;
+            }
+        }
+        self->callBindDelegate(kBindBound, self->getLSDeviceWithDevice(row), 200, msg);
+        self->jxDeviceManager()->inputUserNumber(static_cast<std::uint8_t>(userNumber & 0xFF), true, live->mac(), live->deviceType());
+    });
+}
+
+// Step C: a wristband matched its random code; the server binds it to the user and the
+// framework's binding ends.
+void confirmMatching(const std::shared_ptr<QVDeviceManager>& hub, const std::shared_ptr<JXDeviceProtocol>& live)
+{
+    std::weak_ptr<QVDeviceManager> weakSelf = hub;
+    hub->bindDeviceWithDeviceId(live->deviceId(), hub->currentUserId(), [weakSelf, live](int code, const std::string& msg, const auto& row, const auto&) {
+        auto self = weakSelf.lock();
+        if (!self)
+            return;
+        auto manager = self->jxDeviceManager();
+        if (code != 200) {
+            manager->deleteMonitorDeviceWithMacString(live->mac());
+            manager->cancelBindWithMacString(live->mac());
+            self->callBindDelegate(kBindFailed, nullptr, code, msg);
+            return;
+        }
+        self->callBindDelegate(kBindBound, self->getLSDeviceWithDevice(row), 200, msg);
+        manager->cancelBindWithMacString(live->mac());
+    });
+}
+
+// The user's stored device goes (under either spelling of its id), the monitored devices follow,
+// then the devices are pulled again.
+void forgetUnboundDevice(QVDeviceManager& hub, const std::string& deviceId, const std::string& userId, const Value& activeList)
+{
+    QVLocalDataHelper& helper = hub.localDataHelper();
+    hub.dealActiveDeviceData(activeList);
+    auto users = helper.deviceUserWithDeviceId(lowercaseString(deviceId));
+    if (users.empty())
+        users = helper.deviceUserWithDeviceId(uppercaseString(deviceId));
+    long long wanted = integerValue(userId);
+    for (const auto& user : users) {
+        if (user->userId() != wanted)
+            continue;
+        auto userDeviceId = user->deviceId().value_or("");
+        helper.deleteDeviceWithId(lowercaseString(userDeviceId));
+        helper.deleteDeviceWithId(uppercaseString(userDeviceId));
+        break;
+    }
+    hub.saveDataBase();
+    hub.resetActiveDevice();
+    hub.syncFromServerCompletion(nullptr);
+}
+
+} // namespace
+
+void QVDeviceManager::pairDevice(const std::shared_ptr<QVDevice>& device)
+{
+    auto live = device ? device->blueDevice() : nullptr;
+    if (!live)
+        return;
+    m_jxDeviceManager->bindWithDevice(live, std::weak_ptr<JXDeviceBindDelegate>(sharedFrom(this)));
+}
+
+void QVDeviceManager::inputCode(const std::string& code, const std::shared_ptr<QVDevice>& deviceInfo)
+{
+    if (!deviceInfo)
+        return;
+    auto manager = m_jxDeviceManager;
+    runMainBlock([manager, code, mac = deviceInfo->mac()] { manager->inputRandomCode(code, mac, kWristband); });
+}
+
+void QVDeviceManager::cancelPair(const std::shared_ptr<QVDevice>& device)
+{
+    if (!device)
+        return;
+    auto manager = m_jxDeviceManager;
+    runMainBlock([manager, mac = device->mac()] {
+        QVDataUtil::log2file("cancel pair devcie %@", mac);
+        manager->cancelBindWithMacString(mac);
+    });
+}
+
+void QVDeviceManager::callBindDelegate(unsigned state, const std::shared_ptr<QVDevice>& device, int netCode, const std::string& netMsg)
+{
+    std::weak_ptr<QVDeviceManager> weakSelf = weakFrom(this);
+    dispatch_async(dispatch_get_main_queue(), [weakSelf, state, device, netCode, netMsg] {
+        if (auto self = weakSelf.lock())
+            self->broadcast([&](QVDeviceManagerDelegate& delegate) { delegate.device(device, state, netCode, netMsg); });
+    });
+}
+
+void QVDeviceManager::device(const std::shared_ptr<JXDeviceProtocol>& live, unsigned bindState)
+{
+    if (!live)
+        return;
+    switch (static_cast<JXDeviceBindState>(bindState)) {
+    case JXDeviceBindState::NotRegistered:
+        registerDevice(sharedFrom(this), live);
+        break;
+    case JXDeviceBindState::BindConfirmed:
+        confirmBinding(sharedFrom(this), live);
+        break;
+    case JXDeviceBindState::MatchingConfirmed:
+        if (live->deviceType() == kWristband)
+            confirmMatching(sharedFrom(this), live);
+        break;
+    case JXDeviceBindState::ConnectFailed:
+    case JXDeviceBindState::Failed:
+        callBindDelegate(kBindFailed, getLSDeviceWithBlueDevice(live), 0, "");
+        break;
+    case JXDeviceBindState::RandomCodeWrong:
+        callBindDelegate(kBindRandomCodeWrong, getLSDeviceWithBlueDevice(live), 0, "");
+        break;
+    default:
+        callBindDelegate(kBindRandomCodeNeeded, getLSDeviceWithBlueDevice(live), 0, "");
+        break;
+    }
+}
+
+void QVDeviceManager::applyDeviceIdWithInfo(const QVEApplyDeviceIdInfo& info, ApplyDeviceIdBlock completion)
+{
+    applyDeviceId(*this, info, false, std::move(completion));
+}
+
+void QVDeviceManager::bindDeviceWithDeviceId(const std::optional<std::string>& deviceId, const std::optional<std::string>& userId, BindBlock completion)
+{
+    if (!deviceId || !userId) {
+        if (completion)
+            completion(0, kBadArguments, nullptr, {});
+        return;
+    }
+    auto request = QVBindDeviceByDeviceIdRequest::make();
+    request->setDeviceId(deviceId);
+    request->setUserId(userId);
+    sendBind(sharedFrom(this), request, std::nullopt, std::move(completion));
+}
+
+void QVDeviceManager::bindingDeviceuserId(const std::optional<std::string>& userId, const std::optional<std::string>& qrCode, long long userNo,
+    BindBlock completion)
+{
+    if (!userId || !qrCode) {
+        if (completion)
+            completion(0, kBadArguments, nullptr, {});
+        return;
+    }
+    auto request = QVBindDeviceRequest::make();
+    request->setQrcode(qrCode);
+    request->setUserId(userId);
+    request->setUserNo(userNo);
+    sendBind(sharedFrom(this), request, "bind result : %@", std::move(completion));
+}
+
+void QVDeviceManager::applyThirdDeviceIdWithInfo(const QVEApplyDeviceIdInfo& info, ApplyThirdDeviceIdBlock completion)
+{
+    auto request = QVApplyThirdDeviceIdRequest::make();
+    request->setMac(info.mac.value_or(""));
+    request->setHardwareVersion(info.hardwareVersion.value_or(""));
+    request->setSoftwareVersion(info.softwareVersion.value_or(""));
+    request->setVenderId(info.venderId);
+    request->setModel(info.model);
+    request->setThirdDeviceId(info.thirdDeviceId);
+    request->setBroadcastId(info.broadcastId);
+    sendRequest(
+        request,
+        [completion](const auto&, const Value& reply) {
+            QVDataUtil::log2file("apply device id result %@", QVDataUtil::dictToJson(reply).value_or(""));
+            if (!completion)
+                return;
+            int code = replyCode(reply);
+            if (code != 200)
+                completion(code, "", std::nullopt);
+            else
+                completion(200, "", stringForKey(valueForKey(reply, "data"), "deviceId"));
+        },
+        [completion](const auto&, const std::shared_ptr<NSError>& error) {
+            if (completion)
+                completion(static_cast<int>(error->code()), QVDeviceManager::kNetworkFailureMessage, std::nullopt);
+        });
+}
+
+void QVDeviceManager::unbindDeviceWithId(const std::string& deviceId, CodeMessageBlock completion)
+{
+    unBindingDevice(deviceId, currentUserId(), std::move(completion));
+}
+
+void QVDeviceManager::unBindingDevice(const std::string& deviceId, const std::optional<std::string>& userId, CodeMessageBlock completion)
+{
+    auto request = QVUnBindingDeviceByDeviceIdRequest::make();
+    request->setDeviceId(deviceId);
+    request->setUserId(userId);
+    std::weak_ptr<QVDeviceManager> weakSelf = weakFrom(this);
+    sendRequest(
+        request,
+        [weakSelf, deviceId, userId, completion](const auto&, const Value& reply) {
+            int code = replyCode(reply);
+            auto self = weakSelf.lock();
+            if (code == 200 && self)
+                forgetUnboundDevice(*self, deviceId, userId.value_or(""), valueForKey(valueForKey(reply, "data"), "list"));
+            if (completion)
+                completion(code, replyMessage(reply));
+        },
+        [completion](const auto&, const std::shared_ptr<NSError>& error) {
+            if (completion)
+                completion(static_cast<int>(error->code()), QVDeviceManager::kNetworkFailureMessage);
+        });
+}
+
+std::shared_ptr<Device> QVDeviceManager::getPairDevice(const std::shared_ptr<JXDeviceProtocol>& live)
+{
+    return live ? m_localDataHelper->getAllDeviceWithDeviceId(live->deviceId()) : nullptr;
+}
+
+void QVDeviceManager::findTargetDevice(const std::string& mac, unsigned, std::function<void(bool found)> completion)
+{
+    m_jxDeviceManager->findDevicWithMacString(mac, kScale, true, [completion](const std::shared_ptr<JXDeviceProtocol>& device) {
+        if (completion)
+            completion(device != nullptr);
+    });
+}
+
+void QVDeviceManager::cancelFindTargetDevice()
+{
+    QVDataUtil::log2file("cancel find device");
+    m_jxDeviceManager->stopSearch();
+}
+
+std::optional<Value> QVDeviceManager::getProductInfoDic()
+{
+    auto bundle = NSBundle::bundleWithPath(stringByAppendingPathComponent(NSBundle::bundleForClass<QVDeviceManager>()->resourcePath(), "QVDeviceManager.bundle"));
+    auto path = bundle ? bundle->pathForResource("productList", "json") : std::nullopt;
+    auto data = path ? Data::dataWithContentsOfFile(*path) : std::nullopt;
+    auto json = data ? parseJSON(data->view()) : std::nullopt;
+    if (!json || !json->is_object())
+        return std::nullopt;
+    return json;
+}
+
+std::vector<QVEProductInfo> QVDeviceManager::getProductListAryWithResultDic(const Value& dictionary)
+{
+    std::vector<QVEProductInfo> products;
+    const Value& groups = valueForKey(dictionary, "data");
+    if (!groups.is_array())
+        return products;
+    for (const Value& group : groups) {
+        auto groupProducts = productInfoListFormDictArray(valueForKey(group, "iotDisplayProducts"));
+        products.insert(products.end(), groupProducts.begin(), groupProducts.end());
+    }
+    return products;
+}
+
+std::vector<QVEProductInfo> QVDeviceManager::productInfoListFormDictArray(const Value& array)
+{
+    std::vector<QVEProductInfo> products;
+    if (!array.is_array())
+        return products;
+    for (const Value& element : array) {
+        if (auto product = QVEProductInfo::initWithDict(element))
+            products.push_back(std::move(*product));
+    }
+    return products;
+}
+
+std::vector<QVEProductInfo> QVDeviceManager::getProductInfoListAry()
+{
+    return getProductListAryWithResultDic(getProductInfoDic().value_or(Value()));
+}
