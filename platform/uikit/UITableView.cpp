@@ -71,14 +71,16 @@ void UITableView::setSectionFooterHeight(CGFloat height)
 void UITableView::setSeparatorStyle(UITableViewCellSeparatorStyle style)
 {
     m_separatorStyle = style;
-    for (const auto& [indexPath, cell] : m_visibleCells)
+    const auto cells = m_visibleCells;
+    for (const auto& [indexPath, cell] : cells)
         cell->setSeparatorHidden(style == UITableViewCellSeparatorStyle::None);
 }
 
 void UITableView::setSeparatorInset(UIEdgeInsets inset)
 {
     m_separatorInset = inset;
-    for (const auto& [indexPath, cell] : m_visibleCells)
+    const auto cells = m_visibleCells;
+    for (const auto& [indexPath, cell] : cells)
         cell->setSeparatorInset(inset);
 }
 
@@ -758,8 +760,9 @@ void UITableView::setAllowsMultipleSelectionDuringEditing(bool allows)
     if (allows == m_allowsMultipleSelectionDuringEditing)
         return;
     m_allowsMultipleSelectionDuringEditing = allows;
+    const auto cells = m_visibleCells;
     if (m_editing)
-        for (const auto& [path, cell] : m_visibleCells)
+        for (const auto& [path, cell] : cells)
             cell->setShowsEditControl(showsEditControlForRow(path));
 }
 
@@ -781,7 +784,9 @@ void UITableView::setEditing(bool editing, bool animated)
         return;
     m_editing = editing;
     clearSelection(false);
-    for (const auto& [path, cell] : m_visibleCells) {
+    // Cells run their own code here, which may lay the table out again.
+    const auto cells = m_visibleCells;
+    for (const auto& [path, cell] : cells) {
         cell->setShowsEditControl(editing && showsEditControlForRow(path));
         cell->setEditing(editing, animated);
     }

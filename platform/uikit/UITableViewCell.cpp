@@ -241,7 +241,6 @@ void UITableViewCell::setEditing(bool editing, bool)
     updateEditControl();
     updateSelectionBackground(false);
     setNeedsLayout();
-    layoutIfNeeded();
 }
 
 void UITableViewCell::setShowsEditControl(bool shows)
