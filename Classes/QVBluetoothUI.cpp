@@ -75,6 +75,11 @@ void QVBluetoothUI::logout()
     dispatch_async(dispatch_get_main_queue(), [] { QVDeviceManager::shareInstance()->logout(); });
 }
 
+std::optional<std::vector<std::shared_ptr<QVDevice>>> QVBluetoothUI::getBoundDevices()
+{
+    return QVDeviceManager::shareInstance()->getBoundDevices();
+}
+
 void QVBluetoothUI::addDelegate(const std::shared_ptr<QVDeviceManagerDelegate>& delegate)
 {
     QVDeviceManager::shareInstance()->addDelegate(delegate);

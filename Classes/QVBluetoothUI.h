@@ -4,8 +4,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+class QVDevice;
 class QVDeviceManagerDelegate;
 
 // What the host application calls: the configuration once, the login of its user, logout,
@@ -24,6 +27,9 @@ public:
     static void loginWithAssociatedId(const std::string& associatedId, std::function<void(bool success)> completion);
     // Logs the device hub out on the main queue; the account info stays.
     static void logout();
+
+    // The logged-in user's devices; nullopt while nobody is logged in. Main thread.
+    static std::optional<std::vector<std::shared_ptr<QVDevice>>> getBoundDevices();
 
     static void addDelegate(const std::shared_ptr<QVDeviceManagerDelegate>& delegate);
     static void removeDelegate(const QVDeviceManagerDelegate* delegate);

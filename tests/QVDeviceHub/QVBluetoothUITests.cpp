@@ -4,6 +4,8 @@
 #include "QVBluetoothUIUIConfig.h"
 #include "QVDeviceManager/Core/QVDeviceManager.h"
 #include "QVDeviceManager/Interface/DB/CoreData/CoreDataManager.h"
+#include "QVDeviceManager/Interface/DB/CoreData/QVLocalDataHelper.h"
+#include "QVDeviceManager/Interface/Model/QVDevice.h"
 #include "QVDeviceManager/Utils/JXLoganManager.h"
 
 #include "HubLogSupport.h"
@@ -148,6 +150,22 @@ TEST_F(Facade, LogoutLogsTheHubOutOnTheMainQueueAndKeepsTheAccount)
     RunLoop::main().runUntil([] { return !QVDeviceManager::shareInstance()->currentUserId(); }, 5);
     EXPECT_EQ(QVDeviceManager::shareInstance()->currentUserId(), std::nullopt);
     EXPECT_EQ(QVBluetoothUIUIConfig::defaultConfig().accountInfo(), account);
+}
+
+TEST_F(Facade, BoundDevicesAreTheLoggedInUsers)
+{
+    QVBluetoothUI::initWithConfig(demoConfig());
+    EXPECT_EQ(QVBluetoothUI::getBoundDevices(), std::nullopt) << "nobody logged in";
+    ASSERT_EQ(login("host-user-6"), true);
+
+    auto userId = static_cast<long long>(QVAuthAccountService::sharedInstance().userId());
+    QVLocalDataHelper& store = QVLocalDataHelper::shareInstance();
+    store.DeviceWithDictionary({ { "id", "facade-band" }, { "mac", "AA:00:00:00:00:06" }, { "productTypeCode", "4" }, { "isDelete", 0 } });
+    store.deviceUserWithDictionary({ { "id", "facade-band-user" }, { "deviceId", "facade-band" }, { "userId", userId }, { "isDelete", 0 } });
+    auto bound = QVBluetoothUI::getBoundDevices();
+    ASSERT_TRUE(bound);
+    ASSERT_EQ(bound->size(), 1u);
+    EXPECT_EQ(bound->front()->id(), "facade-band");
 }
 
 TEST_F(Facade, DelegatesGoToTheHub)
