@@ -1,0 +1,16 @@
+#pragma once
+
+#include <memory>
+
+class WKURLSchemeTask;
+class WKWebView;
+
+// Answers a page's requests to a custom URL scheme, on the main thread. The task may be
+// finished at once or later; a task dropped unfinished fails, so a page never waits forever.
+class WKURLSchemeHandler {
+public:
+    virtual ~WKURLSchemeHandler() = default;
+
+    // webView:startURLSchemeTask:
+    virtual void webViewStartURLSchemeTask(WKWebView& webView, const std::shared_ptr<WKURLSchemeTask>& task) = 0;
+};

@@ -1,0 +1,737 @@
+#include "webkit/WKWebView.h"
+
+#include "graphics/UIImage.h"
+#include "network/NSURLError.h"
+#include "uikit/MainThread.h"
+#include "webkit/WebKitEngine.h"
+
+#include <gtk/gtk.h>
+#include <libsoup/soup.h>
+#include <webkit2/webkit2.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr const char* kViewKey = "qv-wkwebview";
+
+HTTPHeaderFields headerFieldsFrom(SoupMessageHeaders* headers)
+{
+    HTTPHeaderFields fields;
+    if (!headers)
+        return fields;
+    SoupMessageHeadersIter iter;
+    soup_message_headers_iter_init(&iter, headers);
+    const char* name;
+    const char* value;
+    while (soup_message_headers_iter_next(&iter, &name, &value))
+        fields.append(name, value);
+    return fields;
+}
+
+std::optional<NSURLRequest> requestFrom(WebKitURIRequest* request)
+{
+    auto url = NSURL::URLWithString(webkit_uri_request_get_uri(request));
+    if (!url)
+        return std::nullopt;
+    NSURLRequest result(*url);
+    if (const char* method = webkit_uri_request_get_http_method(request))
+        result.setHTTPMethod(method);
+    HTTPHeaderFields headers = headerFieldsFrom(webkit_uri_request_get_http_headers(request));
+    for (const auto& [name, value] : headers.fields())
+        result.addValue(value, name);
+    return result;
+}
+
+WKNavigationType navigationTypeFrom(WebKitNavigationType type)
+{
+    switch (type) {
+    case WEBKIT_NAVIGATION_TYPE_LINK_CLICKED:
+        return WKNavigationType::LinkActivated;
+    case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED:
+        return WKNavigationType::FormSubmitted;
+    case WEBKIT_NAVIGATION_TYPE_BACK_FORWARD:
+        return WKNavigationType::BackForward;
+    case WEBKIT_NAVIGATION_TYPE_RELOAD:
+        return WKNavigationType::Reload;
+    case WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED:
+        return WKNavigationType::FormResubmitted;
+    default:
+        return WKNavigationType::Other;
+    }
+}
+
+// WebKit's load errors as the URL-loading and WebKit error domains name them.
+std::shared_ptr<NSError> errorFromLoadError(const GError* error, const std::string& uri)
+{
+    long code = NSURLErrorUnknown;
+    const char* domain = NSURLErrorDomain;
+    if (error && error->domain == WEBKIT_NETWORK_ERROR) {
+        switch (error->code) {
+        case WEBKIT_NETWORK_ERROR_CANCELLED:
+            code = NSURLErrorCancelled;
+            break;
+        case WEBKIT_NETWORK_ERROR_TRANSPORT:
+            code = NSURLErrorCannotConnectToHost;
+            break;
+        case WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL:
+            code = NSURLErrorUnsupportedURL;
+            break;
+        case WEBKIT_NETWORK_ERROR_FILE_DOES_NOT_EXIST:
+            code = NSURLErrorCannotOpenFile;
+            break;
+        default:
+            break;
+        }
+    } else if (error && error->domain == WEBKIT_POLICY_ERROR) {
+        domain = WebKitErrorDomain;
+        code = error->code == WEBKIT_POLICY_ERROR_CANNOT_SHOW_MIME_TYPE ? WebKitErrorCannotShowMIMEType
+            : error->code == WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI        ? WebKitErrorCannotShowURL
+                                                                        : WebKitErrorFrameLoadInterruptedByPolicyChange;
+    } else if (error && error->domain == G_TLS_ERROR) {
+        code = NSURLErrorServerCertificateUntrusted;
+    } else if (error && error->domain == G_IO_ERROR && error->code == G_IO_ERROR_CANCELLED) {
+        code = NSURLErrorCancelled;
+    }
+    Value userInfo { { NSURLErrorFailingURLStringErrorKey, uri } };
+    if (error && error->message)
+        userInfo[NSLocalizedDescriptionKey] = error->message;
+    return NSError::errorWithDomain(domain, code, std::move(userInfo));
+}
+
+std::shared_ptr<NSError> webKitError(long code, const std::string& description, Value extra = Value::object())
+{
+    extra[NSLocalizedDescriptionKey] = description;
+    return NSError::errorWithDomain(WKErrorDomain, code, std::move(extra));
+}
+
+// A policy decision that the delegate may take later; one left untaken when its last handler
+// goes is ignored, so a forgotten handler never lets a navigation through.
+class PendingDecision {
+public:
+    explicit PendingDecision(WebKitPolicyDecision* decision)
+        : m_decision(WEBKIT_POLICY_DECISION(g_object_ref(decision)))
+    {
+    }
+    ~PendingDecision()
+    {
+        decide(false);
+    }
+    PendingDecision(const PendingDecision&) = delete;
+    PendingDecision& operator=(const PendingDecision&) = delete;
+
+    void decide(bool allow)
+    {
+        if (!m_decision)
+            return;
+        if (allow)
+            webkit_policy_decision_use(m_decision);
+        else
+            webkit_policy_decision_ignore(m_decision);
+        g_object_unref(m_decision);
+        m_decision = nullptr;
+    }
+
+private:
+    WebKitPolicyDecision* m_decision;
+};
+
+// A script dialog the page waits on until the delegate completes it.
+class PendingDialog {
+public:
+    explicit PendingDialog(WebKitScriptDialog* dialog)
+        : m_dialog(webkit_script_dialog_ref(dialog))
+    {
+    }
+    ~PendingDialog()
+    {
+        close();
+    }
+    PendingDialog(const PendingDialog&) = delete;
+    PendingDialog& operator=(const PendingDialog&) = delete;
+
+    void close()
+    {
+        if (!m_dialog)
+            return;
+        webkit_script_dialog_close(m_dialog);
+        webkit_script_dialog_unref(m_dialog);
+        m_dialog = nullptr;
+    }
+
+private:
+    WebKitScriptDialog* m_dialog;
+};
+
+template<typename Completion>
+struct AsyncCall {
+    std::weak_ptr<WKWebView> view;
+    Completion completion;
+};
+
+} // namespace
+
+// GTK signal handlers, each reaching the view through its user data.
+struct WKWebView::Signals {
+    static void loadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data)
+    {
+        auto& view = *static_cast<WKWebView*>(data);
+        switch (event) {
+        case WEBKIT_LOAD_STARTED:
+            view.didStartLoad();
+            break;
+        case WEBKIT_LOAD_COMMITTED:
+            view.didCommitLoad();
+            break;
+        case WEBKIT_LOAD_FINISHED:
+            view.didFinishLoad();
+            break;
+        default:
+            break;
+        }
+    }
+
+    static gboolean loadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data)
+    {
+        auto& view = *static_cast<WKWebView*>(data);
+        std::shared_ptr<NSError> failure = view.m_timedOut ? NSURLErrorMake(NSURLErrorTimedOut, uri ? uri : "")
+                                                           : errorFromLoadError(error, uri ? uri : "");
+        view.failNavigation(failure);
+        return TRUE;
+    }
+
+    static gboolean loadFailedWithTLSErrors(WebKitWebView*, gchar* uri, GTlsCertificate* certificate, GTlsCertificateFlags, gpointer data)
+    {
+        auto& view = *static_cast<WKWebView*>(data);
+        auto url = NSURL::URLWithString(uri ? uri : "");
+        if (view.m_retrying || !url || !url->host() || !WebKitEngine::shared().trustsCertificate(certificate, *url->host()))
+            return FALSE;
+        webkit_web_context_allow_tls_certificate_for_host(WebKitEngine::shared().context(), certificate, url->host()->c_str());
+        // The failed load still finishes; the retry starts from there.
+        view.m_retryPending = true;
+        view.m_failed = true;
+        return TRUE;
+    }
+
+    static gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data)
+    {
+        auto& view = *static_cast<WKWebView*>(data);
+        if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE)
+            return view.decideResponsePolicy(WEBKIT_RESPONSE_POLICY_DECISION(decision));
+        return view.decideActionPolicy(WEBKIT_NAVIGATION_POLICY_DECISION(decision), type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION);
+    }
+
+    static GtkWidget* create(WebKitWebView*, WebKitNavigationAction* navigationAction, gpointer data)
+    {
+        auto& view = *static_cast<WKWebView*>(data);
+        auto delegate = view.UIDelegate();
+        auto request = requestFrom(webkit_navigation_action_get_request(navigationAction));
+        if (!delegate || !request)
+            return nullptr;
+        WKNavigationAction action(*request, navigationTypeFrom(webkit_navigation_action_get_navigation_type(navigationAction)), std::nullopt,
+            webkit_navigation_action_is_user_gesture(navigationAction));
+        if (auto created = delegate->webViewCreateWebViewWithConfiguration(view, view.m_configuration, action))
+            created->loadRequest(*request);
+        return nullptr;
+    }
+
+    static gboolean scriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data)
+    {
+        auto& view = *static_cast<WKWebView*>(data);
+        switch (webkit_script_dialog_get_dialog_type(dialog)) {
+        case WEBKIT_SCRIPT_DIALOG_ALERT:
+            if (auto delegate = view.UIDelegate()) {
+                auto pending = std::make_shared<PendingDialog>(dialog);
+                NSURLRequest frameRequest(view.URL().value_or(*NSURL::URLWithString("about:blank")));
+                delegate->webViewRunJavaScriptAlertPanelWithMessage(view, webkit_script_dialog_get_message(dialog), WKFrameInfo(true, frameRequest),
+                    [pending] { pending->close(); });
+            }
+            break;
+        case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
+            webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);
+            break;
+        default:
+            // No panels for confirm and prompt: they answer false and null.
+            break;
+        }
+        return TRUE;
+    }
+
+    static void webProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data)
+    {
+        auto& view = *static_cast<WKWebView*>(data);
+        view.disarmTimeout();
+        if (auto delegate = view.navigationDelegate())
+            delegate->webViewWebContentProcessDidTerminate(view);
+    }
+
+    static void backForwardListChanged(WebKitBackForwardList*, WebKitBackForwardListItem*, gpointer, gpointer data)
+    {
+        static_cast<WKWebView*>(data)->updateCanGoBack();
+    }
+};
+
+std::shared_ptr<WKWebView> WKWebView::make(const CGRect& frame, std::shared_ptr<WKWebViewConfiguration> configuration)
+{
+    return std::make_shared<WKWebView>(frame, std::move(configuration));
+}
+
+WKWebView::WKWebView(const CGRect& frame, std::shared_ptr<WKWebViewConfiguration> configuration)
+    : UIView(frame)
+    , m_configuration(configuration ? std::move(configuration) : WKWebViewConfiguration::make())
+{
+    assertMainThread();
+    WebKitEngine& engine = WebKitEngine::shared();
+    if (!engine.isAvailable())
+        return;
+    for (const auto& [scheme, handler] : m_configuration->urlSchemeHandlers())
+        engine.registerURLScheme(scheme);
+    m_webView = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW,
+        "web-context", engine.context(),
+        "user-content-manager", m_configuration->userContentController()->manager(),
+        nullptr));
+    g_object_set_data(G_OBJECT(m_webView), kViewKey, this);
+    WebKitSettings* settings = webkit_web_view_get_settings(m_webView);
+    webkit_settings_set_enable_developer_extras(settings, FALSE);
+    webkit_settings_set_javascript_can_access_clipboard(settings, FALSE);
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);
+
+    m_window = gtk_offscreen_window_new();
+    gtk_container_add(GTK_CONTAINER(m_window), GTK_WIDGET(m_webView));
+    resizeToBounds();
+    gtk_widget_show_all(m_window);
+    connectSignals();
+}
+
+WKWebView::~WKWebView()
+{
+    disarmTimeout();
+    if (m_webView) {
+        g_signal_handlers_disconnect_by_data(m_webView, this);
+        g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(m_webView), this);
+        g_object_set_data(G_OBJECT(m_webView), kViewKey, nullptr);
+    }
+    if (m_window)
+        gtk_widget_destroy(m_window);
+}
+
+WKWebView* WKWebView::fromWebKitWebView(WebKitWebView* webView)
+{
+    return webView ? static_cast<WKWebView*>(g_object_get_data(G_OBJECT(webView), kViewKey)) : nullptr;
+}
+
+std::weak_ptr<WKWebView> WKWebView::weakSelf()
+{
+    return std::static_pointer_cast<WKWebView>(weak_from_this().lock());
+}
+
+void WKWebView::connectSignals()
+{
+    g_signal_connect(m_webView, "load-changed", G_CALLBACK(Signals::loadChanged), this);
+    g_signal_connect(m_webView, "load-failed", G_CALLBACK(Signals::loadFailed), this);
+    g_signal_connect(m_webView, "load-failed-with-tls-errors", G_CALLBACK(Signals::loadFailedWithTLSErrors), this);
+    g_signal_connect(m_webView, "decide-policy", G_CALLBACK(Signals::decidePolicy), this);
+    g_signal_connect(m_webView, "create", G_CALLBACK(Signals::create), this);
+    g_signal_connect(m_webView, "script-dialog", G_CALLBACK(Signals::scriptDialog), this);
+    g_signal_connect(m_webView, "web-process-terminated", G_CALLBACK(Signals::webProcessTerminated), this);
+    g_signal_connect(webkit_web_view_get_back_forward_list(m_webView), "changed", G_CALLBACK(Signals::backForwardListChanged), this);
+}
+
+void WKWebView::layerDidChangeValueForKey(CALayer& layer, const std::string& key, const CAValue& oldValue)
+{
+    UIView::layerDidChangeValueForKey(layer, key, oldValue);
+    if (key == "bounds" && &layer == this->layer().get())
+        resizeToBounds();
+}
+
+void WKWebView::resizeToBounds()
+{
+    if (!m_window)
+        return;
+    // GTK has no empty windows; a zero-sized view keeps a one-point page.
+    int width = std::max(1, static_cast<int>(std::lround(bounds().size.width)));
+    int height = std::max(1, static_cast<int>(std::lround(bounds().size.height)));
+    gtk_widget_set_size_request(GTK_WIDGET(m_webView), width, height);
+    gtk_window_resize(GTK_WINDOW(m_window), width, height);
+}
+
+// --- Loading ---
+
+std::shared_ptr<WKNavigation> WKWebView::loadRequest(const NSURLRequest& request)
+{
+    assertMainThread();
+    if (!m_webView)
+        return nullptr;
+    m_request = request;
+    m_retrying = false;
+    return startLoad(request);
+}
+
+std::shared_ptr<WKNavigation> WKWebView::startLoad(const NSURLRequest& request)
+{
+    WebKitURIRequest* uriRequest = webkit_uri_request_new(request.URL().absoluteString().c_str());
+    if (SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(uriRequest)) {
+        for (const auto& [name, value] : request.allHTTPHeaderFields().fields())
+            soup_message_headers_replace(headers, name.c_str(), value.c_str());
+    }
+    m_pendingNavigation = std::make_shared<WKNavigation>();
+    m_pendingURI = request.URL().absoluteString();
+    webkit_web_view_load_request(m_webView, uriRequest);
+    g_object_unref(uriRequest);
+    // A time-out of zero or less sets no limit.
+    disarmTimeout();
+    m_timedOut = false;
+    if (request.timeoutInterval() > 0)
+        armTimeout(request.timeoutInterval());
+    return m_pendingNavigation;
+}
+
+std::shared_ptr<WKNavigation> WKWebView::loadHTMLString(const std::string& html, const std::optional<NSURL>& baseURL)
+{
+    assertMainThread();
+    if (!m_webView)
+        return nullptr;
+    disarmTimeout();
+    m_request.reset();
+    m_pendingNavigation = std::make_shared<WKNavigation>();
+    m_pendingURI = baseURL ? baseURL->absoluteString() : "about:blank";
+    webkit_web_view_load_html(m_webView, html.c_str(), baseURL ? baseURL->absoluteString().c_str() : nullptr);
+    return m_pendingNavigation;
+}
+
+std::shared_ptr<WKNavigation> WKWebView::reload()
+{
+    assertMainThread();
+    if (!m_webView || !webkit_web_view_get_uri(m_webView))
+        return nullptr;
+    m_pendingNavigation = std::make_shared<WKNavigation>();
+    m_pendingURI = webkit_web_view_get_uri(m_webView);
+    webkit_web_view_reload(m_webView);
+    return m_pendingNavigation;
+}
+
+void WKWebView::stopLoading()
+{
+    assertMainThread();
+    if (m_webView)
+        webkit_web_view_stop_loading(m_webView);
+}
+
+std::shared_ptr<WKNavigation> WKWebView::goBack()
+{
+    assertMainThread();
+    if (!canGoBack())
+        return nullptr;
+    m_pendingNavigation = std::make_shared<WKNavigation>();
+    m_pendingURI.clear();
+    webkit_web_view_go_back(m_webView);
+    return m_pendingNavigation;
+}
+
+std::shared_ptr<WKNavigation> WKWebView::goForward()
+{
+    assertMainThread();
+    if (!canGoForward())
+        return nullptr;
+    m_pendingNavigation = std::make_shared<WKNavigation>();
+    m_pendingURI.clear();
+    webkit_web_view_go_forward(m_webView);
+    return m_pendingNavigation;
+}
+
+void WKWebView::armTimeout(double seconds)
+{
+    auto* view = new std::weak_ptr<WKWebView>(weakSelf());
+    m_timeoutSource = g_timeout_add_full(G_PRIORITY_DEFAULT, static_cast<guint>(std::min(seconds * 1000.0, 1e9)),
+        [](gpointer data) -> gboolean {
+            if (auto view = static_cast<std::weak_ptr<WKWebView>*>(data)->lock()) {
+                view->m_timeoutSource = 0;
+                view->loadTimedOut();
+            }
+            return G_SOURCE_REMOVE;
+        },
+        view, [](gpointer data) { delete static_cast<std::weak_ptr<WKWebView>*>(data); });
+}
+
+void WKWebView::disarmTimeout()
+{
+    if (m_timeoutSource)
+        g_source_remove(m_timeoutSource);
+    m_timeoutSource = 0;
+}
+
+void WKWebView::loadTimedOut()
+{
+    if (m_committed && !m_pendingNavigation)
+        return;
+    m_timedOut = true;
+    webkit_web_view_stop_loading(m_webView);
+}
+
+// --- Load events ---
+
+void WKWebView::didStartLoad()
+{
+    if (m_retrying) {
+        // The same navigation again, now that its server is trusted.
+        m_retrying = false;
+        m_failed = false;
+        return;
+    }
+    m_navigation = m_pendingNavigation ? std::move(m_pendingNavigation) : std::make_shared<WKNavigation>();
+    m_pendingNavigation.reset();
+    m_pendingURI.clear();
+    m_committed = false;
+    m_failed = false;
+    if (auto delegate = navigationDelegate())
+        delegate->webViewDidStartProvisionalNavigation(*this, m_navigation);
+}
+
+void WKWebView::didCommitLoad()
+{
+    m_committed = true;
+    disarmTimeout();
+    if (auto delegate = navigationDelegate())
+        delegate->webViewDidCommitNavigation(*this, m_navigation);
+}
+
+void WKWebView::didFinishLoad()
+{
+    disarmTimeout();
+    if (m_retryPending) {
+        m_retryPending = false;
+        m_retrying = true;
+        if (m_request)
+            startLoad(*m_request);
+        else
+            m_retrying = false;
+        return;
+    }
+    updateCanGoBack();
+    if (m_failed)
+        return;
+    if (auto delegate = navigationDelegate())
+        delegate->webViewDidFinishNavigation(*this, m_navigation);
+    refreshSnapshot();
+}
+
+void WKWebView::failNavigation(const std::shared_ptr<NSError>& error)
+{
+    m_failed = true;
+    m_timedOut = false;
+    disarmTimeout();
+    auto delegate = navigationDelegate();
+    if (!delegate)
+        return;
+    if (m_committed)
+        delegate->webViewDidFailNavigation(*this, m_navigation, error);
+    else
+        delegate->webViewDidFailProvisionalNavigation(*this, m_navigation, error);
+}
+
+// --- Policies ---
+
+bool WKWebView::decideActionPolicy(WebKitNavigationPolicyDecision* decision, bool newWindow)
+{
+    WebKitNavigationAction* navigationAction = webkit_navigation_policy_decision_get_navigation_action(decision);
+    auto request = requestFrom(webkit_navigation_action_get_request(navigationAction));
+    auto delegate = navigationDelegate();
+    if (!delegate || !request)
+        return FALSE;
+    WebKitNavigationType type = webkit_navigation_action_get_navigation_type(navigationAction);
+    bool userGesture = webkit_navigation_action_is_user_gesture(navigationAction);
+    std::optional<WKFrameInfo> targetFrame;
+    if (!newWindow) {
+        // WebKitGTK does not say which frame a navigation is for. Loads asked for here, their
+        // redirects, history moves, reloads and clicked links are the main frame's; other
+        // navigations a page starts by script (an iframe's src) are taken as a subframe's.
+        bool mainFrame = (m_pendingNavigation && request->URL().absoluteString() == m_pendingURI) || type == WEBKIT_NAVIGATION_TYPE_BACK_FORWARD
+            || type == WEBKIT_NAVIGATION_TYPE_RELOAD || (webkit_navigation_action_is_redirect(navigationAction) && m_navigation && !m_committed)
+            || (type == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED && userGesture) || type == WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED;
+        targetFrame.emplace(mainFrame, *request);
+    }
+    WKNavigationAction action(*request, navigationTypeFrom(type), std::move(targetFrame), userGesture);
+    auto pending = std::make_shared<PendingDecision>(WEBKIT_POLICY_DECISION(decision));
+    bool decides = delegate->webViewDecidePolicyForNavigationAction(*this, action,
+        [pending](WKNavigationActionPolicy policy) { pending->decide(policy == WKNavigationActionPolicy::Allow); });
+    if (!decides)
+        pending->decide(true);
+    return TRUE;
+}
+
+bool WKWebView::decideResponsePolicy(WebKitResponsePolicyDecision* decision)
+{
+    auto delegate = navigationDelegate();
+    WebKitURIResponse* uriResponse = webkit_response_policy_decision_get_response(decision);
+    auto url = NSURL::URLWithString(webkit_uri_response_get_uri(uriResponse));
+    if (!delegate || !url)
+        return FALSE;
+    auto response = std::make_shared<NSHTTPURLResponse>(*url, static_cast<long>(webkit_uri_response_get_status_code(uriResponse)), "HTTP/1.1",
+        headerFieldsFrom(webkit_uri_response_get_http_headers(uriResponse)));
+    WKNavigationResponse navigationResponse(response, webkit_response_policy_decision_is_main_frame_main_resource(decision),
+        webkit_response_policy_decision_is_mime_type_supported(decision));
+    auto pending = std::make_shared<PendingDecision>(WEBKIT_POLICY_DECISION(decision));
+    bool decides = delegate->webViewDecidePolicyForNavigationResponse(*this, navigationResponse,
+        [pending](WKNavigationResponsePolicy policy) { pending->decide(policy == WKNavigationResponsePolicy::Allow); });
+    if (!decides)
+        pending->decide(true);
+    return TRUE;
+}
+
+// --- State ---
+
+bool WKWebView::canGoBack() const
+{
+    return m_webView && webkit_web_view_can_go_back(m_webView);
+}
+
+bool WKWebView::canGoForward() const
+{
+    return m_webView && webkit_web_view_can_go_forward(m_webView);
+}
+
+std::optional<NSURL> WKWebView::URL() const
+{
+    const char* uri = m_webView ? webkit_web_view_get_uri(m_webView) : nullptr;
+    return uri ? NSURL::URLWithString(uri) : std::nullopt;
+}
+
+std::optional<std::string> WKWebView::title() const
+{
+    const char* title = m_webView ? webkit_web_view_get_title(m_webView) : nullptr;
+    return title ? std::optional<std::string>(title) : std::nullopt;
+}
+
+bool WKWebView::isLoading() const
+{
+    return m_webView && webkit_web_view_is_loading(m_webView);
+}
+
+double WKWebView::estimatedProgress() const
+{
+    return m_webView ? webkit_web_view_get_estimated_load_progress(m_webView) : 0;
+}
+
+WKWebView::ObserverId WKWebView::addCanGoBackObserver(std::function<void(bool)> observer)
+{
+    ObserverId id = m_nextObserverId++;
+    m_canGoBackObservers.emplace(id, std::move(observer));
+    return id;
+}
+
+void WKWebView::removeCanGoBackObserver(ObserverId observer)
+{
+    m_canGoBackObservers.erase(observer);
+}
+
+void WKWebView::updateCanGoBack()
+{
+    bool now = canGoBack();
+    if (now == m_canGoBack)
+        return;
+    m_canGoBack = now;
+    // An observer may remove itself or others while told.
+    auto observers = m_canGoBackObservers;
+    for (const auto& [id, observer] : observers) {
+        if (m_canGoBackObservers.contains(id))
+            observer(now);
+    }
+}
+
+// --- Script ---
+
+void WKWebView::evaluateJavaScript(const std::string& script, JavaScriptCompletion completion)
+{
+    assertMainThread();
+    if (!m_webView) {
+        if (completion)
+            completion(std::nullopt, webKitError(WKErrorWebViewInvalidated, "The web view cannot run scripts"));
+        return;
+    }
+    auto* call = new AsyncCall<JavaScriptCompletion> { weakSelf(), std::move(completion) };
+    webkit_web_view_evaluate_javascript(m_webView, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<AsyncCall<JavaScriptCompletion>> call(static_cast<AsyncCall<JavaScriptCompletion>*>(data));
+            GError* error = nullptr;
+            JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+            if (!call->completion) {
+                g_clear_error(&error);
+                g_clear_object(&value);
+                return;
+            }
+            if (!value) {
+                std::string message = error ? error->message : "";
+                bool exception = error && error->domain == WEBKIT_JAVASCRIPT_ERROR && error->code == WEBKIT_JAVASCRIPT_ERROR_SCRIPT_FAILED;
+                g_clear_error(&error);
+                if (exception)
+                    call->completion(std::nullopt, webKitError(WKErrorJavaScriptExceptionOccurred, "A JavaScript exception occurred",
+                                                       Value { { WKJavaScriptExceptionMessage, message } }));
+                else
+                    call->completion(std::nullopt, webKitError(WKErrorUnknown, message.empty() ? "The script did not run" : message));
+                return;
+            }
+            if (jsc_value_is_undefined(value)) {
+                g_object_unref(value);
+                call->completion(std::nullopt, nullptr);
+                return;
+            }
+            char* json = jsc_value_to_json(value, 0);
+            g_object_unref(value);
+            Value parsed = json ? Value::parse(json, nullptr, false) : Value(Value::value_t::discarded);
+            g_free(json);
+            if (parsed.is_discarded())
+                call->completion(std::nullopt, webKitError(WKErrorJavaScriptResultTypeIsUnsupported, "JavaScript execution returned a result of an unsupported type"));
+            else
+                call->completion(parsed, nullptr);
+        },
+        call);
+}
+
+// --- Pictures ---
+
+void WKWebView::takeSnapshot(SnapshotCompletion completion)
+{
+    assertMainThread();
+    if (!m_webView) {
+        if (completion)
+            completion(nullptr, webKitError(WKErrorWebViewInvalidated, "The web view has no picture"));
+        return;
+    }
+    auto* call = new AsyncCall<SnapshotCompletion> { weakSelf(), std::move(completion) };
+    webkit_web_view_get_snapshot(m_webView, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<AsyncCall<SnapshotCompletion>> call(static_cast<AsyncCall<SnapshotCompletion>*>(data));
+            GError* error = nullptr;
+            cairo_surface_t* surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &error);
+            CGImageRef image = surface ? CGImage::createCopyOfSurface(surface) : nullptr;
+            if (surface)
+                cairo_surface_destroy(surface);
+            std::string message = error ? error->message : "The page has no picture";
+            g_clear_error(&error);
+            auto view = call->view.lock();
+            if (view && image) {
+                view->m_snapshot = image;
+                view->setNeedsDisplay();
+            }
+            if (!call->completion)
+                return;
+            if (image)
+                call->completion(UIImage::imageWithCGImage(image), nullptr);
+            else
+                call->completion(nullptr, webKitError(WKErrorUnknown, message));
+        },
+        call);
+}
+
+void WKWebView::refreshSnapshot()
+{
+    takeSnapshot(nullptr);
+}
+
+void WKWebView::drawRect(CGContext& context, const CGRect& rect)
+{
+    UIView::drawRect(context, rect);
+    if (m_snapshot)
+        UIImage(m_snapshot, 1).drawInContext(context, bounds());
+}

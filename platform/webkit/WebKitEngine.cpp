@@ -1,0 +1,79 @@
+#include "webkit/WebKitEngine.h"
+
+#include "webkit/GLibRunLoopSource.h"
+#include "webkit/WKURLSchemeTask.h"
+#include "webkit/WKWebView.h"
+#include "webkit/WKWebViewConfiguration.h"
+
+#include <webkit2/webkit2.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cstdio>
+#include <cstdlib>
+
+WebKitEngine& WebKitEngine::shared()
+{
+    assert(RunLoop::isMainThread());
+    static WebKitEngine* s_engine = new WebKitEngine();
+    return *s_engine;
+}
+
+WebKitEngine::WebKitEngine()
+{
+    if (!GLibRunLoopSource::installOnMainRunLoop()) {
+        std::fprintf(stderr, "WebKit: no display to open; web views stay empty\n");
+        return;
+    }
+    // Cookies and caches live for the process only; the system sets its cookies on each load.
+    m_context = webkit_web_context_new_ephemeral();
+    webkit_web_context_set_cache_model(m_context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    if (const char* caFile = std::getenv("QV_CA_FILE")) {
+        GError* error = nullptr;
+        m_extraAuthority = g_tls_file_database_new(caFile, &error);
+        if (!m_extraAuthority) {
+            std::fprintf(stderr, "WebKit: cannot read QV_CA_FILE %s: %s\n", caFile, error ? error->message : "");
+            g_clear_error(&error);
+        }
+    }
+}
+
+void WebKitEngine::registerURLScheme(const std::string& scheme)
+{
+    if (!m_context || scheme.empty())
+        return;
+    std::string lower = scheme;
+    std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (!m_schemes.insert(lower).second)
+        return;
+    webkit_web_context_register_uri_scheme(m_context, lower.c_str(), &WebKitEngine::handleSchemeRequest, this, nullptr);
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(m_context);
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, lower.c_str());
+    webkit_security_manager_register_uri_scheme_as_secure(security, lower.c_str());
+}
+
+void WebKitEngine::handleSchemeRequest(WebKitURISchemeRequest* request, void*)
+{
+    auto task = WKURLSchemeTask::make(request);
+    if (!task)
+        return;
+    WKWebView* view = WKWebView::fromWebKitWebView(webkit_uri_scheme_request_get_web_view(request));
+    auto handler = view ? view->configuration()->urlSchemeHandlerForURLScheme(webkit_uri_scheme_request_get_scheme(request)) : nullptr;
+    if (!handler) {
+        task->didFailWithError(NSError::errorWithDomain(WKErrorDomain, WKErrorUnknown,
+            Value { { NSLocalizedDescriptionKey, "No handler for the URL scheme" } }));
+        return;
+    }
+    handler->webViewStartURLSchemeTask(*view, task);
+}
+
+bool WebKitEngine::trustsCertificate(GTlsCertificate* certificate, const std::string& host) const
+{
+    if (!m_extraAuthority || !certificate)
+        return false;
+    GSocketConnectable* identity = g_network_address_new(host.c_str(), 0);
+    GTlsCertificateFlags flags = g_tls_database_verify_chain(m_extraAuthority, certificate, G_TLS_DATABASE_PURPOSE_AUTHENTICATE_SERVER,
+        identity, nullptr, G_TLS_DATABASE_VERIFY_NONE, nullptr, nullptr);
+    g_object_unref(identity);
+    return flags == 0;
+}

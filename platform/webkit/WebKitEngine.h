@@ -1,0 +1,34 @@
+#pragma once
+
+#include <set>
+#include <string>
+
+typedef struct _GTlsCertificate GTlsCertificate;
+typedef struct _GTlsDatabase GTlsDatabase;
+typedef struct _WebKitURISchemeRequest WebKitURISchemeRequest;
+typedef struct _WebKitWebContext WebKitWebContext;
+
+// The process's one WebKit context, made on first use on the main thread together with the
+// GLib pump of the main run loop. Custom schemes are registered on it once and answered by the
+// configuration of the web view that asked. Servers whose certificate chains to the CA file
+// that QV_CA_FILE names (the test server's) are trusted besides the system's.
+class WebKitEngine {
+public:
+    static WebKitEngine& shared();
+
+    // False when GTK cannot start (no display); web views then load and run nothing.
+    bool isAvailable() const { return m_context != nullptr; }
+    WebKitWebContext* context() const { return m_context; }
+
+    // Idempotent; the scheme is lower-cased.
+    void registerURLScheme(const std::string& scheme);
+    bool trustsCertificate(GTlsCertificate* certificate, const std::string& host) const;
+
+private:
+    WebKitEngine();
+    static void handleSchemeRequest(WebKitURISchemeRequest* request, void* engine);
+
+    WebKitWebContext* m_context { nullptr };
+    GTlsDatabase* m_extraAuthority { nullptr };
+    std::set<std::string> m_schemes;
+};
