@@ -1,0 +1,7 @@
+#include "QVDeviceManager/Interface/Model/Setting/MessageReminderCfg.h"
+
+void yy_modelDescribe(YYModelClass<MessageReminderCfg>& model)
+{
+    model.property("enable", &MessageReminderCfg::enable);
+    model.property("type", &MessageReminderCfg::type);
+}
