@@ -46,6 +46,7 @@ TEST_F(HubSending, AnObjectThatIsNoSettingAnswers10AtOnceAndTouchesNothing)
     advance(1);
     EXPECT_TRUE(JXSimulator::writtenSettings(kMac).empty());
     EXPECT_TRUE(hub->localDataHelper().getAllDeviceSettingWithDeviceId("band").empty());
+    EXPECT_TRUE(recorded("QVSyncDataToServer").empty());
 }
 
 TEST_F(HubSending, AWrittenSettingIsStoredAndAnsweredOnTheMainQueue)
@@ -60,6 +61,13 @@ TEST_F(HubSending, AWrittenSettingIsStoredAndAnsweredOnTheMainQueue)
     auto stored = hub->getSettingDataWithDeviceId("band", JXK7SettingNightModeData::kSettingType);
     ASSERT_TRUE(std::holds_alternative<QVSettingUtil::Setting>(stored));
     EXPECT_EQ(std::get<QVSettingUtil::Setting>(stored)->toJSON(), night->toJSON());
+
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !recorded("QVSyncDataToServer").empty(); }, 15)) << "the setting is pushed";
+    auto body = nlohmann::json::parse(recorded("QVSyncDataToServer")[0]["body"].get<std::string>(), nullptr, false);
+    ASSERT_TRUE(body.contains("deviceSettings")) << body;
+    ASSERT_EQ(body["deviceSettings"].size(), 1u);
+    EXPECT_EQ(body["deviceSettings"][0]["deviceId"], "band");
+    EXPECT_EQ(body["deviceSettings"][0]["settingClass"], QVSettingUtil::settingClassNameWithType(JXK7SettingNightModeData::kSettingType).value_or("?"));
 }
 
 TEST_F(HubSending, ARefusedWriteStoresNothingAndPassesTheCodeOn)
@@ -67,6 +75,8 @@ TEST_F(HubSending, ARefusedWriteStoresNothingAndPassesTheCodeOn)
     JXSimulator::setWriteResult(kMac, 7);
     EXPECT_EQ(send(std::make_shared<JXK7SettingNightModeData>()), std::make_pair(7, true));
     EXPECT_TRUE(std::holds_alternative<std::monostate>(hub->getSettingDataWithDeviceId("band", JXK7SettingNightModeData::kSettingType)));
+    RunLoop::main().runUntil([] { return false; }, 0.3);
+    EXPECT_TRUE(recorded("QVSyncDataToServer").empty()) << "nothing is pushed";
 }
 
 TEST_F(HubSending, DeletingAnAlarmRemovesItFromTheStoredList)

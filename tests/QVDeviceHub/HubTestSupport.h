@@ -4,7 +4,9 @@
 #include "QVDeviceManager/Core/QVDeviceManager.h"
 #include "QVDeviceManager/Interface/DB/CoreData/QVLocalDataHelper.h"
 #include "QVDeviceManager/Interface/Model/QVDevice.h"
+#include "QVNetwork/ServerClientFixture.h"
 #include "dispatch/RunLoop.h"
+#include "foundation/NSUserDefaults.h"
 #include "support/VirtualClock.h"
 
 #include <gtest/gtest.h>
@@ -58,14 +60,29 @@ private:
     std::vector<HubEvent> m_events;
 };
 
-// The hub over a fresh simulated Bluetooth world on a virtual clock, with a recorder listening.
-class HubTest : public testing::Test {
+// The hub over a fresh simulated Bluetooth world on a virtual clock, with a recorder listening,
+// and a maker server that knows one account, whose token the client sends.
+class HubTest : public ServerClientFixture {
 protected:
     void SetUp() override
     {
+        ServerClientFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         JXSimulator::reset();
         hub = QVDeviceManager::shareInstance();
         hub->addDelegate(recorder);
+        auto account = server.store().createAccount("qvdemo", "hub-user");
+        NSUserDefaults::standardUserDefaults().setObject(Value(account.accessToken), "vk_token");
+        userId = account.userId;
+        userIdText = std::to_string(userId);
+    }
+
+    // Logs the account in and waits until the pull that follows has been stored.
+    void loginAndPull()
+    {
+        hub->loginWithUserId(userIdText);
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return !NSUserDefaults::standardUserDefaults().objectForKey("VeMar" + userIdText).is_null(); }, 15));
     }
 
     // Moves the clock, lets the framework's callbacks run, then the main queue.
@@ -79,6 +96,8 @@ protected:
     VirtualClock clock;
     std::shared_ptr<QVDeviceManager> hub;
     std::shared_ptr<HubRecorder> recorder = std::make_shared<HubRecorder>();
+    std::int64_t userId { 0 };
+    std::string userIdText;
 };
 
 inline JXVirtualDeviceConfig virtualDevice(unsigned type, const std::string& mac, int rssi = -60)
@@ -91,22 +110,23 @@ inline JXVirtualDeviceConfig virtualDevice(unsigned type, const std::string& mac
     return config;
 }
 
-// The hub with user 123 logged in.
+// The hub with the account logged in.
 class HubWithUser : public HubTest {
 protected:
     void SetUp() override
     {
         HubTest::SetUp();
-        hub->loginWithUserId("123");
+        if (!HasFatalFailure())
+            loginAndPull();
     }
 
-    // A stored device of user 123: product type "4" is a wristband, "1" a scale.
+    // A stored device of the user: product type "4" is a wristband, "1" a scale.
     void storeDevice(const std::string& id, const std::string& mac, const std::string& productTypeCode, long long isActive = 0, long long created = 0)
     {
         QVLocalDataHelper& store = hub->localDataHelper();
         store.DeviceWithDictionary({ { "id", id }, { "mac", mac }, { "productTypeCode", productTypeCode }, { "isActive", isActive }, { "created", created },
             { "isDelete", 0 } });
-        store.deviceUserWithDictionary({ { "id", "user-of-" + id }, { "deviceId", id }, { "userId", 123 }, { "isDelete", 0 } });
+        store.deviceUserWithDictionary({ { "id", "user-of-" + id }, { "deviceId", id }, { "userId", userId }, { "isDelete", 0 } });
         hub->saveDataBase();
     }
 

@@ -128,11 +128,11 @@ protected:
     void SetUp() override
     {
         HubTest::SetUp();
-        hub->loginWithUserId("123");
+        loginAndPull();
         QVLocalDataHelper& store = hub->localDataHelper();
         for (const char* id : { "dev-a", "DEV-B", "dev-c" }) {
             store.DeviceWithDictionary({ { "id", id }, { "isActive", 0 }, { "lastDataTime", 1 }, { "isDelete", 0 } });
-            store.deviceUserWithDictionary({ { "id", std::string("u-") + id }, { "deviceId", id }, { "userId", 123 }, { "isDelete", 0 } });
+            store.deviceUserWithDictionary({ { "id", std::string("u-") + id }, { "deviceId", id }, { "userId", userId }, { "isDelete", 0 } });
         }
         hub->saveDataBase();
     }
@@ -144,11 +144,11 @@ protected:
 TEST_F(ActiveFlags, TheUsersEntriesSetTheFlagsWhateverTheLetterCase)
 {
     hub->dealActiveDeviceData(Value::array({
-        { { "deviceId", "DEV-A" }, { "isActive", 1 }, { "lastDataTime", 1700000000000LL }, { "userId", 123 } },
-        { { "deviceId", "dev-b" }, { "isActive", 1 }, { "lastDataTime", 42 }, { "userId", "123" } },
-        { { "deviceId", "dev-c" }, { "isActive", 1 }, { "lastDataTime", 7 }, { "userId", 999 } },
+        { { "deviceId", "DEV-A" }, { "isActive", 1 }, { "lastDataTime", 1700000000000LL }, { "userId", userId } },
+        { { "deviceId", "dev-b" }, { "isActive", 1 }, { "lastDataTime", 42 }, { "userId", userIdText } },
+        { { "deviceId", "dev-c" }, { "isActive", 1 }, { "lastDataTime", 7 }, { "userId", userId + 1 } },
         "not an entry",
-        { { "isActive", 1 }, { "userId", 123 } },
+        { { "isActive", 1 }, { "userId", userId } },
     }));
     EXPECT_EQ(isActive("dev-a"), 1);
     EXPECT_EQ(lastDataTime("dev-a"), 1700000000000LL);

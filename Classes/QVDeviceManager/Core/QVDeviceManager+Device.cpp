@@ -3,10 +3,18 @@
 #include "QVDeviceManager/ConstantConversion/QVDevice+Utility.h"
 #include "QVDeviceManager/Interface/DB/CoreData/QVLocalDataHelper.h"
 #include "QVDeviceManager/Interface/Model/QVDevice.h"
+#include "QVDeviceManager/NetworkRequest/DeviceManagerNetworkProtocols/QVSetActiveDevice/QVSetActiveDeviceRequest.h"
+#include "foundation/NSError.h"
 #include "foundation/NSString.h"
 
 #include <algorithm>
 #include <unordered_map>
+
+namespace {
+
+constexpr const char* kMissingArgumentMessage = "参数错误";
+
+} // namespace
 
 std::shared_ptr<QVDevice> QVDeviceManager::getActivityDevice()
 {
@@ -60,4 +68,43 @@ void QVDeviceManager::resetActiveDevice()
         monitored.push_back({ { "macString", device->mac() }, { "deviceType", device->blueDeviceType() } });
     }
     m_jxDeviceManager->setDevices(monitored);
+}
+
+void QVDeviceManager::setActiveDevice(const std::optional<std::string>& deviceId, std::function<void(int code, const std::string& msg)> completion)
+{
+    if (!deviceId) {
+        if (completion)
+            completion(0, kMissingArgumentMessage);
+        return;
+    }
+    auto request = QVSetActiveDeviceRequest::make();
+    request->setDeviceId(deviceId);
+    request->setUserId(currentUserId());
+    std::weak_ptr<QVDeviceManager> weakSelf = weakFrom(this);
+    sendRequest(
+        request,
+        [weakSelf, completion](const auto&, const Value& reply) {
+            int code = static_cast<int>(integerValue(valueForKey(reply, "code")));
+            std::string msg = stringValue(valueForKey(reply, "msg"));
+            auto self = weakSelf.lock();
+            if (code == 200 && self) {
+                self->dealActiveDeviceData(valueForKey(valueForKey(reply, "data"), "list"));
+                self->resetActiveDevice();
+            }
+            if (completion)
+                completion(code, msg);
+        },
+        [completion](const auto&, const std::shared_ptr<NSError>& error) {
+            if (completion)
+                completion(error ? static_cast<int>(error->code()) : 0, kNetworkFailureMessage);
+        });
+}
+
+void QVDeviceManager::refreshDevices()
+{
+    std::weak_ptr<QVDeviceManager> weakSelf = weakFrom(this);
+    syncFromServerCompletion([weakSelf](int, const std::string&) {
+        if (auto self = weakSelf.lock())
+            self->resetActiveDevice();
+    });
 }

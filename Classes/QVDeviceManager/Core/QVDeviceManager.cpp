@@ -75,6 +75,7 @@ void QVDeviceManager::loginWithUserId(const std::string& userId)
         setCurrentUserId(userId);
         store.setDataBase(userId);
     });
+    syncFromServerCompletion(nullptr);
 }
 
 void QVDeviceManager::logout()
@@ -246,11 +247,15 @@ void QVDeviceManager::sendSetting(const std::shared_ptr<JXDeviceSettingProtocol>
 {
     std::string mac = device ? device->mac() : std::string();
     std::optional<std::string> deviceId = device ? device->id() : std::nullopt;
-    m_jxDeviceManager->sendDataModel(setting, mac, [deviceId, stored, completion](int result) {
+    std::weak_ptr<QVDeviceManager> weakSelf = weakFrom(this);
+    m_jxDeviceManager->sendDataModel(setting, mac, [weakSelf, deviceId, stored, completion](int result) {
         // The store belongs to the main thread: write the setting there, not on the framework's.
-        dispatch_async(dispatch_get_main_queue(), [result, deviceId, stored, completion] {
-            if (result == 0 && deviceId && !deviceId->empty())
+        dispatch_async(dispatch_get_main_queue(), [weakSelf, result, deviceId, stored, completion] {
+            auto self = weakSelf.lock();
+            if (self && result == 0 && deviceId && !deviceId->empty()) {
                 stored(*deviceId);
+                self->syncDeviceSettingToServerCompletion(nullptr);
+            }
             if (completion)
                 completion(result, nullptr);
         });

@@ -122,6 +122,12 @@ public:
     // Makes a single bound wristband the active one, then has the framework monitor every
     // bound device except the inactive wristbands. Main thread.
     void resetActiveDevice();
+    // Asks the server to make the device the user's active wristband; on its 200 applies the
+    // returned flags and chooses again. The completion gets the server's code and message, or
+    // (0, "参数错误") without a device id, and runs on the main queue.
+    void setActiveDevice(const std::optional<std::string>& deviceId, std::function<void(int code, const std::string& msg)> completion);
+    // Pulls from the server, then chooses the active wristband again.
+    void refreshDevices();
 
     // Bluetooth framework callbacks
     void deviceManagerStateDidUpdate(const std::shared_ptr<JXDeviceManagerProtocol>& manager) override;
