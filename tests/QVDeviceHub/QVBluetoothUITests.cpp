@@ -108,6 +108,8 @@ TEST_F(Facade, ALoginLogsTheHubInSetsTheAccountUpAndUploadsTheLog)
     EXPECT_EQ(account->userId, userId);
     EXPECT_EQ(account->accessToken, QVAuthAccountService::sharedInstance().accessToken());
     EXPECT_EQ(account->tenantName, "qvdemo");
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return !server.recorder().entries("QVSyncDataFromServer").empty(); }, 20))
+        << "the hub pulls the user's devices";
 
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return !server.store().logs().empty(); }, 20)) << "the log was uploaded";
     auto log = server.store().logs().front();
@@ -136,6 +138,7 @@ TEST_F(Facade, ALoginWithoutATokenChangesNothing)
     EXPECT_EQ(CoreDataManager::sharedManager().dataBase(), "");
     EXPECT_FALSE(QVBluetoothUIUIConfig::defaultConfig().accountInfo()->userId);
     EXPECT_TRUE(server.store().logs().empty()) << "no log upload";
+    EXPECT_TRUE(server.recorder().entries("QVSyncDataFromServer").empty()) << "no pull";
     EXPECT_TRUE(tenantConfig().is_null()) << "no tenant configuration";
 }
 
