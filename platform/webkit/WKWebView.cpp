@@ -106,6 +106,36 @@ std::shared_ptr<NSError> webKitError(long code, const std::string& description, 
     return NSError::errorWithDomain(WKErrorDomain, code, std::move(extra));
 }
 
+std::shared_ptr<NSError> unsupportedResultError()
+{
+    return webKitError(WKErrorJavaScriptResultTypeIsUnsupported, "JavaScript execution returned a result of an unsupported type");
+}
+
+// The cookies of a request's Cookie header, as host cookies of its URL for this session.
+std::vector<std::shared_ptr<NSHTTPCookie>> cookiesOfHeader(const NSURLRequest& request)
+{
+    std::vector<std::shared_ptr<NSHTTPCookie>> cookies;
+    auto header = request.valueForHTTPHeaderField("Cookie");
+    const auto& url = request.URL();
+    if (!header || !url.host() || (url.scheme() != "http" && url.scheme() != "https"))
+        return cookies;
+    std::size_t start = 0;
+    while (start < header->size()) {
+        std::size_t end = std::min(header->find(';', start), header->size());
+        std::string pair = header->substr(start, end - start);
+        start = end + 1;
+        std::size_t equals = pair.find('=');
+        std::size_t first = pair.find_first_not_of(' ');
+        if (equals == std::string::npos || first == std::string::npos || first >= equals)
+            continue;
+        std::string name = pair.substr(first, pair.find_last_not_of(' ', equals - 1) + 1 - first);
+        if (auto cookie = NSHTTPCookie::cookieWithProperties(Value { { NSHTTPCookieName, name }, { NSHTTPCookieValue, pair.substr(equals + 1) },
+                { NSHTTPCookieDomain, *url.host() }, { NSHTTPCookiePath, "/" } }))
+            cookies.push_back(std::move(cookie));
+    }
+    return cookies;
+}
+
 // A policy decision that the delegate may take later; one left untaken when its last handler
 // goes is ignored, so a forgotten handler never lets a navigation through.
 class PendingDecision {
@@ -195,9 +225,9 @@ struct WKWebView::Signals {
     static gboolean loadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data)
     {
         auto& view = *static_cast<WKWebView*>(data);
-        std::shared_ptr<NSError> failure = view.m_timedOut ? NSURLErrorMake(NSURLErrorTimedOut, uri ? uri : "")
-                                                           : errorFromLoadError(error, uri ? uri : "");
-        view.failNavigation(failure);
+        // A load that timed out was reported then; WebKit's cancellation follows.
+        if (!view.m_failed)
+            view.failNavigation(errorFromLoadError(error, uri ? uri : ""));
         return TRUE;
     }
 
@@ -365,25 +395,47 @@ std::shared_ptr<WKNavigation> WKWebView::loadRequest(const NSURLRequest& request
         return nullptr;
     m_request = request;
     m_retrying = false;
-    return startLoad(request);
+    auto navigation = beginNavigation(request.URL().absoluteString());
+    std::uint64_t generation = m_loadGeneration;
+    // A time-out of zero or less sets no limit.
+    if (request.timeoutInterval() > 0)
+        armTimeout(request.timeoutInterval());
+    // WebKit's cookie jar replaces a request's Cookie header with its own cookies, so the
+    // header's cookies go into the jar first.
+    auto cookies = cookiesOfHeader(request);
+    if (cookies.empty()) {
+        startLoad(request);
+        return navigation;
+    }
+    auto remaining = std::make_shared<std::size_t>(cookies.size());
+    auto weak = weakSelf();
+    for (const auto& cookie : cookies) {
+        m_configuration->websiteDataStore()->httpCookieStore()->setCookie(cookie, [weak, remaining, generation, request] {
+            auto view = weak.lock();
+            if (--*remaining == 0 && view && view->m_loadGeneration == generation)
+                view->startLoad(request);
+        });
+    }
+    return navigation;
 }
 
-std::shared_ptr<WKNavigation> WKWebView::startLoad(const NSURLRequest& request)
+void WKWebView::startLoad(const NSURLRequest& request)
 {
     WebKitURIRequest* uriRequest = webkit_uri_request_new(request.URL().absoluteString().c_str());
     if (SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(uriRequest)) {
         for (const auto& [name, value] : request.allHTTPHeaderFields().fields())
             soup_message_headers_replace(headers, name.c_str(), value.c_str());
     }
-    m_pendingNavigation = std::make_shared<WKNavigation>();
-    m_pendingURI = request.URL().absoluteString();
     webkit_web_view_load_request(m_webView, uriRequest);
     g_object_unref(uriRequest);
-    // A time-out of zero or less sets no limit.
+}
+
+std::shared_ptr<WKNavigation> WKWebView::beginNavigation(std::string uri)
+{
+    ++m_loadGeneration;
     disarmTimeout();
-    m_timedOut = false;
-    if (request.timeoutInterval() > 0)
-        armTimeout(request.timeoutInterval());
+    m_pendingNavigation = std::make_shared<WKNavigation>();
+    m_pendingURI = std::move(uri);
     return m_pendingNavigation;
 }
 
@@ -392,12 +444,10 @@ std::shared_ptr<WKNavigation> WKWebView::loadHTMLString(const std::string& html,
     assertMainThread();
     if (!m_webView)
         return nullptr;
-    disarmTimeout();
     m_request.reset();
-    m_pendingNavigation = std::make_shared<WKNavigation>();
-    m_pendingURI = baseURL ? baseURL->absoluteString() : "about:blank";
+    auto navigation = beginNavigation(baseURL ? baseURL->absoluteString() : "about:blank");
     webkit_web_view_load_html(m_webView, html.c_str(), baseURL ? baseURL->absoluteString().c_str() : nullptr);
-    return m_pendingNavigation;
+    return navigation;
 }
 
 std::shared_ptr<WKNavigation> WKWebView::reload()
@@ -405,10 +455,9 @@ std::shared_ptr<WKNavigation> WKWebView::reload()
     assertMainThread();
     if (!m_webView || !webkit_web_view_get_uri(m_webView))
         return nullptr;
-    m_pendingNavigation = std::make_shared<WKNavigation>();
-    m_pendingURI = webkit_web_view_get_uri(m_webView);
+    auto navigation = beginNavigation(webkit_web_view_get_uri(m_webView));
     webkit_web_view_reload(m_webView);
-    return m_pendingNavigation;
+    return navigation;
 }
 
 void WKWebView::stopLoading()
@@ -423,10 +472,9 @@ std::shared_ptr<WKNavigation> WKWebView::goBack()
     assertMainThread();
     if (!canGoBack())
         return nullptr;
-    m_pendingNavigation = std::make_shared<WKNavigation>();
-    m_pendingURI.clear();
+    auto navigation = beginNavigation({});
     webkit_web_view_go_back(m_webView);
-    return m_pendingNavigation;
+    return navigation;
 }
 
 std::shared_ptr<WKNavigation> WKWebView::goForward()
@@ -434,10 +482,9 @@ std::shared_ptr<WKNavigation> WKWebView::goForward()
     assertMainThread();
     if (!canGoForward())
         return nullptr;
-    m_pendingNavigation = std::make_shared<WKNavigation>();
-    m_pendingURI.clear();
+    auto navigation = beginNavigation({});
     webkit_web_view_go_forward(m_webView);
-    return m_pendingNavigation;
+    return navigation;
 }
 
 void WKWebView::armTimeout(double seconds)
@@ -465,7 +512,14 @@ void WKWebView::loadTimedOut()
 {
     if (m_committed && !m_pendingNavigation)
         return;
-    m_timedOut = true;
+    if (m_pendingNavigation) {
+        // Not started yet: waiting on a policy or on the request's cookies.
+        ++m_loadGeneration;
+        m_navigation = std::move(m_pendingNavigation);
+        m_pendingURI.clear();
+        m_committed = false;
+    }
+    failNavigation(NSURLErrorMake(NSURLErrorTimedOut, m_request ? m_request->URL().absoluteString() : ""));
     webkit_web_view_stop_loading(m_webView);
 }
 
@@ -519,7 +573,6 @@ void WKWebView::didFinishLoad()
 void WKWebView::failNavigation(const std::shared_ptr<NSError>& error)
 {
     m_failed = true;
-    m_timedOut = false;
     disarmTimeout();
     auto delegate = navigationDelegate();
     if (!delegate)
@@ -663,8 +716,11 @@ void WKWebView::evaluateJavaScript(const std::string& script, JavaScriptCompleti
             if (!value) {
                 std::string message = error ? error->message : "";
                 bool exception = error && error->domain == WEBKIT_JAVASCRIPT_ERROR && error->code == WEBKIT_JAVASCRIPT_ERROR_SCRIPT_FAILED;
+                bool unsupported = error && error->domain == WEBKIT_JAVASCRIPT_ERROR && error->code == WEBKIT_JAVASCRIPT_ERROR_INVALID_RESULT;
                 g_clear_error(&error);
-                if (exception)
+                if (unsupported)
+                    call->completion(std::nullopt, unsupportedResultError());
+                else if (exception)
                     call->completion(std::nullopt, webKitError(WKErrorJavaScriptExceptionOccurred, "A JavaScript exception occurred",
                                                        Value { { WKJavaScriptExceptionMessage, message } }));
                 else
@@ -681,7 +737,7 @@ void WKWebView::evaluateJavaScript(const std::string& script, JavaScriptCompleti
             Value parsed = json ? Value::parse(json, nullptr, false) : Value(Value::value_t::discarded);
             g_free(json);
             if (parsed.is_discarded())
-                call->completion(std::nullopt, webKitError(WKErrorJavaScriptResultTypeIsUnsupported, "JavaScript execution returned a result of an unsupported type"));
+                call->completion(std::nullopt, unsupportedResultError());
             else
                 call->completion(parsed, nullptr);
         },

@@ -49,8 +49,8 @@ public:
     void setUIDelegate(std::weak_ptr<WKUIDelegate> delegate) { m_UIDelegate = std::move(delegate); }
 
     // --- Loading (nullptr when nothing starts) ---
-    // The request's header fields go with it; a positive time-out fails the load when no
-    // response has come by then.
+    // The request's header fields go with it (its cookies through the cookie store); a
+    // positive time-out, in real time, fails the load when it has not committed by then.
     std::shared_ptr<WKNavigation> loadRequest(const NSURLRequest& request);
     std::shared_ptr<WKNavigation> loadHTMLString(const std::string& html, const std::optional<NSURL>& baseURL);
     std::shared_ptr<WKNavigation> reload();
@@ -92,7 +92,8 @@ private:
     void connectSignals();
     void resizeToBounds();
     std::weak_ptr<WKWebView> weakSelf();
-    std::shared_ptr<WKNavigation> startLoad(const NSURLRequest& request);
+    std::shared_ptr<WKNavigation> beginNavigation(std::string uri);
+    void startLoad(const NSURLRequest& request);
     void armTimeout(double seconds);
     void disarmTimeout();
     void loadTimedOut();
@@ -117,10 +118,11 @@ private:
     std::optional<NSURLRequest> m_request;
     bool m_committed { false };
     bool m_failed { false };
-    bool m_timedOut { false };
     bool m_retryPending { false };
     bool m_retrying { false };
     unsigned m_timeoutSource { 0 };
+    // Moves on with each load asked for, so a load waiting on its cookies knows it is stale.
+    std::uint64_t m_loadGeneration { 0 };
     bool m_canGoBack { false };
     std::map<ObserverId, std::function<void(bool)>> m_canGoBackObservers;
     ObserverId m_nextObserverId { 1 };
