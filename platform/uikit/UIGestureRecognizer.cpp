@@ -52,9 +52,12 @@ std::vector<std::shared_ptr<UIGestureRecognizer>> UIGestureRecognizer::failureRe
 
 CGPoint UIGestureRecognizer::locationInView(const UIView* view) const
 {
-    const UITouchSet& touches = m_touches.empty() ? m_lastTouches : m_touches;
-    if (touches.empty())
-        return CGPointZero;
+    if (m_touches.empty()) {
+        if (!m_lastLocationInWindow)
+            return CGPointZero;
+        return view ? view->convertPointFromView(*m_lastLocationInWindow, nullptr) : *m_lastLocationInWindow;
+    }
+    const UITouchSet& touches = m_touches;
     CGPoint sum;
     for (const auto& touch : touches) {
         CGPoint p = touch->locationInView(view);
@@ -133,7 +136,7 @@ void UIGestureRecognizer::resetToPossible()
     m_state = UIGestureRecognizerState::Possible;
     m_pendingState = UIGestureRecognizerState::Possible;
     if (!m_touches.empty())
-        m_lastTouches = std::move(m_touches);
+        m_lastLocationInWindow = locationInView(nullptr);
     m_touches.clear();
     reset();
 }

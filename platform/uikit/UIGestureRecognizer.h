@@ -6,6 +6,7 @@
 #include "runtime/NSObject.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class UIEvent;
@@ -95,6 +96,7 @@ private:
     bool m_delaysTouchesBegan { false };
     std::vector<std::weak_ptr<UIGestureRecognizer>> m_failureRequirements;
     UITouchSet m_touches;
-    // Where the last gesture's touches were, for reads after it ended.
-    UITouchSet m_lastTouches;
+    // Where the last gesture's touches were (window coordinates), for reads after it ended.
+    // Not the touches themselves: they hold their view, which holds this recognizer.
+    std::optional<CGPoint> m_lastLocationInWindow;
 };
