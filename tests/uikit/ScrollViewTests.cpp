@@ -259,3 +259,17 @@ TEST_F(ScrollViewTest, ScrollingCanBeTurnedOff)
     EXPECT_EQ(scrollView->contentOffset(), CGPointZero);
     EXPECT_TRUE(delegate->events.empty());
 }
+
+TEST_F(ScrollViewTest, ADroppedScrollViewIsFreedEvenWhileItMoves)
+{
+    std::weak_ptr<UIScrollView> weak = scrollView;
+    auto touch = dragThrough(150, 450, { 430, 330 });
+    TouchInjector::touchUp(touch);
+    touch.reset();
+    ASSERT_TRUE(scrollView->isDecelerating());
+    scrollView->removeFromSuperview();
+    scrollView.reset();
+    EXPECT_TRUE(weak.expired());
+    // Its motion timer finds nothing to move.
+    clock.advance(5);
+}

@@ -352,3 +352,15 @@ TEST_F(TableViewTest, DequeueingNeedsARegisteredClassOrAPooledCell)
     ASSERT_TRUE(std::dynamic_pointer_cast<CountingCell>(cell));
     EXPECT_EQ(cell->reuseIdentifier(), "cell");
 }
+
+TEST_F(TableViewTest, ADroppedTableFreesItselfAndItsCells)
+{
+    auto table = makeTable({ 50 });
+    std::weak_ptr<UITableView> weakTable = table;
+    std::weak_ptr<UITableViewCell> weakCell = table->visibleCells().front();
+    table->setContentOffset({ 0, 44 * 20 });
+    table->removeFromSuperview();
+    table.reset();
+    EXPECT_TRUE(weakTable.expired());
+    EXPECT_TRUE(weakCell.expired());
+}
