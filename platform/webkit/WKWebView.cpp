@@ -310,8 +310,11 @@ std::shared_ptr<WKWebView> WKWebView::make(const CGRect& frame, std::shared_ptr<
 WKWebView::WKWebView(const CGRect& frame, std::shared_ptr<WKWebViewConfiguration> configuration)
     : UIView(frame)
     , m_configuration(configuration ? std::move(configuration) : WKWebViewConfiguration::make())
+    , m_scrollView(UIScrollView::make(CGRectMake(0, 0, frame.size.width, frame.size.height)))
 {
     assertMainThread();
+    m_scrollView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    addSubview(m_scrollView);
     WebKitEngine& engine = WebKitEngine::shared();
     if (!engine.isAvailable())
         return;

@@ -5,6 +5,7 @@
 #include "foundation/Value.h"
 #include "graphics/CGImage.h"
 #include "network/NSMutableURLRequest.h"
+#include "uikit/UIScrollView.h"
 #include "uikit/UIView.h"
 #include "webkit/WKError.h"
 #include "webkit/WKNavigation.h"
@@ -65,6 +66,9 @@ public:
     std::optional<std::string> title() const;
     bool isLoading() const;
     double estimatedProgress() const;
+    // Fills the view; it holds the flags the screens set (bounces, inset adjustment, its
+    // delegate), while the page itself scrolls inside WebKit.
+    const std::shared_ptr<UIScrollView>& scrollView() const { return m_scrollView; }
     bool allowsBackForwardNavigationGestures() const { return m_allowsBackForwardNavigationGestures; }
     void setAllowsBackForwardNavigationGestures(bool allows) { m_allowsBackForwardNavigationGestures = allows; }
     // Told the new value of canGoBack whenever it changes.
@@ -109,6 +113,7 @@ private:
     std::shared_ptr<WKWebViewConfiguration> m_configuration;
     std::weak_ptr<WKNavigationDelegate> m_navigationDelegate;
     std::weak_ptr<WKUIDelegate> m_UIDelegate;
+    std::shared_ptr<UIScrollView> m_scrollView;
     GtkWidget* m_window { nullptr };
     WebKitWebView* m_webView { nullptr };
     std::shared_ptr<WKNavigation> m_navigation;

@@ -286,7 +286,10 @@ TEST_F(WKWebViewTest, ThePageFollowsTheViewsFrame)
     ASSERT_TRUE(m_delegate->waitForLoad());
     EXPECT_EQ(evaluate(*m_view, "window.innerWidth + 'x' + window.innerHeight").value, Value("320x480"));
 
+    m_view->scrollView()->setBounces(false);
     m_view->setFrame(CGRectMake(10, 10, 200, 150));
+    EXPECT_EQ(m_view->scrollView()->frame(), CGRectMake(0, 0, 200, 150));
+    EXPECT_FALSE(m_view->scrollView()->bounces());
     EXPECT_TRUE(waitFor([&] { return evaluate(*m_view, "window.innerWidth + 'x' + window.innerHeight").value == Value("200x150"); }, 5));
 }
 
