@@ -1,0 +1,73 @@
+#include "DemoOptions.h"
+
+#include <array>
+
+namespace {
+
+struct HostOption {
+    const char* flag;
+    const char* variable;
+};
+
+constexpr std::array kHostOptions {
+    HostOption { "--api-host", "QV_API_HOST" },
+    HostOption { "--login-host", "QV_LOGIN_HOST" },
+    HostOption { "--web-host", "QV_WEB_HOST" },
+    HostOption { "--content-host", "QV_CONTENT_HOST" },
+    HostOption { "--device-api-host", "QV_DEVICE_API_HOST" },
+    HostOption { "--log-host", "QV_LOG_HOST" },
+};
+
+}
+
+std::optional<DemoOptions> DemoOptions::parse(const std::vector<std::string>& arguments, std::string* error)
+{
+    DemoOptions options;
+    auto fail = [&](std::string message) -> std::optional<DemoOptions> {
+        if (error)
+            *error = std::move(message);
+        return std::nullopt;
+    };
+    for (std::size_t index = 0; index < arguments.size(); ++index) {
+        const std::string& argument = arguments[index];
+        auto value = [&]() -> std::optional<std::string> {
+            if (index + 1 >= arguments.size() || arguments[index + 1].starts_with("--"))
+                return std::nullopt;
+            return arguments[++index];
+        };
+        if (argument == "--keep-server") {
+            options.keepServer = true;
+            continue;
+        }
+        if (argument == "--out" || argument == "--ca-file") {
+            auto given = value();
+            if (!given || given->empty())
+                return fail(argument + " needs a value");
+            (argument == "--out" ? options.outDirectory : options.caFile) = *given;
+            continue;
+        }
+        bool known = false;
+        for (const auto& host : kHostOptions) {
+            if (argument != host.flag)
+                continue;
+            auto given = value();
+            if (!given || given->empty())
+                return fail(argument + " needs a value");
+            options.hosts.emplace_back(host.variable, *given);
+            known = true;
+        }
+        if (!known)
+            return fail("unknown option " + argument);
+    }
+    if (options.keepServer && !options.usesOwnServer())
+        return fail("--keep-server applies only to the demo's own maker server");
+    return options;
+}
+
+std::string DemoOptions::usage()
+{
+    return "usage: qvhost demo [--out DIR] [--keep-server]\n"
+           "                   [--api-host URL] [--login-host URL] [--web-host URL] [--content-host URL]\n"
+           "                   [--device-api-host URL] [--log-host URL] [--ca-file PEM]\n"
+           "Without host options the demo starts its own maker server on 127.0.0.1.\n";
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// What `qvhost demo` was asked to do.
+struct DemoOptions {
+    // Host variables (QV_API_HOST, ...) given on the command line; with none of them the demo
+    // starts its own maker server.
+    std::vector<std::pair<std::string, std::string>> hosts;
+    std::string caFile;
+    bool keepServer { false };
+    std::string outDirectory { "out/demo" };
+
+    bool usesOwnServer() const { return hosts.empty(); }
+
+    // Nullopt with a message in *error for an unknown option or a missing value.
+    static std::optional<DemoOptions> parse(const std::vector<std::string>& arguments, std::string* error);
+    static std::string usage();
+};

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "DemoOptions.h"
+#include "DemoPacer.h"
+#include "DemoReport.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class MakerServer;
+class QVDevice;
+class DemoListener;
+
+// The demo's story, told through the framework's public calls against the maker server and
+// simulated devices: configure, log in, search, bind, settings, measurements, sync, firmware,
+// logs, log out. Every step reports one line; the first failure stops the story (logging out
+// still runs) and the run's result says which step failed.
+//
+// Main thread only. The app home (QV_HOME) must be set before the scenario is made.
+class DemoScenario {
+public:
+    DemoScenario(DemoOptions options, DemoPacer& pacer, DemoReport& report);
+    ~DemoScenario();
+    DemoScenario(const DemoScenario&) = delete;
+    DemoScenario& operator=(const DemoScenario&) = delete;
+
+    // True when every step passed. Writes requests.jsonl, log.txt and summary.txt to the
+    // output folder.
+    bool run();
+
+    // The demo's own maker server; null when running against other hosts.
+    MakerServer* server() const { return m_server.get(); }
+
+    static constexpr const char* kWristbandMac = "C0:DE:57:0B:A1:01";
+    static constexpr const char* kScaleMac = "C0:DE:31:8C:5C:02";
+    static constexpr const char* kAssociatedId = "qvdemo-user-1";
+
+private:
+    struct Outcome {
+        bool passed;
+        std::string detail;
+    };
+    struct Step {
+        std::string name;
+        std::function<Outcome()> action;
+    };
+    std::vector<Step> steps();
+
+    Outcome startServer();
+    Outcome configure();
+    Outcome logIn();
+    Outcome search();
+    Outcome listBoundDevices();
+    Outcome uploadLogs();
+    Outcome logOut();
+
+    void writeOutputs();
+    std::string decodedLogLines() const;
+
+    DemoOptions m_options;
+    DemoPacer& m_pacer;
+    DemoReport& m_report;
+    std::unique_ptr<MakerServer> m_server;
+    std::shared_ptr<DemoListener> m_listener;
+    std::string m_userId;
+    // MAC address to what the search found.
+    std::map<std::string, std::shared_ptr<QVDevice>> m_found;
+};

@@ -1,0 +1,124 @@
+#include "DemoOptions.h"
+#include "DemoPacer.h"
+#include "DemoReport.h"
+#include "DemoScenario.h"
+
+#include "JXBluetooth/JXSimulator.h"
+#include "foundation/NSPathUtilities.h"
+#include "maker-server/MakerServer.h"
+#include "support/VirtualClock.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string fileText(const fs::path& path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+Fault refusal(int code)
+{
+    Fault made;
+    made.kind = Fault::Kind::Code;
+    made.code = code;
+    return made;
+}
+
+class DemoFlow : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        JXSimulator::reset();
+        options.outDirectory = (fs::path(NSHomeDirectory()) / "demo-out").string();
+    }
+
+    bool run()
+    {
+        DemoScenario scenario(options, pacer, report);
+        return scenario.run();
+    }
+
+    VirtualClock clock;
+    DemoOptions options;
+    DemoPacer pacer { true };
+    DemoReport report { nullptr };
+};
+
+}
+
+TEST_F(DemoFlow, TheWholeStoryPassesAndLeavesItsRecords)
+{
+    ASSERT_TRUE(run()) << report.summaryTable();
+
+    fs::path out(options.outDirectory);
+    auto requests = fileText(out / "requests.jsonl");
+    EXPECT_NE(requests.find("QVNewAccountAuthorize"), std::string::npos);
+    EXPECT_NE(requests.find("/logan/upload.json"), std::string::npos);
+    EXPECT_NE(fileText(out / "log.txt").find("qvhost demo: uploading the logs"), std::string::npos);
+    auto summary = fileText(out / "summary.txt");
+    auto total = std::to_string(report.steps().size());
+    EXPECT_NE(summary.find(total + " of " + total + " steps passed"), std::string::npos) << summary;
+}
+
+TEST_F(DemoFlow, AFailedStepStopsTheStoryButLogsOut)
+{
+    MakerServer server;
+    std::string error;
+    ASSERT_TRUE(server.start(&error)) << error;
+    server.faults().set("QVNewAccountAuthorize", refusal(500));
+    for (const auto& [name, value] : server.environment()) {
+        if (name == "QV_CA_FILE")
+            options.caFile = value;
+        else
+            options.hosts.emplace_back(name, value);
+    }
+
+    EXPECT_FALSE(run());
+    ASSERT_NE(report.firstFailure(), nullptr);
+    EXPECT_EQ(report.firstFailure()->name, "Log in");
+    ASSERT_FALSE(report.steps().empty());
+    EXPECT_EQ(report.steps().back().name, "Log out");
+    EXPECT_NE(report.summaryTable().find("FAILED"), std::string::npos);
+}
+
+TEST(DemoOptionsTest, ParsesWhatTheDemoTakes)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        bool valid;
+        std::size_t hostCount;
+        bool keepServer;
+        std::string out;
+    };
+    const Case cases[] = {
+        { {}, true, 0, false, "out/demo" },
+        { { "--keep-server", "--out", "x" }, true, 0, true, "x" },
+        { { "--api-host", "https://a", "--web-host", "https://w" }, true, 2, false, "out/demo" },
+        { { "--api-host" }, false, 0, false, "" },
+        { { "--out", "--keep-server" }, false, 0, false, "" },
+        { { "--api-host", "https://a", "--keep-server" }, false, 0, false, "" },
+        { { "--colour" }, false, 0, false, "" },
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        auto parsed = DemoOptions::parse(c.arguments, &error);
+        ASSERT_EQ(parsed.has_value(), c.valid) << testing::PrintToString(c.arguments);
+        if (!parsed) {
+            EXPECT_FALSE(error.empty());
+            continue;
+        }
+        EXPECT_EQ(parsed->hosts.size(), c.hostCount);
+        EXPECT_EQ(parsed->keepServer, c.keepServer);
+        EXPECT_EQ(parsed->outDirectory, c.out);
+    }
+}
