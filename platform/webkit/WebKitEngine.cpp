@@ -28,14 +28,6 @@ WebKitEngine::WebKitEngine()
     // Cookies and caches live for the process only; the system sets its cookies on each load.
     m_context = webkit_web_context_new_ephemeral();
     webkit_web_context_set_cache_model(m_context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
-    if (const char* caFile = std::getenv("QV_CA_FILE")) {
-        GError* error = nullptr;
-        m_extraAuthority = g_tls_file_database_new(caFile, &error);
-        if (!m_extraAuthority) {
-            std::fprintf(stderr, "WebKit: cannot read QV_CA_FILE %s: %s\n", caFile, error ? error->message : "");
-            g_clear_error(&error);
-        }
-    }
 }
 
 void WebKitEngine::registerURLScheme(const std::string& scheme)
@@ -67,9 +59,23 @@ void WebKitEngine::handleSchemeRequest(WebKitURISchemeRequest* request, void*)
     handler->webViewStartURLSchemeTask(*view, task);
 }
 
-bool WebKitEngine::trustsCertificate(GTlsCertificate* certificate, const std::string& host) const
+bool WebKitEngine::trustsCertificate(GTlsCertificate* certificate, const std::string& host)
 {
-    if (!m_extraAuthority || !certificate)
+    // Read when asked, so that a test server started after the first web view counts too.
+    const char* caFile = std::getenv("QV_CA_FILE");
+    if (!caFile || !certificate)
+        return false;
+    if (caFile != m_extraAuthorityFile) {
+        g_clear_object(&m_extraAuthority);
+        m_extraAuthorityFile = caFile;
+        GError* error = nullptr;
+        m_extraAuthority = g_tls_file_database_new(caFile, &error);
+        if (!m_extraAuthority) {
+            std::fprintf(stderr, "WebKit: cannot read QV_CA_FILE %s: %s\n", caFile, error ? error->message : "");
+            g_clear_error(&error);
+        }
+    }
+    if (!m_extraAuthority)
         return false;
     GSocketConnectable* identity = g_network_address_new(host.c_str(), 0);
     GTlsCertificateFlags flags = g_tls_database_verify_chain(m_extraAuthority, certificate, G_TLS_DATABASE_PURPOSE_AUTHENTICATE_SERVER,

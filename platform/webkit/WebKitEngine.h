@@ -22,13 +22,14 @@ public:
 
     // Idempotent; the scheme is lower-cased.
     void registerURLScheme(const std::string& scheme);
-    bool trustsCertificate(GTlsCertificate* certificate, const std::string& host) const;
+    bool trustsCertificate(GTlsCertificate* certificate, const std::string& host);
 
 private:
     WebKitEngine();
     static void handleSchemeRequest(WebKitURISchemeRequest* request, void* engine);
 
     WebKitWebContext* m_context { nullptr };
+    std::string m_extraAuthorityFile;
     GTlsDatabase* m_extraAuthority { nullptr };
     std::set<std::string> m_schemes;
 };

@@ -306,4 +306,29 @@ TEST_F(WKWebViewTest, WebKitRunsWhileTheMainLoopIsOnAVirtualClock)
     EXPECT_TRUE(fired);
 }
 
+TEST(WebViewTrust, PagesOfAServerWhoseCAIsTrustedLoadOverHTTPS)
+{
+    MakerServer maker;
+    std::string error;
+    ASSERT_TRUE(maker.start(&error)) << error;
+    auto url = *NSURL::URLWithString(maker.httpsUrl() + std::string(DataPages::kWarmUpPath));
+    auto delegate = std::make_shared<RecordingNavigationDelegate>();
+    auto view = WKWebView::make(CGRectMake(0, 0, 100, 100));
+    view->setNavigationDelegate(delegate);
+
+    unsetenv("QV_CA_FILE");
+    view->loadRequest(NSURLRequest(url));
+    ASSERT_TRUE(delegate->waitForLoad());
+    EXPECT_EQ(delegate->steps, (std::vector<std::string> { "start", "failProvisional" }));
+    EXPECT_EQ(delegate->lastError->code(), NSURLErrorServerCertificateUntrusted);
+
+    setenv("QV_CA_FILE", maker.caFile().c_str(), 1);
+    delegate->steps.clear();
+    int ends = delegate->finished + delegate->failed;
+    view->loadRequest(NSURLRequest(url));
+    ASSERT_TRUE(delegate->waitForLoad(ends));
+    EXPECT_EQ(delegate->steps, (std::vector<std::string> { "start", "commit", "finish" }));
+    EXPECT_EQ(evaluate(*view, "location.protocol").value, Value("https:"));
+}
+
 } // namespace
