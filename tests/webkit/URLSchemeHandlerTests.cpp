@@ -14,6 +14,7 @@ public:
 
     void webViewStartURLSchemeTask(WKWebView&, const std::shared_ptr<WKURLSchemeTask>& task) override
     {
+        EXPECT_TRUE(RunLoop::isMainThread());
         requests.push_back(task->request());
         const auto& url = task->request().URL();
         std::string path = url.host().value_or("");
