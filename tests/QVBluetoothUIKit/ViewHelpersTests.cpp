@@ -1,5 +1,6 @@
 #include "QVBluetoothUIKit/FoundationExtension/NSObject+NSInvocation.h"
 #include "QVBluetoothUIKit/FoundationExtension/QVWAttributedUtil.h"
+#include "QVBluetoothUIKit/FoundationExtension/QVWDataSource.h"
 #include "QVBluetoothUIKit/FoundationExtension/UIDevice+Additions.h"
 #include "QVBluetoothUIKit/FoundationExtension/UILabel+QVWAttributed.h"
 #include "QVBluetoothUIKit/FoundationExtension/UIScreen+Size.h"
@@ -12,6 +13,7 @@
 #include "uikit/UIApplication.h"
 #include "uikit/UIDevice.h"
 #include "uikit/UILabel.h"
+#include "uikit/UIScrollView.h"
 #include "uikit/UITextField.h"
 #include "uikit/UIWindow.h"
 
@@ -72,6 +74,20 @@ TEST_F(ViewHelpers, ScreenOffsetsAndOrientation)
     outer->addSubview(inner);
     EXPECT_EQ(ttScreenX(*inner), 15);
     EXPECT_EQ(ttScreenY(*inner), 27);
+
+    // Scrolled content: every scroll view on the way, the view itself included, takes its offset off.
+    auto scroller = UIScrollView::make(CGRectMake(0, 100, 100, 100));
+    scroller->setContentSize({ 500, 500 });
+    auto nested = UIScrollView::make(CGRectMake(3, 4, 80, 80));
+    nested->setContentSize({ 300, 300 });
+    m_window->addSubview(scroller);
+    scroller->addSubview(nested);
+    scroller->setContentOffset({ 10, 40 });
+    nested->setContentOffset({ 1, 2 });
+    EXPECT_EQ(screenViewX(*nested), 3 - 10 - 1);
+    EXPECT_EQ(screenViewY(*nested), 104 - 40 - 2);
+    EXPECT_EQ(screenFrame(*nested), CGRectMake(-8, 62, 80, 80));
+    EXPECT_EQ(screenFrame(*inner), CGRectMake(15, 27, 50, 30));
 
     UIScreen& screen = UIScreen::mainScreen();
     screen.setBounds(CGRectMake(0, 0, 320, 568));
@@ -275,4 +291,19 @@ TEST_F(ViewHelpers, Snapshots)
     view->setBackgroundColor(nullptr);
     EXPECT_EQ(qv_nomalSnapshotImage(*view)->CGImage()->pixelAt(60, 30), 0u);
     EXPECT_EQ(qv_screenshots(*view)->CGImage()->pixelAt(60, 30) >> 24, 0xFFu);
+}
+
+TEST_F(ViewHelpers, TheBaseDataSourceServesNothing)
+{
+    auto table = UITableView::make(CGRectMake(0, 0, 320, 400));
+    auto dataSource = std::make_shared<QVWDataSource>(table);
+    table->setDataSource(dataSource);
+    m_window->addSubview(table);
+    m_window->layoutIfNeeded();
+    EXPECT_EQ(dataSource->tableView(), table);
+    EXPECT_EQ(dataSource->numberOfSections(), 0);
+    EXPECT_EQ(dataSource->numberOfItemsInSection(0), 0);
+    EXPECT_EQ(dataSource->itemAtIndexPath(NSIndexPath::indexPathForRow(0, 0)), nullptr);
+    EXPECT_EQ(table->numberOfRowsInSection(0), 0);
+    EXPECT_TRUE(table->visibleCells().empty());
 }

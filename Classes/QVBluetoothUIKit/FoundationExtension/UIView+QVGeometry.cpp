@@ -1,6 +1,7 @@
 #include "QVBluetoothUIKit/FoundationExtension/UIView+QVGeometry.h"
 
 #include "uikit/UIApplication.h"
+#include "uikit/UIScrollView.h"
 
 #include <utility>
 
@@ -99,6 +100,33 @@ CGFloat ttScreenY(const UIView& view)
     for (const UIView* current = &view; current; current = current->superview())
         y += top(*current);
     return y;
+}
+
+CGFloat screenViewX(const UIView& view)
+{
+    CGFloat x = 0;
+    for (const UIView* current = &view; current; current = current->superview()) {
+        x += left(*current);
+        if (auto scrollView = dynamic_cast<const UIScrollView*>(current))
+            x -= scrollView->contentOffset().x;
+    }
+    return x;
+}
+
+CGFloat screenViewY(const UIView& view)
+{
+    CGFloat y = 0;
+    for (const UIView* current = &view; current; current = current->superview()) {
+        y += top(*current);
+        if (auto scrollView = dynamic_cast<const UIScrollView*>(current))
+            y -= scrollView->contentOffset().y;
+    }
+    return y;
+}
+
+CGRect screenFrame(const UIView& view)
+{
+    return CGRectMake(screenViewX(view), screenViewY(view), width(view), height(view));
 }
 
 CGPoint orientationCenter(const UIView& view)

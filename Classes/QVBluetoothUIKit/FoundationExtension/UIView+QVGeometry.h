@@ -32,6 +32,10 @@ void setSize(UIView& view, CGSize size);
 // The sums of the view's and its superviews' left (top) edges.
 CGFloat ttScreenX(const UIView& view);
 CGFloat ttScreenY(const UIView& view);
+// As above, less the content offset of every scroll view on the way, the view itself included.
+CGFloat screenViewX(const UIView& view);
+CGFloat screenViewY(const UIView& view);
+CGRect screenFrame(const UIView& view);
 
 // Center, width and height with x and y exchanged while the interface is landscape.
 CGPoint orientationCenter(const UIView& view);
