@@ -209,7 +209,29 @@ public:
 
     // Measurement intake
 
+    // A record from a monitored device: queued by type, then uploaded. Codes without a handler
+    // are dropped. Any thread.
+    void device(const std::shared_ptr<JXDeviceProtocol>& device, const std::shared_ptr<JXMeasurementData>& data) override;
+    // The exercise type the server knows for a device's sport mode; 0 for modes outside 1 to 20.
+    static long exerciseTypeWithSportMode(long sportMode);
+
     // OTA
+
+    // The code, message and firmware data dictionary of a firmware check.
+    using FirmwareCompletion = std::function<void(int code, const std::string& msg, const Value& data)>;
+    // Asks the server for the device's newest firmware. On the main queue: (200, msg, data),
+    // data null when nothing newer exists; the server's other code and message with null; the
+    // failure's code and the network message; (0, "参数为nil") at once, with nothing sent,
+    // when an argument other than the unused model is missing.
+    void checkFirmwareModel(const std::optional<std::string>& model, const std::optional<std::string>& hardwareVersion,
+        const std::optional<std::string>& softwareVersion, const std::optional<std::string>& deviceId, FirmwareCompletion Completion);
+    // Upgrades the device from a downloaded firmware file. The progress (whole percent) and
+    // the framework's result pass through unchanged, on the framework's thread.
+    void upgradDevice(const std::string& deviceId, const std::string& filePath, std::function<void(int percent)> progress,
+        std::function<void(int result)> completion);
+    void cancelUpgradeDevice(const std::string& mac);
+    // Stores the device's new firmware version as a local change and pushes it. Main thread.
+    void updateDeviceVersion(const std::string& version, const std::shared_ptr<Device>& device);
 
     QVDeviceManager();
 

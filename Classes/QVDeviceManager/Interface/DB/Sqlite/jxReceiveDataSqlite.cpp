@@ -241,6 +241,27 @@ bool jxReceiveDataSqlite::jxDeleteSqlWith(const std::vector<std::string>& dataId
     });
 }
 
+bool jxReceiveDataSqlite::jxSettleTakenData(const std::vector<std::string>& deleted, const std::vector<std::string>& released)
+{
+    return execSqliteInTransaction([&](sqlite3* database) {
+        Statement remove(database, "delete from jx_receiveData where dataid = ?;");
+        Statement release(database, "UPDATE jx_receiveData SET sync = 0 WHERE dataid = ?;");
+        if (!remove.ok() || !release.ok())
+            return false;
+        for (const auto& dataId : deleted) {
+            remove.bind(1, dataId);
+            if (!remove.runToCompletion())
+                return false;
+        }
+        for (const auto& dataId : released) {
+            release.bind(1, dataId);
+            if (!release.runToCompletion())
+                return false;
+        }
+        return true;
+    });
+}
+
 bool jxReceiveDataSqlite::jxResetAllDataSyn()
 {
     bool ok = false;

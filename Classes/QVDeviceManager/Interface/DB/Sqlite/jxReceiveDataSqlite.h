@@ -42,6 +42,9 @@ public:
     std::vector<jxReceiveDataSqliteModel> jxTakeWaitingDataWithUserId(const std::string& userId, unsigned long dataType);
     // Deletes the rows of the dataids, all in one exclusive transaction.
     bool jxDeleteSqlWith(const std::vector<std::string>& dataIds);
+    // Ends an upload in one exclusive transaction: deletes the rows of deleted and puts the
+    // rows of released back to waiting.
+    bool jxSettleTakenData(const std::vector<std::string>& deleted, const std::vector<std::string>& released);
     bool jxResetAllDataSyn();
     bool deleteAll();
     // Runs the block inside "begin exclusive transaction": commit on true, rollback on false.

@@ -1,0 +1,89 @@
+#include "QVDeviceManager/Interface/DeviceManager/QVMeasurementUploadRequest.h"
+
+#include "QVNetwork/ServerCommunicationManager.h"
+#include "foundation/NSDate.h"
+#include "foundation/NSDateFormatter.h"
+
+#include <cstdio>
+
+QVMeasurementUploadRequest::QVMeasurementUploadRequest(std::string requestName)
+{
+    setRequestHttpPost();
+    setRequestName(std::move(requestName));
+}
+
+void QVMeasurementUploadRequest::setRecordList(const std::string& listKey, Value list)
+{
+    addDictionaryValue(Value { { listKey, std::move(list) } });
+}
+
+Value QVMeasurementUploadRequest::textOr(const std::string& text, Value fallback)
+{
+    return text.empty() ? std::move(fallback) : Value(text);
+}
+
+Value QVMeasurementUploadRequest::numberOr(long long number, Value fallback)
+{
+    return number == 0 ? std::move(fallback) : Value(number);
+}
+
+Value QVMeasurementUploadRequest::timeTextOr(long long seconds, Value fallback)
+{
+    return seconds == 0 ? std::move(fallback) : Value(timeToStr(seconds));
+}
+
+void QVMeasurementUploadRequest::send(const std::shared_ptr<QVBaseRequest>& request, ReplyBlock block)
+{
+    ServerCommunicationManager::GetServerCommunication()->sendRequestSuccessFailure(
+        request,
+        [block](const std::shared_ptr<NSURLSessionTask>&, const Value& reply) { block(reply); },
+        [block](const std::shared_ptr<NSError>&) { block(std::nullopt); });
+}
+
+bool QVMeasurementUploadRequest::isSuccess(const std::optional<Value>& reply)
+{
+    if (!reply || !reply->is_object())
+        return false;
+    auto code = integerForKey(*reply, "code");
+    return code && *code == 200;
+}
+
+long QVMeasurementUploadRequest::replyCode(const std::optional<Value>& reply)
+{
+    if (!reply || !reply->is_object())
+        return 0;
+    return static_cast<long>(integerForKey(*reply, "code").value_or(0));
+}
+
+std::string QVMeasurementUploadRequest::timeToStr(long long seconds)
+{
+    // ICU formatters are costly to build; the one formatter is safe from any thread.
+    static NSDateFormatter* formatter = [] {
+        auto* made = new NSDateFormatter();
+        made->setDateFormat("yyyy-MM-dd HH:mm:ss");
+        return made;
+    }();
+    return formatter->stringFromDate(NSDate::dateWithTimeIntervalSince1970(static_cast<double>(seconds)));
+}
+
+std::string QVMeasurementUploadRequest::hexStringFromList(const std::vector<long>& list)
+{
+    std::string text;
+    text.reserve(list.size() * 2);
+    char digits[3];
+    for (long value : list) {
+        std::snprintf(digits, sizeof digits, "%02x", static_cast<unsigned>(value) & 0xFFu);
+        text += digits;
+    }
+    return text;
+}
+
+std::int64_t QVMeasurementUploadRequest::nowMilliseconds()
+{
+    return static_cast<std::int64_t>(NSDate::date().timeIntervalSince1970() * 1000);
+}
+
+std::int64_t QVMeasurementUploadRequest::nowSeconds()
+{
+    return static_cast<std::int64_t>(NSDate::date().timeIntervalSince1970());
+}

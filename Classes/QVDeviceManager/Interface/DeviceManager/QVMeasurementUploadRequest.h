@@ -1,0 +1,43 @@
+#pragma once
+
+#include "QVNetwork/QVBaseRequest.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The base of the measurement uploads: a signed POST of one request name whose body holds the
+// records, and the conversions their bodies share.
+class QVMeasurementUploadRequest : public QVBaseRequest {
+public:
+    // The whole reply, or nullopt when the request failed in transport or its reply was unusable.
+    using ReplyBlock = std::function<void(const std::optional<Value>& reply)>;
+
+    // Sends the request; the block runs once, on the reply's background queue.
+    static void send(const std::shared_ptr<QVBaseRequest>& request, ReplyBlock block);
+    // A dictionary reply whose "code" is the integer 200.
+    static bool isSuccess(const std::optional<Value>& reply);
+    // The reply's integer "code", 0 when it has none.
+    static long replyCode(const std::optional<Value>& reply);
+
+    // Whole Unix seconds as "yyyy-MM-dd HH:mm:ss" in the device's time zone and locale.
+    static std::string timeToStr(long long seconds);
+    // Each element's low 8 bits as two lower-case hexadecimal digits, without separator.
+    static std::string hexStringFromList(const std::vector<long>& list);
+    static std::int64_t nowMilliseconds();
+    static std::int64_t nowSeconds();
+
+protected:
+    explicit QVMeasurementUploadRequest(std::string requestName);
+
+    // The body key holding the per-record dictionaries.
+    void setRecordList(const std::string& listKey, Value list);
+
+    // A record's unset values (empty texts, zero numbers) are sent as the key's fallback.
+    static Value textOr(const std::string& text, Value fallback);
+    static Value numberOr(long long number, Value fallback);
+    static Value timeTextOr(long long seconds, Value fallback);
+};

@@ -1,0 +1,19 @@
+#include "QVDeviceManager/Interface/DeviceManager/bloodPressure/QVBloodPressureSyncDataManager.h"
+
+#include "QVDeviceManager/Interface/DeviceManager/bloodPressure/QVUploadBpDataRequest.h"
+
+QVBloodPressureSyncDataManager& QVBloodPressureSyncDataManager::shareInstance()
+{
+    static QVBloodPressureSyncDataManager* instance = new QVBloodPressureSyncDataManager();
+    return *instance;
+}
+
+void QVBloodPressureSyncDataManager::syncBpData(const std::shared_ptr<QVBloodPressureData>& record, Completion completion)
+{
+    auto request = QVUploadBpDataRequest::make();
+    request->setBpData(record);
+    QVMeasurementUploadRequest::send(request, [completion](const std::optional<Value>& reply) {
+        if (completion)
+            completion(QVMeasurementUploadRequest::isSuccess(reply), reply.has_value(), QVMeasurementUploadRequest::replyCode(reply));
+    });
+}

@@ -1,0 +1,187 @@
+#include "QVDeviceManager/Interface/DeviceManager/jxReceiveDataManager.h"
+
+#include "QVDeviceManager/Core/QVDeviceManager.h"
+#include "QVDeviceManager/Interface/DeviceManager/bloodPressure/QVBloodPressureSyncDataManager.h"
+#include "QVDeviceManager/Interface/DeviceManager/bracelet/QVBraceletSyncDataManager.h"
+#include "QVDeviceManager/Interface/DeviceManager/scales/QVScalesSyncDataManager.h"
+#include "QVDeviceManager/Utils/QVDataUtil.h"
+
+#include <set>
+
+namespace {
+
+template<typename Record>
+std::vector<std::shared_ptr<QVReceiveData>> asRecords(const std::vector<std::shared_ptr<Record>>& records)
+{
+    return { records.begin(), records.end() };
+}
+
+// Decodes the rows as Record, then sends them all with send(records, done). Without a record
+// left nothing is sent and the upload counts as done.
+template<typename Record, typename Send>
+void sendAll(const std::vector<jxReceiveDataSqliteModel>& rows, const jxReceiveDataManager::ParseBlock& block, Send send)
+{
+    jxUploadResult result;
+    auto records = jxReceiveDataManager::dataArrayWithSqlArr<Record>(rows, result.dropped);
+    if (records.empty()) {
+        result.isSuccess = true;
+        block(result);
+        return;
+    }
+    send(records, [block, result, records](bool isSuccess) mutable {
+        result.isSuccess = isSuccess;
+        result.retryLater = !isSuccess;
+        if (isSuccess)
+            result.sent = asRecords(records);
+        block(result);
+    });
+}
+
+// A blood-pressure reading worth another try later: no reply, a lost session, a server fault.
+bool keepsReading(bool replied, long code)
+{
+    return !replied || code == 401 || (code >= 500 && code <= 599);
+}
+
+}
+
+std::shared_ptr<jxReceiveDataManager> jxReceiveDataManager::shareInstance()
+{
+    static auto* instance = new std::shared_ptr<jxReceiveDataManager>(make(std::nullopt));
+    return *instance;
+}
+
+jxReceiveDataManager::jxReceiveDataManager(std::optional<std::string> databasePath)
+    : m_db(std::make_unique<jxReceiveDataSqlite>(std::move(databasePath)))
+{
+    m_db->jxCreateDB();
+}
+
+void jxReceiveDataManager::tryUploadAllDataForUserId(const std::string& userId)
+{
+    for (auto dataType : kLoginRetryOrder)
+        checkUnsynchronizedDataForUserId(userId, dataType, [] { });
+}
+
+void jxReceiveDataManager::saveWithDataAry(const std::vector<std::shared_ptr<QVReceiveData>>& records, unsigned long dataType)
+{
+    if (records.empty())
+        return;
+    std::vector<jxReceiveDataSqliteModel> rows;
+    rows.reserve(records.size());
+    for (const auto& record : records) {
+        if (!record)
+            continue;
+        auto json = yy_modelToJSONString(*record);
+        if (!json) {
+            QVDataUtil::log2file("measurement %@ has no JSON form, not queued", record->dataId);
+            continue;
+        }
+        rows.push_back({ record->dataId, std::to_string(record->userId), std::move(*json), 0, dataType });
+    }
+    if (!m_db->jxInsertDataWithModelAry(rows))
+        QVDataUtil::log2file("queueing %@ measurements of type %@ failed", rows.size(), dataType);
+}
+
+void jxReceiveDataManager::checkUnsynchronizedDataForUserId(const std::string& userId, unsigned long dataType, std::function<void()> block)
+{
+    // Taking and marking is one transaction, so two checks at once never take the same rows.
+    auto rows = m_db->jxTakeWaitingDataWithUserId(userId, dataType);
+    if (rows.empty())
+        return;
+    extracted(rows, std::move(block), dataType, userId);
+}
+
+void jxReceiveDataManager::extracted(const std::vector<jxReceiveDataSqliteModel>& rows, std::function<void()> block, unsigned long dataType,
+    const std::string& userId)
+{
+    auto self = sharedFrom(this);
+    parseDataWith(rows, dataType, [self, rows, dataType, userId, block](const jxUploadResult& result) {
+        self->settle(rows, result, dataType, userId, block);
+    });
+}
+
+void jxReceiveDataManager::parseDataWith(const std::vector<jxReceiveDataSqliteModel>& rows, unsigned long dataType, ParseBlock block)
+{
+    auto& bracelet = QVBraceletSyncDataManager::shareInstance();
+    switch (static_cast<QVMeasurementDataType>(dataType)) {
+    case QVMeasurementDataType::Steps:
+        return sendAll<WalkingData>(rows, block, [&](const auto& records, auto done) { bracelet.syncBindStep(records, done); });
+    case QVMeasurementDataType::Sleep:
+        return sendAll<SleepingData>(rows, block, [&](const auto& records, auto done) { bracelet.syncSleepData(records, done); });
+    case QVMeasurementDataType::HeartRate:
+        return sendAll<HeartRateData>(rows, block, [&](const auto& records, auto done) { bracelet.syncHeartRateData(records, done); });
+    case QVMeasurementDataType::Sport:
+        return sendAll<QVBaseSportData>(rows, block, [&](const auto& records, auto done) { bracelet.syncSportData(records, done); });
+    case QVMeasurementDataType::SportHeartRate:
+        return sendAll<HeartRateData>(rows, block, [&](const auto& records, auto done) { bracelet.syncSportHeartRateData(records, done); });
+    case QVMeasurementDataType::SportCalories:
+        return sendAll<RunningCaloriesData>(rows, block, [&](const auto& records, auto done) { bracelet.syncRunCaloriesData(records, done); });
+    case QVMeasurementDataType::Weight:
+        return sendAll<WeightData>(rows, block, [&](const auto& records, auto done) { QVScalesSyncDataManager::shareInstance().syncWeightData(records, done); });
+    case QVMeasurementDataType::BloodPressure: {
+        // One reading per request; the rest wait for the next check.
+        jxUploadResult result;
+        std::shared_ptr<QVBloodPressureData> reading;
+        for (const auto& row : rows) {
+            std::vector<std::string> undecodable;
+            auto records = dataArrayWithSqlArr<QVBloodPressureData>({ row }, undecodable);
+            result.dropped.insert(result.dropped.end(), undecodable.begin(), undecodable.end());
+            if (!records.empty()) {
+                reading = records.front();
+                break;
+            }
+        }
+        if (!reading) {
+            result.isSuccess = true;
+            block(result);
+            return;
+        }
+        QVBloodPressureSyncDataManager::shareInstance().syncBpData(reading, [block, result, reading](bool isSuccess, bool replied, long code) mutable {
+            result.isSuccess = isSuccess;
+            if (isSuccess)
+                result.sent = { reading };
+            else if (keepsReading(replied, code))
+                result.retryLater = true;
+            else
+                result.dropped.push_back(reading->dataId);
+            block(result);
+        });
+        return;
+    }
+    }
+    // A type without an upload: its rows go at once.
+    jxUploadResult result;
+    result.isSuccess = true;
+    for (const auto& row : rows)
+        result.dropped.push_back(row.dataId);
+    block(result);
+}
+
+void jxReceiveDataManager::settle(const std::vector<jxReceiveDataSqliteModel>& rows, const jxUploadResult& result, unsigned long dataType,
+    const std::string& userId, std::function<void()> block)
+{
+    std::set<std::string> deleted(result.dropped.begin(), result.dropped.end());
+    for (const auto& dataId : result.dropped)
+        QVDataUtil::log2file("measurement %@ of type %@ dropped without upload", dataId, dataType);
+    if (result.isSuccess) {
+        for (const auto& record : result.sent)
+            deleted.insert(record->dataId);
+    }
+    std::vector<std::string> released;
+    for (const auto& row : rows) {
+        if (!deleted.contains(row.dataId))
+            released.push_back(row.dataId);
+    }
+    // Deleting the sent rows and releasing the others is one transaction, so a row is never
+    // both gone from the queue and unconfirmed, nor sent and still waiting.
+    if (!m_db->jxSettleTakenData({ deleted.begin(), deleted.end() }, released))
+        QVDataUtil::log2file("settling %@ measurements of type %@ failed", rows.size(), dataType);
+
+    if (result.isSuccess && !result.sent.empty()) {
+        if (auto hub = QVDeviceManager::shareInstance())
+            hub->broadcast([&](QVDeviceManagerDelegate& listener) { listener.deviceDidReceiveMeasurementDatas(result.sent, static_cast<unsigned>(dataType)); });
+    }
+    if (dataType == static_cast<unsigned long>(QVMeasurementDataType::BloodPressure) && !result.retryLater && !released.empty())
+        checkUnsynchronizedDataForUserId(userId, dataType, std::move(block));
+}

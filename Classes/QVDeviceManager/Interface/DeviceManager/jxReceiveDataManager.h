@@ -1,0 +1,84 @@
+#pragma once
+
+#include "QVDeviceManager/Interface/DB/Sqlite/jxReceiveDataSqlite.h"
+#include "QVDeviceManager/Interface/Model/Measurement/QVReceiveData.h"
+#include "YYModel/NSObject+YYModel.h"
+#include "runtime/NSObject.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// What one upload of taken rows came to.
+struct jxUploadResult {
+    bool isSuccess { false };
+    // The records the server took.
+    std::vector<std::shared_ptr<QVReceiveData>> sent;
+    // Rows to delete although the server did not take them: rows whose JSON no longer reads
+    // back, and a blood-pressure reading the server refused.
+    std::vector<std::string> dropped;
+    // The failure may pass (transport, 401, 5xx): the rows wait for a later check.
+    bool retryLater { false };
+};
+
+// The measurement queue's manager: stores records as waiting rows, takes the waiting rows of a
+// user and type, sends them through the sync manager of their device family, then deletes or
+// releases them by the outcome. The listeners of the device hub hear of the records the server
+// took, on the reply's background queue. Safe from any thread.
+class jxReceiveDataManager : public NSObject {
+public:
+    // The order in which a login retries every type.
+    static constexpr std::array<unsigned long, 8> kLoginRetryOrder { 10, 1, 3, 2, 5, 8, 7, 9 };
+
+    // Over Documents/jxReceiveData.sqlite; created on first use, never destroyed.
+    static std::shared_ptr<jxReceiveDataManager> shareInstance();
+    // Over a queue file of its own.
+    static std::shared_ptr<jxReceiveDataManager> make(std::optional<std::string> databasePath)
+    {
+        return std::make_shared<jxReceiveDataManager>(std::move(databasePath));
+    }
+    // Opens the file; rows left taken by an earlier process are waiting again.
+    explicit jxReceiveDataManager(std::optional<std::string> databasePath);
+
+    jxReceiveDataSqlite& db() { return *m_db; }
+
+    // Checks every type in kLoginRetryOrder for the user (decimal text).
+    void tryUploadAllDataForUserId(const std::string& userId);
+    // The records of one type as waiting rows, in one transaction.
+    void saveWithDataAry(const std::vector<std::shared_ptr<QVReceiveData>>& records, unsigned long dataType);
+    // Takes the waiting rows of the user and type and uploads them. The block is handed on to
+    // the repeated check of blood-pressure readings and never called.
+    void checkUnsynchronizedDataForUserId(const std::string& userId, unsigned long dataType, std::function<void()> block);
+
+    using ParseBlock = std::function<void(const jxUploadResult& result)>;
+    // Taken rows back to records and through the sync manager of the type; the block runs once.
+    void parseDataWith(const std::vector<jxReceiveDataSqliteModel>& rows, unsigned long dataType, ParseBlock block);
+
+    // Each row's JSON read back into a record of the class; the dataIds of rows that give none
+    // go to undecodable.
+    template<typename Record>
+    static std::vector<std::shared_ptr<Record>> dataArrayWithSqlArr(const std::vector<jxReceiveDataSqliteModel>& rows,
+        std::vector<std::string>& undecodable)
+    {
+        std::vector<std::shared_ptr<Record>> records;
+        records.reserve(rows.size());
+        for (const auto& row : rows) {
+            if (auto record = yy_modelWithJSON<Record>(row.data))
+                records.push_back(std::move(record));
+            else
+                undecodable.push_back(row.dataId);
+        }
+        return records;
+    }
+
+private:
+    // Marks are already set by the take; this starts the upload and settles the rows.
+    void extracted(const std::vector<jxReceiveDataSqliteModel>& rows, std::function<void()> block, unsigned long dataType, const std::string& userId);
+    void settle(const std::vector<jxReceiveDataSqliteModel>& rows, const jxUploadResult& result, unsigned long dataType,
+        const std::string& userId, std::function<void()> block);
+
+    std::unique_ptr<jxReceiveDataSqlite> m_db;
+};

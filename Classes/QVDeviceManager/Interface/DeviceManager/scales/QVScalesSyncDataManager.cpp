@@ -1,0 +1,22 @@
+#include "QVDeviceManager/Interface/DeviceManager/scales/QVScalesSyncDataManager.h"
+
+#include "QVDeviceManager/Interface/DeviceManager/scales/QVUploadBtDeviceWeightRequest.h"
+
+#include <cstdio>
+
+QVScalesSyncDataManager& QVScalesSyncDataManager::shareInstance()
+{
+    static QVScalesSyncDataManager* instance = new QVScalesSyncDataManager();
+    return *instance;
+}
+
+void QVScalesSyncDataManager::syncWeightData(const std::vector<std::shared_ptr<WeightData>>& records, Completion completion)
+{
+    std::puts("----------同步体重数据-----------");
+    auto request = QVUploadBtDeviceWeightRequest::make();
+    request->setRequestParameters(records);
+    QVMeasurementUploadRequest::send(request, [completion](const std::optional<Value>& reply) {
+        if (completion)
+            completion(QVMeasurementUploadRequest::isSuccess(reply));
+    });
+}
