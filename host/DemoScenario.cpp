@@ -36,6 +36,13 @@ JXVirtualDeviceConfig simulatedDevice(unsigned type, const char* model, const ch
     return config;
 }
 
+// What the hub tells listeners of a binding.
+constexpr unsigned kBindCodeWrong = 1;
+constexpr unsigned kBindBound = 2;
+constexpr unsigned kBindFailed = 3;
+// No ending heard yet.
+constexpr unsigned kBindQuiet = ~0u;
+
 std::string joined(const std::vector<std::string>& parts, const char* separator = ", ")
 {
     std::string text;
@@ -63,7 +70,10 @@ std::vector<DemoScenario::Step> DemoScenario::steps()
         { "Configure", [this] { return configure(); } },
         { "Log in", [this] { return logIn(); } },
         { "Search", [this] { return search(); } },
+        { "Bind wristband", [this] { return bindWristband(); } },
+        { "Bind scale", [this] { return bindScale(); } },
         { "Bound devices", [this] { return listBoundDevices(); } },
+        { "Active wristband", [this] { return makeActive(); } },
         { "Upload logs", [this] { return uploadLogs(); } },
         { "Log out", [this] { return logOut(); } },
     };
@@ -148,7 +158,16 @@ DemoScenario::Outcome DemoScenario::logIn()
 
 DemoScenario::Outcome DemoScenario::search()
 {
-    JXSimulator::addDevice(simulatedDevice(1, "QV657-B", kWristbandMac, -55));
+    auto wristband = simulatedDevice(1, "QV657-B", kWristbandMac, -55);
+    // The maker registered the wristband at the factory; against another server it registers
+    // while binding, as the scale does.
+    wristband.deviceId = "";
+    if (m_server) {
+        auto row = m_server->store().putDevice({ { "mac", kWristbandMac }, { "name", "QV Rondel Plus" }, { "broadcastId", "" }, { "productTypeCode", "4" },
+            { "model", wristband.modelName }, { "qrcode", std::string("QR-") + kWristbandMac } });
+        wristband.deviceId = row["id"].get<std::string>();
+    }
+    JXSimulator::addDevice(wristband);
     JXSimulator::addDevice(simulatedDevice(2, "QV318-C", kScaleMac, -63));
     auto hub = QVDeviceManager::shareInstance();
     hub->searchDeviceBlock([this](const std::shared_ptr<QVDevice>& device, int) {
@@ -171,6 +190,74 @@ DemoScenario::Outcome DemoScenario::search()
     return { true, "found " + joined(lines) };
 }
 
+std::vector<std::string> DemoScenario::pair(const std::string& mac, const std::function<std::optional<std::string>(int attempt)>& codeFor,
+    unsigned* endState)
+{
+    auto hub = QVDeviceManager::shareInstance();
+    auto device = m_found.at(mac);
+    m_listener->clearBindEvents();
+    hub->pairDevice(device);
+    std::vector<std::string> heard;
+    std::size_t handled = 0;
+    int attempt = 0;
+    *endState = kBindQuiet;
+    while (*endState == kBindQuiet) {
+        if (!m_pacer.waitFor([&] { return m_listener->bindEvents().size() > handled; }, 20)) {
+            heard.push_back("no answer");
+            break;
+        }
+        auto events = m_listener->bindEvents();
+        for (; handled < events.size() && *endState == kBindQuiet; ++handled) {
+            const auto& event = events[handled];
+            if (event.state == kBindBound || event.state == kBindFailed) {
+                *endState = event.state;
+                heard.push_back(event.state == kBindBound ? "bound" : "failed (" + std::to_string(event.code) + " " + event.message + ")");
+                continue;
+            }
+            heard.push_back(event.state == kBindCodeWrong ? "code refused" : "code asked");
+            auto code = codeFor(attempt++);
+            if (!code) {
+                heard.push_back("no code to type");
+                *endState = kBindFailed;
+                continue;
+            }
+            hub->inputCode(*code, device);
+            heard.push_back("typed " + *code);
+        }
+    }
+    return heard;
+}
+
+DemoScenario::Outcome DemoScenario::bindWristband()
+{
+    // The user first mistypes the code the wristband shows, then types it right.
+    unsigned end = kBindQuiet;
+    auto heard = pair(
+        kWristbandMac,
+        [](int attempt) -> std::optional<std::string> {
+            auto shown = JXSimulator::randomCode(kWristbandMac);
+            if (!shown || attempt > 1)
+                return std::nullopt;
+            if (attempt == 1)
+                return shown;
+            std::string wrong(shown->rbegin(), shown->rend());
+            return wrong == *shown ? wrong + "0" : wrong;
+        },
+        &end);
+    return { end == kBindBound, joined(heard, " → ") };
+}
+
+DemoScenario::Outcome DemoScenario::bindScale()
+{
+    unsigned end = kBindQuiet;
+    auto heard = pair(kScaleMac, [](int) { return std::optional<std::string>(); }, &end);
+    auto deviceId = JXSimulator::registeredDeviceId(kScaleMac);
+    std::string detail = joined(heard, " → ");
+    if (deviceId)
+        detail += ", registered as " + *deviceId;
+    return { end == kBindBound, detail };
+}
+
 DemoScenario::Outcome DemoScenario::listBoundDevices()
 {
     auto bound = QVDeviceManager::shareInstance()->getBoundDevices();
@@ -178,8 +265,33 @@ DemoScenario::Outcome DemoScenario::listBoundDevices()
         return { false, "no user is logged in" };
     std::vector<std::string> names;
     for (const auto& device : *bound)
-        names.push_back(device->name() + " " + device->mac());
-    return { true, std::to_string(bound->size()) + " bound" + (names.empty() ? "" : ": " + joined(names)) };
+        names.push_back(device->name() + " " + device->mac() + " id " + device->id().value_or("-"));
+    bool both = std::ranges::count_if(*bound, [](const auto& device) { return device->mac() == kWristbandMac || device->mac() == kScaleMac; }) == 2;
+    return { both, std::to_string(bound->size()) + " bound" + (names.empty() ? "" : ": " + joined(names)) };
+}
+
+DemoScenario::Outcome DemoScenario::makeActive()
+{
+    auto hub = QVDeviceManager::shareInstance();
+    auto wristband = m_found.at(kWristbandMac);
+    auto stored = hub->getBoundBandDevices();
+    std::optional<std::string> deviceId;
+    for (const auto& device : stored.value_or(std::vector<std::shared_ptr<QVDevice>> {})) {
+        if (device->mac() == kWristbandMac)
+            deviceId = device->id();
+    }
+    auto answer = std::make_shared<std::optional<std::pair<int, std::string>>>();
+    hub->setActiveDevice(deviceId, [answer](int code, const std::string& msg) { *answer = std::make_pair(code, msg); });
+    if (!m_pacer.waitFor([&] { return answer->has_value(); }, 30))
+        return { false, "the server did not answer" };
+    auto [code, message] = **answer;
+    if (code != 200)
+        return { false, "the server answered " + std::to_string(code) + " " + message };
+    auto active = hub->getActivityDevice();
+    if (!active || active->mac() != kWristbandMac)
+        return { false, "the server agreed but the hub's active wristband is " + (active ? active->mac() : std::string("none")) };
+    auto monitored = JXSimulator::monitoredMacs();
+    return { true, active->name() + " " + active->mac() + " is active; monitored: " + joined(monitored) };
 }
 
 DemoScenario::Outcome DemoScenario::uploadLogs()

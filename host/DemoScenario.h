@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,12 +49,19 @@ private:
         std::function<Outcome()> action;
     };
     std::vector<Step> steps();
+    // Pairs the found device, typing codeFor(attempt) each time the device asks for a code;
+    // what was heard and typed, in order. *endState is the bind state that ended it.
+    std::vector<std::string> pair(const std::string& mac, const std::function<std::optional<std::string>(int attempt)>& codeFor,
+        unsigned* endState);
 
     Outcome startServer();
     Outcome configure();
     Outcome logIn();
     Outcome search();
+    Outcome bindWristband();
+    Outcome bindScale();
     Outcome listBoundDevices();
+    Outcome makeActive();
     Outcome uploadLogs();
     Outcome logOut();
 
