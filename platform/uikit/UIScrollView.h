@@ -18,7 +18,6 @@ inline constexpr UIScrollViewDecelerationRate UIScrollViewDecelerationRateNormal
 inline constexpr UIScrollViewDecelerationRate UIScrollViewDecelerationRateFast = 0.99;
 
 enum class UIScrollViewContentInsetAdjustmentBehavior { Automatic = 0, ScrollableAxes = 1, Never = 2, Always = 3 };
-enum class UIScrollViewIndicatorStyle { Default = 0, Black = 1, White = 2 };
 
 // Shows a movable window (its bounds) onto content larger than itself. The content offset is
 // the bounds origin. A pan drags the content, rubber-banding past the edges when it bounces; a
@@ -73,14 +72,11 @@ public:
     void setPagingEnabled(bool enabled) { m_pagingEnabled = enabled; }
     UIScrollViewDecelerationRate decelerationRate() const { return m_decelerationRate; }
     void setDecelerationRate(UIScrollViewDecelerationRate rate);
+    // Kept for screens that turn them off; no indicators are drawn.
     bool showsVerticalScrollIndicator() const { return m_showsVerticalScrollIndicator; }
     void setShowsVerticalScrollIndicator(bool shows) { m_showsVerticalScrollIndicator = shows; }
     bool showsHorizontalScrollIndicator() const { return m_showsHorizontalScrollIndicator; }
     void setShowsHorizontalScrollIndicator(bool shows) { m_showsHorizontalScrollIndicator = shows; }
-    UIScrollViewIndicatorStyle indicatorStyle() const { return m_indicatorStyle; }
-    void setIndicatorStyle(UIScrollViewIndicatorStyle style) { m_indicatorStyle = style; }
-    bool scrollsToTop() const { return m_scrollsToTop; }
-    void setScrollsToTop(bool scrolls) { m_scrollsToTop = scrolls; }
 
     // --- State ---
     // A finger is on the content (touch down until lift).
@@ -152,7 +148,6 @@ private:
     UIEdgeInsets m_adjustedContentInset;
     UIScrollViewContentInsetAdjustmentBehavior m_adjustmentBehavior { UIScrollViewContentInsetAdjustmentBehavior::Automatic };
     UIScrollViewDecelerationRate m_decelerationRate { UIScrollViewDecelerationRateNormal };
-    UIScrollViewIndicatorStyle m_indicatorStyle { UIScrollViewIndicatorStyle::Default };
     bool m_scrollEnabled { true };
     bool m_bounces { true };
     bool m_alwaysBounceVertical { false };
@@ -160,7 +155,6 @@ private:
     bool m_pagingEnabled { false };
     bool m_showsVerticalScrollIndicator { true };
     bool m_showsHorizontalScrollIndicator { true };
-    bool m_scrollsToTop { true };
     bool m_tracking { false };
     bool m_dragging { false };
     bool m_decelerating { false };

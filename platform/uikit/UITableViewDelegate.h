@@ -26,5 +26,4 @@ public:
     virtual void tableViewDidDeselectRowAtIndexPath(UITableView&, const NSIndexPath&) { }
     // Delete for rows that can be edited when absent.
     virtual std::optional<UITableViewCellEditingStyle> tableViewEditingStyleForRowAtIndexPath(UITableView&, const NSIndexPath&) { return std::nullopt; }
-    virtual bool tableViewShouldIndentWhileEditingRowAtIndexPath(UITableView&, const NSIndexPath&) { return true; }
 };
