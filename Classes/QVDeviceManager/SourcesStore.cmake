@@ -16,6 +16,7 @@ list(APPEND QV_DEVICE_MANAGER_SOURCES
     Interface/DB/CoreData/QVLocalDataHelper+DeviceSetting.cpp
     Interface/DB/CoreData/QVLocalDataHelper+DeviceStatus.cpp
     Interface/DB/CoreData/QVLocalDataHelper+DeviceUser.cpp
+    Interface/DB/CoreData/QVPulledRows.cpp
     Interface/DB/CoreData/QVServerRows.cpp
     Interface/DB/CoreData/QVSettingUtil.cpp
     Interface/Model/FactoryProducts.cpp

@@ -145,7 +145,7 @@ void sendBind(const std::shared_ptr<QVDeviceManager>& hub, const std::shared_ptr
             }
             auto [row, users] = storeBindReply(*self, valueForKey(reply, "data"));
             if (row)
-                self->syncFromServerCompletion(nullptr);
+                self->refreshDevices();
             if (!completion)
                 return;
             if (row)
@@ -248,8 +248,8 @@ void confirmMatching(const std::shared_ptr<QVDeviceManager>& hub, const std::sha
     });
 }
 
-// The user's stored device goes (under either spelling of its id), the monitored devices follow,
-// then the devices are pulled again.
+// The user's stored device goes (under either spelling of its id), then the devices are pulled
+// again.
 void forgetUnboundDevice(QVDeviceManager& hub, const std::string& deviceId, const std::string& userId, const Value& activeList)
 {
     QVLocalDataHelper& helper = hub.localDataHelper();
@@ -267,8 +267,7 @@ void forgetUnboundDevice(QVDeviceManager& hub, const std::string& deviceId, cons
         break;
     }
     hub.saveDataBase();
-    hub.resetActiveDevice();
-    hub.syncFromServerCompletion(nullptr);
+    hub.refreshDevices();
 }
 
 } // namespace

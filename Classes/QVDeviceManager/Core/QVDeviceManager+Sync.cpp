@@ -1,6 +1,7 @@
 #include "QVDeviceManager/Core/QVDeviceManager.h"
 
 #include "QVDeviceManager/Interface/DB/CoreData/QVLocalDataHelper.h"
+#include "QVDeviceManager/Interface/DB/CoreData/QVPulledRows.h"
 #include "QVDeviceManager/Interface/DB/CoreData/QVServerRows.h"
 #include "QVDeviceManager/NetworkRequest/DeviceManagerNetworkProtocols/QVGetDeviceLastUploadTime/QVGetDeviceLastUploadTimeRequest.h"
 #include "QVDeviceManager/NetworkRequest/DeviceManagerNetworkProtocols/QVSyncDataFromServer/QVSyncDataFromServerRequest.h"
@@ -99,37 +100,6 @@ void markPushed(QVLocalDataHelper& helper, const PushedRows& rows)
         if (row && current == snapshot)
             row->setValueForKey("syncFlag", 1);
     }
-}
-
-void storePulledRows(QVLocalDataHelper& helper, const Value& data)
-{
-    helper.dataManager().performBatch([&] {
-        for (const Value& device : QVServerRows::listOf(valueForKey(data, "devices")))
-            helper.DeviceWithDictionary(QVServerRows::deviceFromServer(device));
-        for (const Value& user : QVServerRows::listOf(valueForKey(data, "deviceUsers")))
-            helper.deviceUserWithDictionary(QVServerRows::rowFromServer(user, true));
-        for (const Value& pulled : QVServerRows::listOf(valueForKey(data, "deviceSettings"))) {
-            Value setting = QVServerRows::rowFromServer(pulled, false);
-            const Value& isDelete = valueForKey(setting, "isDelete");
-            auto rows = helper.deviceSettingWithDeviceId(stringValue(valueForKey(setting, "deviceId")), stringValue(valueForKey(setting, "settingClass")));
-            if (rows.empty()) {
-                if (auto row = helper.DeviceSettingWithDictionary(setting)) {
-                    row->setValueForKey("isDelete", isDelete);
-                    row->setSyncFlag(1);
-                }
-                continue;
-            }
-            auto& row = rows.front();
-            row->setSettingTime(integerValue(valueForKey(setting, "settingTime")));
-            row->setContent(stringForKey(setting, "content"));
-            row->setValueForKey("isDelete", isDelete);
-            row->setCreated(integerValue(valueForKey(setting, "created")));
-            row->setSyncFlag(1);
-            row->setUpdated(integerValue(valueForKey(setting, "updated")));
-        }
-        for (const Value& status : QVServerRows::listOf(valueForKey(data, "deviceStatus")))
-            helper.DeviceStatusWithDictionary(QVServerRows::rowFromServer(status, true));
-    });
 }
 
 // Sends the rows in one request. A single push (one kind of row) reports (0, "失败") for a
@@ -242,7 +212,7 @@ void QVDeviceManager::syncFromServerCompletion(CodeMessageBlock completion)
                     completion(0, "");
                 return;
             }
-            storePulledRows(self->localDataHelper(), valueForKey(reply, "data"));
+            QVPulledRows::store(self->localDataHelper(), valueForKey(reply, "data"));
             NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
             defaults.setObject(valueForKey(valueForKey(reply, "data"), "maxTs"), lastPullKey(userId));
             defaults.synchronize();

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "foundation/Value.h"
+
+class QVLocalDataHelper;
+
+// Writes the rows of a sync reply ("devices", "deviceUsers", "deviceSettings", "deviceStatus")
+// into the user's store, marked as the server has them, in one save. A pulled setting updates
+// the stored row of its device and setting class rather than adding one. Main thread.
+class QVPulledRows {
+public:
+    static void store(QVLocalDataHelper& helper, const Value& data);
+};

@@ -1,0 +1,128 @@
+// Storing a pulled sync reply of 1,000 devices, each with one device user, two settings and one
+// status, into a fresh user store, beside the floor: the same rows inserted with plain SQLite
+// (prepared statements, bound values, one transaction) into a fresh file. "floor_ms" is the
+// floor's time per reply and "ratio" the store's time over it.
+#include "QVDeviceManager/Interface/DB/CoreData/QVLocalDataHelper.h"
+#include "QVDeviceManager/Interface/DB/CoreData/QVPulledRows.h"
+#include "foundation/NSFileManager.h"
+#include "foundation/NSPathUtilities.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+Value syncReply(int deviceCount)
+{
+    Value devices = Value::array(), users = Value::array(), settings = Value::array(), statuses = Value::array();
+    for (int index = 0; index < deviceCount; ++index) {
+        std::string id = std::to_string(20'000'000 + index);
+        char mac[32];
+        std::snprintf(mac, sizeof mac, "c4:00:00:00:%02x:%02x", (index / 256) % 256, index % 256);
+        devices.push_back({ { "id", id }, { "mac", mac }, { "broadcastId", "" }, { "productTypeCode", index % 2 ? "4" : "1" }, { "model", "QV657-B" },
+            { "name", "QV657" }, { "hardwareVersion", "H1.0" }, { "softwareVersion", "V1.0" }, { "venderId", "JX" }, { "communicationType", 4 },
+            { "isActive", 0 }, { "bindTime", 1'750'000'000'000LL }, { "created", 1'750'000'000'000LL + index }, { "updated", 1'750'000'000'000LL + index },
+            { "deleted", 0 } });
+        users.push_back({ { "id", "U" + id }, { "deviceId", id }, { "userId", 123 }, { "userNo", 1 }, { "nickname", "user" }, { "sex", 1 },
+            { "height", 170 }, { "weight", 60 }, { "birthday", 0 }, { "created", 1 }, { "updated", 2 }, { "deleted", 0 } });
+        for (const char* settingClass : { "JXK7SettingUnitData", "JXK7SettingLanguageData" }) {
+            settings.push_back({ { "id", std::string("S") + settingClass + id }, { "deviceId", id }, { "settingClass", settingClass },
+                { "content", "{\"value\":1}" }, { "settingTime", 3 }, { "created", 1 }, { "updated", 2 }, { "deleted", 0 } });
+        }
+        statuses.push_back({ { "id", "T" + id }, { "deviceId", id }, { "battery", 80 }, { "batteryChangeTime", 4 }, { "netType", 0 }, { "online", 1 },
+            { "created", 1 }, { "updated", 2 }, { "deleted", 0 } });
+    }
+    return { { "devices", devices }, { "deviceUsers", users }, { "deviceSettings", settings }, { "deviceStatus", statuses }, { "maxTs", 5 } };
+}
+
+void bindValue(sqlite3_stmt* statement, int index, const Value& value)
+{
+    if (value.is_number_integer())
+        sqlite3_bind_int64(statement, index, value.get<long long>());
+    else if (value.is_string())
+        sqlite3_bind_text(statement, index, value.get_ref<const std::string&>().c_str(), -1, SQLITE_TRANSIENT);
+    else
+        sqlite3_bind_null(statement, index);
+}
+
+// The rows of each list, in one table per list with a column per key, in one transaction.
+void insertWithSqlite(const std::string& path, const Value& reply)
+{
+    sqlite3* database = nullptr;
+    sqlite3_open(path.c_str(), &database);
+    sqlite3_exec(database, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(database, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    for (const char* list : { "devices", "deviceUsers", "deviceSettings", "deviceStatus" }) {
+        const Value& rows = reply[list];
+        std::string columns, marks;
+        for (auto& [key, value] : rows[0].items()) {
+            columns += (columns.empty() ? "" : ", ") + std::string("\"") + key + "\"";
+            marks += marks.empty() ? "?" : ", ?";
+        }
+        sqlite3_exec(database, ("CREATE TABLE \"" + std::string(list) + "\" (pk INTEGER PRIMARY KEY, " + columns + ")").c_str(), nullptr, nullptr, nullptr);
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(database, ("INSERT INTO \"" + std::string(list) + "\" (" + columns + ") VALUES (" + marks + ")").c_str(), -1, &statement, nullptr);
+        for (const Value& row : rows) {
+            int index = 1;
+            for (auto& [key, value] : row.items())
+                bindValue(statement, index++, value);
+            sqlite3_step(statement);
+            sqlite3_reset(statement);
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_exec(database, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(database);
+}
+
+void BM_SyncPullIntoStore(benchmark::State& state)
+{
+    static const std::string home = [] {
+        char folder[] = "/tmp/qv-sync-bench-XXXXXX";
+        std::string made = mkdtemp(folder) ? folder : "/tmp";
+        setenv("QV_HOME", made.c_str(), 1);
+        return made;
+    }();
+    const Value reply = syncReply(static_cast<int>(state.range(0)));
+    CoreDataManager& store = CoreDataManager::sharedManager();
+    QVLocalDataHelper& helper = QVLocalDataHelper::shareInstance();
+    double measured = 0, floor = 0;
+    int round = 0;
+    for (auto _ : state) {
+        ++round;
+        store.setDataBase("bench-" + std::to_string(round));
+        auto start = Clock::now();
+        QVPulledRows::store(helper, reply);
+        double elapsed = secondsSince(start);
+        state.SetIterationTime(elapsed);
+        measured += elapsed;
+        state.PauseTiming();
+        if (helper.getNosyncDevice().size() != 0 || !helper.deviceWithId("20000000"))
+            state.SkipWithError("the pulled rows were not stored as synced");
+        store.cleanUp();
+        start = Clock::now();
+        insertWithSqlite(home + "/plain-" + std::to_string(round) + ".sqlite", reply);
+        floor += secondsSince(start);
+        state.ResumeTiming();
+    }
+    auto rows = static_cast<double>(state.range(0) * 5);
+    state.SetItemsProcessed(static_cast<std::int64_t>(rows * static_cast<double>(state.iterations())));
+    state.counters["floor_ms"] = benchmark::Counter(floor * 1e3 / static_cast<double>(state.iterations()));
+    state.counters["ratio"] = benchmark::Counter(floor > 0 ? measured / floor : 0);
+}
+
+}
+
+BENCHMARK(BM_SyncPullIntoStore)->Arg(1'000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
