@@ -13,7 +13,9 @@ void QVBloodPressureSyncDataManager::syncBpData(const std::shared_ptr<QVBloodPre
     auto request = QVUploadBpDataRequest::make();
     request->setBpData(record);
     QVMeasurementUploadRequest::send(request, [completion](const std::optional<Value>& reply) {
+        // A body that is no envelope (an HTTP 500 page, say) says nothing about the reading.
+        bool replied = reply && reply->is_object() && reply->contains("code");
         if (completion)
-            completion(QVMeasurementUploadRequest::isSuccess(reply), reply.has_value(), QVMeasurementUploadRequest::replyCode(reply));
+            completion(QVMeasurementUploadRequest::isSuccess(reply), replied, QVMeasurementUploadRequest::replyCode(reply));
     });
 }

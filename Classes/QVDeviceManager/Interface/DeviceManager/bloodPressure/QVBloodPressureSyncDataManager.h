@@ -6,8 +6,8 @@
 #include <memory>
 
 // Sends one blood-pressure reading per request. The completion runs once, on the reply's
-// background queue: whether the reply's "code" is 200, whether a reply arrived at all, and
-// the reply's code (0 without one).
+// background queue: whether the reply's "code" is 200, whether an envelope with a code came
+// back at all, and the reply's code (0 without one).
 class QVBloodPressureSyncDataManager {
 public:
     using Completion = std::function<void(bool isSuccess, bool replied, long code)>;
