@@ -466,8 +466,12 @@ std::shared_ptr<WKNavigation> WKWebView::reload()
 void WKWebView::stopLoading()
 {
     assertMainThread();
-    if (m_webView)
-        webkit_web_view_stop_loading(m_webView);
+    if (!m_webView)
+        return;
+    // A load still waiting on its cookies never starts.
+    ++m_loadGeneration;
+    disarmTimeout();
+    webkit_web_view_stop_loading(m_webView);
 }
 
 std::shared_ptr<WKNavigation> WKWebView::goBack()
