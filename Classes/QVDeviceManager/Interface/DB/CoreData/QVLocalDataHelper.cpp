@@ -1,5 +1,7 @@
 #include "QVDeviceManager/Interface/DB/CoreData/QVLocalDataHelper.h"
 
+#include <unordered_map>
+
 QVLocalDataHelper& QVLocalDataHelper::shareInstance()
 {
     static auto* helper = new QVLocalDataHelper;
@@ -83,6 +85,65 @@ template std::shared_ptr<DeviceUser> QVLocalDataHelper::insertOrUpdate(const std
 template std::shared_ptr<DeviceSetting> QVLocalDataHelper::insertOrUpdate(const std::shared_ptr<DeviceSetting>&, const std::string&, const Value&, bool);
 template std::shared_ptr<DeviceStatus> QVLocalDataHelper::insertOrUpdate(const std::shared_ptr<DeviceStatus>&, const std::string&, const Value&, bool);
 template std::shared_ptr<AlarmData> QVLocalDataHelper::insertOrUpdate(const std::shared_ptr<AlarmData>&, const std::string&, const Value&, bool);
+
+template<typename Row>
+std::vector<std::shared_ptr<Row>> QVLocalDataHelper::insertOrUpdateAll(const std::string& entityName, const std::vector<Value>& dictionaries,
+    bool convertContainers)
+{
+    Value ids = Value::array();
+    for (const Value& dictionary : dictionaries) {
+        if (auto id = stringValue(valueForKey(dictionary, "id")); dictionary.is_object() && !id.empty())
+            ids.push_back(id);
+    }
+    std::unordered_map<std::string, std::shared_ptr<Row>> rowsById;
+    if (!ids.empty()) {
+        for (auto& row : fetch<Row>("%K in %@", { "id", ids }))
+            rowsById.emplace(row->stringForKey("id").value_or(""), row);
+    }
+    std::vector<std::shared_ptr<Row>> rows;
+    rows.reserve(dictionaries.size());
+    for (const Value& dictionary : dictionaries) {
+        auto id = stringValue(valueForKey(dictionary, "id"));
+        if (!dictionary.is_object() || id.empty()) {
+            rows.push_back(nullptr);
+            continue;
+        }
+        auto& row = rowsById[id];
+        row = insertOrUpdate(row, entityName, dictionary, convertContainers);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+std::vector<std::shared_ptr<Device>> QVLocalDataHelper::DevicesWithDictionaries(const std::vector<Value>& dictionaries)
+{
+    return insertOrUpdateAll<Device>("Device", dictionaries, true);
+}
+
+std::vector<std::shared_ptr<DeviceUser>> QVLocalDataHelper::deviceUsersWithDictionaries(const std::vector<Value>& dictionaries)
+{
+    return insertOrUpdateAll<DeviceUser>("DeviceUser", dictionaries, false);
+}
+
+std::vector<std::shared_ptr<DeviceSetting>> QVLocalDataHelper::DeviceSettingsWithDictionaries(const std::vector<Value>& dictionaries)
+{
+    return insertOrUpdateAll<DeviceSetting>("DeviceSetting", dictionaries, false);
+}
+
+std::vector<std::shared_ptr<DeviceStatus>> QVLocalDataHelper::DeviceStatusesWithDictionaries(const std::vector<Value>& dictionaries)
+{
+    return insertOrUpdateAll<DeviceStatus>("DeviceStatus", dictionaries, false);
+}
+
+std::vector<std::shared_ptr<DeviceSetting>> QVLocalDataHelper::deviceSettingsWithDeviceIds(const std::vector<std::string>& deviceIds)
+{
+    if (deviceIds.empty())
+        return {};
+    Value ids = Value::array();
+    for (const auto& id : deviceIds)
+        ids.push_back(id);
+    return fetch<DeviceSetting>("%K in %@ and %K=%@", { "deviceId", ids, "isDelete", 0 }, true);
+}
 
 Value QVLocalDataHelper::dictionaryByRow(const NSManagedObject& row)
 {

@@ -73,6 +73,16 @@ public:
     std::shared_ptr<DeviceStatus> createDeviceStatusWithId(const std::optional<std::string>& id);
     bool deleteDeviceStatusWithDeviceId(const std::string& deviceId);
 
+    // Many rows from the server at once: insert-or-update by "id" as the single-row operations
+    // do, with one look-up for all of them. The rows in the order of the dictionaries, null
+    // where one has no id. Not saved.
+    std::vector<std::shared_ptr<Device>> DevicesWithDictionaries(const std::vector<Value>& dictionaries);
+    std::vector<std::shared_ptr<DeviceUser>> deviceUsersWithDictionaries(const std::vector<Value>& dictionaries);
+    std::vector<std::shared_ptr<DeviceSetting>> DeviceSettingsWithDictionaries(const std::vector<Value>& dictionaries);
+    std::vector<std::shared_ptr<DeviceStatus>> DeviceStatusesWithDictionaries(const std::vector<Value>& dictionaries);
+    // The settings of these devices that are not deleted, newest first, in one fetch.
+    std::vector<std::shared_ptr<DeviceSetting>> deviceSettingsWithDeviceIds(const std::vector<std::string>& deviceIds);
+
     // AlarmData
     std::shared_ptr<AlarmData> dl_saveAlarmDataToDic(const Value& dictionary);
     std::shared_ptr<AlarmData> dl_getAlarmDataWithId(const std::string& id);
@@ -92,6 +102,8 @@ private:
     std::shared_ptr<Row> fetchFirst(const std::string& format, std::vector<Value> arguments, bool newestFirst = false);
     template<typename Row>
     std::shared_ptr<Row> insertOrUpdate(const std::shared_ptr<Row>& existing, const std::string& entityName, const Value& dictionary, bool convertContainers);
+    template<typename Row>
+    std::vector<std::shared_ptr<Row>> insertOrUpdateAll(const std::string& entityName, const std::vector<Value>& dictionaries, bool convertContainers);
     Value dictionaryByRow(const NSManagedObject& row);
     void deleteRows(const std::vector<std::shared_ptr<NSManagedObject>>& rows);
 
