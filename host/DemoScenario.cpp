@@ -2,6 +2,9 @@
 
 #include "DemoListener.h"
 
+#include "JXBluetooth/JXK7SettingNightModeData.h"
+#include "JXBluetooth/JXK7SettingSedentaryReminderData.h"
+#include "JXBluetooth/JXK7SettingUnitData.h"
 #include "JXBluetooth/JXSimulator.h"
 #include "Logan/Logan.h"
 #include "Logan/LoganChunkCodec.h"
@@ -9,6 +12,7 @@
 #include "Logan/LoganLogger.h"
 #include "QVBluetoothUI.h"
 #include "QVDeviceManager/Core/QVDeviceManager.h"
+#include "QVDeviceManager/Interface/DB/CoreData/QVSettingUtil.h"
 #include "QVDeviceManager/Interface/Model/QVDevice.h"
 #include "QVDeviceManager/Utils/JXLoganManager.h"
 #include "dispatch/RunLoop.h"
@@ -74,6 +78,8 @@ std::vector<DemoScenario::Step> DemoScenario::steps()
         { "Bind scale", [this] { return bindScale(); } },
         { "Bound devices", [this] { return listBoundDevices(); } },
         { "Active wristband", [this] { return makeActive(); } },
+        { "Settings", [this] { return writeSettings(); } },
+        { "Sync", [this] { return sync(); } },
         { "Upload logs", [this] { return uploadLogs(); } },
         { "Log out", [this] { return logOut(); } },
     };
@@ -292,6 +298,74 @@ DemoScenario::Outcome DemoScenario::makeActive()
         return { false, "the server agreed but the hub's active wristband is " + (active ? active->mac() : std::string("none")) };
     auto monitored = JXSimulator::monitoredMacs();
     return { true, active->name() + " " + active->mac() + " is active; monitored: " + joined(monitored) };
+}
+
+std::shared_ptr<QVDevice> DemoScenario::boundDevice(const std::string& mac) const
+{
+    for (const auto& device : QVDeviceManager::shareInstance()->getBoundDevices().value_or(std::vector<std::shared_ptr<QVDevice>> {})) {
+        if (device->mac() == mac)
+            return device;
+    }
+    return nullptr;
+}
+
+DemoScenario::Outcome DemoScenario::writeSettings()
+{
+    auto hub = QVDeviceManager::shareInstance();
+    auto wristband = boundDevice(kWristbandMac);
+    if (!wristband || !wristband->id())
+        return { false, "the wristband is not bound" };
+    auto night = std::make_shared<JXK7SettingNightModeData>();
+    night->enable = true;
+    night->startHour = 22;
+    night->endHour = 7;
+    auto units = std::make_shared<JXK7SettingUnitData>();
+    units->unit = 1;
+    auto sedentary = std::make_shared<JXK7SettingSedentaryReminderData>();
+    sedentary->enable = true;
+    sedentary->startHour = 9;
+    sedentary->endHour = 18;
+    sedentary->eachTimeAlert = 60;
+    sedentary->repeatFlag = 0x1f;
+    const std::vector<std::pair<std::string, std::shared_ptr<JXK7SettingData>>> settings {
+        { "night mode 22:00-07:00", night },
+        { "imperial units", units },
+        { "sedentary reminder 09:00-18:00 every 60 min", sedentary },
+    };
+    std::vector<std::string> done;
+    for (const auto& [label, setting] : settings) {
+        auto result = std::make_shared<std::optional<int>>();
+        hub->sendData(setting, wristband, [result](int value, const std::shared_ptr<NSObject>&) { *result = value; });
+        if (!m_pacer.waitFor([&] { return result->has_value(); }, 10))
+            return { false, label + ": the wristband did not answer" };
+        if (**result != 0)
+            return { false, label + ": the wristband refused it with " + std::to_string(**result) };
+        auto stored = hub->getSettingDataWithDeviceId(*wristband->id(), setting->settingType());
+        auto* readBack = std::get_if<QVSettingUtil::Setting>(&stored);
+        if (!readBack || !*readBack || (*readBack)->toJSON() != setting->toJSON())
+            return { false, label + ": written, but what is stored differs" };
+        done.push_back(label);
+    }
+    return { true, joined(done) + ": written to the wristband, stored and read back" };
+}
+
+DemoScenario::Outcome DemoScenario::sync()
+{
+    auto hub = QVDeviceManager::shareInstance();
+    using Answer = std::optional<std::pair<int, std::string>>;
+    auto pushed = std::make_shared<Answer>();
+    auto pulled = std::make_shared<Answer>();
+    hub->syncToServerCompletion([pushed](int code, const std::string& msg) { *pushed = std::make_pair(code, msg); });
+    if (!m_pacer.waitFor([&] { return pushed->has_value(); }, 30))
+        return { false, "the push got no answer" };
+    hub->syncFromServerCompletion([pulled](int code, const std::string& msg) { *pulled = std::make_pair(code, msg); });
+    if (!m_pacer.waitFor([&] { return pulled->has_value(); }, 30))
+        return { false, "the pull got no answer" };
+    auto describe = [](const Answer& answer) { return std::to_string(answer->first) + (answer->second.empty() ? "" : " " + answer->second); };
+    bool passed = (*pushed)->first == 200 && (*pulled)->first == 200;
+    auto bound = hub->getBoundDevices().value_or(std::vector<std::shared_ptr<QVDevice>> {});
+    return { passed, "push answered " + describe(*pushed) + ", pull answered " + describe(*pulled) + ", " + std::to_string(bound.size())
+            + " devices in the store" };
 }
 
 DemoScenario::Outcome DemoScenario::uploadLogs()

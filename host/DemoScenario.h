@@ -62,9 +62,13 @@ private:
     Outcome bindScale();
     Outcome listBoundDevices();
     Outcome makeActive();
+    Outcome writeSettings();
+    Outcome sync();
     Outcome uploadLogs();
     Outcome logOut();
 
+    // The logged-in user's bound device of the MAC address; null when there is none.
+    std::shared_ptr<QVDevice> boundDevice(const std::string& mac) const;
     void writeOutputs();
     std::string decodedLogLines() const;
 
