@@ -1,5 +1,7 @@
 #include "HubTestSupport.h"
 
+#include "QVDeviceManager/Interface/DeviceManager/jxReceiveDataManager.h"
+
 #include <set>
 
 namespace {
@@ -62,6 +64,21 @@ TEST_F(HubOnServer, LoginAndRefreshPullTheUsersDevicesAndMonitorThem)
     hub->refreshDevices();
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return monitored().size() == 2; }, 15));
     EXPECT_EQ(boundIds(), (std::set<std::string> { band, scale }));
+}
+
+TEST_F(HubOnServer, LoginUploadsTheMeasurementsThatWereWaiting)
+{
+    auto weight = std::make_shared<WeightData>();
+    weight->userId = userId;
+    weight->deviceId = "scale-1";
+    weight->model = "QV318-C";
+    weight->weight = 70.5;
+    weight->measurementDate = 1'750'000'000'000LL;
+    jxReceiveDataManager::shareInstance()->saveWithDataAry({ weight }, 9);
+
+    loginAndPull();
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !server.store().measurements("QVUploadBtDeviceWeight", userId).empty(); }, 15));
+    EXPECT_EQ(server.store().measurements("QVUploadBtDeviceWeight", userId).size(), 1u);
 }
 
 TEST_F(HubOnServer, TheServersActiveWristbandIsStoredAndAloneMonitored)

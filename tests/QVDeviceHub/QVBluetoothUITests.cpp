@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 
@@ -89,9 +90,10 @@ TEST_F(Facade, OnlyTheFirstConfigurationCounts)
 
     JXLogger::shareInstance().log("a line of the Bluetooth framework");
     auto records = todaysLogRecords();
-    ASSERT_FALSE(records.empty());
-    EXPECT_EQ(valueForKey(records.back(), "content"), "a line of the Bluetooth framework");
-    EXPECT_EQ(valueForKey(records.back(), "level"), 2);
+    auto line = std::find_if(records.begin(), records.end(),
+        [](const Value& record) { return valueForKey(record, "content") == "a line of the Bluetooth framework"; });
+    ASSERT_NE(line, records.end());
+    EXPECT_EQ(valueForKey(*line, "level"), 2);
 }
 
 TEST_F(Facade, ALoginLogsTheHubInSetsTheAccountUpAndUploadsTheLog)

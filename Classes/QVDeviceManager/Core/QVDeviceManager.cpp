@@ -4,6 +4,7 @@
 #include "QVBluetoothUIKit/FoundationExtension/NSString+QVWAddition.h"
 #include "QVDeviceManager/ConstantConversion/QVDevice+Utility.h"
 #include "QVDeviceManager/Interface/DB/CoreData/QVLocalDataHelper.h"
+#include "QVDeviceManager/Interface/DeviceManager/jxReceiveDataManager.h"
 #include "QVDeviceManager/Interface/Model/QVDevice.h"
 #include "QVDeviceManager/Utils/NSObject+JXMultiDelegate.h"
 #include "QVNetwork/QVLoadProtocolPlist.h"
@@ -76,6 +77,7 @@ void QVDeviceManager::loginWithUserId(const std::string& userId)
         store.setDataBase(userId);
     });
     syncFromServerCompletion(nullptr);
+    jxReceiveDataManager::shareInstance()->tryUploadAllDataForUserId(userId);
 }
 
 void QVDeviceManager::logout()
