@@ -364,3 +364,63 @@ TEST_F(TableViewTest, ADroppedTableFreesItselfAndItsCells)
     EXPECT_TRUE(weakTable.expired());
     EXPECT_TRUE(weakCell.expired());
 }
+
+TEST_F(TableViewTest, CellStylesPlaceTheirLabelsBesideTheAccessory)
+{
+    struct Case {
+        const char* name;
+        UITableViewCellStyle style;
+        UITableViewCellAccessoryType accessory;
+    };
+    const Case cases[] = {
+        { "default", UITableViewCellStyle::Default, UITableViewCellAccessoryType::None },
+        { "value1", UITableViewCellStyle::Value1, UITableViewCellAccessoryType::None },
+        { "value1 with disclosure", UITableViewCellStyle::Value1, UITableViewCellAccessoryType::DisclosureIndicator },
+        { "subtitle with check mark", UITableViewCellStyle::Subtitle, UITableViewCellAccessoryType::Checkmark },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto cell = UITableViewCell::make(c.style, "cell");
+        cell->setFrame(CGRectMake(0, 0, 320, 60));
+        cell->textLabel()->setText("Name");
+        if (auto detail = cell->detailTextLabel())
+            detail->setText("Value");
+        cell->setAccessoryType(c.accessory);
+        cell->layoutIfNeeded();
+        const CGRect content = cell->contentView()->frame();
+        const CGRect text = cell->textLabel()->frame();
+        EXPECT_EQ(text.minX(), UITableViewCell::kMargin);
+        EXPECT_EQ(cell->detailTextLabel() == nullptr, c.style == UITableViewCellStyle::Default);
+        if (c.accessory == UITableViewCellAccessoryType::None) {
+            EXPECT_EQ(content, CGRectMake(0, 0, 320, 60));
+        } else {
+            // The mark sits at the right margin; the text ends a gap before it.
+            EXPECT_LT(content.width(), 320);
+            EXPECT_LT(content.maxX() - UITableViewCell::kMargin, 320 - UITableViewCell::kMargin);
+        }
+        if (c.style == UITableViewCellStyle::Value1) {
+            const CGRect detail = cell->detailTextLabel()->frame();
+            EXPECT_EQ(detail.maxX(), content.width() - UITableViewCell::kMargin);
+            EXPECT_LE(text.maxX(), detail.minX());
+        }
+        if (c.style == UITableViewCellStyle::Subtitle) {
+            const CGRect detail = cell->detailTextLabel()->frame();
+            EXPECT_EQ(detail.minY(), text.maxY());
+            EXPECT_NEAR(text.minY() + detail.maxY(), 60, 0.01) << "the pair is centred";
+        }
+    }
+}
+
+TEST_F(TableViewTest, SelectionShowsTheBackgroundUnlessTheStyleIsNone)
+{
+    for (auto style : { UITableViewCellSelectionStyle::Default, UITableViewCellSelectionStyle::None }) {
+        auto cell = UITableViewCell::make();
+        cell->setSelectionStyle(style);
+        cell->setSelected(true, false);
+        const bool shown = cell->selectedBackgroundView()->superview() == cell.get();
+        EXPECT_EQ(shown, style != UITableViewCellSelectionStyle::None);
+        cell->setSelected(false, true);
+        clock.advance(UITableViewCell::kSelectionFadeDuration + 0.1);
+        EXPECT_EQ(cell->selectedBackgroundView()->superview(), nullptr);
+    }
+}
