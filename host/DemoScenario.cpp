@@ -2,10 +2,14 @@
 
 #include "DemoListener.h"
 
+#include "JXBluetooth/JXDayMeasurementData.h"
+#include "JXBluetooth/JXDeviceManagerProtocol.h"
+#include "JXBluetooth/JXHeartRateMeasurementData.h"
 #include "JXBluetooth/JXK7SettingNightModeData.h"
 #include "JXBluetooth/JXK7SettingSedentaryReminderData.h"
 #include "JXBluetooth/JXK7SettingUnitData.h"
 #include "JXBluetooth/JXSimulator.h"
+#include "JXBluetooth/JXWeightMeasurementData.h"
 #include "Logan/Logan.h"
 #include "Logan/LoganChunkCodec.h"
 #include "Logan/LoganFile.h"
@@ -13,10 +17,14 @@
 #include "QVBluetoothUI.h"
 #include "QVDeviceManager/Core/QVDeviceManager.h"
 #include "QVDeviceManager/Interface/DB/CoreData/QVSettingUtil.h"
+#include "QVDeviceManager/Interface/DeviceManager/ota/QVWOTAUtility.h"
 #include "QVDeviceManager/Interface/Model/QVDevice.h"
 #include "QVDeviceManager/Utils/JXLoganManager.h"
+#include "QVNetwork/ServerCommunicationManager.h"
 #include "dispatch/RunLoop.h"
 #include "foundation/NSBundle.h"
+#include "foundation/NSPathUtilities.h"
+#include "foundation/NSURL.h"
 #include "maker-server/MakerServer.h"
 
 #include <algorithm>
@@ -79,7 +87,9 @@ std::vector<DemoScenario::Step> DemoScenario::steps()
         { "Bound devices", [this] { return listBoundDevices(); } },
         { "Active wristband", [this] { return makeActive(); } },
         { "Settings", [this] { return writeSettings(); } },
+        { "Measurements", [this] { return receiveMeasurements(); } },
         { "Sync", [this] { return sync(); } },
+        { "Firmware upgrade", [this] { return upgradeFirmware(); } },
         { "Upload logs", [this] { return uploadLogs(); } },
         { "Log out", [this] { return logOut(); } },
     };
@@ -165,6 +175,7 @@ DemoScenario::Outcome DemoScenario::logIn()
 DemoScenario::Outcome DemoScenario::search()
 {
     auto wristband = simulatedDevice(1, "QV657-B", kWristbandMac, -55);
+    wristband.firmwareVersion = "V206";
     // The maker registered the wristband at the factory; against another server it registers
     // while binding, as the scale does.
     wristband.deviceId = "";
@@ -349,6 +360,49 @@ DemoScenario::Outcome DemoScenario::writeSettings()
     return { true, joined(done) + ": written to the wristband, stored and read back" };
 }
 
+DemoScenario::Outcome DemoScenario::receiveMeasurements()
+{
+    // Today's activity in four quarter-hours, a heart-rate series, and a weighing.
+    auto now = static_cast<std::int64_t>(RunLoop::main().now());
+    auto activity = std::make_shared<JXDayMeasurementData>();
+    for (int quarter = 0; quarter < 4; ++quarter)
+        activity->contentDatas.push_back({ 400 + 150 * quarter, 15.5 + quarter, static_cast<unsigned>(300 + 100 * quarter), now - 3600 + 900 * quarter });
+    auto heart = std::make_shared<JXHeartRateMeasurementData>();
+    heart->heartRates = { 68, 71, 75, 73, 70 };
+    heart->utc = now - 300;
+    heart->utcOffset = 60;
+    auto weight = std::make_shared<JXWeightMeasurementData>();
+    weight->utc = now - 60;
+    weight->weightValue = 68.4;
+    weight->impedanceValue = 512;
+    weight->userNumber = JXSimulator::userNumber(kScaleMac).value_or(0);
+    JXSimulator::pushMeasurements(kWristbandMac, { activity, heart });
+    JXSimulator::pushMeasurements(kScaleMac, { weight });
+
+    auto typesHeard = [&] {
+        std::map<unsigned, std::size_t> records;
+        for (const auto& upload : m_listener->uploads())
+            records[upload.dataType] += upload.records;
+        return records;
+    };
+    const unsigned expected[] = { 1, 3, 9 };
+    bool all = m_pacer.waitFor(
+        [&] {
+            auto heard = typesHeard();
+            return std::ranges::all_of(expected, [&](unsigned type) { return heard.contains(type); });
+        },
+        60);
+    auto heard = typesHeard();
+    const std::map<unsigned, std::string> names { { 1, "steps" }, { 3, "heart rate" }, { 9, "weight" } };
+    std::vector<std::string> parts;
+    for (const auto& [type, count] : heard)
+        parts.push_back(std::to_string(count) + " " + (names.contains(type) ? names.at(type) : "type " + std::to_string(type)));
+    std::string detail = "uploaded " + (parts.empty() ? std::string("nothing") : joined(parts));
+    if (m_server)
+        detail += "; the server holds " + std::to_string(m_server->store().measurements("QVUploadBraceletStep").size()) + " step records";
+    return { all, detail };
+}
+
 DemoScenario::Outcome DemoScenario::sync()
 {
     auto hub = QVDeviceManager::shareInstance();
@@ -366,6 +420,81 @@ DemoScenario::Outcome DemoScenario::sync()
     auto bound = hub->getBoundDevices().value_or(std::vector<std::shared_ptr<QVDevice>> {});
     return { passed, "push answered " + describe(*pushed) + ", pull answered " + describe(*pulled) + ", " + std::to_string(bound.size())
             + " devices in the store" };
+}
+
+DemoScenario::Outcome DemoScenario::upgradeFirmware()
+{
+    auto hub = QVDeviceManager::shareInstance();
+    auto wristband = boundDevice(kWristbandMac);
+    if (!wristband || !wristband->id())
+        return { false, "the wristband is not bound" };
+    auto deviceId = *wristband->id();
+    // The versions come from the device itself once it is connected.
+    const auto& live = m_found.at(kWristbandMac);
+    auto before = wristband->softwareVersion().value_or(live->softwareVersion().value_or(""));
+    auto hardware = wristband->hardwareVersion() ? wristband->hardwareVersion() : live->hardwareVersion();
+    auto model = wristband->model() ? wristband->model() : live->model();
+    if (m_server) {
+        std::string image(64 * 1024, '\0');
+        for (std::size_t index = 0; index < image.size(); ++index)
+            image[index] = static_cast<char>(index * 31 + 7);
+        m_server->addFirmware({ "QV657-B", "", "V210", "心率更准；续航更长", "qv657-b-v210.bin" }, image);
+    }
+
+    struct Check {
+        int code;
+        std::string msg;
+        Value data;
+    };
+    auto checked = std::make_shared<std::optional<Check>>();
+    hub->checkFirmwareModel(model, hardware, before, deviceId,
+        [checked](int code, const std::string& msg, const Value& data) { *checked = Check { code, msg, data }; });
+    if (!m_pacer.waitFor([&] { return checked->has_value(); }, 30))
+        return { false, "the firmware check got no answer" };
+    const Check& check = **checked;
+    if (check.code != 200)
+        return { false, "the firmware check answered " + std::to_string(check.code) + " " + check.msg };
+    if (!check.data.is_object())
+        return { false, "no newer firmware than " + before };
+    auto version = check.data.value(kQVWOTADataSoftwareVersionKey, std::string());
+    auto url = check.data.value(kQVWOTADataFileUrlkey, std::string());
+    QVWOTAUtility::storeOTADataDict(check.data, deviceId, before);
+    m_report.progress("firmware " + version + " offered for " + before + ": " + url);
+
+    auto canUpgrade = std::make_shared<std::optional<QVWOTAUpgradeCheckResult>>();
+    QVWOTAUtility::canUpgradeDevice(wristband, [canUpgrade](QVWOTAUpgradeCheckResult result) { *canUpgrade = result; });
+    if (!m_pacer.waitFor([&] { return canUpgrade->has_value(); }, 10) || **canUpgrade != QVWOTAUpgradeCheckResult::CanUpgrade)
+        return { false, "the wristband cannot be upgraded now (network, Bluetooth or connection)" };
+
+    auto file = std::make_shared<std::optional<std::string>>();
+    auto downloadFailed = std::make_shared<std::atomic<bool>>(false);
+    auto target = (fs::path(NSTemporaryDirectory()) / fs::path(url).filename()).string();
+    ServerCommunicationManager::GetServerCommunication()->downloadWithUrl(
+        url, target, nullptr, [file](const NSURL& saved) { *file = saved.path(); }, [downloadFailed](const std::shared_ptr<NSError>&) { *downloadFailed = true; });
+    if (!m_pacer.waitFor([&] { return file->has_value() || *downloadFailed; }, 30) || !file->has_value())
+        return { false, "the firmware file did not download from " + url };
+
+    auto progress = std::make_shared<std::atomic<int>>(-1);
+    auto result = std::make_shared<std::atomic<int>>(-1);
+    JXSimulator::scriptNextUpgrade(kWristbandMac, { static_cast<int>(JXOtaResult::Success), 100, false, version });
+    hub->upgradDevice(deviceId, **file, [progress](int percent) { *progress = percent; }, [result](int got) { *result = got; });
+    int shown = -1;
+    bool ended = m_pacer.waitFor(
+        [&] {
+            if (int now = *progress; now >= 0 && now / 20 != shown / 20) {
+                shown = now;
+                m_report.progress("upgrading " + std::to_string(now) + " %");
+            }
+            return *result >= 0;
+        },
+        60);
+    if (!ended)
+        return { false, "the upgrade did not end (last progress " + std::to_string(progress->load()) + " %)" };
+    if (*result != static_cast<int>(JXOtaResult::Success))
+        return { false, "the wristband reported upgrade result " + std::to_string(result->load()) };
+    if (auto row = wristband->device())
+        hub->updateDeviceVersion(version, row);
+    return { true, "checked, downloaded and installed " + version + " over " + before + " (" + std::to_string(fs::file_size(**file)) + " bytes)" };
 }
 
 DemoScenario::Outcome DemoScenario::uploadLogs()

@@ -63,7 +63,9 @@ private:
     Outcome listBoundDevices();
     Outcome makeActive();
     Outcome writeSettings();
+    Outcome receiveMeasurements();
     Outcome sync();
+    Outcome upgradeFirmware();
     Outcome uploadLogs();
     Outcome logOut();
 

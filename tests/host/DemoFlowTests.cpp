@@ -62,8 +62,9 @@ TEST_F(DemoFlow, TheWholeStoryPassesAndLeavesItsRecords)
 
     fs::path out(options.outDirectory);
     auto requests = fileText(out / "requests.jsonl");
-    EXPECT_NE(requests.find("QVNewAccountAuthorize"), std::string::npos);
-    EXPECT_NE(requests.find("/logan/upload.json"), std::string::npos);
+    for (const char* sent : { "QVNewAccountAuthorize", "QVBindDeviceByDeviceId", "QVApplyDeviceId", "QVSetActiveDevice", "QVSyncDataToServer",
+             "QVSyncDataFromServer", "QVUploadBraceletStep", "QVGetLastFirmware", "/firmware/", "/logan/upload.json" })
+        EXPECT_NE(requests.find(sent), std::string::npos) << sent;
     EXPECT_NE(fileText(out / "log.txt").find("qvhost demo: uploading the logs"), std::string::npos);
     auto summary = fileText(out / "summary.txt");
     auto total = std::to_string(report.steps().size());
