@@ -2,6 +2,7 @@
 
 #include "JXBluetooth/JXSimulator.h"
 #include "QVDeviceManager/Interface/DeviceManager/ota/QVWOTAUtility.h"
+#include "QVDeviceManager/Interface/DB/CoreData/QVLocalDataHelper.h"
 #include "QVDeviceManager/Interface/Model/QVDevice.h"
 #include "network/ReachabilityOverride.h"
 #include "support/VirtualClock.h"
@@ -206,6 +207,26 @@ TEST_F(FirmwareUpgrade, AnUpgradeRunsThroughTheFrameworkAndCanBeCancelled)
     ASSERT_TRUE(result);
     EXPECT_EQ(*result, static_cast<int>(JXOtaResult::Cancelled));
     EXPECT_EQ(progress.back(), 30);
+}
+
+TEST_F(FirmwareUpgrade, ANewFirmwareVersionIsStoredAsALocalChangeAndPushed)
+{
+    hub->loginWithUserId(userIdText);
+    ASSERT_TRUE(waitFor([&] { return !NSUserDefaults::standardUserDefaults().objectForKey("VeMar" + userIdText).is_null(); }));
+    auto& store = hub->localDataHelper();
+    auto row = store.DeviceWithDictionary({ { "id", "ota-row" }, { "mac", "AA:00:00:00:0C:01" }, { "softwareVersion", "V200" }, { "syncFlag", 1 },
+        { "isDelete", 0 } });
+    ASSERT_TRUE(row);
+    hub->saveDataBase();
+
+    hub->updateDeviceVersion("V210", row);
+    EXPECT_EQ(store.deviceWithId("ota-row")->softwareVersion(), "V210");
+    ASSERT_TRUE(waitFor([&] { return !recorded("QVSyncDataToServer").empty(); }));
+    auto body = parseJSON(recorded("QVSyncDataToServer")[0]["body"].get<std::string>()).value_or(Value());
+    ASSERT_TRUE(body["devices"].is_array());
+    ASSERT_EQ(body["devices"].size(), 1u);
+    EXPECT_EQ(body["devices"][0]["id"], "ota-row");
+    EXPECT_EQ(body["devices"][0]["softwareVersion"], "V210");
 }
 
 TEST(QVWOTAUtilityKeys, IgnoredVersionsAndFirmwareDataArePerDeviceInTheUserDefaults)
