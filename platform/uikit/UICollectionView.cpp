@@ -62,22 +62,12 @@ void UICollectionView::setBackgroundView(std::shared_ptr<UIView> view)
 
 void UICollectionView::registerFactory(const std::string& key, CellFactory factory)
 {
-    m_factories[key] = std::move(factory);
+    m_reusePool.registerFactory(key, std::move(factory));
 }
 
 std::shared_ptr<UICollectionReusableView> UICollectionView::dequeue(const std::string& key, const std::string& identifier)
 {
-    auto pool = m_pools.find(key);
-    if (pool != m_pools.end() && !pool->second.empty()) {
-        auto view = std::move(pool->second.back());
-        pool->second.pop_back();
-        view->prepareForReuse();
-        return view;
-    }
-    auto factory = m_factories.find(key);
-    if (factory == m_factories.end())
-        return nullptr;
-    return factory->second(identifier);
+    return m_reusePool.dequeue(key, identifier);
 }
 
 std::shared_ptr<UICollectionViewCell> UICollectionView::dequeueReusableCellWithReuseIdentifier(const std::string& identifier, const NSIndexPath&)
@@ -248,7 +238,7 @@ void UICollectionView::tile()
 
 void UICollectionView::recycle(const std::string& poolKey, const std::shared_ptr<UICollectionReusableView>& view)
 {
-    m_pools[poolKey].push_back(view);
+    m_reusePool.recycle(poolKey, view);
 }
 
 void UICollectionView::recycleCell(const NSIndexPath& indexPath, const std::shared_ptr<UICollectionViewCell>& cell)

@@ -6,6 +6,7 @@
 #include "UICollectionViewDataSource.h"
 #include "UICollectionViewDelegate.h"
 #include "UICollectionViewLayout.h"
+#include "UIReusePool.h"
 #include "UIScrollView.h"
 
 #include <functional>
@@ -32,7 +33,7 @@ inline constexpr UICollectionViewScrollPosition UICollectionViewScrollPositionRi
 // prepared again after it is invalidated and on each scroll step it asks to be.
 class UICollectionView : public UIScrollView {
 public:
-    using CellFactory = std::function<std::shared_ptr<UICollectionReusableView>(const std::string& reuseIdentifier)>;
+    using CellFactory = UIReusePool<UICollectionReusableView>::Factory;
 
     static std::shared_ptr<UICollectionView> make(const CGRect& frame, std::shared_ptr<UICollectionViewLayout> layout)
     {
@@ -135,8 +136,7 @@ private:
     std::weak_ptr<UICollectionViewDataSource> m_dataSource;
     std::weak_ptr<UICollectionViewDelegate> m_collectionDelegate;
     std::shared_ptr<UIView> m_backgroundView;
-    std::unordered_map<std::string, CellFactory> m_factories;
-    std::unordered_map<std::string, std::vector<std::shared_ptr<UICollectionReusableView>>> m_pools;
+    UIReusePool<UICollectionReusableView> m_reusePool;
     std::vector<long> m_itemCounts;
     std::map<NSIndexPath, std::shared_ptr<UICollectionViewCell>> m_visibleCells;
     std::map<SupplementaryKey, std::shared_ptr<UICollectionReusableView>> m_visibleSupplementaries;

@@ -137,22 +137,12 @@ void UITableView::registerClass(const ClassInfo* cellClass, const std::string& i
 
 void UITableView::registerCellFactory(const std::string& identifier, CellFactory factory)
 {
-    m_factories[identifier] = std::move(factory);
+    m_reusePool.registerFactory(identifier, std::move(factory));
 }
 
 std::shared_ptr<UITableViewCell> UITableView::dequeueReusableCellWithIdentifier(const std::string& identifier)
 {
-    auto pool = m_reusePool.find(identifier);
-    if (pool != m_reusePool.end() && !pool->second.empty()) {
-        auto cell = std::move(pool->second.back());
-        pool->second.pop_back();
-        cell->prepareForReuse();
-        return cell;
-    }
-    auto factory = m_factories.find(identifier);
-    if (factory == m_factories.end())
-        return nullptr;
-    return factory->second(identifier);
+    return m_reusePool.dequeue(identifier, identifier);
 }
 
 std::shared_ptr<UITableViewCell> UITableView::dequeueReusableCellWithIdentifier(const std::string& identifier, const NSIndexPath&)
@@ -644,7 +634,7 @@ void UITableView::recycleCell(const NSIndexPath& indexPath, const std::shared_pt
     if (auto delegate = m_tableDelegate.lock())
         delegate->tableViewDidEndDisplayingCellForRowAtIndexPath(*this, *cell, indexPath);
     if (cell->reuseIdentifier())
-        m_reusePool[*cell->reuseIdentifier()].push_back(cell);
+        m_reusePool.recycle(*cell->reuseIdentifier(), cell);
 }
 
 void UITableView::recycleEverything()

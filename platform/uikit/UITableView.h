@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NSIndexPath.h"
+#include "UIReusePool.h"
 #include "UIScrollView.h"
 #include "UITableViewCell.h"
 #include "UITableViewDataSource.h"
@@ -30,7 +31,7 @@ enum class UITableViewCellSeparatorStyle { None = 0, SingleLine = 1, SingleLineE
 // properties. Plain tables keep a section's header at the top while its rows pass under it.
 class UITableView : public UIScrollView {
 public:
-    using CellFactory = std::function<std::shared_ptr<UITableViewCell>(const std::string& reuseIdentifier)>;
+    using CellFactory = UIReusePool<UITableViewCell>::Factory;
 
     static constexpr CGFloat kDefaultRowHeight = 44;
 
@@ -203,8 +204,7 @@ private:
     std::shared_ptr<UIView> m_tableFooterView;
     std::shared_ptr<UIView> m_backgroundView;
 
-    std::unordered_map<std::string, CellFactory> m_factories;
-    std::unordered_map<std::string, std::vector<std::shared_ptr<UITableViewCell>>> m_reusePool;
+    UIReusePool<UITableViewCell> m_reusePool;
     std::vector<Section> m_sections;
     std::map<NSIndexPath, std::shared_ptr<UITableViewCell>> m_visibleCells;
     std::map<long, std::shared_ptr<UIView>> m_headerViews;
