@@ -602,6 +602,7 @@ bool WKWebView::decideActionPolicy(WebKitNavigationPolicyDecision* decision, boo
     WebKitNavigationType type = webkit_navigation_action_get_navigation_type(navigationAction);
     bool userGesture = webkit_navigation_action_is_user_gesture(navigationAction);
     std::optional<WKFrameInfo> targetFrame;
+    std::shared_ptr<WKNavigation> asked;
     if (!newWindow) {
         // WebKitGTK does not say which frame a navigation is for. Loads asked for here, their
         // redirects, history moves, reloads and clicked links are the main frame's; other
@@ -610,11 +611,23 @@ bool WKWebView::decideActionPolicy(WebKitNavigationPolicyDecision* decision, boo
             || type == WEBKIT_NAVIGATION_TYPE_RELOAD || (webkit_navigation_action_is_redirect(navigationAction) && m_navigation && !m_committed)
             || (type == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED && userGesture) || type == WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED;
         targetFrame.emplace(mainFrame, *request);
+        if (mainFrame && m_pendingNavigation && request->URL().absoluteString() == m_pendingURI)
+            asked = m_pendingNavigation;
     }
     WKNavigationAction action(*request, navigationTypeFrom(type), std::move(targetFrame), userGesture);
     auto pending = std::make_shared<PendingDecision>(WEBKIT_POLICY_DECISION(decision));
     bool decides = delegate->webViewDecidePolicyForNavigationAction(*this, action,
-        [pending](WKNavigationActionPolicy policy) { pending->decide(policy == WKNavigationActionPolicy::Allow); });
+        [pending, asked, weak = weakSelf()](WKNavigationActionPolicy policy) {
+            bool allow = policy == WKNavigationActionPolicy::Allow;
+            pending->decide(allow);
+            // A load we were asked for and that is refused never starts: nothing is left to time out.
+            auto view = weak.lock();
+            if (!allow && asked && view && view->m_pendingNavigation == asked) {
+                view->m_pendingNavigation.reset();
+                view->m_pendingURI.clear();
+                view->disarmTimeout();
+            }
+        });
     if (!decides)
         pending->decide(true);
     return TRUE;

@@ -120,10 +120,12 @@ TEST_F(WKWebViewTest, CancelledActionsAndResponsesLoadNothing)
     ASSERT_TRUE(load(m_server.url("/a")));
 
     m_delegate->actionRule = [](const WKNavigationAction&) { return WKNavigationActionPolicy::Cancel; };
-    m_view->loadRequest(NSURLRequest(m_server.url("/b")));
-    waitFor([] { return false; }, 0.5);
+    m_view->loadRequest(NSURLRequest(m_server.url("/b"), 0.3));
+    waitFor([] { return false; }, 0.6);
     EXPECT_TRUE(m_server.headerValues("/b", "Host").empty());
     EXPECT_EQ(m_view->title(), "A");
+    // Refused, it has nothing left to time out.
+    EXPECT_EQ(m_delegate->failed, 0);
 
     m_delegate->actionRule = nullptr;
     m_delegate->responseRule = [](const WKNavigationResponse&) { return WKNavigationResponsePolicy::Cancel; };
