@@ -17,11 +17,6 @@ void QVMeasurementUploadRequest::setRecordList(const std::string& listKey, Value
     addDictionaryValue(Value { { listKey, std::move(list) } });
 }
 
-Value QVMeasurementUploadRequest::textOr(const std::string& text, Value fallback)
-{
-    return text.empty() ? std::move(fallback) : Value(text);
-}
-
 Value QVMeasurementUploadRequest::numberOr(long long number, Value fallback)
 {
     return number == 0 ? std::move(fallback) : Value(number);

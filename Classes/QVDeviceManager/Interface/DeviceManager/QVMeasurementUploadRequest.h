@@ -36,8 +36,7 @@ protected:
     // The body key holding the per-record dictionaries.
     void setRecordList(const std::string& listKey, Value list);
 
-    // A record's unset values (empty texts, zero numbers) are sent as the key's fallback.
-    static Value textOr(const std::string& text, Value fallback);
+    // A record's unset (zero) values are sent as the key's fallback.
     static Value numberOr(long long number, Value fallback);
     static Value timeTextOr(long long seconds, Value fallback);
 };
