@@ -62,18 +62,24 @@ int main(int argc, char** argv)
 
     std::printf("qvhost demo: a host application embedding the device framework, against %s\n\n",
         options->usesOwnServer() ? "its own maker server with simulated devices" : "the given hosts with simulated devices");
-    DemoPacer pacer(false);
-    DemoReport report;
-    DemoScenario scenario(*options, pacer, report);
-    bool passed = scenario.run();
+    bool passed = false;
+    {
+        DemoPacer pacer(false);
+        DemoReport report;
+        DemoScenario scenario(*options, pacer, report);
+        passed = scenario.run();
 
-    std::printf("\n%s", report.summaryTable().c_str());
-    std::printf("Written to %s: requests.jsonl, log.txt, summary.txt\n", options->outDirectory.c_str());
-    if (!passed) {
-        if (const auto* failure = report.firstFailure())
-            std::fprintf(stderr, "qvhost: the step \"%s\" failed: %s\n", failure->name.c_str(), failure->detail.c_str());
+        std::printf("\n%s", report.summaryTable().c_str());
+        std::printf("Written to %s: requests.jsonl, log.txt, summary.txt\n", options->outDirectory.c_str());
+        if (!passed) {
+            if (const auto* failure = report.firstFailure())
+                std::fprintf(stderr, "qvhost: the step \"%s\" failed: %s\n", failure->name.c_str(), failure->detail.c_str());
+        }
+        if (options->keepServer && scenario.server())
+            keepServing(*scenario.server());
     }
-    if (options->keepServer && scenario.server())
-        keepServing(*scenario.server());
-    return passed ? 0 : 1;
+    // The framework's worker threads are detached and may still be writing a log line: end
+    // without destroying statics under them.
+    std::fflush(nullptr);
+    std::_Exit(passed ? 0 : 1);
 }

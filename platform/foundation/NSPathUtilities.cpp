@@ -21,15 +21,16 @@ std::string homeFromEnvironment()
 
 std::string NSHomeDirectory()
 {
-    static std::mutex s_mutex;
-    static std::set<std::string> s_prepared;
+    // Never destroyed: worker threads still writing files may ask while the process exits.
+    static auto* s_mutex = new std::mutex;
+    static auto* s_prepared = new std::set<std::string>;
     std::string home = homeFromEnvironment();
-    std::lock_guard lock(s_mutex);
-    if (!s_prepared.contains(home)) {
+    std::lock_guard lock(*s_mutex);
+    if (!s_prepared->contains(home)) {
         std::error_code ignored;
         for (const char* folder : { "Documents", "Library/Caches", "Library/Preferences", "Library/Application Support", "tmp" })
             std::filesystem::create_directories(std::filesystem::path(home) / folder, ignored);
-        s_prepared.insert(home);
+        s_prepared->insert(home);
     }
     return home;
 }

@@ -105,11 +105,12 @@ FaceInfo resolveFace(const PangoFontDescription* description)
 
 const FaceInfo& faceInfo(const PangoFontDescription* description)
 {
-    static std::mutex s_mutex;
-    static std::map<std::tuple<std::string, int, int>, FaceInfo> s_faces;
+    // Never destroyed: text may still be measured off the main thread while the process exits.
+    static auto* s_mutex = new std::mutex;
+    static auto& s_faces = *new std::map<std::tuple<std::string, int, int>, FaceInfo>;
     std::tuple<std::string, int, int> key { pango_font_description_get_family(description),
         pango_font_description_get_weight(description), pango_font_description_get_style(description) };
-    std::lock_guard lock(s_mutex);
+    std::lock_guard lock(*s_mutex);
     auto it = s_faces.find(key);
     if (it == s_faces.end())
         it = s_faces.emplace(key, resolveFace(description)).first;
@@ -147,9 +148,9 @@ std::optional<InstalledFace> findInstalledFace(const char* object, const std::st
 
 std::optional<InstalledFace> installedFace(const std::string& name)
 {
-    static std::mutex s_mutex;
-    static std::map<std::string, std::optional<InstalledFace>> s_cache;
-    std::lock_guard lock(s_mutex);
+    static auto* s_mutex = new std::mutex;
+    static auto& s_cache = *new std::map<std::string, std::optional<InstalledFace>>;
+    std::lock_guard lock(*s_mutex);
     auto it = s_cache.find(name);
     if (it != s_cache.end())
         return it->second;

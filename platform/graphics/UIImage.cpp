@@ -73,12 +73,13 @@ std::shared_ptr<UIImage> UIImage::imageNamed(const std::string& name, const std:
 {
     if (bundlePath.empty() || !staysInside(name))
         return nullptr;
-    static std::mutex s_mutex;
-    static std::map<std::string, std::shared_ptr<UIImage>> s_cache;
+    // Never destroyed: images may still be loaded off the main thread while the process exits.
+    static auto* s_mutex = new std::mutex;
+    static auto& s_cache = *new std::map<std::string, std::shared_ptr<UIImage>>;
     for (const fs::path& candidate : namedCandidates(name)) {
         std::string path = (fs::path(bundlePath) / candidate).string();
         {
-            std::lock_guard lock(s_mutex);
+            std::lock_guard lock(*s_mutex);
             if (auto it = s_cache.find(path); it != s_cache.end())
                 return it->second;
         }
@@ -86,7 +87,7 @@ std::shared_ptr<UIImage> UIImage::imageNamed(const std::string& name, const std:
         if (!fs::is_regular_file(path, error))
             continue;
         if (auto image = imageWithContentsOfFile(path)) {
-            std::lock_guard lock(s_mutex);
+            std::lock_guard lock(*s_mutex);
             s_cache.emplace(path, image);
             return image;
         }

@@ -1,6 +1,7 @@
 // Every test process gets an app home of its own, removed when it ends.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -24,5 +25,8 @@ int main(int argc, char** argv)
         std::filesystem::remove(home + ".keychain", ignored);
         std::filesystem::remove(home + ".keychain.lock", ignored);
     }
-    return result;
+    // The dispatch pool's threads are detached and may still be running a block (a log line
+    // being written, say): end without destroying statics under them.
+    std::fflush(nullptr);
+    std::_Exit(result);
 }
