@@ -188,7 +188,7 @@ TEST_F(MeasurementServerTest, WaitingRowsOfATypeGoInOneRequestAndTheListenersGet
     EXPECT_EQ(first->step, 100u);
 }
 
-TEST_F(MeasurementServerTest, FailedUploadsWaitAndTheNextLoginRetriesEveryTypeInItsOrder)
+TEST_F(MeasurementServerTest, FailedUploadsWaitAndTheNextLoginRetriesEveryType)
 {
     const std::vector<std::pair<unsigned long, const char*>> types {
         { 1, "QVUploadBraceletStep" }, { 2, "QVUploadBraceletSleep" }, { 3, "QVSyncHeartRate" }, { 5, "QVUploadRunRecord" },
@@ -220,13 +220,17 @@ TEST_F(MeasurementServerTest, FailedUploadsWaitAndTheNextLoginRetriesEveryTypeIn
     server.recorder().clear();
     manager->tryUploadAllDataForUserId(userIdText);
     ASSERT_TRUE(waitFor([&] { return rows().empty(); }));
-    auto entries = server.recorder().entries();
-    std::ranges::sort(entries, {}, [](const nlohmann::json& entry) { return entry["time"].get<double>(); });
-    std::vector<std::string> order;
-    for (auto& entry : entries)
-        order.push_back(entry["name"].get<std::string>());
-    EXPECT_EQ(order, (std::vector<std::string> { "QVUploadBpData", "QVUploadBraceletStep", "QVSyncHeartRate", "QVUploadBraceletSleep",
-                         "QVUploadRunRecord", "QVSyncRunCalories", "QVSyncSportHeartRate", "QVUploadBtDeviceWeight" }));
+    // The checks start in the login's order, but their uploads run at once, so the server may
+    // see them in any order: each type is sent again exactly once.
+    std::vector<std::string> sent;
+    for (auto& entry : server.recorder().entries())
+        sent.push_back(entry["name"].get<std::string>());
+    std::ranges::sort(sent);
+    std::vector<std::string> expected;
+    for (auto& [type, name] : types)
+        expected.push_back(name);
+    std::ranges::sort(expected);
+    EXPECT_EQ(sent, expected);
 }
 
 TEST_F(MeasurementServerTest, TwoChecksAtOnceSendEachRowOnce)
