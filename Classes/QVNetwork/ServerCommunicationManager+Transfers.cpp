@@ -122,22 +122,14 @@ std::string ServerCommunicationManager::downloadWithUrl(const std::string& url, 
             return;
         }
         auto destination = saveFilePath && !saveFilePath->empty() ? *saveFilePath : newCachesFilePath(*parsed);
-        auto task = self->uploadDownloadSession()->downloadTaskWithURL(*parsed,
-            [self, requestId, destination, success, failure](std::optional<NSURL> location, std::shared_ptr<NSHTTPURLResponse> response, std::shared_ptr<NSError> error) {
-                self->removeTaskForRequestId(requestId);
-                auto problem = downloadError(response, error);
-                if (!problem && (!location || !placeDownload(*location, destination)))
-                    problem = networkError(NSURLErrorDomain, NSURLErrorCannotWriteToFile);
-                if (problem) {
-                    if (failure)
-                        failure(problem);
-                } else if (success) {
-                    success(NSURL::fileURLWithPath(destination));
-                }
-            });
-        self->setProgressBlock(task->taskIdentifier(), progress);
-        self->cacheTask(task, requestId);
-        task->resume();
+        self->startDownload(*parsed, destination, requestId, progress, [destination, success, failure](const std::shared_ptr<NSError>& problem) {
+            if (problem) {
+                if (failure)
+                    failure(problem);
+            } else if (success) {
+                success(NSURL::fileURLWithPath(destination));
+            }
+        });
     });
     return requestId;
 }
@@ -167,27 +159,39 @@ std::string ServerCommunicationManager::downloadWithRequest(const std::shared_pt
             return;
         }
         auto destination = saveFilePath && !saveFilePath->empty() ? *saveFilePath : newCachesFilePath(*url);
-        auto task = self->uploadDownloadSession()->downloadTaskWithURL(*url,
-            [self, request, requestId, destination, completed, failed](std::optional<NSURL> location, std::shared_ptr<NSHTTPURLResponse> reply, std::shared_ptr<NSError> error) {
-                self->removeTaskForRequestId(requestId);
-                if (downloadError(reply, error) || !location || !placeDownload(*location, destination)) {
-                    failed();
-                    return;
-                }
-                auto response = std::make_shared<QVBaseResponse>();
-                response->setRequest(request);
-                response->setRet(QVResponseRetSuccess);
-                response->setStatusCode(200);
-                response->setMsg(kDownloadSucceeded);
-                response->setData(Value::binary(Data::dataWithString(destination).vector()));
-                if (completed)
-                    completed(nullptr, response);
-            });
-        self->setProgressBlock(task->taskIdentifier(), progress);
-        self->cacheTask(task, requestId);
-        task->resume();
+        self->startDownload(*url, destination, requestId, progress, [request, destination, completed, failed](const std::shared_ptr<NSError>& problem) {
+            if (problem) {
+                failed();
+                return;
+            }
+            auto response = std::make_shared<QVBaseResponse>();
+            response->setRequest(request);
+            response->setRet(QVResponseRetSuccess);
+            response->setStatusCode(200);
+            response->setMsg(kDownloadSucceeded);
+            response->setData(Value::binary(Data::dataWithString(destination).vector()));
+            if (completed)
+                completed(nullptr, response);
+        });
     });
     return requestId;
+}
+
+void ServerCommunicationManager::startDownload(const NSURL& url, const std::string& destination, const std::string& requestId, QVProgressBlock progress,
+    std::function<void(const std::shared_ptr<NSError>& problem)> done)
+{
+    auto self = sharedFrom(this);
+    auto task = uploadDownloadSession()->downloadTaskWithURL(url,
+        [self, requestId, destination, done](std::optional<NSURL> location, std::shared_ptr<NSHTTPURLResponse> response, std::shared_ptr<NSError> error) {
+            self->removeTaskForRequestId(requestId);
+            auto problem = downloadError(response, error);
+            if (!problem && (!location || !placeDownload(*location, destination)))
+                problem = networkError(NSURLErrorDomain, NSURLErrorCannotWriteToFile);
+            done(problem);
+        });
+    setProgressBlock(task->taskIdentifier(), progress);
+    cacheTask(task, requestId);
+    task->resume();
 }
 
 std::string ServerCommunicationManager::uploadFileWithUrl(const std::string& url, const Value&, const Data& uploadedData, const std::string&,

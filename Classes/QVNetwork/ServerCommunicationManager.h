@@ -126,6 +126,10 @@ private:
     void cacheTask(const std::shared_ptr<NSURLSessionTask>& task, const std::string& requestId);
     void removeTaskForRequestId(const std::string& requestId);
     void setProgressBlock(unsigned long taskIdentifier, QVProgressBlock progress);
+    // Downloads the URL into destination under the request id; done gets the failure, or null
+    // once the file is in place.
+    void startDownload(const NSURL& url, const std::string& destination, const std::string& requestId, QVProgressBlock progress,
+        std::function<void(const std::shared_ptr<NSError>& problem)> done);
     void reportProgress(unsigned long taskIdentifier, std::int64_t done, std::int64_t expected);
     void removeProgressBlock(unsigned long taskIdentifier);
     // An upload's reply made into the request's response and classified like a JSON reply,

@@ -32,11 +32,32 @@ std::shared_ptr<NSHTTPCookie> cookieFrom(SoupCookie* soup)
     return NSHTTPCookie::cookieWithProperties(properties);
 }
 
-template<typename T>
-struct Pending {
-    WebKitCookieManager* manager;
-    T completion;
+using CookieChangeStart = void (*)(WebKitCookieManager*, SoupCookie*, GCancellable*, GAsyncReadyCallback, gpointer);
+using CookieChangeFinish = gboolean (*)(WebKitCookieManager*, GAsyncResult*, GError**);
+
+struct PendingChange {
+    CookieChangeFinish finish;
+    WKHTTPCookieStore::Completion completion;
 };
+
+// Adds or deletes the cookie, then calls the completion; at once when there is nothing to do.
+void changeCookie(WebKitCookieManager* manager, const std::shared_ptr<NSHTTPCookie>& cookie, WKHTTPCookieStore::Completion completion,
+    CookieChangeStart start, CookieChangeFinish finish)
+{
+    if (!manager || !cookie) {
+        if (completion)
+            completion();
+        return;
+    }
+    SoupCookie* soup = soupCookieFrom(*cookie);
+    start(manager, soup, nullptr, [](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<PendingChange> pending(static_cast<PendingChange*>(data));
+        pending->finish(WEBKIT_COOKIE_MANAGER(source), result, nullptr);
+        if (pending->completion)
+            pending->completion();
+    }, new PendingChange { finish, std::move(completion) });
+    soup_cookie_free(soup);
+}
 
 } // namespace
 
@@ -52,9 +73,9 @@ void WKHTTPCookieStore::getAllCookies(CookiesCompletion completion)
             completion({});
         return;
     }
-    auto* pending = new Pending<CookiesCompletion> { m_manager, std::move(completion) };
+    auto* pending = new CookiesCompletion(std::move(completion));
     webkit_cookie_manager_get_all_cookies(m_manager, nullptr, [](GObject* source, GAsyncResult* result, gpointer data) {
-        std::unique_ptr<Pending<CookiesCompletion>> pending(static_cast<Pending<CookiesCompletion>*>(data));
+        std::unique_ptr<CookiesCompletion> pending(static_cast<CookiesCompletion*>(data));
         GList* list = webkit_cookie_manager_get_all_cookies_finish(WEBKIT_COOKIE_MANAGER(source), result, nullptr);
         std::vector<std::shared_ptr<NSHTTPCookie>> cookies;
         for (GList* item = list; item; item = item->next) {
@@ -62,43 +83,17 @@ void WKHTTPCookieStore::getAllCookies(CookiesCompletion completion)
                 cookies.push_back(std::move(cookie));
         }
         g_list_free_full(list, reinterpret_cast<GDestroyNotify>(soup_cookie_free));
-        if (pending->completion)
-            pending->completion(std::move(cookies));
+        if (*pending)
+            (*pending)(std::move(cookies));
     }, pending);
 }
 
 void WKHTTPCookieStore::setCookie(const std::shared_ptr<NSHTTPCookie>& cookie, Completion completion)
 {
-    if (!m_manager || !cookie) {
-        if (completion)
-            completion();
-        return;
-    }
-    SoupCookie* soup = soupCookieFrom(*cookie);
-    auto* pending = new Pending<Completion> { m_manager, std::move(completion) };
-    webkit_cookie_manager_add_cookie(m_manager, soup, nullptr, [](GObject* source, GAsyncResult* result, gpointer data) {
-        std::unique_ptr<Pending<Completion>> pending(static_cast<Pending<Completion>*>(data));
-        webkit_cookie_manager_add_cookie_finish(WEBKIT_COOKIE_MANAGER(source), result, nullptr);
-        if (pending->completion)
-            pending->completion();
-    }, pending);
-    soup_cookie_free(soup);
+    changeCookie(m_manager, cookie, std::move(completion), webkit_cookie_manager_add_cookie, webkit_cookie_manager_add_cookie_finish);
 }
 
 void WKHTTPCookieStore::deleteCookie(const std::shared_ptr<NSHTTPCookie>& cookie, Completion completion)
 {
-    if (!m_manager || !cookie) {
-        if (completion)
-            completion();
-        return;
-    }
-    SoupCookie* soup = soupCookieFrom(*cookie);
-    auto* pending = new Pending<Completion> { m_manager, std::move(completion) };
-    webkit_cookie_manager_delete_cookie(m_manager, soup, nullptr, [](GObject* source, GAsyncResult* result, gpointer data) {
-        std::unique_ptr<Pending<Completion>> pending(static_cast<Pending<Completion>*>(data));
-        webkit_cookie_manager_delete_cookie_finish(WEBKIT_COOKIE_MANAGER(source), result, nullptr);
-        if (pending->completion)
-            pending->completion();
-    }, pending);
-    soup_cookie_free(soup);
+    changeCookie(m_manager, cookie, std::move(completion), webkit_cookie_manager_delete_cookie, webkit_cookie_manager_delete_cookie_finish);
 }
