@@ -9,6 +9,11 @@
 
 QV_REGISTER_CLASS(UIControl);
 
+void UIControl::addAction(ActionBlock action, UIControlEvents events)
+{
+    m_blockActions.emplace_back(std::move(action), events);
+}
+
 void UIControl::removeTarget(const NSObject* target, UIControlEvents events)
 {
     for (auto& entry : m_actions)
@@ -39,6 +44,8 @@ UIControlEvents UIControl::allControlEvents() const
     UIControlEvents events = 0;
     for (const auto& entry : m_actions)
         events |= entry.events;
+    for (const auto& [action, actionEvents] : m_blockActions)
+        events |= actionEvents;
     return events;
 }
 
@@ -51,6 +58,10 @@ void UIControl::sendActionsForControlEvents(UIControlEvents events)
         if (entry.events & events)
             entry.action.invoke(*this);
     std::erase_if(m_actions, [](const Entry& entry) { return !entry.action.isAlive(); });
+    auto blocks = m_blockActions;
+    for (const auto& [action, actionEvents] : blocks)
+        if (actionEvents & events)
+            action(*this);
 }
 
 void UIControl::setEnabled(bool enabled)

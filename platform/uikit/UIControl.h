@@ -4,6 +4,7 @@
 #include "UIControlState.h"
 #include "UIView.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -30,6 +31,11 @@ public:
     {
         removeTargetAction(target.get(), TargetAction::keyOf(action), events);
     }
+    // A block for those events, for owners that cannot hand out a reference to themselves yet
+    // (a view wiring its subviews while it is being made). The control keeps the block, so it
+    // must not hold the control's owner strongly.
+    using ActionBlock = std::function<void(UIControl& sender)>;
+    void addAction(ActionBlock action, UIControlEvents events);
     // Every action of the target (every action at all for null) for those events.
     void removeTarget(const NSObject* target, UIControlEvents events = UIControlEventAllEvents);
     std::vector<std::shared_ptr<NSObject>> allTargets() const;
@@ -76,6 +82,7 @@ private:
     bool isInsideWithSlop(CGPoint point) const;
 
     std::vector<Entry> m_actions;
+    std::vector<std::pair<ActionBlock, UIControlEvents>> m_blockActions;
     bool m_enabled { true };
     bool m_selected { false };
     bool m_highlighted { false };
