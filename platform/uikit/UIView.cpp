@@ -20,6 +20,9 @@ QV_REGISTER_CLASS(UIView);
 namespace {
 
 bool s_layoutPassScheduled = false;
+// Resizes of views so far; a layout pass in which a layoutSubviews resized a view whose
+// subviews are placed by constraints needs one more constraint solve.
+unsigned long s_boundsSizeChanges = 0;
 
 const std::shared_ptr<UIColor>& systemBlue()
 {
@@ -101,6 +104,7 @@ void UIView::layerDidChangeValueForKey(CALayer& layer, const std::string& key, c
     if (key == "bounds") {
         CGSize oldSize = oldValue.as<CGRect>().size;
         if (oldSize != m_layer->bounds().size) {
+            ++s_boundsSizeChanges;
             setNeedsLayout();
             if (m_autoresizesSubviews)
                 resizeSubviewsWithOldSize(oldSize);
@@ -554,11 +558,14 @@ void UIView::layoutIfNeeded()
         root = root->m_superview;
     auto keep = root->weak_from_this().lock();
     constexpr int kMaximumPasses = 4;
+    bool resized = false;
     for (int pass = 0; pass < kMaximumPasses; ++pass) {
-        if (pass > 0 && !root->m_needsLayout && !root->m_subtreeNeedsLayout)
+        if (pass > 0 && !resized && !root->m_needsLayout && !root->m_subtreeNeedsLayout)
             break;
         root->layoutWithConstraints();
+        unsigned long changesBefore = s_boundsSizeChanges;
         root->layoutSubtreeIfNeeded();
+        resized = s_boundsSizeChanges != changesBefore;
     }
 }
 

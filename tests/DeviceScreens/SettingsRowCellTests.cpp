@@ -90,8 +90,9 @@ TEST_F(SettingsRowCellTest, EachStyleShowsItsViews)
         EXPECT_EQ(!cell->switchControl()->isHidden(), c.toggle);
         EXPECT_EQ(!cell->unbindButton()->isHidden(), c.unbind);
         EXPECT_EQ(!cell->rightSelectImageView()->isHidden(), c.check);
-        if (c.title)
+        if (c.title) {
             EXPECT_EQ(cell->titleLabel()->text(), "Title");
+        }
         if (c.value) {
             EXPECT_EQ(cell->subContentLabel()->text(), "Value");
             EXPECT_EQ(cell->subContentLabel()->textAlignment(), c.alignment);
