@@ -44,13 +44,30 @@ void WebKitEngine::registerURLScheme(const std::string& scheme)
     webkit_security_manager_register_uri_scheme_as_secure(security, lower.c_str());
 }
 
-void WebKitEngine::handleSchemeRequest(WebKitURISchemeRequest* request, void*)
+void WebKitEngine::registerURLSchemeHandler(const std::string& scheme, std::shared_ptr<WKURLSchemeHandler> handler)
 {
+    if (!m_context || scheme.empty() || !handler)
+        return;
+    registerURLScheme(scheme);
+    std::string lower = scheme;
+    std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    m_processHandlers[lower] = std::move(handler);
+}
+
+void WebKitEngine::handleSchemeRequest(WebKitURISchemeRequest* request, void* data)
+{
+    auto& engine = *static_cast<WebKitEngine*>(data);
     auto task = WKURLSchemeTask::make(request);
     if (!task)
         return;
     WKWebView* view = WKWebView::fromWebKitWebView(webkit_uri_scheme_request_get_web_view(request));
-    auto handler = view ? view->configuration()->urlSchemeHandlerForURLScheme(webkit_uri_scheme_request_get_scheme(request)) : nullptr;
+    const char* scheme = webkit_uri_scheme_request_get_scheme(request);
+    auto handler = view ? view->configuration()->urlSchemeHandlerForURLScheme(scheme) : nullptr;
+    if (!handler && view) {
+        auto found = engine.m_processHandlers.find(scheme ? scheme : "");
+        if (found != engine.m_processHandlers.end())
+            handler = found->second;
+    }
     if (!handler) {
         task->didFailWithError(NSError::errorWithDomain(WKErrorDomain, WKErrorUnknown,
             Value { { NSLocalizedDescriptionKey, "No handler for the URL scheme" } }));

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
 
+class WKURLSchemeHandler;
 typedef struct _GTlsCertificate GTlsCertificate;
 typedef struct _GTlsDatabase GTlsDatabase;
 typedef struct _WebKitURISchemeRequest WebKitURISchemeRequest;
@@ -22,6 +25,10 @@ public:
 
     // Idempotent; the scheme is lower-cased.
     void registerURLScheme(const std::string& scheme);
+    // Answers the scheme in every view of the process, as a URL protocol registered for the
+    // whole process would; a handler of the view's own configuration comes first. Also for
+    // views made before.
+    void registerURLSchemeHandler(const std::string& scheme, std::shared_ptr<WKURLSchemeHandler> handler);
     bool trustsCertificate(GTlsCertificate* certificate, const std::string& host);
 
 private:
@@ -32,4 +39,5 @@ private:
     std::string m_extraAuthorityFile;
     GTlsDatabase* m_extraAuthority { nullptr };
     std::set<std::string> m_schemes;
+    std::map<std::string, std::shared_ptr<WKURLSchemeHandler>> m_processHandlers;
 };

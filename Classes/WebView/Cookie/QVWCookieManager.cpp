@@ -1,0 +1,150 @@
+#include "WebView/Cookie/QVWCookieManager.h"
+
+#include "QVBluetoothUIUIConfig.h"
+#include "QVNetwork/QVServerHosts.h"
+#include "foundation/NSDate.h"
+#include "foundation/NSString.h"
+#include "network/NSHTTPCookieStorage.h"
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+constexpr double kCookieLifetime = 86400;
+
+std::optional<std::string> hostOf(const std::string& origin)
+{
+    auto url = NSURL::URLWithString(origin);
+    return url && url->host() && !url->host()->empty() ? std::optional<std::string>(lowercaseString(*url->host())) : std::nullopt;
+}
+
+bool isUnder(const std::string& host, const std::string& domain)
+{
+    return host == domain || (host.size() > domain.size() && host.ends_with("." + domain));
+}
+
+std::string javascriptStringLiteral(const std::string& text)
+{
+    return toJSONString(Value(text));
+}
+
+} // namespace
+
+std::vector<std::string> QVWCookieManager::makerWebDomains()
+{
+    std::vector<std::string> domains;
+    for (bool test : { false, true }) {
+        auto host = hostOf(QVServerHosts::shared().host(QVServerHosts::Kind::Web, test));
+        if (host && std::ranges::find(domains, *host) == domains.end())
+            domains.push_back(*host);
+    }
+    return domains;
+}
+
+std::optional<std::string> QVWCookieManager::makerWebDomainOfURL(const NSURL& url)
+{
+    auto scheme = lowercaseString(url.scheme().value_or(""));
+    if ((scheme != "https" && scheme != "http") || !url.host())
+        return std::nullopt;
+    auto host = lowercaseString(*url.host());
+    for (const auto& domain : makerWebDomains()) {
+        if (isUnder(host, domain))
+            return domain;
+    }
+    return std::nullopt;
+}
+
+bool QVWCookieManager::isMakerWebURL(const NSURL& url)
+{
+    return makerWebDomainOfURL(url).has_value();
+}
+
+std::shared_ptr<NSHTTPCookie> QVWCookieManager::cookieuserWithValue(const std::string& value, const std::string& key, const std::string& url)
+{
+    auto parsed = NSURL::URLWithString(url);
+    auto domain = parsed ? makerWebDomainOfURL(*parsed) : std::nullopt;
+    if (!domain)
+        return nullptr;
+    return NSHTTPCookie::cookieWithProperties(Value {
+        { NSHTTPCookieName, key },
+        { NSHTTPCookieValue, value },
+        { NSHTTPCookieDomain, "." + *domain },
+        { NSHTTPCookieOriginURL, url },
+        { NSHTTPCookiePath, "/" },
+        { NSHTTPCookieVersion, "0" },
+        { NSHTTPCookieExpires, NSDate::date().timeIntervalSince1970() + kCookieLifetime },
+    });
+}
+
+void QVWCookieManager::setCookieWithURL(const NSURL& url)
+{
+    auto account = QVBluetoothUIUIConfig::defaultConfig().accountInfo();
+    if (!account || !isMakerWebURL(url))
+        return;
+    auto storage = NSHTTPCookieStorage::sharedHTTPCookieStorage();
+    const std::pair<const char*, const std::optional<std::string>&> values[] = { { "userId", account->userId }, { "accessToken", account->accessToken } };
+    for (const auto& [name, value] : values) {
+        if (!value)
+            continue;
+        if (auto cookie = cookieuserWithValue(*value, name, url.absoluteString()))
+            storage->setCookie(cookie);
+    }
+}
+
+std::string QVWCookieManager::readCurrentCookie(const NSURL& url)
+{
+    std::string header;
+    std::set<std::string> names;
+    for (const auto& cookie : NSHTTPCookieStorage::sharedHTTPCookieStorage()->cookiesForURL(url)) {
+        if (!names.insert(cookie->name()).second)
+            continue;
+        header += cookie->name() + "=" + cookie->value() + ";";
+    }
+    if (!header.empty())
+        header.pop_back();
+    return header;
+}
+
+void QVWCookieManager::deleteCookieWithURL(const NSURL& url)
+{
+    auto storage = NSHTTPCookieStorage::sharedHTTPCookieStorage();
+    for (const auto& cookie : storage->cookiesForURL(url))
+        storage->deleteCookie(cookie);
+}
+
+void QVWCookieManager::setCookie(Value properties, const NSURL& url)
+{
+    if (!properties.is_object())
+        return;
+    if (auto domain = makerWebDomainOfURL(url)) {
+        properties[NSHTTPCookieDomain] = "." + *domain;
+        properties[NSHTTPCookiePath] = "/";
+    }
+    properties[NSHTTPCookieOriginURL] = url.absoluteString();
+    if (auto cookie = NSHTTPCookie::cookieWithProperties(properties))
+        NSHTTPCookieStorage::sharedHTTPCookieStorage()->setCookie(cookie);
+}
+
+std::string QVWCookieManager::documentStartCookieScript()
+{
+    auto domains = makerWebDomains();
+    if (domains.empty())
+        return "";
+    Value domainList = Value::array();
+    std::string writes;
+    std::set<std::string> written;
+    auto storage = NSHTTPCookieStorage::sharedHTTPCookieStorage();
+    for (const auto& domain : domains) {
+        domainList.push_back(domain);
+        for (const auto& cookie : storage->cookiesForURL(*NSURL::URLWithString("https://" + domain + "/"))) {
+            if (!written.insert(cookie->name()).second)
+                continue;
+            writes += "document.cookie = " + javascriptStringLiteral(cookie->name() + "=" + cookie->value()) + ";";
+        }
+    }
+    if (writes.empty())
+        return "";
+    return ";(function() { var host = location.hostname.toLowerCase(); var domains = " + toJSONString(domainList)
+        + "; if (!domains.some(function(domain) { return host === domain || host.endsWith('.' + domain); })) { return; } " + writes + " })();";
+}

@@ -1,0 +1,82 @@
+#include "WebView/JSBridge/QVSyncJSMessageCallProtocl.h"
+
+#include "WebView/JSBridge/QVJBBridgeInstanceCache.h"
+#include "WebView/JSBridge/QVJavascriptBatchBridge.h"
+#include "dispatch/RunLoop.h"
+#include "foundation/NSString.h"
+#include "network/NSHTTPURLResponse.h"
+#include "webkit/WKURLSchemeTask.h"
+#include "webkit/WebKitEngine.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace {
+
+std::shared_ptr<NSError> noReplyError()
+{
+    return NSError::errorWithDomain(QVSyncJSMessageCallProtocl::kErrorDomain, -1, Value { { "msg", "无返回数据" } });
+}
+
+} // namespace
+
+std::shared_ptr<QVSyncJSMessageCallProtocl> QVSyncJSMessageCallProtocl::shared()
+{
+    static auto* s_protocol = new std::shared_ptr<QVSyncJSMessageCallProtocl>(std::make_shared<QVSyncJSMessageCallProtocl>());
+    return *s_protocol;
+}
+
+void QVSyncJSMessageCallProtocl::listenOnScheme(const std::string& scheme)
+{
+    assert(RunLoop::isMainThread());
+    WebKitEngine::shared().registerURLSchemeHandler(scheme, shared());
+}
+
+bool QVSyncJSMessageCallProtocl::canInitWithRequest(const NSURLRequest& request)
+{
+    auto scheme = lowercaseString(request.URL().scheme().value_or(""));
+    auto schemes = QVJBBridgeInstanceCache::shareInstance().allSyncMessageSchemes();
+    return !scheme.empty() && std::ranges::find(schemes, scheme) != schemes.end();
+}
+
+std::variant<std::string, std::shared_ptr<NSError>> QVSyncJSMessageCallProtocl::replyForRequest(const NSURLRequest& request)
+{
+    auto bridge = QVJBBridgeInstanceCache::shareInstance().bridgeForSyncMessageScheme(request.URL().scheme().value_or(""));
+    if (!bridge)
+        return noReplyError();
+    auto header = request.valueForHTTPHeaderField("message");
+    auto decoded = header ? stringByRemovingPercentEncoding(*header) : std::nullopt;
+    auto message = decoded ? parseJSON(*decoded) : std::nullopt;
+    auto handlerName = message ? stringForKey(*message, "handlerName") : std::nullopt;
+    auto& handlers = bridge->syncMessageHandlers();
+    auto handler = handlerName ? handlers.find(*handlerName) : handlers.end();
+    if (handler == handlers.end())
+        return noReplyError();
+    std::optional<Value> data;
+    if (message->contains("data"))
+        data = (*message)["data"];
+    // A copy: the handler may replace or remove itself.
+    QVJBSyncHandler run = handler->second;
+    auto reply = run(data);
+    if (!reply)
+        return noReplyError();
+    return toJSONString(*reply, true);
+}
+
+void QVSyncJSMessageCallProtocl::webViewStartURLSchemeTask(WKWebView&, const std::shared_ptr<WKURLSchemeTask>& task)
+{
+    auto reply = replyForRequest(task->request());
+    if (auto* error = std::get_if<std::shared_ptr<NSError>>(&reply)) {
+        task->didFailWithError(*error);
+        return;
+    }
+    const auto& body = std::get<std::string>(reply);
+    HTTPHeaderFields headers;
+    headers.set("Content-Type", "application/json");
+    headers.set("Cache-Control", "no-store");
+    // The pages calling are on the maker's origin, never on this scheme's.
+    headers.set("Access-Control-Allow-Origin", "*");
+    task->didReceiveResponse(std::make_shared<NSHTTPURLResponse>(task->request().URL(), 200, "HTTP/1.1", headers));
+    task->didReceiveData(Data::dataWithString(body));
+    task->didFinish();
+}

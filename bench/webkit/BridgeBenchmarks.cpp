@@ -1,0 +1,170 @@
+// The page bridge: asynchronous round trips (page to native handler and back to the page's
+// callback) and synchronous calls (page to native handler, blocking), each beside bare
+// evaluate-script round trips on the same view, the floor of any native-page exchange here.
+// Run under a display (xvfb-run -a).
+#include "WebView/JSBridge/QVWKWebViewBridge.h"
+#include "dispatch/RunLoop.h"
+#include "maker-server/MakerServer.h"
+#include "webkit/WebKitEngine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// Round trips the page chains in one benchmark iteration.
+constexpr int kChain = 100;
+
+constexpr const char* kPage = R"HTML(<!DOCTYPE html><html><head><meta charset="utf-8"></head><body>
+<script>
+function chain(count, done) {
+    var left = count;
+    (function next() {
+        if (left-- == 0) { QVJavascriptBridge.callHandler('done', count); return; }
+        QVJavascriptBridge.callHandler('echo', { n: left, text: '中文' }, function (reply) { next(); });
+    })();
+}
+function syncCalls(count) {
+    var ok = 0;
+    for (var i = 0; i < count; i++) {
+        var reply = QVJavascriptBridge.callSyncHandler('echo', { n: i, text: '中文' });
+        if (reply && reply.n === i) ok++;
+    }
+    return ok;
+}
+</script></body></html>)HTML";
+
+struct Bench {
+    MakerServer server;
+    std::shared_ptr<WKWebView> view;
+    std::shared_ptr<QVWKWebViewBridge> bridge;
+    int chainsDone { 0 };
+
+    Bench()
+    {
+        server.start();
+        setenv("QV_CA_FILE", server.caFile().c_str(), 1);
+        view = WKWebView::make(CGRectMake(0, 0, 375, 667));
+        bridge = QVWKWebViewBridge::bridgeForWebView(view);
+        bridge->registerHandler("echo", [](const std::optional<Value>& data, const QVJBResponseCallback& respond) {
+            if (respond)
+                respond(data);
+        });
+        bridge->registerHandler("done", [this](const std::optional<Value>&, const QVJBResponseCallback&) { ++chainsDone; });
+        bridge->registerSyncHandler("echo", [](const std::optional<Value>& data) -> std::optional<Value> { return data.value_or(Value::object()); });
+        view->loadHTMLString(kPage, *NSURL::URLWithString(server.httpsUrl() + "/bench.html"));
+        RunLoop::main().runUntil([&] { return !view->isLoading() && view->URL(); }, 30);
+        bridge->injectJavascriptFile();
+        bridge->nativeDidSetUp();
+        bridge->disableJavscriptAlertBoxSafetyTimeout();
+        evaluate("1");
+    }
+
+    std::optional<Value> evaluate(const std::string& script)
+    {
+        bool done = false;
+        std::optional<Value> result;
+        view->evaluateJavaScript(script, [&](const std::optional<Value>& value, const std::shared_ptr<NSError>&) {
+            result = value;
+            done = true;
+        });
+        RunLoop::main().runUntil([&] { return done; }, 30);
+        return result;
+    }
+};
+
+Bench& bench()
+{
+    static auto* s_bench = new Bench();
+    return *s_bench;
+}
+
+void BM_EvaluateRoundTrip(benchmark::State& state)
+{
+    auto& b = bench();
+    long i = 0;
+    for (auto _ : state) {
+        if (b.evaluate("String(" + std::to_string(i) + " * 2)") != Value(std::to_string(i * 2)))
+            state.SkipWithError("wrong answer");
+        ++i;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_EvaluateRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_AsyncRoundTripChain(benchmark::State& state)
+{
+    auto& b = bench();
+    for (auto _ : state) {
+        int before = b.chainsDone;
+        b.view->evaluateJavaScript("chain(" + std::to_string(kChain) + ")");
+        if (!RunLoop::main().runUntil([&] { return b.chainsDone > before; }, 60))
+            state.SkipWithError("the chain stopped");
+    }
+    state.SetItemsProcessed(state.iterations() * kChain);
+}
+BENCHMARK(BM_AsyncRoundTripChain)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SyncCallLoop(benchmark::State& state)
+{
+    auto& b = bench();
+    for (auto _ : state) {
+        if (b.evaluate("syncCalls(" + std::to_string(kChain) + ")") != Value(kChain))
+            state.SkipWithError("a synchronous call failed");
+    }
+    state.SetItemsProcessed(state.iterations() * kChain);
+}
+BENCHMARK(BM_SyncCallLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Prints each exchange per second and how long it takes beside an evaluate round trip.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const auto& run : runs) {
+            double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            if (run.run_name.function_name == "BM_EvaluateRoundTrip")
+                m_evaluate = seconds;
+            else if (run.run_name.function_name == "BM_AsyncRoundTripChain")
+                m_async = seconds / kChain;
+            else if (run.run_name.function_name == "BM_SyncCallLoop")
+                m_sync = seconds / kChain;
+        }
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        if (m_evaluate <= 0)
+            return;
+        std::printf("evaluate round trip: %.0f per second\n", 1 / m_evaluate);
+        if (m_async > 0)
+            std::printf("asynchronous page-native-page round trip: %.0f per second, %.2f times an evaluate round trip\n", 1 / m_async,
+                m_async / m_evaluate);
+        if (m_sync > 0)
+            std::printf("synchronous call: %.0f per second, %.2f times an evaluate round trip\n", 1 / m_sync, m_sync / m_evaluate);
+    }
+
+private:
+    double m_evaluate { 0 };
+    double m_async { 0 };
+    double m_sync { 0 };
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    if (!WebKitEngine::shared().isAvailable())
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

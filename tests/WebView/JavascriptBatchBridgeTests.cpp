@@ -1,0 +1,267 @@
+#include "BridgePageFixture.h"
+
+#include "foundation/NSString.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+using JavascriptBatchBridgeTest = BridgePageFixture;
+
+TEST_F(JavascriptBatchBridgeTest, TextsSurviveTheTripToThePageAndBackUnchanged)
+{
+    std::vector<Value> fromNative;
+    m_bridge->registerHandler("collect", [&](const std::optional<Value>& data, const QVJBResponseCallback& respond) {
+        fromNative.push_back(data.value_or(Value("absent")));
+        respond(data);
+    });
+    loadPage();
+
+    const std::string texts[] = {
+        "it's \"quoted\"",
+        "back\\slash \\' \\\" \\\\n \\u2028",
+        "line\nfeed\r\ncarriage\fform\ttab",
+        "separators \u2028 and \u2029 inside",
+        "中文：你好，世界 🙂",
+        "</script><script>alert(1)</script>",
+        "'); window.injected = true; ('",
+    };
+    std::vector<Value> replies;
+    for (const auto& text : texts) {
+        m_bridge->callHandler("record", Value { { "text", text } }, [&](const std::optional<Value>& reply) { replies.push_back(reply.value_or(Value("absent"))); });
+    }
+    ASSERT_TRUE(waitFor([&] { return replies.size() == std::size(texts); }));
+    auto seen = script("JSON.stringify(events.slice(1))");
+    ASSERT_TRUE(seen && seen->is_string());
+    auto pageEvents = Value::parse(seen->get<std::string>());
+    for (std::size_t i = 0; i < std::size(texts); ++i) {
+        EXPECT_EQ(pageEvents[i]["text"], texts[i]) << i;
+        EXPECT_EQ(replies[i]["text"], texts[i]) << i;
+    }
+    EXPECT_EQ(script("window.injected === undefined"), Value(true));
+
+    // And from the page to native code.
+    for (const auto& text : texts)
+        EXPECT_TRUE(script("callNative('collect', " + Value(text).dump() + "), true"));
+    ASSERT_TRUE(pageReaches("replies.length == " + std::to_string(std::size(texts))));
+    for (std::size_t i = 0; i < std::size(texts); ++i)
+        EXPECT_EQ(fromNative[i], texts[i]) << i;
+    EXPECT_EQ(script("replies.join('|')"), Value(componentsJoinedByString(std::vector<std::string>(std::begin(texts), std::end(texts)), "|")));
+}
+
+TEST_F(JavascriptBatchBridgeTest, CallsMadeBeforeThePageProgramArriveInOrderAfterTheSetUpHook)
+{
+    std::vector<Value> replies;
+    m_bridge->callHandler("record", Value(1), [&](const std::optional<Value>& reply) { replies.push_back(*reply); });
+    m_bridge->callHandler("record", Value { { "n", 2 } });
+    m_bridge->callHandler("record", Value("three"));
+    ASSERT_TRUE(m_bridge->base()->startupMessageQueue());
+    EXPECT_EQ(m_bridge->base()->startupMessageQueue()->size(), 3u);
+
+    loadPage(false);
+    // Delivered with the program, they wait in the page until init().
+    m_bridge->injectJavascriptFile();
+    EXPECT_FALSE(m_bridge->base()->startupMessageQueue());
+    EXPECT_EQ(script("typeof events === 'object' && events.length"), Value(0));
+    m_bridge->nativeDidSetUp();
+    ASSERT_TRUE(pageReaches("events.length == 4"));
+    EXPECT_EQ(script("JSON.stringify(events)"), Value(R"(["setUp",1,{"n":2},"three"])"));
+    ASSERT_TRUE(waitFor([&] { return replies.size() == 1; }));
+    EXPECT_EQ(replies[0], 1);
+
+    // A second set-up of the same document changes nothing; a second init() throws.
+    m_bridge->injectJavascriptFile();
+    auto twice = evaluate(*m_view, "QVJavascriptBridge.init()");
+    ASSERT_TRUE(twice.error);
+    EXPECT_NE(stringValue(valueForKey(twice.error->userInfo(), WKJavaScriptExceptionMessage)).find("QVJavascriptBridge.init called twice"), std::string::npos);
+    EXPECT_EQ(script("events.length"), Value(4));
+}
+
+// Stands between the view and the front, counting the queue signals the front is asked about.
+class SignalCounter : public WKNavigationDelegate {
+public:
+    explicit SignalCounter(std::shared_ptr<QVWKWebViewBridge> front) : m_front(std::move(front)) { }
+    int signals { 0 };
+
+    bool webViewDecidePolicyForNavigationAction(WKWebView& webView, const WKNavigationAction& action, ActionDecisionHandler handler) override
+    {
+        if (QVJavascriptBatchBridge::isQVJavascriptBridgeURL(action.request().URL()))
+            ++signals;
+        return m_front->webViewDecidePolicyForNavigationAction(webView, action, std::move(handler));
+    }
+
+private:
+    std::shared_ptr<QVWKWebViewBridge> m_front;
+};
+
+TEST_F(JavascriptBatchBridgeTest, PageCallsOfOneTurnComeInOneBatchAndEachSignalFetchesOnce)
+{
+    std::vector<Value> received;
+    m_bridge->registerHandler("collect", [&](const std::optional<Value>& data, const QVJBResponseCallback&) { received.push_back(*data); });
+    loadPage();
+    auto counter = std::make_shared<SignalCounter>(m_bridge);
+    m_view->setNavigationDelegate(counter);
+    // The page counts the fetches and the messages each took.
+    ASSERT_TRUE(script(R"(
+        window.batches = [];
+        var fetchQueue = QVJavascriptBridge._fetchQueue;
+        QVJavascriptBridge._fetchQueue = function () { var text = fetchQueue(); batches.push(JSON.parse(text).length); return text; };
+        true)"));
+
+    EXPECT_TRUE(script("QVJavascriptBridge.callHandler('collect', 1); QVJavascriptBridge.callHandler('collect', 2); "
+                       "QVJavascriptBridge.callHandler('collect', 3); true"));
+    ASSERT_TRUE(waitFor([&] { return received.size() == 3; }));
+    EXPECT_EQ(received, (std::vector<Value> { 1, 2, 3 }));
+    EXPECT_EQ(script("batches[0]"), Value(3));
+
+    for (int i = 4; i <= 6; ++i) {
+        EXPECT_TRUE(script("QVJavascriptBridge.callHandler('collect', " + std::to_string(i) + "), true"));
+        ASSERT_TRUE(waitFor([&] { return received.size() == static_cast<std::size_t>(i); }));
+    }
+    // Let any late fetch finish before counting.
+    RunLoop::main().runUntil([] { return false; }, 0.3);
+    auto counts = script("[batches.length, batches.reduce(function (a, b) { return a + b; }, 0)]");
+    ASSERT_TRUE(counts);
+    EXPECT_GE(counter->signals, 4);
+    EXPECT_EQ((*counts)[0], counter->signals) << "one fetch per signal";
+    EXPECT_EQ((*counts)[1], 6);
+    EXPECT_EQ(received.size(), 6u);
+}
+
+TEST_F(JavascriptBatchBridgeTest, RepliesWithAndWithoutData)
+{
+    loadPage();
+    struct Case {
+        const char* mode;
+        std::optional<Value> expected;
+        const char* callbackType;
+    };
+    const Case cases[] = {
+        { "none", std::nullopt, "function" },
+        { "null", Value(nullptr), "function" },
+        { "echo", Value("echo"), "function" },
+    };
+    for (const auto& c : cases) {
+        bool done = false;
+        std::optional<Value> got = Value("unset");
+        m_bridge->callHandler("reply", Value(c.mode), [&](const std::optional<Value>& reply) {
+            got = reply;
+            done = true;
+        });
+        ASSERT_TRUE(waitFor([&] { return done; })) << c.mode;
+        EXPECT_EQ(got, c.expected) << c.mode;
+        EXPECT_EQ(script("events[events.length - 1]"), Value(c.callbackType)) << c.mode;
+    }
+    // Without a reply block the page handler gets no reply function.
+    m_bridge->callHandler("reply", Value("never"));
+    ASSERT_TRUE(pageReaches("events[events.length - 1] === 'undefined'"));
+
+    // A page handler that never replies leaves the block waiting; one that replies twice
+    // calls it once.
+    int calls = 0;
+    m_bridge->callHandler("reply", Value("never"), [&](const std::optional<Value>&) { ++calls; });
+    m_bridge->callHandler("reply", Value("twice"), [&](const std::optional<Value>&) { ++calls; });
+    ASSERT_TRUE(waitFor([&] { return calls == 1; }));
+    RunLoop::main().runUntil([] { return false; }, 0.2);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(m_bridge->base()->responseCallbacks().size(), 1u);
+
+    // Native replies to the page: with nothing the page gets null.
+    m_bridge->registerHandler("answer", [](const std::optional<Value>& data, const QVJBResponseCallback& respond) {
+        if (data == Value("empty"))
+            respond(std::nullopt);
+        else
+            respond(Value { { "got", *data } });
+    });
+    EXPECT_TRUE(script("callNative('answer', 'empty'), callNative('answer', '中'), true"));
+    ASSERT_TRUE(pageReaches("replies.length == 2"));
+    EXPECT_EQ(script("JSON.stringify(replies)"), Value(R"([null,{"got":"中"}])"));
+}
+
+TEST_F(JavascriptBatchBridgeTest, BadBatchesWarnAndTheRestOfTheBatchStillRuns)
+{
+    std::vector<Value> received;
+    m_bridge->registerHandler("collect", [&](const std::optional<Value>& data, const QVJBResponseCallback&) { received.push_back(data.value_or("absent")); });
+    loadPage();
+    int replies = 0;
+    m_bridge->callHandler("reply", Value("never"), [&](const std::optional<Value>&) { ++replies; });
+    ASSERT_TRUE(pageReaches("events.length == 2"));
+
+    testing::internal::CaptureStderr();
+    auto& base = *m_bridge->base();
+    base.flushMessageQueue(std::nullopt);
+    base.flushMessageQueue(std::string());
+    base.flushMessageQueue(std::string("not json"));
+    base.flushMessageQueue(std::string(R"([5, {"responseId":"objc_cb_99","responseData":1}, {"handlerName":"collect","data":"after"},
+        {"handlerName":"nobody","data":1}, {"handlerName":"collect"}])"));
+    std::string warnings = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(received, (std::vector<Value> { "after", "absent" }));
+    EXPECT_EQ(replies, 0);
+    EXPECT_EQ(base.responseCallbacks().size(), 1u);
+    const char* expected[] = {
+        "QVJavascriptBridge: WARNING: ObjC got nil while fetching the message queue JSON from webview.",
+        "QVJavascriptBridge: WARNING: Invalid number received: 5",
+        "QVJBNoHandlerException, No handler for message from JS: {\"data\":1,\"handlerName\":\"nobody\"}",
+    };
+    for (const char* line : expected)
+        EXPECT_NE(warnings.find(line), std::string::npos) << line << "\n" << warnings;
+}
+
+TEST_F(JavascriptBatchBridgeTest, APageCallOfAnUnknownNativeHandlerIsLoggedAndGetsNoReply)
+{
+    std::vector<Value> received;
+    m_bridge->registerHandler("collect", [&](const std::optional<Value>& data, const QVJBResponseCallback&) { received.push_back(*data); });
+    loadPage();
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(script("callNative('missing', {'a': '中'}); QVJavascriptBridge.callHandler('collect', 1); true"));
+    bool arrived = waitFor([&] { return received.size() == 1; });
+    std::string warnings = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(arrived);
+    const std::string prefix = "QVJBNoHandlerException, No handler for message from JS: ";
+    auto at = warnings.find(prefix);
+    ASSERT_NE(at, std::string::npos) << warnings;
+    auto start = at + prefix.size();
+    auto logged = Value::parse(warnings.substr(start, warnings.find('\n', start) - start));
+    EXPECT_EQ(logged["handlerName"], "missing");
+    EXPECT_EQ(logged["data"]["a"], "中");
+    EXPECT_TRUE(logged["callbackId"].get<std::string>().starts_with("cb_1_"));
+    EXPECT_EQ(script("replies.length"), Value(0));
+}
+
+TEST_F(JavascriptBatchBridgeTest, CallbackIdsCountFromOneAgainAfterReset)
+{
+    auto& base = *m_bridge->base();
+    auto ids = [&] {
+        std::vector<std::string> keys;
+        for (const auto& [id, callback] : base.responseCallbacks())
+            keys.push_back(id);
+        return keys;
+    };
+    m_bridge->callHandler("a", std::nullopt, [](const std::optional<Value>&) { });
+    m_bridge->callHandler("b", std::nullopt, [](const std::optional<Value>&) { });
+    EXPECT_EQ(ids(), (std::vector<std::string> { "objc_cb_1", "objc_cb_2" }));
+    EXPECT_EQ(base.startupMessageQueue()->at(1), (Value { { "callbackId", "objc_cb_2" }, { "handlerName", "b" } }));
+    m_bridge->reset();
+    EXPECT_TRUE(ids().empty());
+    EXPECT_TRUE(base.startupMessageQueue()->empty());
+    m_bridge->send(Value(1), [](const std::optional<Value>&) { });
+    EXPECT_EQ(ids(), (std::vector<std::string> { "objc_cb_1" }));
+    EXPECT_EQ(base.startupMessageQueue()->at(0), (Value { { "data", 1 }, { "callbackId", "objc_cb_1" } }));
+}
+
+TEST_F(JavascriptBatchBridgeTest, SendsFromOtherThreadsReachThePageInOrder)
+{
+    loadPage();
+    std::thread worker([&] {
+        for (int i = 0; i < 20; ++i)
+            m_bridge->callHandler("record", Value(i));
+    });
+    worker.join();
+    ASSERT_TRUE(pageReaches("events.length == 21"));
+    EXPECT_EQ(script("events.slice(1).every(function (value, index) { return value === index; })"), Value(true));
+}
+
+} // namespace
