@@ -126,12 +126,13 @@ TEST(QVWRouter, RegisteringAgainReplacesTheHandlerAndDeregisteringRemovesEveryth
 
     QVWRouter::deregisterURLPattern("dereg://missing");
     QVWRouter::deregisterURLPattern("dereg://b");
-    EXPECT_FALSE(QVWRouter::canOpenURL("dereg://b/c", true));
-    EXPECT_FALSE(QVWRouter::canOpenURL("dereg://b", true));
+    QVWRouter::openURL("dereg://b");
+    QVWRouter::openURL("dereg://b/c");
     // A component with a dot is a component like any other.
     QVWRouter::registerURLPattern("dereg://page.html/x", [&](const QVWRouterParameters&) { runs.push_back("x"); });
     QVWRouter::deregisterURLPattern("dereg://page.html");
-    EXPECT_FALSE(QVWRouter::canOpenURL("dereg://page.html/x", true));
+    QVWRouter::openURL("dereg://page.html/x");
+    EXPECT_EQ(runs, (std::vector<std::string> { "b2", "c" }));
 }
 
 TEST(QVWRouter, GeneratesURLsFromPatterns)

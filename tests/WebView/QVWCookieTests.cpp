@@ -145,16 +145,16 @@ TEST_F(QVWCookieTest, TheWarmUpLoadsTheBlankPageOnceThenCompletes)
     support->setCompletion([&] { ++completions; });
     view->setNavigationDelegate(support);
     view->loadHTMLString("<title>first</title>", m_makerPage);
-    ASSERT_TRUE(waitFor([&] { return view->URL() && view->URL()->path().ends_with("simple_page/test.html"); }, 3));
+    ASSERT_TRUE(waitFor([&] { return view->URL() && view->URL()->path().ends_with("simple_page/test.html"); }));
     EXPECT_EQ(completions, 0);
     EXPECT_FALSE(support->isFirstTime());
-    ASSERT_TRUE(waitFor([&] { return completions == 1; }, 3));
+    ASSERT_TRUE(waitFor([&] { return completions == 1; }));
     EXPECT_FALSE(support->completion());
 
     // Later: the completion alone, half a second after the load.
     support->setCompletion([&] { ++completions; });
     support->reportFinishWithWebView(view);
-    ASSERT_TRUE(waitFor([&] { return completions == 2; }, 3));
+    ASSERT_TRUE(waitFor([&] { return completions == 2; }));
     RunLoop::main().runUntil([] { return false; }, 0.7);
     EXPECT_EQ(completions, 2);
 }
