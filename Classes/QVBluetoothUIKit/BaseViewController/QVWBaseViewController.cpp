@@ -1,0 +1,24 @@
+#include "QVBluetoothUIKit/BaseViewController/QVWBaseViewController.h"
+
+#include "QVBluetoothUIKit/BaseViewController/UINavigationController+BackButtonHandler.h"
+#include "QVBluetoothUIKit/BaseViewController/UIViewController+QVWNavigationBarControlling.h"
+#include "graphics/UIColor.h"
+#include "uikit/UIBarButtonItem.h"
+#include "uikit/UINavigationItem.h"
+
+QVWBaseViewController::QVWBaseViewController()
+{
+    installBackButtonHandler();
+}
+
+void QVWBaseViewController::viewDidLoad()
+{
+    UIViewController::viewDidLoad();
+    navigationItem()->setBackBarButtonItem(UIBarButtonItem::initWithTitle("", UIBarButtonItemStyle::Plain));
+}
+
+void QVWBaseViewController::viewWillAppear(bool animated)
+{
+    UIViewController::viewWillAppear(animated);
+    qvw_setInitialNavigationBarColor(*this, UIColor::whiteColor(), QVWNavigationBarStyleDefault);
+}
