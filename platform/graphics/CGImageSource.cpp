@@ -145,10 +145,8 @@ std::shared_ptr<CGImageSource> CGImageSource::createWithGIF(std::span<const std:
             if (!image)
                 return nullptr;
             GIFProperties timing;
-            if (hasControl) {
-                double raw = control.DelayTime / 100.0;
-                timing = GIFProperties { raw, raw < 0.011 ? 0.1 : raw };
-            }
+            if (hasControl)
+                timing = GIFProperties::fromRawDelay(static_cast<unsigned>(std::max(control.DelayTime, 0)));
             frames.push_back({ image, timing });
             if (disposal == DISPOSE_BACKGROUND)
                 clearArea(desc, canvas, width, height);
@@ -159,6 +157,12 @@ std::shared_ptr<CGImageSource> CGImageSource::createWithGIF(std::span<const std:
         hasControl = false;
     }
     return std::shared_ptr<CGImageSource>(new CGImageSource(std::move(frames)));
+}
+
+CGImageSource::GIFProperties CGImageSource::GIFProperties::fromRawDelay(unsigned hundredths)
+{
+    double raw = hundredths / 100.0;
+    return GIFProperties { raw, raw < 0.011 ? 0.1 : raw };
 }
 
 CGImageRef CGImageSource::imageAtIndex(std::size_t index) const

@@ -17,6 +17,9 @@ public:
         std::optional<double> unclampedDelayTime;
         // As written, or 0.1 where that is below 0.011 (players slow such frames down).
         std::optional<double> delayTime;
+
+        // Both delays of a graphic control block's delay field (hundredths of a second).
+        static GIFProperties fromRawDelay(unsigned hundredths);
     };
 
     // Total pixels (width × height × frames) beyond which a GIF is refused.

@@ -357,6 +357,20 @@ TEST(CGImageSourceTests, InterlacedRowsComeOutInOrder)
         EXPECT_TRUE(near(pixelOf(*source->imageAtIndex(0), 1, y), expected[y].r, expected[y].g, expected[y].b, 255, 0)) << y;
 }
 
+TEST(CGImageSourceTests, RawDelayGivesItsUnclampedAndClampedDelays)
+{
+    struct Case {
+        unsigned hundredths;
+        double unclamped, clamped;
+    };
+    for (Case c : { Case { 0, 0, 0.1 }, Case { 1, 0.01, 0.1 }, Case { 2, 0.02, 0.02 }, Case { 10, 0.1, 0.1 }, Case { 65535, 655.35, 655.35 } }) {
+        SCOPED_TRACE(c.hundredths);
+        auto properties = CGImageSource::GIFProperties::fromRawDelay(c.hundredths);
+        EXPECT_DOUBLE_EQ(properties.unclampedDelayTime.value_or(-1), c.unclamped);
+        EXPECT_DOUBLE_EQ(properties.delayTime.value_or(-1), c.clamped);
+    }
+}
+
 TEST(CGImageSourceTests, DamagedOrHugeGifsAreHandledSafely)
 {
     Data gif = makeGIF({ { -1, 1, 0, 0, 4, 4 }, { -1, 2, 0, 0, 4, 4 } });

@@ -1,5 +1,6 @@
 #include "IconCatalog.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -100,6 +101,38 @@ void settingsScreen(const IconCanvas& c, const std::string& title, const std::st
             c.fillRoundedRect(CGRectMake(40, y + 10, 90 - i * 10, 6), 3, kGrey);
         }
     }
+}
+
+// The points of a polyline up to a share of its length.
+std::vector<CGPoint> partOfPolyline(const std::vector<CGPoint>& points, CGFloat share)
+{
+    CGFloat total = 0;
+    for (std::size_t i = 1; i < points.size(); ++i)
+        total += std::hypot(points[i].x - points[i - 1].x, points[i].y - points[i - 1].y);
+    CGFloat left = total * std::clamp<CGFloat>(share, 0, 1);
+    std::vector<CGPoint> part { points.front() };
+    for (std::size_t i = 1; i < points.size() && left > 0; ++i) {
+        CGFloat length = std::hypot(points[i].x - points[i - 1].x, points[i].y - points[i - 1].y);
+        CGFloat t = std::min<CGFloat>(1, left / length);
+        part.push_back(point(points[i - 1].x + (points[i].x - points[i - 1].x) * t, points[i - 1].y + (points[i].y - points[i - 1].y) * t));
+        left -= length;
+    }
+    return part;
+}
+
+// A ring drawn round from the top over the first frames, then a sign inside it stroke by stroke.
+void ringThenSign(const IconCanvas& c, int frame, int ringFrames, int signFrames, const std::shared_ptr<UIColor>& color,
+    const std::function<void(CGFloat share)>& sign)
+{
+    const CGPoint center = point(17.5, 17.5);
+    CGFloat ring = std::min<CGFloat>(1, CGFloat(frame + 1) / ringFrames);
+    c.strokeCircle(center, 14, 2.5, kLightGrey);
+    if (ring >= 1)
+        c.strokeCircle(center, 14, 2.5, color);
+    else
+        c.strokeArc(center, 14, -90, -90 + 360 * ring, 2.5, color);
+    if (frame >= ringFrames)
+        sign(CGFloat(frame - ringFrames + 1) / signFrames);
 }
 
 std::vector<Icon> loadingFrames()
@@ -220,4 +253,32 @@ std::vector<Icon> IconCatalog::all()
     for (Icon& frame : loadingFrames())
         icons.push_back(std::move(frame));
     return icons;
+}
+
+std::vector<AnimatedIcon> IconCatalog::animations()
+{
+    const auto kOrange = IconCanvas::hex(0xF9764B);
+    return {
+        // Syncing: a blue quarter turning round a grey ring, for as long as it shows.
+        { "loading2", CGSizeMake(35, 35), 12, [](int) { return 8; }, [](const IconCanvas& c, int frame) {
+             CGFloat start = -90 + frame * 30.0;
+             c.strokeCircle(point(17.5, 17.5), 14, 2.5, kLightGrey);
+             c.strokeArc(point(17.5, 17.5), 14, start, start + 90, 2.5, kBlue);
+             c.fillPolygon({ point(15.5, 12), point(21.5, 17.5), point(15.5, 23) }, kBlue);
+         } },
+        // Synced: the ring closes, then a check mark; shown once, resting on the last frame.
+        { "loading3", CGSizeMake(35, 35), 12, [](int frame) { return frame == 11 ? 50 : 4; }, [](const IconCanvas& c, int frame) {
+             ringThenSign(c, frame, 8, 4, kBlue, [&c](CGFloat share) {
+                 c.strokeLines(partOfPolyline({ point(11, 18), point(15.5, 22.5), point(24, 13) }, share), 2.8, kBlue);
+             });
+         } },
+        // Failed: the ring closes in orange, then an exclamation mark.
+        { "loading4", CGSizeMake(35, 35), 12, [](int frame) { return frame == 11 ? 50 : 4; }, [kOrange](const IconCanvas& c, int frame) {
+             ringThenSign(c, frame, 8, 4, kOrange, [&c, kOrange](CGFloat share) {
+                 c.strokeLines(partOfPolyline({ point(17.5, 9.5), point(17.5, 20) }, share), 3, kOrange);
+                 if (share >= 1)
+                     c.fillCircle(point(17.5, 25), 1.8, kOrange);
+             });
+         } },
+    };
 }

@@ -13,7 +13,18 @@ struct Icon {
     std::function<void(const IconCanvas&)> draw;
 };
 
+// An animation of the host application's bundle, written as a GIF at twice its size in points.
+struct AnimatedIcon {
+    std::string name;
+    CGSize size;
+    int frameCount;
+    // Hundredths of a second per frame.
+    std::function<int(int frame)> delay;
+    std::function<void(const IconCanvas&, int frame)> draw;
+};
+
 class IconCatalog {
 public:
     static std::vector<Icon> all();
+    static std::vector<AnimatedIcon> animations();
 };
