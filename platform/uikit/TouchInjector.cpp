@@ -71,10 +71,12 @@ std::shared_ptr<UITouch> TouchInjector::touchDown(CGPoint point)
         if (window->isHidden())
             continue;
         CGPoint local = windowPoint(*window, point);
-        auto hit = window->hitTest(local, nullptr);
+        double now = RunLoop::main().now();
+        // Hit testing for a touch carries its event, as views that catch touches expect.
+        UIEvent event({}, now);
+        auto hit = window->hitTest(local, &event);
         if (!hit)
             continue;
-        double now = RunLoop::main().now();
         bool repeat = now - s_lastTap.time <= kMultiTapInterval
             && std::hypot(point.x - s_lastTap.point.x, point.y - s_lastTap.point.y) <= kMultiTapDistance;
         int tapCount = repeat ? s_lastTap.count + 1 : 1;

@@ -53,6 +53,12 @@ public:
 
 protected:
     void copyAttributesTo(UICollectionViewLayoutAttributes& other) const;
+    // For subclasses made as supplementary views.
+    void setRepresentedElementKind(std::string kind)
+    {
+        m_category = UICollectionElementCategory::SupplementaryView;
+        m_kind = std::move(kind);
+    }
 
 private:
     CGPoint m_center;

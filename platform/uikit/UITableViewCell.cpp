@@ -2,6 +2,7 @@
 
 #include "UIImageView.h"
 #include "UILabel.h"
+#include "UITableViewCellDisclosureView.h"
 #include "UITableViewCellEditControl.h"
 #include "graphics/UIColor.h"
 #include "graphics/UIFont.h"
@@ -135,7 +136,7 @@ void UITableViewCell::setAccessoryType(UITableViewCellAccessoryType type)
     m_accessoryType = type;
     const char* mark = markForAccessory(type);
     if (mark && !m_accessoryMark) {
-        m_accessoryMark = UILabel::make();
+        m_accessoryMark = std::make_shared<UITableViewCellDisclosureView>();
         m_accessoryMark->setFont(UIFont::systemFontOfSize(20));
     }
     if (m_accessoryMark) {

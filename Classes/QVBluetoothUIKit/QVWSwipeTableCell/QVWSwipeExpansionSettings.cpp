@@ -1,0 +1,5 @@
+#include "QVBluetoothUIKit/QVWSwipeTableCell/QVWSwipeExpansionSettings.h"
+
+#include "runtime/ClassRegistry.h"
+
+QV_REGISTER_CLASS(QVWSwipeExpansionSettings);
