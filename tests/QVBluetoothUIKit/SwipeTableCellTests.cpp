@@ -548,3 +548,35 @@ TEST_F(SwipeTableCellTests, RendersBothStripsOfTwoSwipedCells)
     EXPECT_EQ(marks, 1);
     EXPECT_TRUE(ViewRenderer::writePNG(*m_window, renderArtifact("swipe-cells-both-strips.png")));
 }
+
+TEST_F(SwipeTableCellTests, ProgrammaticExpansionAndResizeOfACellOutsideATable)
+{
+    auto cell = QVWSwipeTableCell::make();
+    cell->setFrame(CGRectMake(0, 0, kCellWidth, kRowHeight));
+    cell->setDelegate(m_recorder);
+    cell->setRightButtons({ plainButton(80, UIColor::redColor()), plainButton(80, UIColor::grayColor()) });
+    cell->layoutIfNeeded();
+
+    // Only an expansion that fills on trigger can be run from code.
+    cell->rightExpansion()->buttonIndex = 0;
+    cell->expandSwipe(QVWSwipeDirection::RightToLeft, true);
+    EXPECT_EQ(cell->swipeOffset(), 0);
+    cell->rightExpansion()->fillOnTrigger = true;
+    cell->expandSwipe(QVWSwipeDirection::RightToLeft, true);
+    m_clock.advance(0.15);
+    EXPECT_LT(cell->swipeOffset(), -160);
+    EXPECT_TRUE(m_recorder->states.empty());
+    m_clock.advance(0.5);
+    EXPECT_EQ(cell->swipeOffset(), 0);
+    EXPECT_EQ(m_recorder->states, (std::vector<int> { 4, 0 }));
+    EXPECT_EQ(cell->tableInputOverlay(), nullptr);
+
+    // A size change of an open cell takes a new snapshot without a state report.
+    cell->showSwipe(QVWSwipeDirection::RightToLeft, false);
+    m_recorder->events.clear();
+    cell->setFrame(CGRectMake(0, 0, 300, kRowHeight));
+    cell->layoutIfNeeded();
+    EXPECT_EQ(m_recorder->events, (std::vector<std::string> { "end", "begin" }));
+    EXPECT_EQ(cell->swipeOffset(), -160);
+    EXPECT_EQ(cell->swipeView()->image()->size().width, 300);
+}

@@ -5,6 +5,7 @@
 #include "uikit/GeometryPrinters.h"
 #include "uikit/UICollectionView.h"
 #include "uikit/UILabel.h"
+#include "uikit/UIScreen.h"
 #include "uikit/UIWindow.h"
 #include "uikit/ViewRenderer.h"
 
@@ -19,6 +20,8 @@ namespace {
 
 constexpr CGFloat kWidth = 320;
 constexpr CGFloat kHeight = 480;
+// Content shorter than the screen reports the screen's height and one point more.
+constexpr CGFloat kScreenPlusOne = -1;
 
 class HeaderView : public UICollectionReusableView {
 public:
@@ -147,23 +150,23 @@ TEST_F(WaterfallLayoutTests, PlacesItemsHeadersAndGlobalHeaderForEachCase)
     const std::vector<PlacementCase> cases {
         { "a row's third item goes under the first column, not the shortest", 2, 5, 10, 8, std::nullopt, none, none, {},
             { { { 100, 100 }, { 100, 50 }, { 100, 80 } } },
-            { { 8, 0, 100, 100 }, { 113, 0, 100, 50 }, { 8, 110, 100, 80 } }, {}, std::nullopt, { 0, 3 }, 668 },
+            { { 8, 0, 100, 100 }, { 113, 0, 100, 50 }, { 8, 110, 100, 80 } }, {}, std::nullopt, { 0, 3 }, kScreenPlusOne },
         { "a zero header keeps the row gap, a flat one ends it", 2, 0, 10, 0, std::nullopt, none, none, { { 0, 0 }, { 0, 0 }, { 0, 10 } },
             { repeated(2, { 100, 40 }), repeated(1, { 100, 40 }), repeated(1, { 100, 40 }) },
             { { 0, 0, 100, 40 }, { 100, 0, 100, 40 }, { 0, 50, 100, 40 }, { 0, 100, 100, 40 } }, { { 2, { 160, 90, 0, 10 } } },
-            std::nullopt, { 0, 2, 3, 4 }, 668 },
+            std::nullopt, { 0, 2, 3, 4 }, kScreenPlusOne },
         { "global header insets: columns start below it without its top inset", 1, 0, 0, 0, CGSize { 200, 50 }, { 5, 3, 7, 0 }, { 4, 6, 2, 0 },
             { { 400, 20 } }, { repeated(1, { 50, 30 }) },
-            { { 0, 83, 50, 30 } }, { { 0, { 6, 61, 400, 20 } } }, CGRect { 60, 5, 200, 50 }, { 0, 1 }, 668 },
+            { { 0, 83, 50, 30 } }, { { 0, { 6, 61, 400, 20 } } }, CGRect { 60, 5, 200, 50 }, { 0, 1 }, kScreenPlusOne },
         { "no columns: headers stack, items get no place", 0, 0, 10, 0, std::nullopt, none, none, { { 100, 20 }, { 100, 30 } },
             { repeated(2, { 10, 10 }), repeated(1, { 10, 10 }) },
-            {}, { { 0, { 110, 0, 100, 20 } }, { 1, { 110, 20, 100, 30 } } }, std::nullopt, { 0, 2, 3 }, 668 },
+            {}, { { 0, { 110, 0, 100, 20 } }, { 1, { 110, 20, 100, 30 } } }, std::nullopt, { 0, 2, 3 }, kScreenPlusOne },
         { "three columns taller than the screen", 3, 0, 0, 0, std::nullopt, none, none, {}, { repeated(7, { 100, 300 }) },
             { { 0, 0, 100, 300 }, { 100, 0, 100, 300 }, { 200, 0, 100, 300 }, { 0, 300, 100, 300 }, { 100, 300, 100, 300 }, { 200, 300, 100, 300 },
                 { 0, 600, 100, 300 } },
             {}, std::nullopt, { 0, 7 }, 900 },
         { "empty sections still take a start index", 2, 0, 0, 0, std::nullopt, none, none, {}, { {}, repeated(1, { 10, 10 }), {} },
-            { { 0, 0, 10, 10 } }, {}, std::nullopt, { 0, 0, 1, 1 }, 668 },
+            { { 0, 0, 10, 10 } }, {}, std::nullopt, { 0, 0, 1, 1 }, kScreenPlusOne },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -194,7 +197,8 @@ TEST_F(WaterfallLayoutTests, PlacesItemsHeadersAndGlobalHeaderForEachCase)
             EXPECT_EQ(m_layout->globalHeaderOriginFrame(), *c.globalFrame);
         }
         EXPECT_EQ(m_layout->startIndexes(), c.startIndexes);
-        EXPECT_EQ(m_layout->collectionViewContentSize(), CGSizeMake(kWidth, c.contentHeight));
+        const CGFloat screenHeight = UIScreen::mainScreen().bounds().size.height;
+        EXPECT_EQ(m_layout->collectionViewContentSize(), CGSizeMake(kWidth, c.contentHeight == kScreenPlusOne ? screenHeight + 1 : c.contentHeight));
         // Every placed item answers by its own path.
         for (const auto& attributes : m_layout->layoutAttributes())
             EXPECT_EQ(m_layout->layoutAttributesForItemAtIndexPath(attributes->indexPath()), attributes);
