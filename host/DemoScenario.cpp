@@ -15,17 +15,25 @@
 #include "Logan/LoganFile.h"
 #include "Logan/LoganLogger.h"
 #include "QVBluetoothUI.h"
+#include "QVBluetoothUIKit/QVWQRScannerSDK/QVWQRScannerViewController.h"
+#include "QVBluetoothUIKit/UIImage/UIImage+QVWQRCode.h"
 #include "QVDeviceManager/Core/QVDeviceManager.h"
 #include "QVDeviceManager/Interface/DB/CoreData/QVSettingUtil.h"
 #include "QVDeviceManager/Interface/DeviceManager/ota/QVWOTAUtility.h"
 #include "QVDeviceManager/Interface/Model/QVDevice.h"
 #include "QVDeviceManager/Utils/JXLoganManager.h"
 #include "QVNetwork/ServerCommunicationManager.h"
+#include "avfoundation/VirtualCamera.h"
 #include "dispatch/RunLoop.h"
 #include "foundation/NSBundle.h"
 #include "foundation/NSPathUtilities.h"
 #include "foundation/NSURL.h"
+#include "graphics/UIColor.h"
+#include "graphics/UIGraphics.h"
+#include "graphics/UIImage.h"
 #include "maker-server/MakerServer.h"
+#include "uikit/UIWindow.h"
+#include "uikit/ViewRenderer.h"
 
 #include <algorithm>
 #include <atomic>
@@ -91,6 +99,7 @@ std::vector<DemoScenario::Step> DemoScenario::steps()
         { "Sync", [this] { return sync(); } },
         { "Firmware upgrade", [this] { return upgradeFirmware(); } },
         { "Upload logs", [this] { return uploadLogs(); } },
+        { "Scan QR code", [this] { return scanQRCode(); } },
         { "Log out", [this] { return logOut(); } },
     };
 }
@@ -526,6 +535,48 @@ DemoScenario::Outcome DemoScenario::logOut()
     if (!m_pacer.waitFor([&] { return !hub->currentUserId().has_value(); }, 5))
         return { false, "the device hub kept the user logged in" };
     return { true, "user " + (m_userId.empty() ? std::string("-") : m_userId) + " logged out, store closed" };
+}
+
+DemoScenario::Outcome DemoScenario::scanQRCode()
+{
+    // The wristband's pairing card, made by the framework's QR maker, held in front of a
+    // camera that plays it as its picture.
+    const std::string card = std::string("qvdevice://bind?mac=") + kWristbandMac;
+    auto code = qv_imageWithQr(card, 220);
+    if (!code)
+        return { false, "no QR code was made" };
+    // The card on a desk, in a portrait camera picture.
+    const CGSize picture { 360, 480 };
+    UIGraphicsBeginImageContextWithOptions(picture, true, 1);
+    UIColor::colorWithRed(0.42, 0.4, 0.37, 1)->setFill();
+    UIRectFill(CGRectMake(0, 0, picture.width, picture.height));
+    UIColor::whiteColor()->setFill();
+    UIRectFill(CGRectMake(60, 110, 240, 260));
+    code->drawInRect(CGRectMake(70, 120, 220, 220));
+    auto frame = UIGraphicsGetImageFromCurrentImageContext();
+    UIGraphicsEndImageContext();
+    auto camera = VirtualCamera::make("Demo camera", AVCaptureDevicePosition::Back, { frame->CGImage() });
+    AVCaptureDevice::addDevice(camera);
+    std::optional<std::string> read;
+    auto screen = QVWQRScannerViewController::make();
+    std::weak_ptr<QVWQRScannerViewController> weakScreen = screen;
+    screen->setCompletionWithBlock([&read, weakScreen](const std::optional<std::string>& result) {
+        read = result.value_or("");
+        if (auto self = weakScreen.lock())
+            self->stopScanning();
+    });
+    auto window = UIWindow::make();
+    window->setRootViewController(screen);
+    window->makeKeyAndVisible();
+    const bool heard = m_pacer.waitFor([&] { return read.has_value() && screen->codeReader()->previewLayer()->contents(); }, 10);
+    ViewRenderer::writePNG(*window, (fs::path(m_options.outDirectory) / "qr-scanner.png").string());
+    window->setHidden(true);
+    AVCaptureDevice::removeDevice(camera.get());
+    if (!heard)
+        return { false, "the scanner read nothing" };
+    if (*read != card)
+        return { false, "the scanner read \"" + *read + "\" instead of \"" + card + "\"" };
+    return { true, "read \"" + card + "\" through the camera" };
 }
 
 std::string DemoScenario::decodedLogLines() const

@@ -17,8 +17,8 @@ class DemoListener;
 
 // The demo's story, told through the framework's public calls against the maker server and
 // simulated devices: configure, log in, search, bind, settings, measurements, sync, firmware,
-// logs, log out. Every step reports one line; the first failure stops the story (logging out
-// still runs) and the run's result says which step failed.
+// logs, a QR code read through a camera, log out. Every step reports one line; the first
+// failure stops the story (logging out still runs) and the run's result says which step failed.
 //
 // Main thread only. The app home (QV_HOME) must be set before the scenario is made.
 class DemoScenario {
@@ -28,8 +28,8 @@ public:
     DemoScenario(const DemoScenario&) = delete;
     DemoScenario& operator=(const DemoScenario&) = delete;
 
-    // True when every step passed. Writes requests.jsonl, log.txt and summary.txt to the
-    // output folder.
+    // True when every step passed. Writes requests.jsonl, log.txt, summary.txt and the scanner
+    // screen (qr-scanner.png) to the output folder.
     bool run();
 
     // The demo's own maker server; null when running against other hosts.
@@ -67,6 +67,7 @@ private:
     Outcome sync();
     Outcome upgradeFirmware();
     Outcome uploadLogs();
+    Outcome scanQRCode();
     Outcome logOut();
 
     // The logged-in user's bound device of the MAC address; null when there is none.

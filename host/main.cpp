@@ -70,7 +70,7 @@ int main(int argc, char** argv)
         passed = scenario.run();
 
         std::printf("\n%s", report.summaryTable().c_str());
-        std::printf("Written to %s: requests.jsonl, log.txt, summary.txt\n", options->outDirectory.c_str());
+        std::printf("Written to %s: requests.jsonl, log.txt, summary.txt, qr-scanner.png\n", options->outDirectory.c_str());
         if (!passed) {
             if (const auto* failure = report.firstFailure())
                 std::fprintf(stderr, "qvhost: the step \"%s\" failed: %s\n", failure->name.c_str(), failure->detail.c_str());
