@@ -21,6 +21,7 @@ protected:
     void SetUp() override
     {
         UIApplication::sharedApplication().setStatusBarHidden(false);
+        UIScreen::mainScreen().setBounds(CGRectMake(0, 0, 375, 667));
         window = UIWindow::make(UIScreen::mainScreen().bounds());
         host = UIView::make(window->bounds());
         host->setBackgroundColor(UIColor::whiteColor());

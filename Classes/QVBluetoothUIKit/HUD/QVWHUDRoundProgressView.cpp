@@ -1,0 +1,103 @@
+#include "QVBluetoothUIKit/HUD/QVWHUDRoundProgressView.h"
+
+#include "graphics/CGContext.h"
+#include "graphics/UIColor.h"
+
+#include <numbers>
+
+namespace {
+
+bool sameColor(const std::shared_ptr<UIColor>& a, const std::shared_ptr<UIColor>& b)
+{
+    return a == b || (a && b && a->isEqual(*b));
+}
+
+} // namespace
+
+QVWHUDRoundProgressView::QVWHUDRoundProgressView()
+    : UIView(CGRectMake(0, 0, kSize, kSize))
+    , m_progressTintColor(UIColor::colorWithWhite(1, 1))
+    , m_backgroundTintColor(UIColor::colorWithWhite(1, 0.1))
+{
+    setBackgroundColor(UIColor::clearColor());
+    setOpaque(false);
+}
+
+void QVWHUDRoundProgressView::setProgress(float progress)
+{
+    if (m_progress == progress)
+        return;
+    m_progress = progress;
+    setNeedsDisplay();
+}
+
+void QVWHUDRoundProgressView::setProgressTintColor(std::shared_ptr<UIColor> color)
+{
+    if (sameColor(m_progressTintColor, color))
+        return;
+    m_progressTintColor = std::move(color);
+    setNeedsDisplay();
+}
+
+void QVWHUDRoundProgressView::setBackgroundTintColor(std::shared_ptr<UIColor> color)
+{
+    if (sameColor(m_backgroundTintColor, color))
+        return;
+    m_backgroundTintColor = std::move(color);
+    setNeedsDisplay();
+}
+
+void QVWHUDRoundProgressView::setAnnular(bool annular)
+{
+    if (m_annular == annular)
+        return;
+    m_annular = annular;
+    setNeedsDisplay();
+}
+
+void QVWHUDRoundProgressView::drawRect(CGContext& context, const CGRect&)
+{
+    const CGRect& box = bounds();
+    CGPoint centre = CGPointMake(CGRectGetMidX(box), CGRectGetMidY(box));
+    constexpr CGFloat kPi = std::numbers::pi;
+    CGFloat start = -kPi / 2;
+    CGFloat end = start + static_cast<CGFloat>(m_progress) * 2 * kPi;
+
+    auto stroke = [&context](const std::shared_ptr<UIColor>& color) {
+        if (color)
+            context.setStrokeColor(color->CGColor());
+        context.strokePath();
+    };
+
+    if (m_annular) {
+        CGFloat lineWidth = 2;
+        CGFloat radius = (box.size.width - lineWidth) / 2;
+        context.setLineWidth(lineWidth);
+        context.setLineCap(kCGLineCapButt);
+        context.beginPath();
+        context.addArc(centre.x, centre.y, radius, start, 3 * kPi / 2, false);
+        stroke(m_backgroundTintColor);
+
+        context.setLineCap(kCGLineCapRound);
+        context.beginPath();
+        context.addArc(centre.x, centre.y, radius, start, end, false);
+        stroke(m_progressTintColor);
+        return;
+    }
+
+    context.setLineWidth(2);
+    context.beginPath();
+    context.addEllipseInRect(CGRectInset(box, 1, 1));
+    stroke(m_progressTintColor);
+
+    CGFloat lineWidth = 4;
+    CGFloat radius = box.size.width / 2 - lineWidth / 2;
+    context.saveGState();
+    context.setBlendMode(kCGBlendModeCopy);
+    context.setLineWidth(lineWidth);
+    context.setLineCap(kCGLineCapButt);
+    context.beginPath();
+    context.addArc(centre.x, centre.y, radius, start, end, false);
+    stroke(m_progressTintColor);
+    context.restoreGState();
+}
