@@ -58,21 +58,15 @@ void QVWFullScreenHUDBackgroundView::FSBV_initializePrivateViews()
             m_blurView->addSubview(m_visualEffectView);
         }
     }
-    if (!m_backgroundCancleButton)
+    if (!m_backgroundCancleButton) {
         m_backgroundCancleButton = UIButton::buttonWithType(UIButtonType::Custom);
+        // The button lives inside this view, so the block cannot outlive it.
+        m_backgroundCancleButton->addAction([this](UIControl& sender) { FSBV_cancle(dynamic_cast<UIButton*>(&sender)); },
+            UIControlEventTouchUpInside);
+    }
     addSubview(m_blurView);
     addSubview(m_contentView);
     m_contentView->addSubview(m_backgroundCancleButton);
-}
-
-void QVWFullScreenHUDBackgroundView::didMoveToSuperview()
-{
-    UIView::didMoveToSuperview();
-    // The button's action needs this view shared, which it is not yet while it is built.
-    if (m_cancelActionConnected || !superview())
-        return;
-    m_backgroundCancleButton->addTarget(sharedFrom(this), &QVWFullScreenHUDBackgroundView::FSBV_cancle, UIControlEventTouchUpInside);
-    m_cancelActionConnected = true;
 }
 
 void QVWFullScreenHUDBackgroundView::updateConstraints()

@@ -44,7 +44,6 @@ public:
     void FSBV_cancle(UIButton* sender);
 
     void updateConstraints() override;
-    void didMoveToSuperview() override;
 
 private:
     void FSBV_commonInit();
@@ -60,5 +59,4 @@ private:
     bool m_showing { false };
     bool m_animateContentView { true };
     bool m_FSBV_hasAddedConstraints { false };
-    bool m_cancelActionConnected { false };
 };
