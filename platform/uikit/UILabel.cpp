@@ -206,5 +206,11 @@ void UILabel::drawRect(CGContext&, const CGRect&)
         return;
     auto text = textWithFont(fontForDrawing());
     CGRect rect = textRectForBounds(bounds(), m_numberOfLines);
+    // A label lower than its line still shows that line, centred and cut by its edges.
+    CGFloat lineHeight = fontForDrawing()->lineHeight();
+    if (rect.size.height < lineHeight) {
+        rect.origin.y = bounds().origin.y + (bounds().size.height - lineHeight) / 2;
+        rect.size.height = lineHeight;
+    }
     text->drawWithRect(rect, NSStringDrawingUsesLineFragmentOrigin | NSStringDrawingTruncatesLastVisibleLine);
 }

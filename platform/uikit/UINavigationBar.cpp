@@ -271,7 +271,9 @@ void UINavigationBar::rebuildContent()
         if (self && m_backButton->allTargets().empty())
             m_backButton->addTarget(self, &UINavigationBar::backButtonTapped, UIControlEventTouchUpInside);
         m_backButton->setTitle(backTitle(), UIControlStateNormal);
-        m_backButton->setImage(m_backIndicatorImage, UIControlStateNormal);
+        // The indicator is drawn in the bar's tint, whatever colours its image has.
+        m_backButton->setImage(m_backIndicatorImage ? m_backIndicatorImage->imageWithRenderingMode(UIImageRenderingMode::AlwaysTemplate) : nullptr,
+            UIControlStateNormal);
         m_backButton->setTitleColor(tintColor(), UIControlStateNormal);
         m_backButton->titleLabel()->setFont(UIFont::systemFontOfSize(kItemFontSize));
         m_backButton->setFrame({ CGPointZero, m_backButton->sizeThatFits(CGSizeZero) });

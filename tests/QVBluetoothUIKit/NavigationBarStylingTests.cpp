@@ -1,3 +1,5 @@
+#include "QVBluetoothUIKit/BaseViewController/QVWBaseCollectionViewController.h"
+#include "QVBluetoothUIKit/BaseViewController/QVWBaseTableViewController.h"
 #include "QVBluetoothUIKit/BaseViewController/QVWBaseViewController.h"
 #include "QVBluetoothUIKit/BaseViewController/UINavigationController+BackButtonHandler.h"
 #include "QVBluetoothUIKit/BaseViewController/UIViewController+QVWNavigationBarControlling.h"
@@ -5,6 +7,7 @@
 #include "uikit/TouchInjector.h"
 #include "uikit/UIBarButtonItem.h"
 #include "uikit/UIButton.h"
+#include "uikit/UICollectionViewFlowLayout.h"
 #include "uikit/UIDevice.h"
 #include "uikit/UIImageView.h"
 #include "uikit/UILabel.h"
@@ -232,7 +235,10 @@ TEST_F(NavigationBarTest, EveryAppearanceRestoresTheWhiteBarAndPushedScreensShow
     EXPECT_TRUE(UIColorIsEqual(bar().tintColor(), UIColor::blackColor()));
     EXPECT_FALSE(bar().backButton()->isHidden());
     EXPECT_EQ(bar().backButton()->titleForState(UIControlStateNormal), "");
-    EXPECT_EQ(bar().backButton()->imageForState(UIControlStateNormal), bar().backIndicatorImage());
+    auto arrow = bar().backButton()->imageForState(UIControlStateNormal);
+    ASSERT_TRUE(arrow);
+    EXPECT_EQ(arrow->CGImage(), bar().backIndicatorImage()->CGImage());
+    EXPECT_EQ(arrow->renderingMode(), UIImageRenderingMode::AlwaysTemplate);
 }
 
 TEST_F(NavigationBarTest, ARefusedBackTapKeepsTheScreenAndFadesTheBackPartsIn)
@@ -282,4 +288,30 @@ TEST_F(NavigationBarTest, PopsByCodeAndScreensWithoutTheQuestionAreNeverHeldBack
     clock.advance(UINavigationController::kTransitionDuration + 0.1);
     EXPECT_EQ(navigation->topViewController(), root.get());
     EXPECT_EQ(bar().items().size(), 1u);
+}
+
+TEST_F(NavigationBarTest, TableAndCollectionScreensForTheHost)
+{
+    qvw_setNavigationBarStyle(*root, QVWNavigationBarStyleLight);
+    auto table = std::make_shared<QVWBaseTableViewController>();
+    push(table);
+    EXPECT_TRUE(UIColorIsEqual(bar().tintColor(), UIColor::blackColor()));
+    ASSERT_TRUE(table->tableView());
+    EXPECT_EQ(table->tableView()->dataSource().get(), static_cast<UITableViewDataSource*>(table.get()));
+    table->tableView()->reloadData();
+    EXPECT_EQ(table->tableView()->numberOfSections(), 0);
+    EXPECT_FALSE(table->shouldAutorotate());
+    EXPECT_EQ(table->supportedInterfaceOrientations(), UIInterfaceOrientationMaskPortrait);
+
+    qvw_setNavigationBarStyle(*root, QVWNavigationBarStyleLight);
+    auto collection = std::make_shared<QVWBaseCollectionViewController>(std::make_shared<UICollectionViewFlowLayout>());
+    push(collection);
+    EXPECT_TRUE(UIColorIsEqual(bar().tintColor(), UIColor::blackColor()));
+    EXPECT_EQ(collection->navigationItem()->backBarButtonItem()->title(), "");
+    auto cell = collection->collectionView()->dequeueReusableCellWithReuseIdentifier("Cell", NSIndexPath::indexPathForItem(0, 0));
+    EXPECT_TRUE(cell);
+    collection->collectionView()->reloadData();
+    collection->collectionView()->layoutIfNeeded();
+    EXPECT_EQ(collection->collectionView()->numberOfSections(), 0);
+    EXPECT_EQ(collection->preferredInterfaceOrientationForPresentation(), UIInterfaceOrientation::Portrait);
 }

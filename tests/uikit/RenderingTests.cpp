@@ -1,6 +1,7 @@
 #include "graphics/CGImageSource.h"
 #include "graphics/UIBezierPath.h"
 #include "graphics/UIColor.h"
+#include "graphics/UIFont.h"
 #include "graphics/UIGraphics.h"
 #include "graphics/UIImage.h"
 #include "uikit/CAGradientLayer.h"
@@ -220,6 +221,19 @@ TEST_F(RenderingTests, LabelsAndTemplateImagesDrawTheirContent)
         for (CGFloat x = 10; x < 190; x += 0.5)
             ink += pixelAt(*image, x, y).r < 100;
     EXPECT_GT(ink, 100) << "the label's text is drawn";
+
+    // A badge lower than its font's line still shows its text.
+    auto badge = UILabel::make(CGRectMake(100, 100, 16, 16));
+    badge->setText(std::string("3"));
+    badge->setFont(UIFont::systemFontOfSize(12));
+    badge->setTextColor(UIColor::blackColor());
+    m_window->addSubview(badge);
+    image = render();
+    int badgeInk = 0;
+    for (CGFloat y = 100; y < 116; y += 0.5)
+        for (CGFloat x = 100; x < 116; x += 0.5)
+            badgeInk += pixelAt(*image, x, y).r < 100;
+    EXPECT_GT(badgeInk, 10) << "a line taller than its label is drawn";
     EXPECT_TRUE(isColor(pixelAt(*image, 40, 120), 255, 0, 0)) << "template image in the tint";
     EXPECT_TRUE(isColor(pixelAt(*image, 22, 102), 255, 255, 255)) << "centred at its own size";
 }

@@ -7,6 +7,7 @@
 #include "maker-server/DeviceApi.h"
 #include "maker-server/Envelope.h"
 #include "maker-server/JsonFields.h"
+#include "maker-server/PageIcons.h"
 #include "maker-server/RequestSignature.h"
 #include "maker-server/RouteTable.h"
 #include "maker-server/TestCertificateAuthority.h"
@@ -302,6 +303,8 @@ std::string MakerServer::Impl::requestNameFor(const std::string& path) const
         return "PageRecords";
     if (path == kLogUploadPath)
         return "LoganUpload";
+    if (path.starts_with(PageIcons::kPrefix))
+        return "PageIcon";
     if (path.starts_with(kFirmwarePrefix))
         return "FirmwareDownload";
     return {};
@@ -411,6 +414,8 @@ void MakerServer::Impl::serve(const httplib::Request& request, httplib::Response
         serveLogUpload(request, response);
     } else if (path.starts_with(kFirmwarePrefix) && request.method == "GET") {
         serveFirmware(path.substr(std::string_view(kFirmwarePrefix).size()), response);
+    } else if (auto icon = request.method == "GET" ? PageIcons::png(path) : std::nullopt) {
+        response.set_content(*icon, "image/png");
     } else {
         sendEnvelope(response, Envelope::failure(404, "no such path: " + path));
         response.status = 404;
