@@ -1,6 +1,7 @@
 #include "QVBluetoothUIKit/HUD/UIView+QVWProgressHUD.h"
 #include "QVBluetoothUIKit/HUD/UIViewController+QVWProgressHUD.h"
 
+#include "QVBluetoothUIKit/HUD/QVWHUDBackgroundView.h"
 #include "QVBluetoothUIKit/HUD/QVWProgressHUD.h"
 #include "QVBluetoothUIKit/UIImage/UIImage+ImageGenerator.h"
 #include "graphics/UIColor.h"
@@ -189,6 +190,10 @@ TEST_F(HUDHelpersTest, TheViewTextHintIsMeasuredWithinTheScreen)
         EXPECT_EQ(label->text(), c.title);
         EXPECT_EQ(label->numberOfLines(), 0);
         EXPECT_TRUE(label->textColor()->isEqual(*UIColor::whiteColor()));
+        // The white text sits on a dark panel.
+        EXPECT_EQ(hud->bezelView()->style(), QVWHUDBackgroundViewStyle::SolidColor);
+        EXPECT_LT(hud->bezelView()->color()->rgba().red, 0.3);
+        EXPECT_GT(hud->bezelView()->color()->rgba().alpha, 0.5);
         CGSize size = label->bounds().size;
         EXPECT_LE(size.width, maxWidth);
         EXPECT_LE(size.height, 100);

@@ -1,5 +1,6 @@
 #include "QVBluetoothUIKit/HUD/UIView+QVWProgressHUD.h"
 
+#include "QVBluetoothUIKit/HUD/QVWHUDBackgroundView.h"
 #include "QVBluetoothUIKit/HUD/QVWProgressHUD.h"
 #include "graphics/NSString+Drawing.h"
 #include "graphics/UIColor.h"
@@ -45,6 +46,9 @@ std::shared_ptr<QVWProgressHUD> showWithTime(UIView& view, double seconds, std::
         NSStringDrawingUsesLineFragmentOrigin | NSStringDrawingUsesFontLeading, attributes).size;
     label->setBounds(CGRectMake(0, 0, std::min(needed.width, limit.width), std::min(needed.height, limit.height)));
     hud->setCustomView(label);
+    // White text needs a dark panel: on the default light material it could not be read.
+    hud->bezelView()->setStyle(QVWHUDBackgroundViewStyle::SolidColor);
+    hud->bezelView()->setColor(UIColor::colorWithWhite(0, 0.8));
 
     slot() = hud;
     hud->showAnimated(true);
