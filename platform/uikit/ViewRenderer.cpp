@@ -163,6 +163,14 @@ void ViewRenderer::renderSublayer(CALayer& layer, const CGContextRef& context)
     context->restoreGState();
 }
 
+namespace {
+CGFloat cornerRadiusWithin(const CALayer& layer)
+{
+    const CGRect& bounds = layer.bounds();
+    return std::min(layer.cornerRadius(), std::min(bounds.size.width, bounds.size.height) / 2);
+}
+} // namespace
+
 void ViewRenderer::renderBodyWithEffects(CALayer& model, const CALayer& presented, const CGContextRef& context)
 {
     cairo_t* cr = context->cairo();
@@ -173,8 +181,11 @@ void ViewRenderer::renderBodyWithEffects(CALayer& model, const CALayer& presente
         renderBody(model, presented, context);
         return;
     }
+    // A layer that masks to its bounds casts its shadow from all it draws, and the shadow is
+    // clipped with it: only the part that falls inside shows (an inner shadow).
+    const bool clipsShadow = shadowed && presented.masksToBounds();
     cairo_push_group(cr);
-    renderBody(model, presented, context);
+    renderBody(model, presented, context, !clipsShadow);
     cairo_pattern_t* content = cairo_pop_group(cr);
     if (masked) {
         // The mask layer lives in this layer's bounds space; its alpha is what shows.
@@ -190,21 +201,29 @@ void ViewRenderer::renderBodyWithEffects(CALayer& model, const CALayer& presente
     }
     if (fades)
         cairo_push_group(cr);
+    if (clipsShadow) {
+        context->saveGState();
+        context->beginPath();
+        context->addPath(roundedRect(presented.bounds(), cornerRadiusWithin(presented)));
+        context->clip();
+    }
     if (shadowed)
         drawShadow(presented, content, context);
     cairo_set_source(cr, content);
     cairo_paint(cr);
     cairo_pattern_destroy(content);
+    if (clipsShadow)
+        context->restoreGState();
     if (fades) {
         cairo_pop_group_to_source(cr);
         cairo_paint_with_alpha(cr, presented.opacity());
     }
 }
 
-void ViewRenderer::renderBody(CALayer& model, const CALayer& presented, const CGContextRef& context)
+void ViewRenderer::renderBody(CALayer& model, const CALayer& presented, const CGContextRef& context, bool clipToBounds)
 {
     CGRect bounds = presented.bounds();
-    CGFloat radius = std::min(presented.cornerRadius(), std::min(bounds.size.width, bounds.size.height) / 2);
+    CGFloat radius = cornerRadiusWithin(presented);
     if (const auto& background = presented.backgroundColor(); background && background->alpha() > 0) {
         context->saveGState();
         context->setFillColor(background);
@@ -215,7 +234,7 @@ void ViewRenderer::renderBody(CALayer& model, const CALayer& presented, const CG
     }
 
     context->saveGState();
-    if (presented.masksToBounds()) {
+    if (presented.masksToBounds() && clipToBounds) {
         context->beginPath();
         context->addPath(roundedRect(bounds, radius));
         context->clip();

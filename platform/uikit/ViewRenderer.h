@@ -45,7 +45,7 @@ public:
 private:
     static void renderSublayer(CALayer& layer, const CGContextRef& context);
     static void renderBodyWithEffects(CALayer& model, const CALayer& presented, const CGContextRef& context);
-    static void renderBody(CALayer& model, const CALayer& presented, const CGContextRef& context);
+    static void renderBody(CALayer& model, const CALayer& presented, const CGContextRef& context, bool clipToBounds = true);
     static void drawContents(CALayer& model, const CALayer& presented, const CGContextRef& context);
     static void drawShadow(const CALayer& presented, cairo_pattern_t* content, const CGContextRef& context);
     static void blurBackdrop(const Backdrop& backdrop, CGRect bounds, const CGContextRef& context);

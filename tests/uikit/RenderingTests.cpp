@@ -324,3 +324,28 @@ TEST_F(RenderingTests, RenderInContextUsesTheLayersOwnSpace)
     UIGraphicsEndImageContext();
     EXPECT_TRUE(isColor(pixelAt(*image, 10, 10), 0, 0, 255)) << "the frame's origin is not applied";
 }
+
+TEST_F(RenderingTests, AMaskingLayerCastsItsShadowInwards)
+{
+    // A ring around the bounds, filled outside them: only its shadow shows, inside the edges.
+    auto box = coloredView(CGRectMake(50, 50, 100, 100), UIColor::whiteColor());
+    auto ring = CAShapeLayer::layer();
+    ring->setFrame(box->bounds());
+    ring->setMasksToBounds(true);
+    ring->setFillRule(kCAFillRuleEvenOdd);
+    ring->setFillColor(UIColor::blackColor()->CGColor());
+    ring->setShadowColor(UIColor::blackColor()->CGColor());
+    ring->setShadowOpacity(1);
+    ring->setShadowRadius(6);
+    auto path = UIBezierPath::bezierPathWithRect(CGRectInset(box->bounds(), -20, -20));
+    path->appendPath(*UIBezierPath::bezierPathWithRect(box->bounds()));
+    ring->setPath(path->CGPath());
+    box->layer()->addSublayer(ring);
+    m_window->addSubview(box);
+    auto image = render();
+    ASSERT_TRUE(ViewRenderer::writePNG(*m_window, artifact("inner-shadow.png").string()));
+    EXPECT_TRUE(isColor(pixelAt(*image, 40, 100), 255, 255, 255)) << "nothing outside the box";
+    EXPECT_LT(pixelAt(*image, 51, 100).r, 225) << "dark just inside the edge";
+    EXPECT_LT(pixelAt(*image, 51, 100).r, pixelAt(*image, 56, 100).r) << "fading inwards";
+    EXPECT_TRUE(isColor(pixelAt(*image, 100, 100), 255, 255, 255)) << "clear in the middle";
+}

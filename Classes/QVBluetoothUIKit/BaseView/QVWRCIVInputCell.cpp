@@ -1,0 +1,80 @@
+#include "QVBluetoothUIKit/BaseView/QVWRCIVInputCell.h"
+
+#include "Masonry/UIView+MASAdditions.h"
+#include "foundation/NSString.h"
+#include "graphics/UIColor.h"
+#include "graphics/UIFont.h"
+#include "uikit/UIDevice.h"
+#include "uikit/UILabel.h"
+
+namespace {
+
+constexpr CGFloat kDigitFontSize = 30;
+constexpr CGFloat kCornerRadius = 4;
+
+std::shared_ptr<UIFont> digitFont()
+{
+    if (compare(UIDevice::currentDevice().systemVersion(), "8.2", NSNumericSearch) != NSComparisonResult::NSOrderedAscending)
+        return UIFont::systemFontOfSize(kDigitFontSize, UIFontWeightMedium);
+    return UIFont::boldSystemFontOfSize(kDigitFontSize);
+}
+
+} // namespace
+
+QVWRCIVInputCell::QVWRCIVInputCell(const CGRect& frame)
+    : UIView(frame)
+    , m_digitLabel(UILabel::make())
+    , m_shadowLayer(QVInnerShadowLayer::layer())
+{
+    m_digitLabel->setTextAlignment(NSTextAlignment::Center);
+    m_digitLabel->setTextColor(UIColor::colorWithRed(65 / 255.0, 65 / 255.0, 65 / 255.0, 1));
+    m_digitLabel->setFont(digitFont());
+    addSubview(m_digitLabel);
+
+    setBackgroundColor(UIColor::whiteColor());
+    layer()->setCornerRadius(kCornerRadius);
+    layer()->setShadowColor(UIColor::blackColor()->CGColor());
+    layer()->setShadowOpacity(0.1);
+    layer()->setShadowRadius(5);
+    layer()->setShadowOffset(CGSizeZero);
+    m_shadowLayer->setCornerRadius(kCornerRadius);
+    setUserInteractionEnabled(false);
+}
+
+void QVWRCIVInputCell::setDigitText(std::string text)
+{
+    if (text == m_digitText)
+        return;
+    m_digitText = std::move(text);
+    m_digitLabel->setText(m_digitText);
+}
+
+void QVWRCIVInputCell::setHightlighted(bool hightlighted)
+{
+    if (hightlighted == m_hightlighted)
+        return;
+    m_hightlighted = hightlighted;
+    if (m_hightlighted) {
+        m_shadowLayer->setFrame(bounds());
+        m_shadowLayer->updatePath();
+        layer()->addSublayer(m_shadowLayer);
+    } else {
+        m_shadowLayer->removeFromSuperlayer();
+    }
+}
+
+void QVWRCIVInputCell::updateConstraints()
+{
+    if (!m_hasAddedConstraints) {
+        mas_makeConstraints(m_digitLabel, [this](MASConstraintMaker& make) { make.edges().equalTo(this); });
+        m_hasAddedConstraints = true;
+    }
+    UIView::updateConstraints();
+}
+
+void QVWRCIVInputCell::layoutSubviews()
+{
+    UIView::layoutSubviews();
+    m_shadowLayer->setFrame(bounds());
+    m_shadowLayer->updatePath();
+}

@@ -1,0 +1,77 @@
+#include "QVBluetoothUIKit/ValuePickers/QVWVPControlContainerView.h"
+
+#include "Masonry/UIView+MASAdditions.h"
+#include "NSBundle+QVBluetoothUI.h"
+#include "graphics/UIColor.h"
+#include "graphics/UIFont.h"
+#include "uikit/UIButton.h"
+#include "uikit/UILabel.h"
+
+namespace {
+
+constexpr CGFloat kFontSize = 16;
+
+std::shared_ptr<UIColor> rgb(int red, int green, int blue)
+{
+    return UIColor::colorWithRed(red / 255.0, green / 255.0, blue / 255.0, 1);
+}
+
+std::shared_ptr<UIButton> makeButton(const std::string& key, const std::shared_ptr<UIColor>& color)
+{
+    auto button = UIButton::buttonWithType(UIButtonType::Custom);
+    button->setTitle(qv_localizedStringForKey(key).value_or(key), UIControlStateNormal);
+    button->setTitleColor(color, UIControlStateNormal);
+    button->titleLabel()->setFont(UIFont::systemFontOfSize(kFontSize));
+    button->setContentEdgeInsets(UIEdgeInsetsMake(0, 10, 0, 10));
+    return button;
+}
+
+} // namespace
+
+QVWVPControlContainerView::QVWVPControlContainerView(const CGRect& frame)
+    : UIView(frame)
+    , m_titleLabel(UILabel::make())
+    , m_cancleButton(makeButton("cancel", rgb(182, 182, 182)))
+    , m_confirmButton(makeButton("dialog_qq_yes", rgb(30, 171, 225)))
+    , m_separatorLine(UIView::make())
+{
+    setBackgroundColor(UIColor::whiteColor());
+    m_titleLabel->setTextColor(rgb(65, 65, 65));
+    m_titleLabel->setFont(UIFont::systemFontOfSize(kFontSize));
+    m_titleLabel->setTextAlignment(NSTextAlignment::Center);
+    m_titleLabel->setNumberOfLines(0);
+    m_separatorLine->setBackgroundColor(rgb(217, 217, 217));
+    addSubview(m_titleLabel);
+    addSubview(m_cancleButton);
+    addSubview(m_confirmButton);
+    addSubview(m_separatorLine);
+}
+
+void QVWVPControlContainerView::updateConstraints()
+{
+    if (!m_hasAddedConstraints) {
+        m_hasAddedConstraints = true;
+        const CGFloat cancelWidth = m_cancleButton->sizeThatFits(CGSizeZero).width;
+        const CGFloat confirmWidth = m_confirmButton->sizeThatFits(CGSizeZero).width;
+        mas_makeConstraints(m_cancleButton, [&](MASConstraintMaker& make) {
+            make.leading().top().bottom().equalTo(this);
+            make.width().equalTo(cancelWidth);
+        });
+        mas_makeConstraints(m_confirmButton, [&](MASConstraintMaker& make) {
+            make.trailing().top().bottom().equalTo(this);
+            make.width().equalTo(confirmWidth);
+        });
+        mas_makeConstraints(m_titleLabel, [&](MASConstraintMaker& make) {
+            make.leading().equalTo(mas_trailing(m_cancleButton));
+            make.trailing().equalTo(mas_leading(m_confirmButton));
+            make.top().bottom().equalTo(this);
+        });
+        mas_makeConstraints(m_separatorLine, [&](MASConstraintMaker& make) {
+            make.bottom().equalTo(this);
+            make.leading().equalTo(mas_leading(this)).offset(10);
+            make.trailing().equalTo(mas_trailing(this)).offset(-10);
+            make.height().equalTo(0.51);
+        });
+    }
+    UIView::updateConstraints();
+}
