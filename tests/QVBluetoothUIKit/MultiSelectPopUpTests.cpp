@@ -57,7 +57,7 @@ protected:
     {
         auto popUp = JXSetPopUpViewController::make();
         popUp->setModalPresentationStyle(UIModalPresentationStyle::Custom);
-        animator = JXSetPopUpAnimator::make(root, popUp);
+        animator = JXSetPopUpAnimator::initWithPresentedViewController(root, popUp);
         popUp->setTransitioningDelegate(animator);
         popUp->setDataSoureAry(kWeekDays);
         popUp->setSureBlock([this](const std::optional<std::vector<NSIndexPath>>& rows) {
@@ -179,7 +179,7 @@ TEST_F(MultiSelectPopUpTest, RowsBeyondTheCardCannotBeReached)
     for (int i = 0; i < 20; ++i)
         many.push_back("Row " + std::to_string(i));
     popUp->setModalPresentationStyle(UIModalPresentationStyle::Custom);
-    animator = JXSetPopUpAnimator::make(popUp, root);
+    animator = JXSetPopUpAnimator::initWithPresentedViewController(popUp, root);
     popUp->setTransitioningDelegate(animator);
     popUp->setDataSoureAry(many);
     root->presentViewController(popUp, false, nullptr);

@@ -1,11 +1,11 @@
 #include "QVBluetoothUIKit/ValuePickers/JXPickerAnimator.h"
 #include "QVBluetoothUIKit/ValuePickers/JXSetPickerViewController.h"
 #include "ScreenArtifacts.h"
+#include "WheelTouches.h"
 #include "support/VirtualClock.h"
 #include "uikit/TouchInjector.h"
 #include "uikit/UIButton.h"
 #include "uikit/UILabel.h"
-#include "uikit/UIPanGestureRecognizer.h"
 #include "uikit/UIWindow.h"
 
 #include <gtest/gtest.h>
@@ -69,7 +69,7 @@ protected:
     {
         auto sheet = JXSetPickerViewController::make();
         sheet->setModalPresentationStyle(UIModalPresentationStyle::Custom);
-        animator = JXPickerAnimator::make(root, sheet);
+        animator = JXPickerAnimator::initWithPresentedViewController(root, sheet);
         sheet->setTransitioningDelegate(animator);
         sheet->setDelegate(screenDelegate);
         sheet->setDataSoureAry(std::move(columns));
@@ -124,7 +124,7 @@ TEST_F(SettingPickerSheetTest, TheDimmingFadesInWithTheTransition)
 {
     auto sheet = JXSetPickerViewController::make();
     sheet->setModalPresentationStyle(UIModalPresentationStyle::Custom);
-    animator = JXPickerAnimator::make(sheet, root);
+    animator = JXPickerAnimator::initWithPresentedViewController(sheet, root);
     sheet->setTransitioningDelegate(animator);
     sheet->setDataSoureAry({ { "a" } });
     root->presentViewController(sheet, true, nullptr);
@@ -143,21 +143,10 @@ TEST_F(SettingPickerSheetTest, ConfirmHandsTheTurnedRowsToTheScreenWhichDismisse
     EXPECT_EQ(sheet->selectComponent(), 0u);
     EXPECT_EQ(sheet->selectRow(), 0u);
 
-    // Turn the minute wheel up by three rows, past the pan's slop first.
-    const CGRect wheel = sheet->pickerView()->convertRectToView(sheet->pickerView()->bounds(), nullptr);
-    const CGPoint start { wheel.minX() + wheel.width() * 0.75, wheel.midY() };
-    const CGFloat slop = UIPanGestureRecognizer::kHysteresis;
-    auto touch = TouchInjector::touchDown(start);
-    TouchInjector::wait(0.05);
-    TouchInjector::touchMove(touch, { start.x, start.y - slop });
-    for (int step = 1; step <= 8; ++step) {
-        TouchInjector::wait(0.05);
-        TouchInjector::touchMove(touch, { start.x, start.y - slop - 78 * step / 8.0 });
-    }
-    // Held still before lifting, so that the wheel does not fling.
-    TouchInjector::wait(0.2);
-    TouchInjector::touchMove(touch, { start.x, start.y - slop - 78 });
-    TouchInjector::touchUp(touch);
+    // Turn the minute wheel up by three rows.
+    auto* minutes = dynamic_cast<UIScrollView*>(sheet->pickerView()->subviews()[1].get());
+    ASSERT_NE(minutes, nullptr);
+    turnWheel(*minutes, 3, JXSetPickerViewController::kRowHeight);
     clock.advance(2);
     EXPECT_EQ(sheet->selectComponent(), 1u);
     EXPECT_EQ(sheet->selectRow(), 33u);

@@ -5,7 +5,7 @@
 #include "uikit/UIView.h"
 #include "uikit/UIViewController.h"
 
-std::shared_ptr<JXPickerAnimator> JXPickerAnimator::make(const std::shared_ptr<UIViewController>& presented,
+std::shared_ptr<JXPickerAnimator> JXPickerAnimator::initWithPresentedViewController(const std::shared_ptr<UIViewController>& presented,
     const std::shared_ptr<UIViewController>& presenting)
 {
     auto animator = std::make_shared<JXPickerAnimator>(presented, presenting);
@@ -29,7 +29,7 @@ void JXPickerAnimator::installDimmingTap()
 std::shared_ptr<UIPresentationController> JXPickerAnimator::presentationControllerForPresentedViewController(
     const std::shared_ptr<UIViewController>& presented, const std::shared_ptr<UIViewController>& presenting, UIViewController*)
 {
-    return make(presented, presenting);
+    return initWithPresentedViewController(presented, presenting);
 }
 
 CGRect JXPickerAnimator::frameOfPresentedViewInContainerView() const

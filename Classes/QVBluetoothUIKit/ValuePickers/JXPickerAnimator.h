@@ -15,9 +15,9 @@ class JXPickerAnimator : public UIPresentationController, public UIViewControlle
 public:
     static constexpr CGFloat kSheetHeight = 230;
 
-    static std::shared_ptr<JXPickerAnimator> make(const std::shared_ptr<UIViewController>& presented,
+    static std::shared_ptr<JXPickerAnimator> initWithPresentedViewController(const std::shared_ptr<UIViewController>& presented,
         const std::shared_ptr<UIViewController>& presenting);
-    // Use make(): the backdrop's tap needs the finished object.
+    // Use initWithPresentedViewController: the backdrop's tap needs the finished object.
     JXPickerAnimator(const std::shared_ptr<UIViewController>& presented, const std::shared_ptr<UIViewController>& presenting);
 
     const std::shared_ptr<UIView>& dimmingView() const { return m_dimmingView; }

@@ -3,7 +3,7 @@
 #include "uikit/UIView.h"
 #include "uikit/UIViewController.h"
 
-std::shared_ptr<JXSetPopUpAnimator> JXSetPopUpAnimator::make(const std::shared_ptr<UIViewController>& presented,
+std::shared_ptr<JXSetPopUpAnimator> JXSetPopUpAnimator::initWithPresentedViewController(const std::shared_ptr<UIViewController>& presented,
     const std::shared_ptr<UIViewController>& presenting)
 {
     auto animator = std::make_shared<JXSetPopUpAnimator>(presented, presenting);
@@ -14,7 +14,7 @@ std::shared_ptr<JXSetPopUpAnimator> JXSetPopUpAnimator::make(const std::shared_p
 std::shared_ptr<UIPresentationController> JXSetPopUpAnimator::presentationControllerForPresentedViewController(
     const std::shared_ptr<UIViewController>& presented, const std::shared_ptr<UIViewController>& presenting, UIViewController*)
 {
-    return make(presented, presenting);
+    return initWithPresentedViewController(presented, presenting);
 }
 
 CGRect JXSetPopUpAnimator::frameOfPresentedViewInContainerView() const

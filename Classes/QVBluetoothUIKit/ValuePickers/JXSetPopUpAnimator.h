@@ -11,7 +11,7 @@ public:
     static constexpr CGFloat kCardHeight = 460;
     static constexpr CGFloat kSideMargin = 30;
 
-    static std::shared_ptr<JXSetPopUpAnimator> make(const std::shared_ptr<UIViewController>& presented,
+    static std::shared_ptr<JXSetPopUpAnimator> initWithPresentedViewController(const std::shared_ptr<UIViewController>& presented,
         const std::shared_ptr<UIViewController>& presenting);
     using JXPickerAnimator::JXPickerAnimator;
 

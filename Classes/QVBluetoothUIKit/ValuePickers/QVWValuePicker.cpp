@@ -197,10 +197,14 @@ void QVWValuePicker::layoutCollectionViewAndTitles()
             } else {
                 wheelFrame.size.width = columnWidth + 2 * dx;
             }
+            // A new row height would put another row in the middle: keep the one there.
+            const long keptRow = selectedRowInColumn(column);
             wheel->setFrame(wheelFrame);
             FYRCardCollectionViewLayout& layout = cardLayout(*wheel);
             layout.invalidateLayout();
             layout.setItemSize(CGSizeMake(wheelFrame.width(), rowHeight));
+            if (keptRow != kNotFound)
+                wheel->setContentOffset(CGPointMake(0, keptRow * rowHeight));
 
             const std::optional<std::string> title = dataSource->valuePickerTitleForColumn(*this, column);
             if (!title)
@@ -249,6 +253,14 @@ std::shared_ptr<UICollectionViewCell> QVWValuePicker::collectionViewCellForItemA
 void QVWValuePicker::collectionViewDidSelectItemAtIndexPath(UICollectionView& wheel, const NSIndexPath& indexPath)
 {
     wheel.scrollToItemAtIndexPath(indexPath, UICollectionViewScrollPositionCenteredVertically, true);
+}
+
+// A finger lifted with a row exactly in the middle leaves nothing to settle: that row is the
+// choice too, or a dependent column would stay as it was.
+void QVWValuePicker::scrollViewDidEndDragging(UIScrollView& wheel, bool willDecelerate)
+{
+    if (!willDecelerate)
+        reportRestingRow(wheel);
 }
 
 void QVWValuePicker::scrollViewDidEndDecelerating(UIScrollView& wheel)

@@ -59,6 +59,7 @@ public:
     long collectionViewNumberOfItemsInSection(UICollectionView& wheel, long section) override;
     std::shared_ptr<UICollectionViewCell> collectionViewCellForItemAtIndexPath(UICollectionView& wheel, const NSIndexPath& indexPath) override;
     void collectionViewDidSelectItemAtIndexPath(UICollectionView& wheel, const NSIndexPath& indexPath) override;
+    void scrollViewDidEndDragging(UIScrollView& wheel, bool willDecelerate) override;
     void scrollViewDidEndDecelerating(UIScrollView& wheel) override;
     void scrollViewDidEndScrollingAnimation(UIScrollView& wheel) override;
 

@@ -1,0 +1,53 @@
+#include "QVBluetoothUIKit/ValuePickers/QVWWheelPickerView.h"
+
+#include "Masonry/UIView+MASAdditions.h"
+#include "NSBundle+QVBluetoothUI.h"
+#include "uikit/UIButton.h"
+
+QVWWheelPickerView::QVWWheelPickerView()
+    : QVWFullScreenHUDBackgroundView(0)
+    , m_valuePicker(QVWValuePicker::make(CGRectMake(0, 0, 200, 200)))
+{
+    contentView()->addSubview(m_valuePicker);
+}
+
+void QVWWheelPickerView::installValuePicker()
+{
+    auto self = sharedFrom(this);
+    m_valuePicker->setDataSource(self);
+    m_valuePicker->setDelegate(self);
+    m_valuePicker->cancleButton()->addTarget(self, &QVWWheelPickerView::cancle, UIControlEventTouchUpInside);
+    m_valuePicker->confirmButton()->addTarget(self, &QVWWheelPickerView::confirm, UIControlEventTouchUpInside);
+    m_valuePicker->reloadAllData();
+}
+
+void QVWWheelPickerView::updateConstraints()
+{
+    if (!m_hasAddedConstraints) {
+        m_hasAddedConstraints = true;
+        const auto& content = contentView();
+        mas_makeConstraints(m_valuePicker, [&](MASConstraintMaker& make) {
+            make.leading().trailing().bottom().equalTo(content);
+            make.height().equalTo(kValuePickerHeight);
+        });
+    }
+    QVWFullScreenHUDBackgroundView::updateConstraints();
+}
+
+void QVWWheelPickerView::cancle(UIButton*)
+{
+    hideAnimated(true);
+}
+
+std::optional<long> QVWWheelPickerView::selectedRow(long column) const
+{
+    const long row = m_valuePicker->selectedRowInColumn(column);
+    if (row == QVWValuePicker::kNotFound)
+        return std::nullopt;
+    return row;
+}
+
+std::string QVWWheelPickerView::localized(const std::string& key)
+{
+    return qv_localizedStringForKey(key).value_or(key);
+}
