@@ -1,0 +1,216 @@
+#include "DeviceInfo/JXBaseDeviceInfoViewController.h"
+
+#include "BaseView/JXSettingTableViewCell.h"
+#include "Masonry/UIView+MASAdditions.h"
+#include "QVBluetoothUIKit/HUD/UIViewController+QVWProgressHUD.h"
+#include "QVDeviceManager/ConstantConversion/QVDevice+Utility.h"
+#include "QVDeviceManager/Core/QVDeviceManager.h"
+#include "QVDeviceManager/Interface/DB/JXDeviceSettingDBUtil.h"
+#include "QVDeviceManager/Interface/Model/QVDevice.h"
+#include "graphics/UIColor.h"
+#include "runtime/ClassRegistry.h"
+#include "uikit/UIButton.h"
+#include "uikit/UINavigationController.h"
+#include "uikit/UITableView.h"
+
+QV_REGISTER_CLASS(JXBaseDeviceInfoViewController);
+
+namespace {
+
+constexpr CGFloat kRowHeight = 50;
+constexpr CGFloat kUnbindRowHeight = 100;
+constexpr double kUnbindHintDuration = 1.5;
+const char* const kCellIdentifier = "JXSettingTableViewCell";
+
+} // namespace
+
+const std::map<std::uint32_t, std::string>& JXBaseDeviceInfoViewController::settingScreenClassTable()
+{
+    static const std::map<std::uint32_t, std::string> table = {
+        { 118, "JXHRReminderViewController" },
+        { 119, "JXNightModeViewController" },
+        { 120, "JXUnitViewController" },
+        { 121, "JXTimeFormatViewController" },
+        { 122, "JXWearingHabitsViewController" },
+        { 125, "JXScreenOrientationViewController" },
+        { 126, "JXScreenContentViewController" },
+        { 161, "JXDialSetViewController" },
+        { 163, "JXEventToRemindViewController" },
+        { 165, "JXGoalSetViewController" },
+        { 166, "JXWeatherViewController" },
+        { 168, "JXHeartRataWarningViewController" },
+        { 170, "JXLanguageSettingViewController" },
+        { 172, "JXSwimingViewController" },
+        { 179, "JXDndModeViewController" },
+        { 182, "JXMessageToRemindViewController" },
+        { 4100, "JXScaleUnitViewController" },
+        { 1048576, "JXWifiSettingViewController" },
+    };
+    return table;
+}
+
+const std::vector<std::uint32_t>& JXBaseDeviceInfoViewController::braceletSupportSettings()
+{
+    static const std::vector<std::uint32_t> list = { 161, 165, 163, 168, 118, 182, 119, 179, 125, 121, 122, 126, 120 };
+    return list;
+}
+
+const std::vector<std::uint32_t>& JXBaseDeviceInfoViewController::scaleSupportSettings()
+{
+    static const std::vector<std::uint32_t> list = { 1048576, 4100 };
+    return list;
+}
+
+const std::vector<std::uint32_t>& JXBaseDeviceInfoViewController::bloodPressureSupportSettings()
+{
+    static const std::vector<std::uint32_t> list;
+    return list;
+}
+
+const std::vector<std::uint32_t>& JXBaseDeviceInfoViewController::supportSettings() const
+{
+    static const std::vector<std::uint32_t> none;
+    const auto& current = device();
+    if (!current)
+        return none;
+    if (isBandDevice(*current))
+        return braceletSupportSettings();
+    if (isScaleDevice(*current))
+        return scaleSupportSettings();
+    return none;
+}
+
+void JXBaseDeviceInfoViewController::viewDidLoad()
+{
+    JXDeviceManagerViewController::viewDidLoad();
+    setTitle("设备详情");
+    view()->setBackgroundColor(UIColor::whiteColor());
+    createUI();
+    reloadData();
+}
+
+void JXBaseDeviceInfoViewController::createUI()
+{
+    const auto& table = tableView();
+    view()->addSubview(table);
+    mas_makeConstraints(table, [&](MASConstraintMaker& make) { make.edges().equalTo(view()); });
+}
+
+const std::shared_ptr<UITableView>& JXBaseDeviceInfoViewController::tableView()
+{
+    if (m_tableView)
+        return m_tableView;
+    m_tableView = UITableView::make(CGRectZero, UITableViewStyle::Plain);
+    m_tableView->setBackgroundColor(UIColor::whiteColor());
+    auto self = sharedFrom(this);
+    m_tableView->setDelegate(std::static_pointer_cast<UITableViewDelegate>(self));
+    m_tableView->setDataSource(std::static_pointer_cast<UITableViewDataSource>(self));
+    m_tableView->setTableFooterView(UIView::make());
+    m_tableView->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
+    m_tableView->registerClass<JXSettingTableViewCell>(kCellIdentifier);
+    return m_tableView;
+}
+
+const std::vector<std::shared_ptr<JXBaseSetCellModel>>& JXBaseDeviceInfoViewController::dataSourceAry()
+{
+    if (!m_dataSourceAry.empty())
+        return m_dataSourceAry;
+    m_dataSourceAry.push_back(JXBaseSetCellModel::initModelWithSetType(kDeviceNameRow, JXBaseSetCellStyle::TitleValue, "设备名称", "Korvane手环Rondel HR 2"));
+    m_dataSourceAry.push_back(JXBaseSetCellModel::initModelWithSetType(kMacRow, JXBaseSetCellStyle::TitleValue, "MAC地址", "A2:9E:71:5B:0C:ID"));
+    m_dataSourceAry.push_back(JXBaseSetCellModel::initModelWithSetType(kSerialNumberRow, JXBaseSetCellStyle::TitleValue, "sn", ""));
+    for (std::uint32_t code : supportSettings())
+        m_dataSourceAry.push_back(JXBaseSetCellModel::initModelWithSetType(static_cast<std::int32_t>(code), JXBaseSetCellStyle::TitleValueArrow,
+            JXDeviceSettingDBUtil::titleWithSettingType(code), ""));
+    m_dataSourceAry.push_back(JXBaseSetCellModel::initModelWithSetType(kFirmwareRow, JXBaseSetCellStyle::TitleValueArrow, "固件升级", ""));
+    m_dataSourceAry.push_back(JXBaseSetCellModel::initModelWithSetType(kUnbindRow, JXBaseSetCellStyle::UnbindButton, "", ""));
+    return m_dataSourceAry;
+}
+
+void JXBaseDeviceInfoViewController::reloadData()
+{
+    const auto& current = device();
+    for (const auto& row : dataSourceAry()) {
+        if (!current)
+            break;
+        switch (row->setType) {
+        case kDeviceNameRow:
+            row->subStr = current->name();
+            break;
+        case kMacRow:
+            row->subStr = current->mac();
+            break;
+        case kSerialNumberRow:
+            row->subStr = current->sn().value_or("");
+            break;
+        case kFirmwareRow:
+            row->subStr = current->softwareVersion().value_or("");
+            break;
+        default:
+            break;
+        }
+    }
+    tableView()->reloadData();
+}
+
+long JXBaseDeviceInfoViewController::tableViewNumberOfRowsInSection(UITableView&, long)
+{
+    return static_cast<long>(dataSourceAry().size());
+}
+
+std::shared_ptr<UITableViewCell> JXBaseDeviceInfoViewController::tableViewCellForRowAtIndexPath(UITableView& table, const NSIndexPath& indexPath)
+{
+    auto cell = std::dynamic_pointer_cast<JXSettingTableViewCell>(table.dequeueReusableCellWithIdentifier(kCellIdentifier, indexPath));
+    if (!cell)
+        return UITableViewCell::make();
+    // A tap on the button selects its row, which unbinds.
+    cell->unbindButton()->setUserInteractionEnabled(false);
+    cell->updateCellWithModel(dataSourceAry()[indexPath.row]);
+    return cell;
+}
+
+std::optional<CGFloat> JXBaseDeviceInfoViewController::tableViewHeightForRowAtIndexPath(UITableView&, const NSIndexPath& indexPath)
+{
+    return indexPath.row + 1 == static_cast<long>(dataSourceAry().size()) ? kUnbindRowHeight : kRowHeight;
+}
+
+void JXBaseDeviceInfoViewController::tableViewDidSelectRowAtIndexPath(UITableView&, const NSIndexPath& indexPath)
+{
+    const auto& rows = dataSourceAry();
+    if (indexPath.row >= 0 && indexPath.row < static_cast<long>(rows.size()))
+        cellSelect(rows[indexPath.row]);
+}
+
+void JXBaseDeviceInfoViewController::cellSelect(const std::shared_ptr<JXBaseSetCellModel>& model)
+{
+    if (model->setType == kUnbindRow) {
+        unbindClick(model);
+        return;
+    }
+    const auto& table = settingScreenClassTable();
+    auto entry = table.find(static_cast<std::uint32_t>(model->setType));
+    if (entry == table.end())
+        return;
+    const ClassInfo* screenClass = NSClassFromString(entry->second);
+    auto screen = screenClass ? std::dynamic_pointer_cast<JXDeviceManagerViewController>(screenClass->make()) : nullptr;
+    if (!screen || !navigationController())
+        return;
+    screen->setDevice(device());
+    screen->setSettingType(static_cast<std::uint32_t>(model->setType));
+    navigationController()->pushViewController(screen, true);
+}
+
+void JXBaseDeviceInfoViewController::unbindClick(const std::shared_ptr<JXBaseSetCellModel>&)
+{
+    const auto& current = device();
+    showActivityIndicatorHUDWithMessage(*this, "");
+    std::weak_ptr<JXBaseDeviceInfoViewController> weakSelf = weakFrom(this);
+    deviceManager()->unbindDeviceWithId(current ? current->id().value_or("") : "", [weakSelf](int code, const std::string& msg) {
+        auto self = weakSelf.lock();
+        if (!self)
+            return;
+        hideActivityIndicatorHUD(*self);
+        showHintMessage(*self, msg, kUnbindHintDuration);
+        if (code == 200 && self->navigationController())
+            self->navigationController()->popViewControllerAnimated(true);
+    });
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "QVDeviceManager/DeviceFlowFixture.h"
+#include "uikit/TouchInjector.h"
+#include "uikit/UINavigationController.h"
+#include "uikit/UILabel.h"
+#include "uikit/UIScreen.h"
+#include "uikit/UIWindow.h"
+#include "uikit/ViewRenderer.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// Every label text on screen, depth first.
+inline void collectTexts(const UIView& view, std::vector<std::string>& texts)
+{
+    if (view.isHidden() || view.alpha() <= 0.01)
+        return;
+    if (auto label = dynamic_cast<const UILabel*>(&view); label && label->text() && !label->text()->empty())
+        texts.push_back(*label->text());
+    for (const auto& subview : view.subviews())
+        collectTexts(*subview, texts);
+}
+
+inline bool showsText(const UIView& root, const std::string& text)
+{
+    std::vector<std::string> texts;
+    collectTexts(root, texts);
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+
+// The hub with a logged-in user against the maker server and the simulated devices, and a host
+// window with a navigation controller on a 375 x 667 screen, on the virtual clock.
+class DeviceScreenTest : public DeviceFlowTest {
+protected:
+    void SetUp() override
+    {
+        DeviceFlowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        UIScreen::mainScreen().setBounds(CGRectMake(0, 0, 375, 667));
+        window = UIWindow::make(UIScreen::mainScreen().bounds());
+        navigation = UINavigationController::make();
+        window->setRootViewController(navigation);
+        window->makeKeyAndVisible();
+    }
+
+    void TearDown() override
+    {
+        window->setHidden(true);
+        DeviceFlowTest::TearDown();
+        UIScreen::mainScreen().setBounds(CGRectMake(0, 0, 375, 667));
+    }
+
+    // A device the server knows, bound to the user through the hub; its id.
+    std::string boundDevice(const std::string& mac, const std::string& productTypeCode, const std::string& model)
+    {
+        auto deviceId = serverDevice(mac, productTypeCode, model);
+        std::optional<int> code;
+        hub->bindDeviceWithDeviceId(deviceId, std::to_string(userId), [&](int answer, const std::string&, const auto&, const auto&) { code = answer; });
+        EXPECT_TRUE(settle([&] { return code.has_value(); }));
+        EXPECT_EQ(code.value_or(0), 200);
+        return deviceId;
+    }
+
+    std::shared_ptr<QVDevice> hubDevice(const std::string& deviceId)
+    {
+        for (const auto& device : hub->getBoundDevices().value_or(std::vector<std::shared_ptr<QVDevice>> {}))
+            if (device->id() == deviceId)
+                return device;
+        return nullptr;
+    }
+
+    // Lets animations, the main queue and the simulated world run for that long.
+    void run(double seconds)
+    {
+        for (double passed = 0; passed < seconds; passed += 0.05) {
+            clock.advance(0.05);
+            JXSimulator::waitUntilIdle();
+            RunLoop::main().runUntil([] { return false; }, 0.001);
+        }
+        window->layoutIfNeeded();
+    }
+
+    void push(const std::shared_ptr<UIViewController>& screen)
+    {
+        if (navigation->viewControllers().empty())
+            navigation->setViewControllers({ screen }, false);
+        else
+            navigation->pushViewController(screen, false);
+        run(0.5);
+    }
+
+    UIViewController* top() const { return navigation->topViewController(); }
+
+    // Written beside the test program, for a person to look at.
+    void render(const std::string& name)
+    {
+        window->layoutIfNeeded();
+        auto folder = std::filesystem::current_path() / "screens";
+        std::filesystem::create_directories(folder);
+        EXPECT_TRUE(ViewRenderer::writePNG(*window, (folder / (name + ".png")).string()));
+    }
+
+    std::shared_ptr<UIWindow> window;
+    std::shared_ptr<UINavigationController> navigation;
+};
