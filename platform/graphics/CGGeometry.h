@@ -49,6 +49,12 @@ struct UIEdgeInsets {
     bool operator==(const UIEdgeInsets&) const = default;
 };
 
+struct UIOffset {
+    CGFloat horizontal { 0 };
+    CGFloat vertical { 0 };
+    bool operator==(const UIOffset&) const = default;
+};
+
 // Affine transform [a b 0; c d 0; tx ty 1], applied to row vectors as the platform does.
 struct CGAffineTransform {
     CGFloat a { 1 }, b { 0 }, c { 0 }, d { 1 }, tx { 0 }, ty { 0 };
@@ -59,6 +65,7 @@ inline constexpr CGPoint CGPointZero {};
 inline constexpr CGSize CGSizeZero {};
 inline constexpr CGRect CGRectZero {};
 inline constexpr UIEdgeInsets UIEdgeInsetsZero {};
+inline constexpr UIOffset UIOffsetZero {};
 inline constexpr CGAffineTransform CGAffineTransformIdentity {};
 
 inline CGPoint CGPointMake(CGFloat x, CGFloat y) { return { x, y }; }

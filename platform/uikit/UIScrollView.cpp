@@ -193,6 +193,13 @@ void UIScrollView::willMoveToWindow(UIWindow* window)
         panGestureRecognizer();
 }
 
+bool UIScrollView::gestureRecognizerShouldBegin(UIGestureRecognizer& recognizer)
+{
+    if (&recognizer == m_pan.get() && !scrollsHorizontally() && !scrollsVertically())
+        return false;
+    return UIView::gestureRecognizerShouldBegin(recognizer);
+}
+
 void UIScrollView::layoutSubviews()
 {
     updateAdjustedContentInset();

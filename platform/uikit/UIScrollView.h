@@ -93,6 +93,8 @@ public:
 
     void layoutSubviews() override;
     void willMoveToWindow(UIWindow* window) override;
+    // Its own pan begins only when the content can move, leaving other drags to the views around.
+    bool gestureRecognizerShouldBegin(UIGestureRecognizer& recognizer) override;
     void touchesBegan(const UITouchSet& touches, UIEvent* event) override;
     void touchesEnded(const UITouchSet& touches, UIEvent* event) override;
     void touchesCancelled(const UITouchSet& touches, UIEvent* event) override;

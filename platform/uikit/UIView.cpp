@@ -2,6 +2,7 @@
 
 #include "MainThread.h"
 #include "UIGestureRecognizer.h"
+#include "UIMotionEffect.h"
 #include "UIScreen.h"
 #include "UIViewAnimationBlock.h"
 #include "UIViewController.h"
@@ -638,6 +639,19 @@ void UIView::removeGestureRecognizer(const std::shared_ptr<UIGestureRecognizer>&
 bool UIView::gestureRecognizerShouldBegin(UIGestureRecognizer&)
 {
     return true;
+}
+
+// --- Motion effects ---
+
+void UIView::addMotionEffect(const std::shared_ptr<UIMotionEffect>& effect)
+{
+    if (effect && std::find(m_motionEffects.begin(), m_motionEffects.end(), effect) == m_motionEffects.end())
+        m_motionEffects.push_back(effect);
+}
+
+void UIView::removeMotionEffect(const std::shared_ptr<UIMotionEffect>& effect)
+{
+    std::erase(m_motionEffects, effect);
 }
 
 // --- Text editing ---

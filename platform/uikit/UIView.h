@@ -16,6 +16,7 @@ class CGContext;
 class UIColor;
 class UIEvent;
 class UIGestureRecognizer;
+class UIMotionEffect;
 class UIViewController;
 class UIWindow;
 
@@ -205,6 +206,11 @@ public:
     // view, leaves the possible state.
     virtual bool gestureRecognizerShouldBegin(UIGestureRecognizer& recognizer);
 
+    // --- Motion effects (kept; no device motion moves them here) ---
+    const std::vector<std::shared_ptr<UIMotionEffect>>& motionEffects() const { return m_motionEffects; }
+    void addMotionEffect(const std::shared_ptr<UIMotionEffect>& effect);
+    void removeMotionEffect(const std::shared_ptr<UIMotionEffect>& effect);
+
     // --- Text editing ---
     // Makes the first responder inside this view resign; force ignores its refusal.
     bool endEditing(bool force);
@@ -270,6 +276,7 @@ private:
     UIViewController* m_viewController { nullptr };
     std::vector<std::shared_ptr<UIView>> m_subviews;
     std::vector<std::shared_ptr<UIGestureRecognizer>> m_gestureRecognizers;
+    std::vector<std::shared_ptr<UIMotionEffect>> m_motionEffects;
     std::shared_ptr<UIColor> m_backgroundColor;
     std::shared_ptr<UIColor> m_tintColor;
     UIViewContentMode m_contentMode { UIViewContentMode::ScaleToFill };

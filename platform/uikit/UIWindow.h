@@ -38,7 +38,8 @@ public:
     void setRootViewController(std::shared_ptr<UIViewController> controller);
 
     void makeKeyAndVisible();
-    void makeKeyWindow();
+    // Subclasses that do more when they become key call through to this one.
+    virtual void makeKeyWindow();
     bool isKeyWindow() const { return keyWindow() == this; }
     virtual void becomeKeyWindow() { }
     virtual void resignKeyWindow() { }
