@@ -16,6 +16,13 @@ std::shared_ptr<TKAlertViewController> delegateAlert(const std::shared_ptr<Recor
     return TKAlertViewController::initWithTitle(title, std::string("Message"), delegate, std::move(cancel), std::move(others));
 }
 
+std::shared_ptr<TKAlertViewController> alertWithButton(const std::string& title)
+{
+    auto alert = TKAlertViewController::initWithTitle(title, std::string("Message"));
+    alert->addButtonWithTitle("OK", nullptr);
+    return alert;
+}
+
 CGPoint outsideTheCard() { return { 10, 10 }; }
 
 } // namespace
@@ -204,8 +211,7 @@ TEST_F(AlertTest, AlertsComeBackLastInFirstOut)
 {
     std::vector<std::shared_ptr<TKAlertViewController>> alerts;
     for (int i = 0; i < 3; ++i) {
-        alerts.push_back(TKAlertViewController::initWithTitle("Alert " + std::to_string(i), std::string("Message")));
-        alerts.back()->addButtonWithTitle("OK", nullptr);
+        alerts.push_back(alertWithButton("Alert " + std::to_string(i)));
         alerts.back()->show();
         settle();
     }
@@ -366,4 +372,43 @@ TEST_F(AlertTest, SetMessageResizesTheMessageForTheNextShow)
     noMessage->setMessage("ignored");
     EXPECT_EQ(noMessage->customView(), nullptr);
     EXPECT_EQ(noMessage->messageView(), nullptr);
+}
+
+TEST_F(AlertTest, RotationAndTheStatusBarAreLeftToTheScreenBeneath)
+{
+    class Screen : public UIViewController {
+    public:
+        UIStatusBarStyle preferredStatusBarStyle() const override { return UIStatusBarStyle::LightContent; }
+        bool prefersStatusBarHidden() const override { return true; }
+        UIInterfaceOrientationMask supportedInterfaceOrientations() const override { return UIInterfaceOrientationMaskPortrait; }
+        bool shouldAutorotate() const override { return false; }
+    };
+    host->setRootViewController(std::make_shared<Screen>());
+    auto alert = TKAlertViewController::initWithTitle(std::string("T"), std::string("M"));
+    alert->show();
+    settle();
+    EXPECT_EQ(alert->preferredStatusBarStyle(), UIStatusBarStyle::LightContent);
+    EXPECT_TRUE(alert->prefersStatusBarHidden());
+    EXPECT_EQ(alert->supportedInterfaceOrientations(), UIInterfaceOrientationMaskPortrait);
+    EXPECT_FALSE(alert->shouldAutorotate());
+
+    alert->dismissAnimated(false);
+    auto alone = TKAlertViewController::initWithTitle(std::string("T"), std::string("M"));
+    EXPECT_EQ(alone->supportedInterfaceOrientations(), UIInterfaceOrientationMaskAll) << "no window beneath";
+    EXPECT_TRUE(alone->shouldAutorotate());
+}
+
+TEST_F(AlertTest, AlertsWithoutAnimationStackToo)
+{
+    const auto instant = static_cast<TKAlertViewAnimationType>(-1);
+    auto older = alertWithButton("Older");
+    auto newer = alertWithButton("Newer");
+    older->showWithAnimationType(instant);
+    newer->showWithAnimationType(instant);
+    EXPECT_FALSE(older->isVisible());
+    EXPECT_TRUE(newer->isVisible());
+    EXPECT_FALSE(UIApplication::sharedApplication().isIgnoringInteractionEvents());
+    ASSERT_TRUE(tapButton(*newer, 0));
+    EXPECT_TRUE(older->isVisible());
+    EXPECT_EQ(overlay().rootViewController(), older);
 }

@@ -128,13 +128,7 @@ private:
 
 TKAlertViewController::TKAlertViewController() = default;
 
-TKAlertViewController::~TKAlertViewController()
-{
-    if (m_panGestureRecognizer)
-        m_panGestureRecognizer->removeTarget(this);
-    if (m_tapGestureRecognizer)
-        m_tapGestureRecognizer->removeTarget(this);
-}
+TKAlertViewController::~TKAlertViewController() = default;
 
 void TKAlertViewController::setUpWithTitle(std::optional<std::string> title, std::shared_ptr<UIView> customView)
 {
@@ -627,23 +621,26 @@ void TKAlertViewController::showWithAnimationType(TKAlertViewAnimationType type,
     m_offset = offset;
     m_landscapeOffset = landscapeOffset;
     auto self = sharedSelf();
-    if (TKAlertManager::visibleAlert() && TKAlertManager::topMostAlert()) {
-        TKAlertManager::hideTopMostAlertAnimated(true);
-        TKAlertManager::addToStack(self, false);
+    auto top = TKAlertManager::topMostAlert();
+    bool shown = TKAlertManager::visibleAlert() != nullptr;
+    // On the stack before the older one hides, so that a hide without animation finds it there
+    // to hand over to.
+    TKAlertManager::addToStack(self, false);
+    if (shown && top) {
+        top->temporarilyHideAnimated(true);
         return;
     }
-    TKAlertManager::addToStack(self, false);
-    popupAlertAnimated(true, type, offset, landscapeOffset);
+    popupAlertAnimated(type, offset, landscapeOffset);
 }
 
-void TKAlertViewController::rePopupAnimated(bool animated)
+void TKAlertViewController::rePopup()
 {
     if (m_visible)
         return;
-    popupAlertAnimated(animated, m_animationType, m_offset, m_landscapeOffset);
+    popupAlertAnimated(m_animationType, m_offset, m_landscapeOffset);
 }
 
-void TKAlertViewController::popupAlertAnimated(bool, TKAlertViewAnimationType type, UIOffset offset, UIOffset landscapeOffset)
+void TKAlertViewController::popupAlertAnimated(TKAlertViewAnimationType type, UIOffset offset, UIOffset landscapeOffset)
 {
     auto self = sharedSelf();
     if (auto delegate = m_delegate.lock())
@@ -722,7 +719,7 @@ void TKAlertViewController::removeAlertWindowOrShowAnOldAlert()
     auto it = std::find_if(stack.begin(), stack.end(), [this](const auto& alert) { return alert.get() == this; });
     if (it != stack.end() && std::next(it) != stack.end()) {
         auto next = *std::next(it);
-        next->rePopupAnimated(true);
+        next->rePopup();
         return;
     }
     overlayWindow().reduceAlphaIfEmpty();
@@ -777,7 +774,7 @@ void TKAlertViewController::dismissWithClickedButtonIndex(long index, bool anima
         self->m_dismissing = false;
         self->m_cancelWhenDoneAnimating = false;
         if (auto top = TKAlertManager::topMostAlert())
-            top->rePopupAnimated(true);
+            top->rePopup();
         if (noteDelegate) {
             if (index >= 0 && static_cast<std::size_t>(index) < self->m_actions.size())
                 if (auto handler = self->m_actions[index]->handler())

@@ -166,8 +166,6 @@ public:
     CGFloat tapPointXPercentage(CGFloat x) const;
 
     // --- For the manager ---
-    // Pops up again with the alert's own animation and offsets, unless it is shown.
-    void rePopupAnimated(bool animated);
     // Hides for a newer alert; while the alert pops up, once it has.
     void temporarilyHideAnimated(bool animated);
     // Hides and leaves the stack without telling anybody; the completion is told true then.
@@ -197,7 +195,10 @@ private:
     std::shared_ptr<UIFont> messageFont() const;
 
     // Showing, hiding, dismissing.
-    void popupAlertAnimated(bool animated, TKAlertViewAnimationType type, UIOffset offset, UIOffset landscapeOffset);
+    // Always animated.
+    void popupAlertAnimated(TKAlertViewAnimationType type, UIOffset offset, UIOffset landscapeOffset);
+    // Pops up again with the alert's own animation and offsets, unless it is shown.
+    void rePopup();
     void popupDidEnd();
     void removeAlertWindowOrShowAnOldAlert();
     void dismissWithClickedButtonIndex(long index, bool animated, Completion completion, bool noteDelegate);
