@@ -2,6 +2,7 @@
 
 #include "Masonry/UIView+MASAdditions.h"
 #include "NSBundle+QVBluetoothUI.h"
+#include "QVBluetoothUIKit/FoundationExtension/UIColor+Hex.h"
 #include "graphics/UIColor.h"
 #include "graphics/UIFont.h"
 #include "graphics/UIImage.h"
@@ -20,10 +21,6 @@ constexpr CGFloat kSideInset = 15;
 constexpr CGFloat kValueGap = 20;
 constexpr CGFloat kArrowGap = 10;
 
-std::shared_ptr<UIColor> rgb(int red, int green, int blue)
-{
-    return UIColor::colorWithRed(red / 255.0, green / 255.0, blue / 255.0, 1);
-}
 
 } // namespace
 
@@ -53,7 +50,7 @@ void JXBaseSetTableViewCell::createUI()
     m_subContentLabel = UILabel::make();
     m_subContentLabel->setText("");
     m_subContentLabel->setFont(UIFont::systemFontOfSize(14));
-    m_subContentLabel->setTextColor(rgb(182, 182, 182));
+    m_subContentLabel->setTextColor(colorWithRGB(182, 182, 182));
     m_subContentLabel->setTextAlignment(NSTextAlignment::Right);
     m_subContentLabel->setHidden(true);
     content->addSubview(m_subContentLabel);
@@ -73,7 +70,7 @@ void JXBaseSetTableViewCell::createUI()
     });
 
     m_switchControl = UISwitch::make();
-    m_switchControl->setOnTintColor(rgb(30, 171, 225));
+    m_switchControl->setOnTintColor(colorWithRGB(30, 171, 225));
     m_switchControl->setHidden(true);
     content->addSubview(m_switchControl);
     mas_makeConstraints(m_switchControl, [&](MASConstraintMaker& make) {
@@ -87,7 +84,7 @@ void JXBaseSetTableViewCell::createUI()
     m_unbindButton->titleLabel()->setFont(UIFont::systemFontOfSize(16));
     m_unbindButton->layer()->setCornerRadius(25);
     m_unbindButton->layer()->setBorderWidth(1);
-    m_unbindButton->layer()->setBorderColor(rgb(182, 182, 182)->CGColor());
+    m_unbindButton->layer()->setBorderColor(colorWithRGB(182, 182, 182)->CGColor());
     m_unbindButton->setHidden(true);
     content->addSubview(m_unbindButton);
     mas_makeConstraints(m_unbindButton, [&](MASConstraintMaker& make) {

@@ -6,6 +6,7 @@
 #include "QVBluetoothUIKit/BaseViewController/UIViewController+QVWNavigationBarControlling.h"
 #include "QVBluetoothUIKit/FoundationExtension/NSString+QVWLineSpace.h"
 #include "QVBluetoothUIKit/FoundationExtension/UIColor+Hex.h"
+#include "QVBluetoothUIKit/FoundationExtension/UIScreen+Size.h"
 #include "SDWebImage/UIImageView+WebCache.h"
 #include "foundation/NSString+Format.h"
 #include "foundation/NSURL.h"
@@ -13,13 +14,10 @@
 #include "graphics/UIFont.h"
 #include "runtime/ClassRegistry.h"
 #include "uikit/UIBarButtonItem.h"
-#include "uikit/UIDevice.h"
 #include "uikit/UIImageView.h"
 #include "uikit/UILabel.h"
 #include "uikit/UINavigationItem.h"
 #include "uikit/UIScreen.h"
-
-#include <algorithm>
 
 QV_REGISTER_CLASS(QVWChooseActivetyDeviceViewController);
 
@@ -28,13 +26,10 @@ namespace {
 constexpr int kSolidButtonStyle = 6;
 constexpr int kOutlinedButtonStyle = 7;
 
-// The navigation and status bars above the content: taller on phones with a sensor housing.
+// The navigation and status bars above the content.
 CGFloat topBarHeight()
 {
-    auto idiom = UIDevice::currentDevice().userInterfaceIdiom();
-    bool phone = idiom == UIUserInterfaceIdiom::Phone || idiom == UIUserInterfaceIdiom::Unspecified;
-    CGSize size = UIScreen::mainScreen().bounds().size;
-    return phone && std::max(size.width, size.height) >= 812 ? 88 : 64;
+    return qv_isTallPhone(true) ? 88 : 64;
 }
 
 } // namespace

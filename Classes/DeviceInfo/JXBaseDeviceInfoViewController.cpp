@@ -22,6 +22,27 @@ constexpr CGFloat kUnbindRowHeight = 100;
 constexpr double kUnbindHintDuration = 1.5;
 const char* const kCellIdentifier = "JXSettingTableViewCell";
 
+// The identity and firmware rows show the device's own values; other rows keep theirs.
+void fillValue(JXBaseSetCellModel& row, const QVDevice& device)
+{
+    switch (row.setType) {
+    case JXBaseDeviceInfoViewController::kDeviceNameRow:
+        row.subStr = device.name();
+        break;
+    case JXBaseDeviceInfoViewController::kMacRow:
+        row.subStr = device.mac();
+        break;
+    case JXBaseDeviceInfoViewController::kSerialNumberRow:
+        row.subStr = device.sn().value_or("");
+        break;
+    case JXBaseDeviceInfoViewController::kFirmwareRow:
+        row.subStr = device.softwareVersion().value_or("");
+        break;
+    default:
+        break;
+    }
+}
+
 } // namespace
 
 const std::map<std::uint32_t, std::string>& JXBaseDeviceInfoViewController::settingScreenClassTable()
@@ -128,27 +149,9 @@ const std::vector<std::shared_ptr<JXBaseSetCellModel>>& JXBaseDeviceInfoViewCont
 
 void JXBaseDeviceInfoViewController::reloadData()
 {
-    const auto& current = device();
-    for (const auto& row : dataSourceAry()) {
-        if (!current)
-            break;
-        switch (row->setType) {
-        case kDeviceNameRow:
-            row->subStr = current->name();
-            break;
-        case kMacRow:
-            row->subStr = current->mac();
-            break;
-        case kSerialNumberRow:
-            row->subStr = current->sn().value_or("");
-            break;
-        case kFirmwareRow:
-            row->subStr = current->softwareVersion().value_or("");
-            break;
-        default:
-            break;
-        }
-    }
+    if (const auto& current = device())
+        for (const auto& row : dataSourceAry())
+            fillValue(*row, *current);
     tableView()->reloadData();
 }
 

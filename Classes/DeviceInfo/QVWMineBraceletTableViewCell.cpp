@@ -26,10 +26,6 @@ namespace {
 // The picture's side; its crop size is asked for in pixels of the screen.
 constexpr CGFloat kIconSide = 48;
 
-std::shared_ptr<UIColor> rgb(int red, int green, int blue)
-{
-    return UIColor::colorWithRed(red / 255.0, green / 255.0, blue / 255.0, 1);
-}
 
 struct ConnectionLook {
     const char* icon;
@@ -72,7 +68,7 @@ QVWMineBraceletTableViewCell::QVWMineBraceletTableViewCell(UITableViewCellStyle 
 void QVWMineBraceletTableViewCell::setupUI()
 {
     const auto& content = contentView();
-    auto grey = rgb(182, 182, 182);
+    auto grey = colorWithRGB(182, 182, 182);
 
     m_connectLabel = UILabel::make();
     m_connectLabel->setTextColor(grey);
@@ -83,7 +79,7 @@ void QVWMineBraceletTableViewCell::setupUI()
     m_typeImageView->setImage(qv_bluetoothUIImage("home_page_bluetooth_gray"));
     m_iconImageView = UIImageView::make();
     m_deviceNameLabel = UILabel::make();
-    m_deviceNameLabel->setTextColor(rgb(65, 65, 65));
+    m_deviceNameLabel->setTextColor(colorWithRGB(65, 65, 65));
     m_deviceNameLabel->setFont(isLanguageCN() ? UIFont::boldSystemFontOfSize(18) : UIFont::systemFontOfSize(18));
     m_rightArrowImageView = UIImageView::make();
     m_rightArrowImageView->setImage(qv_bluetoothUIImage("Mine_zh_icn_arrow"));

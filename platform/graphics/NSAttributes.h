@@ -40,6 +40,15 @@ struct NSAttributes {
 
     static constexpr CGFloat kDefaultFontSize = 12;
 
+    // Font and colour, nothing else.
+    static NSAttributes withFont(std::shared_ptr<UIFont> font, std::shared_ptr<UIColor> color = nullptr)
+    {
+        NSAttributes attributes;
+        attributes.font = std::move(font);
+        attributes.foregroundColor = std::move(color);
+        return attributes;
+    }
+
     void remove(NSAttributedStringKey key);
     // Takes every attribute the other has.
     void merge(const NSAttributes& other);

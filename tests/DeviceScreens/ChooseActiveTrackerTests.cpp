@@ -1,5 +1,6 @@
 #include "DeviceBind/QVWChooseActivetyDeviceViewController.h"
 #include "QVBluetoothUIKit/BaseView/QVWButton.h"
+#include "QVBluetoothUIKit/ScreenArtifacts.h"
 #include "support/VirtualClock.h"
 #include "uikit/TouchInjector.h"
 #include "uikit/UIBarButtonItem.h"
@@ -9,11 +10,9 @@
 #include "uikit/UINavigationController.h"
 #include "uikit/UIScreen.h"
 #include "uikit/UIWindow.h"
-#include "uikit/ViewRenderer.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 
 namespace {
 
@@ -89,9 +88,7 @@ TEST_F(ChooseActiveTracker, PictureSitsBelowTheBarsScaledToTheScreen)
         EXPECT_DOUBLE_EQ(CGRectGetMaxY(yes), dialog->view()->bounds().size.height - 70);
         EXPECT_DOUBLE_EQ(yes.size.height, 54);
         if (c.png) {
-            auto folder = std::filesystem::current_path() / "screens";
-            std::filesystem::create_directories(folder);
-            EXPECT_TRUE(ViewRenderer::writePNG(*window, (folder / (std::string(c.png) + ".png")).string()));
+            EXPECT_TRUE(writeScreenPNG(*window, std::string(c.png) + ".png"));
         }
     }
 }

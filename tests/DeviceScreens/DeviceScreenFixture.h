@@ -1,15 +1,14 @@
 #pragma once
 
+#include "QVBluetoothUIKit/ScreenArtifacts.h"
 #include "QVDeviceManager/DeviceFlowFixture.h"
 #include "uikit/TouchInjector.h"
 #include "uikit/UINavigationController.h"
 #include "uikit/UILabel.h"
 #include "uikit/UIScreen.h"
 #include "uikit/UIWindow.h"
-#include "uikit/ViewRenderer.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -100,9 +99,7 @@ protected:
     void render(const std::string& name)
     {
         window->layoutIfNeeded();
-        auto folder = std::filesystem::current_path() / "screens";
-        std::filesystem::create_directories(folder);
-        EXPECT_TRUE(ViewRenderer::writePNG(*window, (folder / (name + ".png")).string()));
+        EXPECT_TRUE(writeScreenPNG(*window, name + ".png"));
     }
 
     std::shared_ptr<UIWindow> window;

@@ -1,4 +1,5 @@
 #include "QVBluetoothUIKit/CardCollectionViewLayout/FYRCardCollectionViewLayout.h"
+#include "QVBluetoothUIKit/ValuePickers/QVWValuePicker.h"
 #include "support/VirtualClock.h"
 #include "uikit/TouchInjector.h"
 #include "uikit/UICollectionView.h"
@@ -26,17 +27,7 @@ protected:
     // A wheel column as the value picker sets one up: 3 rows of 67 in 201.
     void makeWheel(long items, CGSize bounds = CGSizeMake(125, 201))
     {
-        layout = FYRCardCollectionViewLayout::make();
-        layout->setScrollDirection(FYRCardCollectionViewLayout::kVertical);
-        layout->setMinimumInterItemSpacing(0);
-        layout->setShouldCenterItem(true);
-        layout->setShouldFillextraSpaceToCenterFirstAndLastItem(true);
-        layout->setWidthMinScale(1);
-        layout->setHeightMinScale(1);
-        layout->setCenterLineWidth(20);
-        layout->setDistanceToAchieveMinScale(20);
-        layout->setMinAlpha(0);
-        layout->setShouldChangeAlpha(true);
+        layout = QVWValuePicker::wheelLayout();
         layout->setItemSize(CGSizeMake(bounds.width, bounds.height / 3));
         attach(items, CGRectMake(0, 100, bounds.width, bounds.height));
     }

@@ -2,15 +2,13 @@
 #include "QVBluetoothUIKit/ValuePickers/JXSetPopUpAnimator.h"
 #include "QVBluetoothUIKit/ValuePickers/JXSetPopUpTableViewCell.h"
 #include "QVBluetoothUIKit/ValuePickers/JXSetPopUpViewController.h"
-#include "ScreenArtifacts.h"
+#include "ModalHostTest.h"
 #include "graphics/UIImage.h"
-#include "support/VirtualClock.h"
 #include "uikit/TouchInjector.h"
 #include "uikit/UIButton.h"
 #include "uikit/UIImageView.h"
 #include "uikit/UILabel.h"
 #include "uikit/UITableViewCellEditControl.h"
-#include "uikit/UIWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -37,21 +35,8 @@ std::shared_ptr<UITableViewCellEditControl> tickMark(const UITableViewCell& cell
     return nullptr;
 }
 
-class MultiSelectPopUpTest : public testing::Test {
+class MultiSelectPopUpTest : public ModalHostTest {
 protected:
-    void SetUp() override { show(CGSizeMake(375, 667)); }
-
-    void show(CGSize screen)
-    {
-        size.reset();
-        size = std::make_unique<ScreenSize>(screen);
-        window = UIWindow::make();
-        root = UIViewController::make();
-        root->view()->setBackgroundColor(UIColor::colorWithWhite(0.85, 1));
-        window->setRootViewController(root);
-        window->makeKeyAndVisible();
-    }
-
     // The event-reminder screen's calling order, animator made for the swapped pair.
     std::shared_ptr<JXSetPopUpViewController> present()
     {
@@ -77,10 +62,6 @@ protected:
         ASSERT_TRUE(TouchInjector::tapView(*cell));
     }
 
-    VirtualClock clock;
-    std::unique_ptr<ScreenSize> size;
-    std::shared_ptr<UIWindow> window;
-    std::shared_ptr<UIViewController> root;
     std::shared_ptr<JXSetPopUpAnimator> animator;
     Reports reports;
 };

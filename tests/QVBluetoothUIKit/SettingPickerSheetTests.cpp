@@ -1,12 +1,10 @@
 #include "QVBluetoothUIKit/ValuePickers/JXPickerAnimator.h"
 #include "QVBluetoothUIKit/ValuePickers/JXSetPickerViewController.h"
-#include "ScreenArtifacts.h"
+#include "ModalHostTest.h"
 #include "WheelTouches.h"
-#include "support/VirtualClock.h"
 #include "uikit/TouchInjector.h"
 #include "uikit/UIButton.h"
 #include "uikit/UILabel.h"
-#include "uikit/UIWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -47,19 +45,13 @@ public:
 // A delegate that implements neither method.
 class SilentScreen : public JXSetPickerDelegate { };
 
-class SettingPickerSheetTest : public testing::Test {
+class SettingPickerSheetTest : public ModalHostTest {
 protected:
     void SetUp() override { show(CGSizeMake(375, 667)); }
 
     void show(CGSize screen)
     {
-        size.reset();
-        size = std::make_unique<ScreenSize>(screen);
-        window = UIWindow::make();
-        root = UIViewController::make();
-        root->view()->setBackgroundColor(UIColor::colorWithWhite(0.85, 1));
-        window->setRootViewController(root);
-        window->makeKeyAndVisible();
+        ModalHostTest::show(screen);
         screenDelegate = std::make_shared<SettingScreen>();
     }
 
@@ -82,10 +74,6 @@ protected:
 
     JXPickerAnimator* presentation(JXSetPickerViewController& sheet) { return dynamic_cast<JXPickerAnimator*>(sheet.presentationController()); }
 
-    VirtualClock clock;
-    std::unique_ptr<ScreenSize> size;
-    std::shared_ptr<UIWindow> window;
-    std::shared_ptr<UIViewController> root;
     std::shared_ptr<JXPickerAnimator> animator;
     std::shared_ptr<SettingScreen> screenDelegate;
 };

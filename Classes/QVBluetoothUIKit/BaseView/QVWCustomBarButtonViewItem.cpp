@@ -25,14 +25,6 @@ constexpr CGFloat kBadgeMinWidth = 14;
 constexpr CGFloat kURLIconSide = 20;
 constexpr const char* kURLTitleHex = "#3F4558";
 
-// Font and colour, nothing else.
-NSAttributes textAttributes(std::shared_ptr<UIFont> font, std::shared_ptr<UIColor> color)
-{
-    NSAttributes attributes;
-    attributes.font = std::move(font);
-    attributes.foregroundColor = std::move(color);
-    return attributes;
-}
 
 struct TextColors {
     std::shared_ptr<UIColor> normal;
@@ -138,8 +130,8 @@ std::shared_ptr<QVWCustomBarButtonViewItem> QVWCustomBarButtonViewItem::initWith
     if (!colors)
         return item;
     auto font = UIFont::systemFontOfSize(kTextFontSize);
-    auto normal = NSAttributedString::make(title.value_or(""), textAttributes(font, colors->normal));
-    auto disabled = NSAttributedString::make(title.value_or(""), textAttributes(font, colors->disabled));
+    auto normal = NSAttributedString::make(title.value_or(""), NSAttributes::withFont(font, colors->normal));
+    auto disabled = NSAttributedString::make(title.value_or(""), NSAttributes::withFont(font, colors->disabled));
     item->m_button->setAttributedTitle(normal, UIControlStateNormal);
     item->m_button->setAttributedTitle(normal, UIControlStateHighlighted);
     item->m_button->setAttributedTitle(disabled, UIControlStateDisabled);
@@ -181,7 +173,7 @@ std::shared_ptr<QVWCustomBarButtonViewItem> QVWCustomBarButtonViewItem::initWith
             make.centerY().equalTo(item->m_titleImageView);
             make.left().equalTo(mas_right(item->m_titleImageView));
         });
-        CGFloat width = NSAttributedString::make(*title, textAttributes(font, nullptr))->boundingRectWithSize(CGSizeZero, NSStringDrawingUsesLineFragmentOrigin).size.width;
+        CGFloat width = NSAttributedString::make(*title, NSAttributes::withFont(font))->boundingRectWithSize(CGSizeZero, NSStringDrawingUsesLineFragmentOrigin).size.width;
         item->m_size = CGSizeMake(width + kURLIconSide, kHeight);
     }
     return item;

@@ -3,34 +3,23 @@
 #include "QVBluetoothUIKit/BaseView/QVWCustomBarButtonView.h"
 #include "QVBluetoothUIKit/FoundationExtension/UIColor+Hex.h"
 #include "QVBluetoothUIKit/FoundationExtension/UIDevice+Additions.h"
+#include "QVBluetoothUIKit/FoundationExtension/UIScreen+Size.h"
 #include "NSBundle+QVBluetoothUI.h"
 #include "QVBluetoothUIKit/UIImage/UIImage+ImageGenerator.h"
 #include "graphics/UIGraphics.h"
 #include "uikit/UIApplication.h"
-#include "uikit/UIDevice.h"
 #include "uikit/UINavigationBar.h"
 #include "uikit/UINavigationController.h"
 #include "uikit/UIScreen.h"
-
-#include <algorithm>
 
 namespace {
 
 constexpr CGFloat kTitleFontSize = 16;
 constexpr CGFloat kBarImageHeight = 64;
 constexpr CGFloat kTallBarImageHeight = 88;
-constexpr CGFloat kTallPhoneLongerSide = 812;
 constexpr CGFloat kBottomLineHeight = 0.5;
 constexpr const char* kBottomLineHex = "D3D3D3";
 
-// Font and colour, nothing else.
-NSAttributes textAttributes(std::shared_ptr<UIFont> font, std::shared_ptr<UIColor> color)
-{
-    NSAttributes attributes;
-    attributes.font = std::move(font);
-    attributes.foregroundColor = std::move(color);
-    return attributes;
-}
 
 UINavigationBar* barOf(UIViewController& controller)
 {
@@ -74,10 +63,7 @@ FYRNavigationBarConfig makeLightConfig()
 
 CGFloat barImageHeight()
 {
-    if (UIDevice::currentDevice().userInterfaceIdiom() != UIUserInterfaceIdiom::Phone)
-        return kBarImageHeight;
-    CGSize size = UIScreen::mainScreen().bounds().size;
-    return std::max(size.width, size.height) >= kTallPhoneLongerSide ? kTallBarImageHeight : kBarImageHeight;
+    return qv_isTallPhone() ? kTallBarImageHeight : kBarImageHeight;
 }
 
 // Drawn at the screen's scale so that the half-point line covers whole pixels.
@@ -99,7 +85,7 @@ void setNavigationBarWithConfig(UIViewController& controller, const FYRNavigatio
     UINavigationBar* bar = barOf(controller);
     if (!bar)
         return;
-    bar->setTitleTextAttributes(textAttributes(config.titleTextFont, config.titleTextColor));
+    bar->setTitleTextAttributes(NSAttributes::withFont(config.titleTextFont, config.titleTextColor));
     qvw_changeNavigationBarColor(controller, config.backgroundColor);
     bar->setTintColor(config.tintColor);
     UIApplication::sharedApplication().setStatusBarStyle(static_cast<UIStatusBarStyle>(config.statusBarStyle));
@@ -140,7 +126,7 @@ void qvw_changeNavigationBarColor(UIViewController& controller, const std::share
 void qvw_changeNavigationTitleColor(UIViewController& controller, const std::shared_ptr<UIColor>& color)
 {
     if (UINavigationBar* bar = barOf(controller))
-        bar->setTitleTextAttributes(textAttributes(UIFont::boldSystemFontOfSize(kTitleFontSize), color));
+        bar->setTitleTextAttributes(NSAttributes::withFont(UIFont::boldSystemFontOfSize(kTitleFontSize), color));
 }
 
 void qvw_changeNavigationLineAlpha(UIViewController& controller, float alpha)

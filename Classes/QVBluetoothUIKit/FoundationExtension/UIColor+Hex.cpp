@@ -32,3 +32,8 @@ std::shared_ptr<UIColor> colorWithHex(std::string_view hex, CGFloat alpha)
     };
     return UIColor::colorWithRed(component(0), component(2), component(4), alpha);
 }
+
+std::shared_ptr<UIColor> colorWithRGB(int red, int green, int blue)
+{
+    return UIColor::colorWithRed(red / 255.0, green / 255.0, blue / 255.0, 1);
+}

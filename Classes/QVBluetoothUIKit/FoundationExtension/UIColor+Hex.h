@@ -9,3 +9,5 @@
 // sixth are ignored. A character that is no hex digit counts as 0. nullptr for fewer than six.
 std::shared_ptr<UIColor> colorWithHex(std::string_view hex);
 std::shared_ptr<UIColor> colorWithHex(std::string_view hex, CGFloat alpha);
+// Red, green and blue as bytes (0-255), opaque.
+std::shared_ptr<UIColor> colorWithRGB(int red, int green, int blue);

@@ -1,6 +1,7 @@
 #include "QVBluetoothUIKit/FoundationExtension/UIScreen+Size.h"
 
 #include "uikit/UIApplication.h"
+#include "uikit/UIDevice.h"
 
 #include <algorithm>
 
@@ -19,4 +20,13 @@ CGRect flexibleBounds(const UIScreen& screen)
     if (orientation == UIInterfaceOrientation::LandscapeRight || orientation == UIInterfaceOrientation::LandscapeLeft)
         std::swap(bounds.size.width, bounds.size.height);
     return bounds;
+}
+
+bool qv_isTallPhone(bool unspecifiedIsPhone)
+{
+    constexpr CGFloat kTallPhoneLongerSide = 812;
+    auto idiom = UIDevice::currentDevice().userInterfaceIdiom();
+    bool phone = idiom == UIUserInterfaceIdiom::Phone || (unspecifiedIsPhone && idiom == UIUserInterfaceIdiom::Unspecified);
+    CGSize size = UIScreen::mainScreen().bounds().size;
+    return phone && std::max(size.width, size.height) >= kTallPhoneLongerSide;
 }

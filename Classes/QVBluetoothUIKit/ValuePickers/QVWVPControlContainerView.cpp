@@ -2,6 +2,7 @@
 
 #include "Masonry/UIView+MASAdditions.h"
 #include "NSBundle+QVBluetoothUI.h"
+#include "QVBluetoothUIKit/FoundationExtension/UIColor+Hex.h"
 #include "graphics/UIColor.h"
 #include "graphics/UIFont.h"
 #include "uikit/UIButton.h"
@@ -11,10 +12,6 @@ namespace {
 
 constexpr CGFloat kFontSize = 16;
 
-std::shared_ptr<UIColor> rgb(int red, int green, int blue)
-{
-    return UIColor::colorWithRed(red / 255.0, green / 255.0, blue / 255.0, 1);
-}
 
 std::shared_ptr<UIButton> makeButton(const std::string& key, const std::shared_ptr<UIColor>& color)
 {
@@ -31,16 +28,16 @@ std::shared_ptr<UIButton> makeButton(const std::string& key, const std::shared_p
 QVWVPControlContainerView::QVWVPControlContainerView(const CGRect& frame)
     : UIView(frame)
     , m_titleLabel(UILabel::make())
-    , m_cancleButton(makeButton("cancel", rgb(182, 182, 182)))
-    , m_confirmButton(makeButton("dialog_qq_yes", rgb(30, 171, 225)))
+    , m_cancleButton(makeButton("cancel", colorWithRGB(182, 182, 182)))
+    , m_confirmButton(makeButton("dialog_qq_yes", colorWithRGB(30, 171, 225)))
     , m_separatorLine(UIView::make())
 {
     setBackgroundColor(UIColor::whiteColor());
-    m_titleLabel->setTextColor(rgb(65, 65, 65));
+    m_titleLabel->setTextColor(colorWithRGB(65, 65, 65));
     m_titleLabel->setFont(UIFont::systemFontOfSize(kFontSize));
     m_titleLabel->setTextAlignment(NSTextAlignment::Center);
     m_titleLabel->setNumberOfLines(0);
-    m_separatorLine->setBackgroundColor(rgb(217, 217, 217));
+    m_separatorLine->setBackgroundColor(colorWithRGB(217, 217, 217));
     addSubview(m_titleLabel);
     addSubview(m_cancleButton);
     addSubview(m_confirmButton);

@@ -1,6 +1,7 @@
 #include "QVBluetoothUIKit/ValuePickers/QVWValuePicker.h"
 
 #include "QVBluetoothUIKit/CardCollectionViewLayout/FYRCardCollectionViewLayout.h"
+#include "QVBluetoothUIKit/FoundationExtension/UIColor+Hex.h"
 #include "QVBluetoothUIKit/ValuePickers/QVWVRowCell.h"
 #include "graphics/UIColor.h"
 #include "graphics/UIFont.h"
@@ -15,12 +16,14 @@ constexpr CGFloat kHairline = 0.5;
 constexpr CGFloat kHairlineInset = 10;
 constexpr long kVisibleRows = 3;
 
-std::shared_ptr<UIColor> rgb(int red, int green, int blue)
+FYRCardCollectionViewLayout& cardLayout(const UICollectionView& wheel)
 {
-    return UIColor::colorWithRed(red / 255.0, green / 255.0, blue / 255.0, 1);
+    return static_cast<FYRCardCollectionViewLayout&>(*wheel.collectionViewLayout());
 }
 
-std::shared_ptr<FYRCardCollectionViewLayout> wheelLayout()
+} // namespace
+
+std::shared_ptr<FYRCardCollectionViewLayout> QVWValuePicker::wheelLayout()
 {
     auto layout = FYRCardCollectionViewLayout::make();
     layout->setScrollDirection(FYRCardCollectionViewLayout::kVertical);
@@ -36,13 +39,6 @@ std::shared_ptr<FYRCardCollectionViewLayout> wheelLayout()
     return layout;
 }
 
-FYRCardCollectionViewLayout& cardLayout(const UICollectionView& wheel)
-{
-    return static_cast<FYRCardCollectionViewLayout&>(*wheel.collectionViewLayout());
-}
-
-} // namespace
-
 QVWValuePicker::QVWValuePicker(const CGRect& frame)
     : UIView(frame)
     , m_controlContainerView(QVWVPControlContainerView::make(CGRectMake(0, 0, 200, 200)))
@@ -53,7 +49,7 @@ QVWValuePicker::QVWValuePicker(const CGRect& frame)
 {
     addSubview(m_controlContainerView);
     for (const auto& line : { m_separatorLine1, m_separatorLine2 }) {
-        line->setBackgroundColor(rgb(217, 217, 217));
+        line->setBackgroundColor(colorWithRGB(217, 217, 217));
         addSubview(line);
     }
 }
@@ -109,7 +105,7 @@ void QVWValuePicker::addColumn()
     m_wrappers.push_back(wrapper);
 
     auto unit = UILabel::make();
-    unit->setTextColor(rgb(182, 182, 182));
+    unit->setTextColor(colorWithRGB(182, 182, 182));
     unit->setFont(UIFont::systemFontOfSize(13));
     addSubview(unit);
     m_columTitles.push_back(unit);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class FYRCardCollectionViewLayout;
 class UIButton;
 class UILabel;
 
@@ -27,6 +28,9 @@ public:
     static std::shared_ptr<QVWValuePicker> make(const CGRect& frame = CGRectZero) { return std::make_shared<QVWValuePicker>(frame); }
     explicit QVWValuePicker(const CGRect& frame = CGRectZero);
     ~QVWValuePicker() override;
+
+    // The card layout of one wheel column: items centred and snapped, fading away from the middle.
+    static std::shared_ptr<FYRCardCollectionViewLayout> wheelLayout();
 
     std::shared_ptr<QVWValuePickerDataSource> dataSource() const { return m_dataSource.lock(); }
     void setDataSource(const std::shared_ptr<QVWValuePickerDataSource>& dataSource) { m_dataSource = dataSource; }
