@@ -93,3 +93,17 @@ double CAMediaTimingFunction::evaluate(double fraction) const
     }
     return curveY(t);
 }
+
+std::shared_ptr<CAMediaTimingFunction> CAMediaTimingFunction::functionWithAnimationCurve(long curve)
+{
+    switch (curve) {
+    case 1:
+        return functionWithName(kCAMediaTimingFunctionEaseIn);
+    case 2:
+        return functionWithName(kCAMediaTimingFunctionEaseOut);
+    case 3:
+        return functionWithName(kCAMediaTimingFunctionLinear);
+    default:
+        return functionWithName(kCAMediaTimingFunctionEaseInEaseOut);
+    }
+}

@@ -17,6 +17,8 @@ public:
     // An unknown name gives the linear curve.
     static std::shared_ptr<CAMediaTimingFunction> functionWithName(const std::string& name);
     static std::shared_ptr<CAMediaTimingFunction> functionWithControlPoints(double c1x, double c1y, double c2x, double c2y);
+    // The curve of a view animation: 1 ease in, 2 ease out, 3 linear, anything else ease in and out.
+    static std::shared_ptr<CAMediaTimingFunction> functionWithAnimationCurve(long curve);
 
     CAMediaTimingFunction(double c1x, double c1y, double c2x, double c2y);
 

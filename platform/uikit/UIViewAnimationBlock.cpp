@@ -168,16 +168,7 @@ std::shared_ptr<CAMediaTimingFunction> UIViewAnimationBlock::timingFunction() co
 {
     if (m_parameters.keyframes)
         return CAMediaTimingFunction::functionWithName(kCAMediaTimingFunctionLinear);
-    switch ((m_parameters.options >> 16) & 0xF) {
-    case 1:
-        return CAMediaTimingFunction::functionWithName(kCAMediaTimingFunctionEaseIn);
-    case 2:
-        return CAMediaTimingFunction::functionWithName(kCAMediaTimingFunctionEaseOut);
-    case 3:
-        return CAMediaTimingFunction::functionWithName(kCAMediaTimingFunctionLinear);
-    default:
-        return CAMediaTimingFunction::functionWithName(kCAMediaTimingFunctionEaseInEaseOut);
-    }
+    return CAMediaTimingFunction::functionWithAnimationCurve((m_parameters.options >> 16) & 0xF);
 }
 
 void UIViewAnimationBlock::animate(CALayer& layer, const std::string& key, const CAValue& oldValue)

@@ -69,14 +69,5 @@ void QVWGradientView::setEndPoint(CGPoint point)
 
 std::shared_ptr<CAMediaTimingFunction> QVWGradientView::timeingFunctionWithAnimationCurve(int curve)
 {
-    switch (curve) {
-    case 1:
-        return CAMediaTimingFunction::functionWithName(kCAMediaTimingFunctionEaseIn);
-    case 2:
-        return CAMediaTimingFunction::functionWithName(kCAMediaTimingFunctionEaseOut);
-    case 3:
-        return CAMediaTimingFunction::functionWithName(kCAMediaTimingFunctionLinear);
-    default:
-        return CAMediaTimingFunction::functionWithName(kCAMediaTimingFunctionEaseInEaseOut);
-    }
+    return CAMediaTimingFunction::functionWithAnimationCurve(curve);
 }
