@@ -99,7 +99,8 @@ TEST_F(SettingPickerSheetTest, TheSheetIs230HighAlongTheBottomOverADimmedScreen)
 
         JXPickerAnimator* chrome = presentation(*sheet);
         ASSERT_NE(chrome, nullptr);
-        const auto& dimming = chrome->dimmingView();
+        // A copy: dismissal frees the presentation and its animator.
+        const auto dimming = chrome->dimmingView();
         EXPECT_EQ(dimming->frame(), CGRectMake(0, 0, 375, screen.height));
         EXPECT_EQ(dimming->alpha(), 1);
         EXPECT_EQ(dimming->superview()->subviews().front(), dimming) << "behind the sheet";
