@@ -23,7 +23,6 @@ public:
     V4L2CaptureDevice(std::string path, std::string name, std::string busInfo);
     ~V4L2CaptureDevice() override;
 
-    const std::string& path() const { return m_path; }
     bool isConnected() const override;
     bool startStreaming(FrameHandler handler) override;
     void stopStreaming() override;

@@ -8,11 +8,14 @@
 #include "avfoundation/VirtualCamera.h"
 #include "graphics/CGColorSpace.h"
 #include "graphics/QRCodeGenerator.h"
+#include "graphics/UIImage.h"
 #include "support/VirtualClock.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -164,4 +167,43 @@ TEST_F(CaptureSessionTests, ConfigurationChangesSwitchTheStreamingCameraAtCommit
     EXPECT_EQ(back->framesDelivered(), 2u);
     EXPECT_EQ(front->framesDelivered(), 1u);
     EXPECT_EQ(session->inputs(), std::vector<std::shared_ptr<AVCaptureDeviceInput>> { frontInput });
+}
+
+TEST_F(CaptureSessionTests, VirtualCameraPlaysImageFilesInTurn)
+{
+    const auto folder = std::filesystem::temp_directory_path() / ("qv-camera-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::vector<std::string> paths;
+    for (const char* text : { "first card", "second card" }) {
+        auto png = UIImagePNGRepresentation(UIImage::imageWithCGImage(QRCodeGenerator::make(text, QRCorrectionLevel::M, 4, 4)));
+        ASSERT_TRUE(png);
+        paths.push_back((folder / (std::string(text) + ".png")).string());
+        ASSERT_TRUE(png->writeToFile(paths.back()));
+    }
+    EXPECT_EQ(VirtualCamera::withImageFiles("Files", AVCaptureDevicePosition::Back, { paths[0], (folder / "missing.png").string() }), nullptr);
+    auto camera = VirtualCamera::withImageFiles("Files", AVCaptureDevicePosition::Back, paths);
+    ASSERT_NE(camera, nullptr);
+    AVCaptureDevice::addDevice(camera);
+    m_cameras.push_back(camera);
+
+    auto session = AVCaptureSession::make();
+    auto output = AVCaptureMetadataOutput::make();
+    session->addInput(AVCaptureDeviceInput::deviceInputWithDevice(camera));
+    session->addOutput(output);
+    auto collector = std::make_shared<Collector>();
+    output->setMetadataObjectsDelegate(collector, DispatchQueue::main());
+    output->setMetadataObjectTypes({ AVMetadataObjectTypeQRCode });
+    session->startRunning();
+    std::vector<std::string> read;
+    for (int frame = 0; frame < 3; ++frame) {
+        const std::size_t before = collector->batches.size();
+        m_clock.advance(0.1005);
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return collector->batches.size() > before; }, kWait));
+        auto* code = dynamic_cast<AVMetadataMachineReadableCodeObject*>(collector->batches.back().front().get());
+        ASSERT_NE(code, nullptr);
+        read.push_back(code->stringValue().value_or(""));
+    }
+    EXPECT_EQ(read, (std::vector<std::string> { "first card", "second card", "first card" }));
+    session->stopRunning();
+    std::filesystem::remove_all(folder);
 }
