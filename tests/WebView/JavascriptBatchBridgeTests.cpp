@@ -252,9 +252,20 @@ TEST_F(JavascriptBatchBridgeTest, CallbackIdsCountFromOneAgainAfterReset)
     EXPECT_EQ(base.startupMessageQueue()->at(0), (Value { { "data", 1 }, { "callbackId", "objc_cb_1" } }));
 }
 
-TEST_F(JavascriptBatchBridgeTest, SendsFromOtherThreadsReachThePageInOrder)
+TEST_F(JavascriptBatchBridgeTest, SendsAndRepliesFromOtherThreadsReachThePageInOrder)
 {
+    std::thread replier;
+    m_bridge->registerHandler("later", [&](const std::optional<Value>& data, const QVJBResponseCallback& respond) {
+        replier = std::thread([respond, data] { respond(Value { { "late", *data } }); });
+    });
     loadPage();
+    EXPECT_TRUE(script("callNative('later', 5), true"));
+    bool replied = pageReaches("replies.length == 1");
+    if (replier.joinable())
+        replier.join();
+    ASSERT_TRUE(replied);
+    EXPECT_EQ(script("replies[0]"), (Value { { "late", 5 } }));
+
     std::thread worker([&] {
         for (int i = 0; i < 20; ++i)
             m_bridge->callHandler("record", Value(i));
