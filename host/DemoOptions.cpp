@@ -1,6 +1,8 @@
 #include "DemoOptions.h"
 
+#include <algorithm>
 #include <array>
+#include <stdexcept>
 
 namespace {
 
@@ -8,6 +10,30 @@ struct HostOption {
     const char* flag;
     const char* variable;
 };
+
+constexpr std::array kLanguages { "en", "zh-Hans", "zh-Hant", "ko", "ru", "uk" };
+
+// "375x667" and the like; false for anything else or a size no phone has.
+bool parseScreen(const std::string& text, double* width, double* height)
+{
+    auto cross = text.find('x');
+    if (cross == std::string::npos)
+        return false;
+    try {
+        std::size_t used = 0;
+        double w = std::stod(text.substr(0, cross), &used);
+        if (used != cross)
+            return false;
+        double h = std::stod(text.substr(cross + 1), &used);
+        if (used != text.size() - cross - 1 || w < 240 || h < 320 || w > 2048 || h > 2732)
+            return false;
+        *width = w;
+        *height = h;
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
 
 constexpr std::array kHostOptions {
     HostOption { "--api-host", "QV_API_HOST" },
@@ -39,6 +65,27 @@ std::optional<DemoOptions> DemoOptions::parse(const std::vector<std::string>& ar
             options.keepServer = true;
             continue;
         }
+        if (argument == "--verbose") {
+            options.verbose = true;
+            continue;
+        }
+        if (argument == "--no-screens") {
+            options.screens = false;
+            continue;
+        }
+        if (argument == "--screen") {
+            auto given = value();
+            if (!given || !parseScreen(*given, &options.screenWidth, &options.screenHeight))
+                return fail("--screen needs a size such as 375x812");
+            continue;
+        }
+        if (argument == "--language") {
+            auto given = value();
+            if (!given || std::ranges::find(kLanguages, *given) == kLanguages.end())
+                return fail("--language needs one of en, zh-Hans, zh-Hant, ko, ru, uk");
+            options.language = *given;
+            continue;
+        }
         if (argument == "--out" || argument == "--ca-file") {
             auto given = value();
             if (!given || given->empty())
@@ -66,8 +113,9 @@ std::optional<DemoOptions> DemoOptions::parse(const std::vector<std::string>& ar
 
 std::string DemoOptions::usage()
 {
-    return "usage: qvhost demo [--out DIR] [--keep-server]\n"
+    return "usage: qvhost demo [--out DIR] [--keep-server] [--verbose] [--no-screens] [--screen WxH] [--language CODE]\n"
            "                   [--api-host URL] [--login-host URL] [--web-host URL] [--content-host URL]\n"
            "                   [--device-api-host URL] [--log-host URL] [--ca-file PEM]\n"
-           "Without host options the demo starts its own maker server on 127.0.0.1.\n";
+           "Without host options the demo starts its own maker server on 127.0.0.1.\n"
+           "The screens it walks through are pictured in DIR/screens (open index.html there).\n";
 }

@@ -13,6 +13,15 @@ struct DemoOptions {
     std::string caFile;
     bool keepServer { false };
     std::string outDirectory { "out/demo" };
+    // Walk the screens too, and picture them; off: the API story alone.
+    bool screens { true };
+    // Points of the host window (the pictures are at twice that).
+    double screenWidth { 375 };
+    double screenHeight { 667 };
+    // The framework's console lines on standard error; otherwise they go to console.txt.
+    bool verbose { false };
+    // The framework's language; empty: the machine's preferred one.
+    std::string language;
 
     bool usesOwnServer() const { return hosts.empty(); }
 

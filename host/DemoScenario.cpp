@@ -1,7 +1,10 @@
 #include "DemoScenario.h"
 
 #include "DemoListener.h"
+#include "DemoScreenBook.h"
 
+#include "JXBluetooth/JXBloodPressureMeasurementData.h"
+#include "JXBluetooth/JXCaloriesMeasurementData.h"
 #include "JXBluetooth/JXDayMeasurementData.h"
 #include "JXBluetooth/JXDeviceManagerProtocol.h"
 #include "JXBluetooth/JXHeartRateMeasurementData.h"
@@ -9,17 +12,21 @@
 #include "JXBluetooth/JXK7SettingSedentaryReminderData.h"
 #include "JXBluetooth/JXK7SettingUnitData.h"
 #include "JXBluetooth/JXSimulator.h"
+#include "JXBluetooth/JXSleepMeasurementData.h"
+#include "JXBluetooth/JXSportMeasurementData.h"
 #include "JXBluetooth/JXWeightMeasurementData.h"
 #include "Logan/Logan.h"
 #include "Logan/LoganChunkCodec.h"
 #include "Logan/LoganFile.h"
 #include "Logan/LoganLogger.h"
+#include "NSBundle+QVBluetoothUI.h"
 #include "QVBluetoothUI.h"
 #include "QVBluetoothUIKit/QVWQRScannerSDK/QVWQRScannerViewController.h"
 #include "QVBluetoothUIKit/UIImage/UIImage+QVWQRCode.h"
 #include "QVDeviceManager/Core/QVDeviceManager.h"
 #include "QVDeviceManager/Interface/DB/CoreData/QVSettingUtil.h"
 #include "QVDeviceManager/Interface/DeviceManager/ota/QVWOTAUtility.h"
+#include "QVDeviceManager/Interface/Model/Measurement/QVReceiveData.h"
 #include "QVDeviceManager/Interface/Model/QVDevice.h"
 #include "QVDeviceManager/Utils/JXLoganManager.h"
 #include "QVNetwork/ServerCommunicationManager.h"
@@ -27,7 +34,13 @@
 #include "dispatch/RunLoop.h"
 #include "foundation/NSBundle.h"
 #include "foundation/NSPathUtilities.h"
+#include "dispatch/DispatchQueue.h"
+#include "foundation/Data.h"
 #include "foundation/NSURL.h"
+#include "network/NSHTTPURLResponse.h"
+#include "network/NSMutableURLRequest.h"
+#include "network/NSURLSession.h"
+#include "network/NSURLSessionTask.h"
 #include "graphics/UIColor.h"
 #include "graphics/UIGraphics.h"
 #include "graphics/UIImage.h"
@@ -79,29 +92,52 @@ DemoScenario::DemoScenario(DemoOptions options, DemoPacer& pacer, DemoReport& re
     , m_report(report)
     , m_listener(std::make_shared<DemoListener>())
 {
+    if (m_options.screens)
+        m_book = std::make_unique<DemoScreenBook>(m_options.outDirectory);
 }
 
 DemoScenario::~DemoScenario() = default;
 
 std::vector<DemoScenario::Step> DemoScenario::steps()
 {
-    return {
+    std::vector<Step> story {
         { "Maker server", [this] { return startServer(); } },
         { "Configure", [this] { return configure(); } },
         { "Log in", [this] { return logIn(); } },
+    };
+    auto screens = [&](std::string name, std::function<DemoTour::Outcome(DemoTour&)> part) {
+        if (m_book)
+            story.push_back({ "Screens: " + name, [this, part] { return tourPart(part); } });
+    };
+    screens("device list", [](DemoTour& tour) { return tour.emptyDeviceList(); });
+    story.insert(story.end(), {
         { "Search", [this] { return search(); } },
         { "Bind wristband", [this] { return bindWristband(); } },
-        { "Bind scale", [this] { return bindScale(); } },
+        { "Bind scale", [this] { return bindWithoutCode(kScaleMac); } },
+        { "Bind blood-pressure monitor", [this] { return bindWithoutCode(kMonitorMac); } },
         { "Bound devices", [this] { return listBoundDevices(); } },
         { "Active wristband", [this] { return makeActive(); } },
+    });
+    screens("devices and details", [](DemoTour& tour) { return tour.devicesAndDetail(kWristbandMac); });
+    story.insert(story.end(), {
         { "Settings", [this] { return writeSettings(); } },
         { "Measurements", [this] { return receiveMeasurements(); } },
         { "Sync", [this] { return sync(); } },
         { "Firmware upgrade", [this] { return upgradeFirmware(); } },
         { "Upload logs", [this] { return uploadLogs(); } },
         { "Scan QR code", [this] { return scanQRCode(); } },
-        { "Log out", [this] { return logOut(); } },
-    };
+    });
+    screens("unbind the scale", [](DemoTour& tour) { return tour.unbind(kScaleMac); });
+    story.push_back({ "Log out", [this] { return logOut(); } });
+    return story;
+}
+
+DemoScenario::Outcome DemoScenario::tourPart(const std::function<DemoTour::Outcome(DemoTour&)>& part)
+{
+    if (!m_tour)
+        m_tour = std::make_unique<DemoTour>(m_pacer, *m_book, CGSize { m_options.screenWidth, m_options.screenHeight });
+    auto outcome = part(*m_tour);
+    return { outcome.passed, outcome.detail };
 }
 
 bool DemoScenario::run()
@@ -154,6 +190,8 @@ DemoScenario::Outcome DemoScenario::startServer()
 
 DemoScenario::Outcome DemoScenario::configure()
 {
+    if (!m_options.language.empty())
+        qv_setLanguageCodeSource([language = m_options.language]() -> std::optional<std::string> { return language; });
     auto config = std::make_shared<QVBluetoothUIConfig>();
     config->appKey = "qvdemo-app-key";
     config->appSecret = "qvdemo-app-secret";
@@ -185,27 +223,36 @@ DemoScenario::Outcome DemoScenario::search()
 {
     auto wristband = simulatedDevice(1, "QV657-B", kWristbandMac, -55);
     wristband.firmwareVersion = "V206";
-    // The maker registered the wristband at the factory; against another server it registers
-    // while binding, as the scale does.
-    wristband.deviceId = "";
-    if (m_server) {
-        auto row = m_server->store().putDevice({ { "mac", kWristbandMac }, { "name", "QV Rondel Plus" }, { "broadcastId", "" }, { "productTypeCode", "4" },
-            { "model", wristband.modelName }, { "qrcode", std::string("QR-") + kWristbandMac } });
-        wristband.deviceId = row["id"].get<std::string>();
+    auto monitor = simulatedDevice(3, "QV812-B", kMonitorMac, -70);
+    // The maker registered the wristband and the monitor at the factory: its server knows them,
+    // and each carries the id it was given.
+    struct FactoryDevice {
+        JXVirtualDeviceConfig* config;
+        const char* name;
+        const char* productTypeCode;
+    };
+    for (const auto& [config, name, productTypeCode] :
+        { FactoryDevice { &wristband, "QV Rondel Plus", "4" }, FactoryDevice { &monitor, "QV Blood Pressure Monitor B1", "8" } }) {
+        std::string error;
+        auto id = registerAtFactory(*config, name, productTypeCode, &error);
+        if (!id)
+            return { false, "the maker's server did not register " + config->mac + ": " + error };
+        config->deviceId = *id;
     }
     JXSimulator::addDevice(wristband);
     JXSimulator::addDevice(simulatedDevice(2, "QV318-C", kScaleMac, -63));
+    JXSimulator::addDevice(monitor);
     auto hub = QVDeviceManager::shareInstance();
     hub->searchDeviceBlock([this](const std::shared_ptr<QVDevice>& device, int) {
         if (device)
             m_found[device->mac()] = device;
     });
-    m_pacer.waitFor([&] { return m_found.size() >= 2; }, 10);
+    m_pacer.waitFor([&] { return m_found.size() >= 3; }, 10);
     // A little longer, as a screen would, for late answers.
     m_pacer.pause(1);
     hub->stopSearchDevice();
-    if (!m_found.contains(kWristbandMac) || !m_found.contains(kScaleMac))
-        return { false, "found " + std::to_string(m_found.size()) + " of the 2 simulated devices" };
+    if (!m_found.contains(kWristbandMac) || !m_found.contains(kScaleMac) || !m_found.contains(kMonitorMac))
+        return { false, "found " + std::to_string(m_found.size()) + " of the 3 simulated devices" };
     std::vector<std::shared_ptr<QVDevice>> found;
     for (const auto& [mac, device] : m_found)
         found.push_back(device);
@@ -273,11 +320,11 @@ DemoScenario::Outcome DemoScenario::bindWristband()
     return { end == kBindBound, joined(heard, " → ") };
 }
 
-DemoScenario::Outcome DemoScenario::bindScale()
+DemoScenario::Outcome DemoScenario::bindWithoutCode(const std::string& mac)
 {
     unsigned end = kBindQuiet;
-    auto heard = pair(kScaleMac, [](int) { return std::optional<std::string>(); }, &end);
-    auto deviceId = JXSimulator::registeredDeviceId(kScaleMac);
+    auto heard = pair(mac, [](int) { return std::optional<std::string>(); }, &end);
+    auto deviceId = JXSimulator::registeredDeviceId(mac);
     std::string detail = joined(heard, " → ");
     if (deviceId)
         detail += ", registered as " + *deviceId;
@@ -292,8 +339,10 @@ DemoScenario::Outcome DemoScenario::listBoundDevices()
     std::vector<std::string> names;
     for (const auto& device : *bound)
         names.push_back(device->name() + " " + device->mac() + " id " + device->id().value_or("-"));
-    bool both = std::ranges::count_if(*bound, [](const auto& device) { return device->mac() == kWristbandMac || device->mac() == kScaleMac; }) == 2;
-    return { both, std::to_string(bound->size()) + " bound" + (names.empty() ? "" : ": " + joined(names)) };
+    bool all = std::ranges::count_if(*bound, [](const auto& device) {
+        return device->mac() == kWristbandMac || device->mac() == kScaleMac || device->mac() == kMonitorMac;
+    }) == 3;
+    return { all, std::to_string(bound->size()) + " bound" + (names.empty() ? "" : ": " + joined(names)) };
 }
 
 DemoScenario::Outcome DemoScenario::makeActive()
@@ -318,6 +367,69 @@ DemoScenario::Outcome DemoScenario::makeActive()
         return { false, "the server agreed but the hub's active wristband is " + (active ? active->mac() : std::string("none")) };
     auto monitored = JXSimulator::monitoredMacs();
     return { true, active->name() + " " + active->mac() + " is active; monitored: " + joined(monitored) };
+}
+
+std::optional<std::string> DemoScenario::registerAtFactory(const JXVirtualDeviceConfig& device, const std::string& name,
+    const std::string& productTypeCode, std::string* error)
+{
+    const nlohmann::json factoryRow { { "mac", device.mac }, { "name", name }, { "broadcastId", "" }, { "productTypeCode", productTypeCode },
+        { "model", device.modelName }, { "qrcode", "QR-" + device.mac } };
+    auto row = m_server ? std::optional(m_server->store().putDevice(factoryRow)) : makerControl("/devices", factoryRow, error);
+    if (!row)
+        return std::nullopt;
+    if (!row->contains("id") || !(*row)["id"].is_string()) {
+        *error = "no id in the reply";
+        return std::nullopt;
+    }
+    return (*row)["id"].get<std::string>();
+}
+
+std::optional<nlohmann::json> DemoScenario::makerControl(const std::string& path, const nlohmann::json& body, std::string* error)
+{
+    const char* apiHost = std::getenv("QV_API_HOST");
+    auto url = NSURL::URLWithString(std::string(apiHost ? apiHost : "") + "/__control" + path);
+    if (!apiHost || !url) {
+        *error = "no API host";
+        return std::nullopt;
+    }
+    NSMutableURLRequest request(*url);
+    request.setHTTPMethod("POST");
+    request.setValue("application/json", "Content-Type");
+    request.setHTTPBody(Data::dataWithString(body.dump()));
+    struct Answer {
+        std::optional<Data> data;
+        int status { 0 };
+        std::string error;
+        bool done { false };
+    };
+    auto answer = std::make_shared<Answer>();
+    auto task = NSURLSession::sharedSession()->dataTaskWithRequest(request,
+        [answer](std::optional<Data> data, std::shared_ptr<NSHTTPURLResponse> response, std::shared_ptr<NSError> failure) {
+            // Handed to the main queue, where the pacer looks.
+            DispatchQueue::main()->async([answer, data = std::move(data), status = response ? response->statusCode() : 0,
+                                             message = failure ? failure->description() : std::string()] {
+                answer->data = data;
+                answer->status = static_cast<int>(status);
+                answer->error = message;
+                answer->done = true;
+            });
+        });
+    task->resume();
+    if (!m_pacer.waitFor([&] { return answer->done; }, 30)) {
+        task->cancel();
+        *error = "no answer";
+        return std::nullopt;
+    }
+    if (answer->status != 200 || !answer->data) {
+        *error = answer->error.empty() ? "HTTP " + std::to_string(answer->status) : answer->error;
+        return std::nullopt;
+    }
+    auto reply = nlohmann::json::parse(answer->data->view(), nullptr, false);
+    if (reply.is_discarded()) {
+        *error = "a reply that is not JSON";
+        return std::nullopt;
+    }
+    return reply;
 }
 
 std::shared_ptr<QVDevice> DemoScenario::boundDevice(const std::string& mac) const
@@ -371,45 +483,95 @@ DemoScenario::Outcome DemoScenario::writeSettings()
 
 DemoScenario::Outcome DemoScenario::receiveMeasurements()
 {
-    // Today's activity in four quarter-hours, a heart-rate series, and a weighing.
+    // Today's activity in four quarter-hours, last night's sleep, a heart-rate series, a run
+    // with its heart rate and calories, a weighing and a blood-pressure reading.
     auto now = static_cast<std::int64_t>(RunLoop::main().now());
     auto activity = std::make_shared<JXDayMeasurementData>();
     for (int quarter = 0; quarter < 4; ++quarter)
         activity->contentDatas.push_back({ 400 + 150 * quarter, 15.5 + quarter, static_cast<unsigned>(300 + 100 * quarter), now - 3600 + 900 * quarter });
+    auto sleep = std::make_shared<JXSleepMeasurementData>();
+    sleep->levelSet = { 1, 2, 2, 3, 3, 2, 1, 2, 3, 1 };
+    sleep->utc = now - 8 * 3600;
+    sleep->utcOffset = 60;
     auto heart = std::make_shared<JXHeartRateMeasurementData>();
     heart->heartRates = { 68, 71, 75, 73, 70 };
     heart->utc = now - 300;
     heart->utcOffset = 60;
+    auto run = std::make_shared<JXSportMeasurementData>();
+    run->sportMode = 1;
+    run->start = now - 2 * 3600;
+    run->end = run->start + 1800;
+    run->sportTime = 1800;
+    run->calories = 210;
+    run->maxHr = 168;
+    run->avgHr = 142;
+    run->distance = 5000;
+    run->step = 6000;
+    auto runHeart = std::make_shared<JXHeartRateMeasurementData>(JXMeasurementDataType::SportModeHeartRate);
+    runHeart->heartRates = { 128, 141, 150, 146 };
+    runHeart->utc = run->start;
+    runHeart->utcOffset = 60;
+    auto runCalories = std::make_shared<JXCaloriesMeasurementData>(JXMeasurementDataType::SportModeCalories);
+    runCalories->calories = { 6, 7, 7, 8 };
+    runCalories->utc = run->start;
+    runCalories->utcOffset = 60;
+    runCalories->sportMode = 1;
     auto weight = std::make_shared<JXWeightMeasurementData>();
     weight->utc = now - 60;
     weight->weightValue = 68.4;
     weight->impedanceValue = 512;
     weight->userNumber = JXSimulator::userNumber(kScaleMac).value_or(0);
-    JXSimulator::pushMeasurements(kWristbandMac, { activity, heart });
+    auto pressure = std::make_shared<JXBloodPressureMeasurementData>();
+    pressure->utc = now - 30;
+    pressure->systolic = 118;
+    pressure->diastolic = 76;
+    pressure->pulseRate = 64;
+    pressure->userID = 1;
+    JXSimulator::pushMeasurements(kWristbandMac, { activity, sleep, heart, run, runHeart, runCalories });
     JXSimulator::pushMeasurements(kScaleMac, { weight });
+    JXSimulator::pushMeasurements(kMonitorMac, { pressure });
 
+    struct Kind {
+        QVMeasurementDataType type;
+        const char* name;
+        // What the server files the records under.
+        const char* request;
+    };
+    const Kind kinds[] = {
+        { QVMeasurementDataType::Steps, "steps", "QVUploadBraceletStep" },
+        { QVMeasurementDataType::Sleep, "sleep", "QVUploadBraceletSleep" },
+        { QVMeasurementDataType::HeartRate, "heart rate", "QVSyncHeartRate" },
+        { QVMeasurementDataType::Sport, "sport", "QVUploadRunRecord" },
+        { QVMeasurementDataType::SportHeartRate, "sport heart rate", "QVSyncSportHeartRate" },
+        { QVMeasurementDataType::SportCalories, "sport calories", "QVSyncRunCalories" },
+        { QVMeasurementDataType::Weight, "weight", "QVUploadBtDeviceWeight" },
+        { QVMeasurementDataType::BloodPressure, "blood pressure", "QVUploadBpData" },
+    };
     auto typesHeard = [&] {
         std::map<unsigned, std::size_t> records;
         for (const auto& upload : m_listener->uploads())
             records[upload.dataType] += upload.records;
         return records;
     };
-    const unsigned expected[] = { 1, 3, 9 };
     bool all = m_pacer.waitFor(
         [&] {
             auto heard = typesHeard();
-            return std::ranges::all_of(expected, [&](unsigned type) { return heard.contains(type); });
+            return std::ranges::all_of(kinds, [&](const Kind& kind) { return heard.contains(static_cast<unsigned>(kind.type)); });
         },
         60);
     auto heard = typesHeard();
-    const std::map<unsigned, std::string> names { { 1, "steps" }, { 3, "heart rate" }, { 9, "weight" } };
     std::vector<std::string> parts;
-    for (const auto& [type, count] : heard)
-        parts.push_back(std::to_string(count) + " " + (names.contains(type) ? names.at(type) : "type " + std::to_string(type)));
-    std::string detail = "uploaded " + (parts.empty() ? std::string("nothing") : joined(parts));
+    std::vector<std::string> missingOnServer;
+    for (const auto& kind : kinds) {
+        auto type = static_cast<unsigned>(kind.type);
+        parts.push_back(std::to_string(heard.contains(type) ? heard.at(type) : 0) + " " + kind.name);
+        if (m_server && m_server->store().measurements(kind.request).empty())
+            missingOnServer.push_back(kind.name);
+    }
+    std::string detail = "uploaded " + joined(parts);
     if (m_server)
-        detail += "; the server holds " + std::to_string(m_server->store().measurements("QVUploadBraceletStep").size()) + " step records";
-    return { all, detail };
+        detail += missingOnServer.empty() ? "; the server holds every kind" : "; the server lacks " + joined(missingOnServer);
+    return { all && missingOnServer.empty(), detail };
 }
 
 DemoScenario::Outcome DemoScenario::sync()
@@ -443,11 +605,20 @@ DemoScenario::Outcome DemoScenario::upgradeFirmware()
     auto before = wristband->softwareVersion().value_or(live->softwareVersion().value_or(""));
     auto hardware = wristband->hardwareVersion() ? wristband->hardwareVersion() : live->hardwareVersion();
     auto model = wristband->model() ? wristband->model() : live->model();
+    // The maker releases a newer firmware for the wristband.
+    const MakerFirmware release { "QV657-B", "", "V210", "心率更准；续航更长", "qv657-b-v210.bin" };
+    constexpr std::size_t kImageSize = 64 * 1024;
     if (m_server) {
-        std::string image(64 * 1024, '\0');
+        std::string image(kImageSize, '\0');
         for (std::size_t index = 0; index < image.size(); ++index)
             image[index] = static_cast<char>(index * 31 + 7);
-        m_server->addFirmware({ "QV657-B", "", "V210", "心率更准；续航更长", "qv657-b-v210.bin" }, image);
+        m_server->addFirmware(release, image);
+    } else {
+        std::string error;
+        const nlohmann::json body { { "model", release.model }, { "softwareVersion", release.softwareVersion }, { "describe", release.describe },
+            { "fileName", release.fileName }, { "size", kImageSize } };
+        if (!makerControl("/firmware", body, &error))
+            return { false, "the maker's server took no firmware release: " + error };
     }
 
     struct Check {
@@ -605,6 +776,8 @@ std::string DemoScenario::decodedLogLines() const
 
 void DemoScenario::writeOutputs()
 {
+    if (m_tour)
+        m_tour->close();
     fs::path out(m_options.outDirectory);
     std::ofstream(out / "log.txt") << decodedLogLines();
     std::ofstream(out / "summary.txt") << m_report.summaryTable();

@@ -3,6 +3,9 @@
 #include "DemoOptions.h"
 #include "DemoPacer.h"
 #include "DemoReport.h"
+#include "DemoTour.h"
+
+#include <nlohmann/json.hpp>
 
 #include <functional>
 #include <map>
@@ -12,8 +15,10 @@
 #include <vector>
 
 class MakerServer;
+struct JXVirtualDeviceConfig;
 class QVDevice;
 class DemoListener;
+class DemoScreenBook;
 
 // The demo's story, told through the framework's public calls against the maker server and
 // simulated devices: configure, log in, search, bind, settings, measurements, sync, firmware,
@@ -28,8 +33,9 @@ public:
     DemoScenario(const DemoScenario&) = delete;
     DemoScenario& operator=(const DemoScenario&) = delete;
 
-    // True when every step passed. Writes requests.jsonl, log.txt, summary.txt and the scanner
-    // screen (qr-scanner.png) to the output folder.
+    // True when every step passed. Writes requests.jsonl, log.txt, summary.txt, the scanner
+    // screen (qr-scanner.png) and, with screens, the tour's pictures (screens/) to the output
+    // folder.
     bool run();
 
     // The demo's own maker server; null when running against other hosts.
@@ -37,6 +43,7 @@ public:
 
     static constexpr const char* kWristbandMac = "C0:DE:57:0B:A1:01";
     static constexpr const char* kScaleMac = "C0:DE:31:8C:5C:02";
+    static constexpr const char* kMonitorMac = "C0:DE:81:2B:B1:03";
     static constexpr const char* kAssociatedId = "qvdemo-user-1";
 
 private:
@@ -59,7 +66,8 @@ private:
     Outcome logIn();
     Outcome search();
     Outcome bindWristband();
-    Outcome bindScale();
+    // A device without a code: the scale or the blood-pressure monitor.
+    Outcome bindWithoutCode(const std::string& mac);
     Outcome listBoundDevices();
     Outcome makeActive();
     Outcome writeSettings();
@@ -69,6 +77,16 @@ private:
     Outcome uploadLogs();
     Outcome scanQRCode();
     Outcome logOut();
+    // A part of the tour through the screens, as one step.
+    Outcome tourPart(const std::function<DemoTour::Outcome(DemoTour&)>& part);
+
+    // Against a separately started maker server: what its maker did before the user came (a
+    // wristband registered at the factory, a firmware release), through the server's control
+    // path. The reply's JSON, or nullopt with *error.
+    std::optional<nlohmann::json> makerControl(const std::string& path, const nlohmann::json& body, std::string* error);
+    // The server's id of a device the maker registers at the factory; nullopt with *error.
+    std::optional<std::string> registerAtFactory(const JXVirtualDeviceConfig& device, const std::string& name, const std::string& productTypeCode,
+        std::string* error);
 
     // The logged-in user's bound device of the MAC address; null when there is none.
     std::shared_ptr<QVDevice> boundDevice(const std::string& mac) const;
@@ -80,6 +98,9 @@ private:
     DemoReport& m_report;
     std::unique_ptr<MakerServer> m_server;
     std::shared_ptr<DemoListener> m_listener;
+    // Null without screens.
+    std::unique_ptr<DemoScreenBook> m_book;
+    std::unique_ptr<DemoTour> m_tour;
     std::string m_userId;
     // MAC address to what the search found.
     std::map<std::string, std::shared_ptr<QVDevice>> m_found;

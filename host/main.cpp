@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -27,6 +29,24 @@ void prepareHome(const std::string& outDirectory)
     std::filesystem::remove_all(home, ignored);
     std::filesystem::create_directories(home, ignored);
     ::setenv("QV_HOME", home.c_str(), 1);
+}
+
+// The framework's console lines go to console.txt unless the user asked to see them; the
+// demo's own complaints still reach the terminal through the returned stream.
+std::FILE* quietFrameworkConsole(const DemoOptions& options)
+{
+    std::fflush(stderr);
+    int terminal = ::dup(STDERR_FILENO);
+    if (!options.verbose) {
+        auto path = std::filesystem::path(options.outDirectory) / "console.txt";
+        int console = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (console >= 0) {
+            ::dup2(console, STDERR_FILENO);
+            ::close(console);
+        }
+    }
+    std::FILE* errors = terminal >= 0 ? ::fdopen(terminal, "w") : nullptr;
+    return errors ? errors : stderr;
 }
 
 void keepServing(const MakerServer& server)
@@ -59,6 +79,7 @@ int main(int argc, char** argv)
         return 2;
     }
     prepareHome(options->outDirectory);
+    std::FILE* errors = quietFrameworkConsole(*options);
 
     std::printf("qvhost demo: a host application embedding the device framework, against %s\n\n",
         options->usesOwnServer() ? "its own maker server with simulated devices" : "the given hosts with simulated devices");
@@ -70,10 +91,11 @@ int main(int argc, char** argv)
         passed = scenario.run();
 
         std::printf("\n%s", report.summaryTable().c_str());
-        std::printf("Written to %s: requests.jsonl, log.txt, summary.txt, qr-scanner.png\n", options->outDirectory.c_str());
+        std::printf("Written to %s: requests.jsonl, log.txt, summary.txt, qr-scanner.png%s%s\n", options->outDirectory.c_str(),
+            options->verbose ? "" : ", console.txt", options->screens ? ", screens/ (open screens/index.html)" : "");
         if (!passed) {
             if (const auto* failure = report.firstFailure())
-                std::fprintf(stderr, "qvhost: the step \"%s\" failed: %s\n", failure->name.c_str(), failure->detail.c_str());
+                std::fprintf(errors, "qvhost: the step \"%s\" failed: %s\n", failure->name.c_str(), failure->detail.c_str());
         }
         if (options->keepServer && scenario.server())
             keepServing(*scenario.server());

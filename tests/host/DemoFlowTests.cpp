@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -42,6 +43,17 @@ protected:
         options.outDirectory = (fs::path(NSHomeDirectory()) / "demo-out").string();
     }
 
+    // The demo is told the server's hosts, as for a server started on its own.
+    void useHostsOf(const MakerServer& server)
+    {
+        for (const auto& [name, value] : server.environment()) {
+            if (name == "QV_CA_FILE")
+                options.caFile = value;
+            else
+                options.hosts.emplace_back(name, value);
+        }
+    }
+
     bool run()
     {
         DemoScenario scenario(options, pacer, report);
@@ -69,6 +81,39 @@ TEST_F(DemoFlow, TheWholeStoryPassesAndLeavesItsRecords)
     auto summary = fileText(out / "summary.txt");
     auto total = std::to_string(report.steps().size());
     EXPECT_NE(summary.find(total + " of " + total + " steps passed"), std::string::npos) << summary;
+
+    // Every picture of the tour is on disk and in the index, in order.
+    auto index = fileText(out / "screens" / "index.html");
+    std::size_t previous = 0;
+    for (const char* picture : { "01-host-application.png", "02-my-devices-empty.png", "03-my-devices.png", "04-wristband-details.png",
+             "05-scale-details.png", "06-my-devices-after-unbinding.png" }) {
+        EXPECT_TRUE(fs::exists(out / "screens" / picture)) << picture;
+        auto at = index.find(picture);
+        EXPECT_NE(at, std::string::npos) << picture;
+        EXPECT_GT(at, previous) << picture;
+        previous = at;
+    }
+    EXPECT_TRUE(std::ranges::any_of(report.steps(), [](const auto& step) { return step.name == "Screens: unbind the scale"; }));
+}
+
+TEST_F(DemoFlow, WithoutScreensTheStoryIsTheAPIAlone)
+{
+    options.screens = false;
+    ASSERT_TRUE(run()) << report.summaryTable();
+    EXPECT_TRUE(std::ranges::none_of(report.steps(), [](const auto& step) { return step.name.starts_with("Screens"); }));
+    EXPECT_FALSE(fs::exists(fs::path(options.outDirectory) / "screens" / "index.html"));
+}
+
+TEST_F(DemoFlow, TheStoryPassesAgainstASeparatelyStartedServer)
+{
+    MakerServer server;
+    std::string error;
+    ASSERT_TRUE(server.start(&error)) << error;
+    useHostsOf(server);
+    ASSERT_TRUE(run()) << report.summaryTable();
+    // The wristband came registered from the factory, and the firmware release was the maker's.
+    EXPECT_FALSE(server.store().measurements("QVUploadBpData").empty());
+    EXPECT_FALSE(server.recorder().entries("QVGetLastFirmware").empty());
 }
 
 TEST_F(DemoFlow, AFailedStepStopsTheStoryButLogsOut)
@@ -77,12 +122,7 @@ TEST_F(DemoFlow, AFailedStepStopsTheStoryButLogsOut)
     std::string error;
     ASSERT_TRUE(server.start(&error)) << error;
     server.faults().set("QVNewAccountAuthorize", refusal(500));
-    for (const auto& [name, value] : server.environment()) {
-        if (name == "QV_CA_FILE")
-            options.caFile = value;
-        else
-            options.hosts.emplace_back(name, value);
-    }
+    useHostsOf(server);
 
     EXPECT_FALSE(run());
     ASSERT_NE(report.firstFailure(), nullptr);
@@ -90,6 +130,42 @@ TEST_F(DemoFlow, AFailedStepStopsTheStoryButLogsOut)
     ASSERT_FALSE(report.steps().empty());
     EXPECT_EQ(report.steps().back().name, "Log out");
     EXPECT_NE(report.summaryTable().find("FAILED"), std::string::npos);
+}
+
+TEST(DemoOptionsTest, ScreenSizeAndLanguageAreCheckedWhenParsed)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        bool valid;
+        double width;
+        double height;
+        std::string language;
+        bool screens;
+    };
+    const Case cases[] = {
+        { {}, true, 375, 667, "", true },
+        { { "--screen", "375x812", "--language", "uk" }, true, 375, 812, "uk", true },
+        { { "--no-screens" }, true, 375, 667, "", false },
+        { { "--language", "zh-Hant" }, true, 375, 667, "zh-Hant", true },
+        { { "--language", "de" }, false, 0, 0, "", true },
+        { { "--language" }, false, 0, 0, "", true },
+        { { "--screen", "375" }, false, 0, 0, "", true },
+        { { "--screen", "375x812px" }, false, 0, 0, "", true },
+        { { "--screen", "10x10" }, false, 0, 0, "", true },
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        auto parsed = DemoOptions::parse(c.arguments, &error);
+        ASSERT_EQ(parsed.has_value(), c.valid) << testing::PrintToString(c.arguments);
+        if (!parsed) {
+            EXPECT_FALSE(error.empty());
+            continue;
+        }
+        EXPECT_EQ(parsed->screenWidth, c.width);
+        EXPECT_EQ(parsed->screenHeight, c.height);
+        EXPECT_EQ(parsed->language, c.language);
+        EXPECT_EQ(parsed->screens, c.screens);
+    }
 }
 
 TEST(DemoOptionsTest, ParsesWhatTheDemoTakes)

@@ -12,7 +12,7 @@ QVScalesSyncDataManager& QVScalesSyncDataManager::shareInstance()
 
 void QVScalesSyncDataManager::syncWeightData(const std::vector<std::shared_ptr<WeightData>>& records, Completion completion)
 {
-    std::puts("----------同步体重数据-----------");
+    std::fputs("----------同步体重数据-----------\n", stderr);
     auto request = QVUploadBtDeviceWeightRequest::make();
     request->setRequestParameters(records);
     QVMeasurementUploadRequest::send(request, [completion](const std::optional<Value>& reply) {

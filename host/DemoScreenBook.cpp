@@ -1,0 +1,126 @@
+#include "DemoScreenBook.h"
+
+#include "foundation/Data.h"
+#include "graphics/NSAttributes.h"
+#include "graphics/NSString+Drawing.h"
+#include "graphics/UIColor.h"
+#include "graphics/UIFont.h"
+#include "graphics/UIGraphics.h"
+#include "graphics/UIImage.h"
+#include "uikit/UIApplication.h"
+#include "uikit/UIScreen.h"
+#include "uikit/UIWindow.h"
+#include "uikit/ViewRenderer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr CGFloat kPictureScale = 2;
+constexpr CGFloat kStatusBarHeight = 20;
+
+// A fixed time keeps pictures of one tour comparable between runs.
+void drawStatusBar(CGSize screen)
+{
+    auto& application = UIApplication::sharedApplication();
+    if (application.isStatusBarHidden())
+        return;
+    auto color = application.statusBarStyle() == UIStatusBarStyle::LightContent ? UIColor::whiteColor() : UIColor::blackColor();
+    auto attributes = NSAttributes::withFont(UIFont::boldSystemFontOfSize(12), color);
+    // Lines that do not fit their rectangle are not drawn: leave the font its whole line.
+    drawInRect("9:41", CGRectMake(screen.width / 2 - 20, 1, 40, kStatusBarHeight + 4), attributes);
+    drawInRect("100%", CGRectMake(screen.width - 42, 1, 40, kStatusBarHeight + 4), attributes);
+}
+
+std::string escaped(const std::string& text)
+{
+    std::string html;
+    for (char c : text) {
+        switch (c) {
+        case '&': html += "&amp;"; break;
+        case '<': html += "&lt;"; break;
+        case '>': html += "&gt;"; break;
+        case '"': html += "&quot;"; break;
+        default: html += c;
+        }
+    }
+    return html;
+}
+
+std::string fileName(std::size_t number, const std::string& name)
+{
+    std::string slug;
+    for (char c : name) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        if (plain)
+            slug += c;
+        else if (c >= 'A' && c <= 'Z')
+            slug += static_cast<char>(c - 'A' + 'a');
+        else if (!slug.empty() && slug.back() != '-')
+            slug += '-';
+    }
+    while (!slug.empty() && slug.back() == '-')
+        slug.pop_back();
+    char number2[8];
+    std::snprintf(number2, sizeof number2, "%02zu", number);
+    return std::string(number2) + "-" + (slug.empty() ? "screen" : slug) + ".png";
+}
+
+} // namespace
+
+DemoScreenBook::DemoScreenBook(std::string outDirectory)
+    : m_outDirectory(std::move(outDirectory))
+{
+}
+
+std::string DemoScreenBook::folder() const
+{
+    return (fs::path(m_outDirectory) / "screens").string();
+}
+
+bool DemoScreenBook::add(const std::string& name, const std::string& step)
+{
+    std::error_code error;
+    fs::create_directories(folder(), error);
+    const CGSize screen = UIScreen::mainScreen().bounds().size;
+    auto windows = UIApplication::sharedApplication().windows();
+    std::erase_if(windows, [](const auto& window) { return window->isHidden(); });
+    std::ranges::stable_sort(windows, {}, [](const auto& window) { return window->windowLevel(); });
+
+    UIGraphicsBeginImageContextWithOptions(screen, true, kPictureScale);
+    UIColor::blackColor()->setFill();
+    UIRectFill(CGRectMake(0, 0, screen.width, screen.height));
+    for (const auto& window : windows)
+        ViewRenderer::drawViewHierarchyInRect(*window, window->frame(), true);
+    drawStatusBar(screen);
+    auto image = UIGraphicsGetImageFromCurrentImageContext();
+    UIGraphicsEndImageContext();
+
+    auto png = UIImagePNGRepresentation(image);
+    const auto file = fileName(m_pages.size() + 1, name);
+    if (!png || !png->writeToFile((fs::path(folder()) / file).string()))
+        return false;
+    m_pages.push_back({ file, name, step });
+    return writeIndex();
+}
+
+bool DemoScreenBook::writeIndex() const
+{
+    std::ofstream html(fs::path(folder()) / "index.html");
+    html << "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>qvhost demo: the user's road</title>\n"
+            "<style>body{font-family:sans-serif;background:#f2f2f2;margin:24px}figure{display:inline-block;vertical-align:top;"
+            "width:300px;margin:0 16px 24px 0}img{width:300px;border:1px solid #ccc;background:#fff}figcaption{font-size:13px;"
+            "margin-top:6px}figcaption b{display:block}</style></head><body>\n<h1>The user's road through the screens</h1>\n";
+    std::size_t number = 0;
+    for (const auto& page : m_pages) {
+        html << "<figure><img src=\"" << escaped(page.file) << "\" alt=\"" << escaped(page.name) << "\"><figcaption><b>" << ++number << ". "
+             << escaped(page.name) << "</b>" << escaped(page.step) << "</figcaption></figure>\n";
+    }
+    html << "</body></html>\n";
+    return static_cast<bool>(html);
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "graphics/CGGeometry.h"
+
+#include <memory>
+#include <string>
+
+class DemoPacer;
+class DemoScreenBook;
+class UINavigationController;
+class UITableView;
+class UIView;
+class UIViewController;
+class UIWindow;
+struct NSIndexPath;
+
+// The demo's walk through the framework's screens in a host window with a navigation
+// controller, driven as a finger would: taps, drags and keys go through hit testing on the
+// run loop. After each step the screen the user sees goes into the screen book.
+// Main thread only.
+class DemoTour {
+public:
+    struct Outcome {
+        bool passed;
+        std::string detail;
+    };
+
+    DemoTour(DemoPacer& pacer, DemoScreenBook& book, CGSize screen);
+    ~DemoTour();
+    DemoTour(const DemoTour&) = delete;
+    DemoTour& operator=(const DemoTour&) = delete;
+
+    // The device list as the host opens it, with nothing bound yet.
+    Outcome emptyDeviceList();
+    // The list with what the user bound, and the wristband's detail screen from a tap on its row.
+    Outcome devicesAndDetail(const std::string& wristbandMac);
+    // Unbinding the device of the MAC address from its detail screen, back to the list.
+    Outcome unbind(const std::string& mac);
+    // Closes the host window.
+    void close();
+
+private:
+    UIViewController* top() const;
+    // Waits for a screen of that type on top; null when none comes.
+    template<typename Screen> Screen* waitForTop(double seconds);
+    bool openDeviceList();
+    bool backToDeviceList();
+    // Drags the table until the row is fully in view; false when it never is.
+    bool scrollToRow(UITableView& table, const NSIndexPath& path);
+    // Brings the row into view, then taps it.
+    bool tapRow(UITableView& table, const NSIndexPath& path);
+    bool tapDeviceRow(const std::string& mac);
+    void settle(double seconds);
+    void picture(const std::string& name, const std::string& step);
+
+    DemoPacer& m_pacer;
+    DemoScreenBook& m_book;
+    CGRect m_savedScreen;
+    CGFloat m_savedScale;
+    std::shared_ptr<UIWindow> m_window;
+    std::shared_ptr<UINavigationController> m_navigation;
+};
