@@ -30,6 +30,13 @@ std::string productTypeCode(const std::string& bluetoothType)
     }
 }
 
+// Product type codes 4 and 10.
+bool isWristband(const nlohmann::json& device)
+{
+    auto code = JsonFields::text(device, "productTypeCode").value_or("");
+    return code == "4" || code == "10";
+}
+
 bool isDeleted(const nlohmann::json& row)
 {
     auto deleted = JsonFields::integer(row, "deleted");
@@ -218,8 +225,19 @@ Envelope DeviceApi::bind(const ApiRequest& request, const nlohmann::json& found)
         m_store.putDeviceUser(row);
 
         auto ext = m_store.ext(deviceId, userId);
-        m_store.putExt(deviceId, userId, ext && (*ext)["isActive"].get<std::int64_t>() != 0,
-            ext ? (*ext)["lastDataTime"].get<std::int64_t>() : 0);
+        const bool newlyBound = !mine || isDeleted(*mine);
+        if (newlyBound && isWristband(device)) {
+            // A wristband the user just bound becomes the one that tracks activity.
+            for (auto& other : m_store.extsOfUser(userId)) {
+                auto otherDevice = other["deviceId"].get<std::string>();
+                if (otherDevice != deviceId && other["isActive"].get<std::int64_t>() != 0)
+                    m_store.putExt(otherDevice, userId, false, other["lastDataTime"].get<std::int64_t>());
+            }
+            m_store.putExt(deviceId, userId, true, ext ? (*ext)["lastDataTime"].get<std::int64_t>() : 0);
+        } else {
+            m_store.putExt(deviceId, userId, ext && (*ext)["isActive"].get<std::int64_t>() != 0,
+                ext ? (*ext)["lastDataTime"].get<std::int64_t>() : 0);
+        }
         device["deleted"] = 0;
         device["bindTime"] = m_store.nextStamp();
         device = m_store.putDevice(device);

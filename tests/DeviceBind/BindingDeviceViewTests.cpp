@@ -1,0 +1,277 @@
+#include "DeviceBind/QVWBindingDeviceView.h"
+#include "DeviceBind/QVWEnterRandomCodeView.h"
+#include "QVBluetoothUIKit/BaseView/QVRandomCodeInputView.h"
+#include "QVBluetoothUIKit/BaseView/QVWButton.h"
+#include "QVBluetoothUIKit/ScreenArtifacts.h"
+#include "graphics/UIColor.h"
+#include "support/VirtualClock.h"
+#include "uikit/TouchInjector.h"
+#include "uikit/UIActivityIndicatorView.h"
+#include "uikit/UIImageView.h"
+#include "uikit/UIKeyboard.h"
+#include "uikit/UILabel.h"
+#include "uikit/UIWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+class Taps : public QVWBindingDeviceViewDelegate {
+public:
+    void qvwBindingDeviceViewDidTapAtionType(unsigned action) override { actions.push_back(action); }
+    std::vector<unsigned> actions;
+};
+
+class Codes : public QVWEnterRandomCodeViewDelegate {
+public:
+    void enterRandomCodeView(QVWEnterRandomCodeView&, const std::string& code) override { codes.push_back(code); }
+    std::vector<std::string> codes;
+};
+
+class BindingDeviceView : public testing::Test {
+protected:
+    void SetUp() override { show(CGSizeMake(375, 667)); }
+
+    void TearDown() override
+    {
+        window->setHidden(true);
+        UIScreen::mainScreen().setBounds(CGRectMake(0, 0, 375, 667));
+    }
+
+    void show(CGSize screen)
+    {
+        if (window)
+            window->setHidden(true);
+        UIScreen::mainScreen().setBounds(CGRectMake(0, 0, screen.width, screen.height));
+        window = UIWindow::make(UIScreen::mainScreen().bounds());
+        window->setBackgroundColor(UIColor::whiteColor());
+        view = QVWBindingDeviceView::init();
+        view->setFrame(window->bounds());
+        view->setDeviceName("QV657-B", std::nullopt, nullptr);
+        window->addSubview(view);
+        window->makeKeyAndVisible();
+        layout();
+    }
+
+    void layout()
+    {
+        clock.advance(0.5);
+        window->layoutIfNeeded();
+    }
+
+    QVWEnterRandomCodeView& entry() { return *view->enterRandomCodeView(); }
+
+    VirtualClock clock;
+    std::shared_ptr<UIWindow> window;
+    std::shared_ptr<QVWBindingDeviceView> view;
+};
+
+TEST_F(BindingDeviceView, EachStateShowsItsTextsAndButtons)
+{
+    struct Case {
+        unsigned state;
+        const char* first;
+        const char* second; // nullptr: hidden
+        const char* action; // nullptr: hidden
+        bool spinning, failHint, guide, answers;
+        const char* png;
+    };
+    const Case cases[] = {
+        { 1, "QV657-B", "等待绑定", "立即绑定", false, false, false, false, "binding-view-1-wait" },
+        { 2, "QV657-B", "正在绑定", nullptr, true, false, false, false, "binding-view-2-binding" },
+        { 4, "绑定失败", nullptr, "重新绑定", false, true, false, false, "binding-view-4-failed" },
+        { 5, "绑定成功", nullptr, "完成", false, false, true, false, "binding-view-5-bound" },
+        { 6, "更换活跃设备", "是否将QV657-B设置为\n你的活动追踪器？", nullptr, false, false, false, true, "binding-view-6-active" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        view->changeBindingStateTo(2);
+        view->changeBindingStateTo(c.state);
+        layout();
+        EXPECT_EQ(view->currentState(), c.state);
+        EXPECT_FALSE(view->bindingView()->isHidden());
+        EXPECT_TRUE(entry().isHidden());
+        EXPECT_EQ(view->firstLabel()->text(), c.first);
+        EXPECT_EQ(view->secondLabel()->isHidden(), c.second == nullptr);
+        if (c.second) {
+            EXPECT_EQ(view->secondLabel()->text(), c.second);
+        }
+        EXPECT_EQ(view->actionButton()->isHidden(), c.action == nullptr);
+        if (c.action) {
+            EXPECT_EQ(view->actionButton()->currentTitle(), c.action);
+        }
+        if (c.state != 6) {
+            EXPECT_EQ(view->activityIndicator()->isAnimating(), c.spinning);
+            EXPECT_EQ(view->activityIndicator()->isHidden(), !c.spinning);
+        }
+        EXPECT_EQ(view->bindFailLabel()->isHidden(), !c.failHint);
+        EXPECT_EQ(view->guideBtn()->isHidden(), !c.guide);
+        EXPECT_EQ(view->okBtn()->isHidden(), !c.answers);
+        EXPECT_EQ(view->noBtn()->isHidden(), !c.answers);
+        EXPECT_TRUE(writeScreenPNG(*window, std::string(c.png) + ".png"));
+    }
+    // Picture 240 wide, 124 from the top on this screen; buttons 70 above the bottom.
+    EXPECT_EQ(view->imageView()->frame(), CGRectMake((375 - 240) / 2.0, 124, 240, 240));
+    EXPECT_DOUBLE_EQ(CGRectGetMaxY(view->actionButton()->frame()), 667 - 70);
+    EXPECT_DOUBLE_EQ(view->actionButton()->frame().origin.x, 70);
+    EXPECT_DOUBLE_EQ(CGRectGetMaxX(view->okBtn()->frame()), 375 / 2.0 - 5.5);
+    EXPECT_DOUBLE_EQ(view->noBtn()->frame().origin.x, 375 / 2.0 + 5.5);
+    EXPECT_DOUBLE_EQ(CGRectGetMaxY(view->guideBtn()->frame()), view->actionButton()->frame().origin.y - 50);
+
+    // Any other value is only stored.
+    view->changeBindingStateTo(9);
+    EXPECT_EQ(view->currentState(), 9u);
+    EXPECT_EQ(view->firstLabel()->text(), "更换活跃设备");
+}
+
+TEST_F(BindingDeviceView, ButtonsSendTheirTapCodes)
+{
+    auto taps = std::make_shared<Taps>();
+    view->setDelegate(taps);
+    struct Case {
+        unsigned state;
+        std::shared_ptr<UIButton> button;
+        unsigned code;
+    };
+    const std::vector<Case> cases = {
+        { 1, view->actionButton(), 1 },
+        { 5, view->actionButton(), 2 },
+        { 4, view->actionButton(), 3 },
+        { 6, view->okBtn(), 4 },
+        { 6, view->noBtn(), 5 },
+        { 5, view->guideBtn(), 6 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        view->changeBindingStateTo(c.state);
+        layout();
+        taps->actions.clear();
+        ASSERT_TRUE(TouchInjector::tapView(*c.button));
+        EXPECT_EQ(taps->actions, std::vector<unsigned> { c.code });
+    }
+    // The action button in any other state sends 0.
+    taps->actions.clear();
+    for (unsigned state : { 2u, 3u, 6u }) {
+        view->changeBindingStateTo(state);
+        view->buttonAction(*view->actionButton());
+    }
+    EXPECT_EQ(taps->actions, (std::vector<unsigned> { 0, 0, 0 }));
+
+    // Without a delegate nothing is sent.
+    view->setDelegate(nullptr);
+    view->changeBindingStateTo(4);
+    layout();
+    taps->actions.clear();
+    ASSERT_TRUE(TouchInjector::tapView(*view->actionButton()));
+    EXPECT_TRUE(taps->actions.empty());
+}
+
+TEST_F(BindingDeviceView, TheCodeEntryIsFreshEachTimeAndSizedByTheCodeLength)
+{
+    struct Case {
+        int length;
+        CGFloat cell;
+        CGFloat gap;
+    };
+    for (const Case& c : { Case { 4, 50, 20 }, Case { 6, 40, 15 } }) {
+        SCOPED_TRACE(c.length);
+        view->setInputCodeLength(c.length);
+        view->changeBindingStateTo(3);
+        layout();
+        EXPECT_TRUE(view->bindingView()->isHidden());
+        EXPECT_FALSE(entry().isHidden());
+        const auto& cells = entry().inputView()->inputCells();
+        ASSERT_EQ(cells.size(), static_cast<std::size_t>(c.length));
+        EXPECT_EQ(cells[0]->frame().size, CGSizeMake(c.cell, c.cell));
+        EXPECT_DOUBLE_EQ(cells[1]->frame().origin.x - CGRectGetMaxX(cells[0]->frame()), c.gap);
+        EXPECT_EQ(entry().frame(), view->bounds());
+    }
+
+    auto codes = std::make_shared<Codes>();
+    entry().setDelegate(codes);
+    entry().clearAndReset();
+    ASSERT_TRUE(TouchInjector::typeText("123"));
+    auto typed = view->enterRandomCodeView();
+    view->changeBindingStateTo(3);
+    layout();
+    EXPECT_NE(view->enterRandomCodeView(), typed);
+    EXPECT_FALSE(typed->superview());
+    for (const auto& cell : entry().inputView()->inputCells())
+        EXPECT_EQ(cell->digitText(), "");
+    EXPECT_FALSE(entry().delegate()) << "its owner sets the delegate";
+    entry().setDelegate(codes);
+    entry().clearAndReset();
+    ASSERT_TRUE(TouchInjector::typeText("654321"));
+    EXPECT_EQ(codes->codes, std::vector<std::string> { "654321" });
+}
+
+TEST_F(BindingDeviceView, TheHintMovesAsideForTheSpinner)
+{
+    view->changeBindingStateTo(3);
+    layout();
+    CGFloat centre = view->bounds().size.width / 2;
+    entry().setHintContent("请输入随机码", true);
+    EXPECT_NEAR(CGRectGetMidX(entry().hintContentLabel()->frame()), centre + 10.5, 0.01);
+    EXPECT_FALSE(entry().activityIndicator()->isHidden());
+    EXPECT_DOUBLE_EQ(CGRectGetMaxX(entry().activityIndicator()->frame()), entry().hintContentLabel()->frame().origin.x - 5);
+    EXPECT_EQ(entry().activityIndicator()->frame().size, CGSizeMake(16, 16));
+    CGRect row = entry().inputView()->frame();
+    EXPECT_DOUBLE_EQ(entry().hintContentLabel()->frame().origin.y, CGRectGetMaxY(row) + 25);
+    entry().setHintContent("请输入随机码", false);
+    EXPECT_NEAR(CGRectGetMidX(entry().hintContentLabel()->frame()), centre, 0.01);
+    EXPECT_TRUE(entry().activityIndicator()->isHidden());
+    EXPECT_FALSE(entry().activityIndicator()->isAnimating());
+}
+
+// The digit row sits a fixed distance above the bottom; a keyboard taller than that room
+// pushes it up and lets it back down when it goes.
+TEST_F(BindingDeviceView, TheDigitRowFollowsAKeyboardThatWouldCoverIt)
+{
+    struct Case {
+        CGSize screen;
+        bool moves;
+        const char* png;
+    };
+    const Case cases[] = {
+        { { 375, 667 }, false, "binding-code-entry-667" },
+        { { 320, 480 }, true, "binding-code-entry-480" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen.height);
+        show(c.screen);
+        view->setInputCodeLength(6);
+        view->changeBindingStateTo(3);
+        layout();
+        const CGFloat minimum = QVWEnterRandomCodeView::inputViewBottomToViewBottomMinOffset();
+        EXPECT_DOUBLE_EQ(minimum, c.screen.height - 64 - 100 * c.screen.height / 667 - 93);
+        EXPECT_NEAR(view->bounds().size.height - CGRectGetMaxY(entry().inputView()->frame()), minimum, 0.01);
+
+        entry().clearAndReset();
+        EXPECT_TRUE(entry().shouldhandleKeyboradEvents());
+        ASSERT_TRUE(UIKeyboard::shared().isVisible());
+        const CGFloat keyboard = UIKeyboard::shared().frame().size.height + 50;
+        clock.advance(0.3);
+        window->layoutIfNeeded();
+        CGFloat offset = view->bounds().size.height - CGRectGetMaxY(entry().inputView()->frame());
+        EXPECT_NEAR(offset, c.moves ? keyboard : minimum, 0.01);
+        EXPECT_DOUBLE_EQ(entry().currentInputViewBottomToViewBottomOffset(), keyboard);
+        EXPECT_LT(CGRectGetMaxY(entry().inputView()->convertRectToView(entry().inputView()->bounds(), nullptr)),
+            UIKeyboard::shared().frame().origin.y);
+        auto keys = UIView::make(UIKeyboard::shared().frame());
+        keys->setBackgroundColor(UIColor::colorWithWhite(0.8, 1));
+        window->addSubview(keys);
+        EXPECT_TRUE(writeScreenPNG(*window, std::string(c.png) + ".png"));
+        keys->removeFromSuperview();
+
+        entry().hideKeyboard();
+        clock.advance(0.3);
+        window->layoutIfNeeded();
+        EXPECT_NEAR(view->bounds().size.height - CGRectGetMaxY(entry().inputView()->frame()), minimum, 0.01);
+        EXPECT_FALSE(entry().shouldhandleKeyboradEvents());
+        EXPECT_DOUBLE_EQ(entry().currentInputViewBottomToViewBottomOffset(), minimum);
+    }
+}
+
+} // namespace
