@@ -346,16 +346,19 @@ TEST_F(BindingFlow, TheActiveWristbandIsTheOnlyOneOrTheChosenOne)
 
     EXPECT_EQ(bindById(second).code, 200);
     settle([] { return false; }, 0.3);
-    EXPECT_EQ(hub->getActivityDevice(), nullptr) << "neither is active on the server";
+    ASSERT_TRUE(hub->getActivityDevice());
+    EXPECT_EQ(hub->getActivityDevice()->id(), second) << "the server makes a newly bound wristband the active one";
+    EXPECT_TRUE(isMonitored(secondMac));
+    EXPECT_FALSE(isMonitored(kMacUpper));
 
     std::optional<int> chosen;
-    hub->setActiveDevice(second, [&](int code, const std::string&) { chosen = code; });
+    hub->setActiveDevice(first, [&](int code, const std::string&) { chosen = code; });
     ASSERT_TRUE(settle([&] { return chosen.has_value(); }));
     EXPECT_EQ(*chosen, 200);
     ASSERT_TRUE(hub->getActivityDevice());
-    EXPECT_EQ(hub->getActivityDevice()->id(), second);
-    EXPECT_TRUE(isMonitored(secondMac));
-    EXPECT_FALSE(isMonitored(kMacUpper));
+    EXPECT_EQ(hub->getActivityDevice()->id(), first);
+    EXPECT_TRUE(isMonitored(kMacUpper));
+    EXPECT_FALSE(isMonitored(secondMac));
 }
 
 TEST_F(BindingFlow, UnbindingRemovesTheDeviceAndTheServersBinding)
