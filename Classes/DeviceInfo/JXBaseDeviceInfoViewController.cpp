@@ -1,6 +1,7 @@
 #include "DeviceInfo/JXBaseDeviceInfoViewController.h"
 
 #include "BaseView/JXSettingTableViewCell.h"
+#include "DeviceSetting/DeviceSettingClasses.h"
 #include "Masonry/UIView+MASAdditions.h"
 #include "QVBluetoothUIKit/HUD/UIViewController+QVWProgressHUD.h"
 #include "QVDeviceManager/ConstantConversion/QVDevice+Utility.h"
@@ -47,6 +48,8 @@ void fillValue(JXBaseSetCellModel& row, const QVDevice& device)
 
 const std::map<std::uint32_t, std::string>& JXBaseDeviceInfoViewController::settingScreenClassTable()
 {
+    // The screens named here are found by name, so they are registered before anyone looks.
+    registerDeviceSettingClasses();
     static const std::map<std::uint32_t, std::string> table = {
         { 118, "JXHRReminderViewController" },
         { 119, "JXNightModeViewController" },

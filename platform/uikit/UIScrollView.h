@@ -115,6 +115,11 @@ protected:
     void stopScrolling();
     void notifyObservers(const std::string& keyPath);
 
+protected:
+    // Whether a drag moves the content that way.
+    bool scrollsHorizontally() const;
+    bool scrollsVertically() const;
+
 private:
     struct Motion {
         CGPoint from;
@@ -136,8 +141,6 @@ private:
     CGPoint pagedOffset(CGPoint velocity) const;
     CGPoint clampedOffset(CGPoint offset) const;
     CGFloat rubberBanded(CGFloat proposed, CGFloat minimum, CGFloat maximum, CGFloat dimension) const;
-    bool scrollsHorizontally() const;
-    bool scrollsVertically() const;
     void startMotion(CGPoint to, double decay, double duration, bool toEdge = false);
     void settle(CGPoint velocity);
     void stepMotion();

@@ -1,12 +1,17 @@
 #include "UITableView.h"
 
 #include "UILabel.h"
+#include "UIPanGestureRecognizer.h"
+#include "UITableViewCellReorderControl.h"
+#include "UITableViewRowAction.h"
+#include "UITableViewRowActionStrip.h"
 #include "UITouch.h"
 #include "graphics/UIColor.h"
 #include "graphics/UIFont.h"
 #include "runtime/ClassRegistry.h"
 
 #include <algorithm>
+#include <cmath>
 
 QV_REGISTER_CLASS(UITableView);
 
@@ -163,6 +168,7 @@ void UITableView::scheduleRebuild()
 
 void UITableView::reloadData()
 {
+    hideRowActions();
     clearSelection(false);
     m_pressedRow.reset();
     rebuild();
@@ -595,7 +601,7 @@ void UITableView::tileCells(const CGRect& visible)
     for (const NSIndexPath& path : wanted) {
         auto it = m_visibleCells.find(path);
         if (it != m_visibleCells.end()) {
-            it->second->setFrame(rectForRowAtIndexPath(path));
+            it->second->setFrame(cellFrame(path));
             continue;
         }
         auto cell = makeCell(path);
@@ -619,10 +625,10 @@ std::shared_ptr<UITableViewCell> UITableView::makeCell(const NSIndexPath& indexP
 
 void UITableView::configureCell(UITableViewCell& cell, const NSIndexPath& indexPath)
 {
-    cell.setFrame(rectForRowAtIndexPath(indexPath));
+    cell.setFrame(cellFrame(indexPath));
     cell.setSeparatorInset(m_separatorInset);
     cell.setSeparatorHidden(m_separatorStyle == UITableViewCellSeparatorStyle::None);
-    cell.setShowsEditControl(m_editing && showsEditControlForRow(indexPath));
+    configureEditing(cell, indexPath);
     cell.setEditing(m_editing, false);
     cell.setHighlighted(false, false);
     cell.setSelected(m_selectedRows.contains(indexPath), false);
@@ -772,12 +778,13 @@ void UITableView::setEditing(bool editing, bool animated)
 {
     if (editing == m_editing)
         return;
+    hideRowActions();
     m_editing = editing;
     clearSelection(false);
     // Cells run their own code here, which may lay the table out again.
     const auto cells = m_visibleCells;
     for (const auto& [path, cell] : cells) {
-        cell->setShowsEditControl(editing && showsEditControlForRow(path));
+        configureEditing(*cell, path);
         cell->setEditing(editing, animated);
     }
 }
@@ -882,6 +889,11 @@ void UITableView::touchesBegan(const UITouchSet& touches, UIEvent* event)
     const bool wasMoving = isDecelerating() || isScrollAnimating();
     UIScrollView::touchesBegan(touches, event);
     m_pressedRow.reset();
+    // A touch beside uncovered buttons only covers them again.
+    if (m_rowActionStrip) {
+        hideRowActions();
+        return;
+    }
     if (wasMoving || touches.size() != 1 || !selectionAllowedNow())
         return;
     auto path = indexPathForRowAtPoint(touches.front()->locationInView(this));
@@ -917,4 +929,208 @@ void UITableView::touchesCancelled(const UITouchSet& touches, UIEvent* event)
     if (auto cell = cellForRowAtIndexPath(*m_pressedRow))
         cell->setHighlighted(false, false);
     m_pressedRow.reset();
+}
+
+// --- Row actions ---
+
+CGRect UITableView::cellFrame(const NSIndexPath& indexPath) const
+{
+    CGRect frame = rectForRowAtIndexPath(indexPath);
+    if (m_rowActionStrip && m_rowActionStrip->row() == indexPath)
+        frame.origin.x += m_swipeOffset;
+    return frame;
+}
+
+void UITableView::willMoveToWindow(UIWindow* window)
+{
+    UIScrollView::willMoveToWindow(window);
+    if (window && !m_rowSwipe) {
+        m_rowSwipe = UIPanGestureRecognizer::initWithTarget(sharedFrom(this), &UITableView::handleRowSwipe);
+        addGestureRecognizer(m_rowSwipe);
+        m_rowDrag = UIPanGestureRecognizer::initWithTarget(sharedFrom(this), &UITableView::handleRowDrag);
+        addGestureRecognizer(m_rowDrag);
+    }
+}
+
+std::vector<std::shared_ptr<UITableViewRowAction>> UITableView::rowActions(const NSIndexPath& indexPath)
+{
+    auto dataSource = m_dataSource.lock();
+    auto delegate = m_tableDelegate.lock();
+    if (!dataSource || !delegate || !dataSource->tableViewCanEditRowAtIndexPath(*this, indexPath))
+        return {};
+    return delegate->tableViewEditActionsForRowAtIndexPath(*this, indexPath).value_or(std::vector<std::shared_ptr<UITableViewRowAction>> {});
+}
+
+std::optional<NSIndexPath> UITableView::rowToSwipe(UIPanGestureRecognizer& pan)
+{
+    if (m_editing)
+        return std::nullopt;
+    const CGPoint moved = pan.translationInView(this);
+    if (moved.x >= 0 || std::abs(moved.x) <= std::abs(moved.y))
+        return std::nullopt;
+    const CGPoint now = pan.locationInView(this);
+    auto row = indexPathForRowAtPoint(CGPointMake(now.x - moved.x, now.y - moved.y));
+    if (!row || rowActions(*row).empty())
+        return std::nullopt;
+    return row;
+}
+
+bool UITableView::gestureRecognizerShouldBegin(UIGestureRecognizer& recognizer)
+{
+    if (m_rowSwipe && &recognizer == m_rowSwipe.get())
+        return rowToSwipe(*m_rowSwipe).has_value();
+    if (m_rowDrag && &recognizer == m_rowDrag.get())
+        return rowToDrag(*m_rowDrag).has_value();
+    // A drag that starts on a grip moves the row, not the content.
+    if (auto scroll = panGestureRecognizer(); &recognizer == scroll.get() && rowToDrag(*scroll))
+        return false;
+    // A sideways swipe on a row with actions is the row's, not the scroll's.
+    if (auto scroll = panGestureRecognizer(); m_rowSwipe && &recognizer == scroll.get() && !scrollsHorizontally() && rowToSwipe(*scroll))
+        return false;
+    return UIScrollView::gestureRecognizerShouldBegin(recognizer);
+}
+
+void UITableView::handleRowSwipe(UIPanGestureRecognizer* pan)
+{
+    if (!pan)
+        return;
+    switch (pan->state()) {
+    case UIGestureRecognizerState::Began: {
+        hideRowActions();
+        auto row = rowToSwipe(*pan);
+        if (!row)
+            return;
+        m_rowActionStrip = std::make_shared<UITableViewRowActionStrip>(*row, rowActions(*row), rectForRowAtIndexPath(*row).height());
+        const CGRect rowRect = rectForRowAtIndexPath(*row);
+        const CGFloat width = m_rowActionStrip->totalWidth();
+        m_rowActionStrip->setFrame(CGRectMake(rowRect.maxX() - width, rowRect.minY(), width, rowRect.height()));
+        auto cell = cellForRowAtIndexPath(*row);
+        if (cell)
+            insertSubviewBelowSubview(m_rowActionStrip, cell.get());
+        else
+            addSubview(m_rowActionStrip);
+        setSwipeOffset(pan->translationInView(this).x);
+        break;
+    }
+    case UIGestureRecognizerState::Changed:
+        if (m_rowActionStrip)
+            setSwipeOffset(pan->translationInView(this).x);
+        break;
+    case UIGestureRecognizerState::Ended:
+        if (!m_rowActionStrip)
+            return;
+        // Past half the buttons it stays open, else it slides back.
+        if (m_swipeOffset < -m_rowActionStrip->totalWidth() / 2)
+            setSwipeOffset(-m_rowActionStrip->totalWidth());
+        else
+            hideRowActions();
+        break;
+    default:
+        hideRowActions();
+        break;
+    }
+}
+
+void UITableView::setSwipeOffset(CGFloat offset)
+{
+    if (!m_rowActionStrip)
+        return;
+    m_swipeOffset = std::clamp(offset, -m_rowActionStrip->totalWidth(), CGFloat(0));
+    if (auto cell = cellForRowAtIndexPath(m_rowActionStrip->row()))
+        cell->setFrame(cellFrame(m_rowActionStrip->row()));
+}
+
+void UITableView::hideRowActions()
+{
+    if (!m_rowActionStrip)
+        return;
+    auto strip = std::move(m_rowActionStrip);
+    m_swipeOffset = 0;
+    strip->removeFromSuperview();
+    if (auto cell = cellForRowAtIndexPath(strip->row()))
+        cell->setFrame(rectForRowAtIndexPath(strip->row()));
+}
+
+// --- Moving rows by their grips ---
+
+void UITableView::configureEditing(UITableViewCell& cell, const NSIndexPath& indexPath)
+{
+    cell.setShowsEditControl(m_editing && showsEditControlForRow(indexPath));
+    auto dataSource = m_dataSource.lock();
+    cell.setShowsReorderControl(m_editing && dataSource && dataSource->tableViewCanMoveRowAtIndexPath(*this, indexPath));
+    auto delegate = m_tableDelegate.lock();
+    cell.setShouldIndentWhileEditing(!delegate || delegate->tableViewShouldIndentWhileEditingRowAtIndexPath(*this, indexPath));
+}
+
+std::optional<NSIndexPath> UITableView::rowToDrag(UIPanGestureRecognizer& pan)
+{
+    if (!m_editing)
+        return std::nullopt;
+    const CGPoint moved = pan.translationInView(this);
+    const CGPoint now = pan.locationInView(this);
+    const CGPoint start = CGPointMake(now.x - moved.x, now.y - moved.y);
+    for (const auto& [path, cell] : m_visibleCells) {
+        const auto& grip = cell->reorderControl();
+        if (grip && CGRectContainsPoint(grip->convertRectToView(grip->bounds(), this), start))
+            return path;
+    }
+    return std::nullopt;
+}
+
+NSIndexPath UITableView::proposedDropPlace(const NSIndexPath& from, CGPoint point) const
+{
+    if (auto row = indexPathForRowAtPoint(point))
+        return *row;
+    // Above a section's rows: its first place; below them (or on its footer): its last place,
+    // which for another section is after its last row.
+    const long section = std::clamp(sectionAtY(point.y), 0L, std::max(0L, numberOfSections() - 1));
+    if (!m_sections.empty() && point.y < m_sections[section].rowsTop())
+        return { section, 0 };
+    return { section, std::max(0L, numberOfRowsInSection(section) - (section == from.section ? 1 : 0)) };
+}
+
+void UITableView::handleRowDrag(UIPanGestureRecognizer* pan)
+{
+    if (!pan)
+        return;
+    switch (pan->state()) {
+    case UIGestureRecognizerState::Began:
+        m_draggedRow = rowToDrag(*pan);
+        if (m_draggedRow)
+            if (auto cell = cellForRowAtIndexPath(*m_draggedRow))
+                bringSubviewToFront(cell.get());
+        [[fallthrough]];
+    case UIGestureRecognizerState::Changed:
+        if (m_draggedRow) {
+            if (auto cell = cellForRowAtIndexPath(*m_draggedRow)) {
+                CGRect frame = rectForRowAtIndexPath(*m_draggedRow);
+                frame.origin.y += pan->translationInView(this).y;
+                cell->setFrame(frame);
+            }
+        }
+        break;
+    case UIGestureRecognizerState::Ended: {
+        if (!m_draggedRow)
+            return;
+        const NSIndexPath from = *m_draggedRow;
+        m_draggedRow.reset();
+        NSIndexPath to = proposedDropPlace(from, pan->locationInView(this));
+        if (auto delegate = m_tableDelegate.lock())
+            to = delegate->tableViewTargetIndexPathForMoveFromRowAtIndexPathToProposedIndexPath(*this, from, to).value_or(to);
+        auto dataSource = m_dataSource.lock();
+        if (to == from || !dataSource) {
+            rebuild();
+            return;
+        }
+        dataSource->tableViewMoveRowAtIndexPathToIndexPath(*this, from, to);
+        moveRowAtIndexPath(from, to);
+        break;
+    }
+    default:
+        if (m_draggedRow) {
+            m_draggedRow.reset();
+            rebuild();
+        }
+        break;
+    }
 }

@@ -19,6 +19,8 @@
 
 class ClassInfo;
 class UIColor;
+class UIPanGestureRecognizer;
+class UITableViewRowActionStrip;
 
 enum class UITableViewStyle { Plain = 0, Grouped = 1 };
 enum class UITableViewScrollPosition { None = 0, Top = 1, Middle = 2, Bottom = 3 };
@@ -144,7 +146,15 @@ public:
     // Nothing (not an empty list) when no row is selected.
     std::optional<std::vector<NSIndexPath>> indexPathsForSelectedRows() const;
 
+    // --- Row actions: a row swiped left uncovers the delegate's buttons ---
+    // The uncovered buttons, or null while no row shows them.
+    const std::shared_ptr<UITableViewRowActionStrip>& rowActionStrip() const { return m_rowActionStrip; }
+    // Slides the row back over its buttons.
+    void hideRowActions();
+
     void layoutSubviews() override;
+    void willMoveToWindow(UIWindow* window) override;
+    bool gestureRecognizerShouldBegin(UIGestureRecognizer& recognizer) override;
     void touchesBegan(const UITouchSet& touches, UIEvent* event) override;
     void touchesEnded(const UITouchSet& touches, UIEvent* event) override;
     void touchesCancelled(const UITouchSet& touches, UIEvent* event) override;
@@ -191,6 +201,18 @@ private:
     void clearSelection(bool notify);
     void shiftSelection(long section, long fromRow, long delta);
     void shiftSelectedSections(long fromSection, long delta);
+    CGRect cellFrame(const NSIndexPath& indexPath) const;
+    // The row a left swipe that has moved so far would uncover, if it has actions.
+    std::optional<NSIndexPath> rowToSwipe(UIPanGestureRecognizer& pan);
+    std::vector<std::shared_ptr<UITableViewRowAction>> rowActions(const NSIndexPath& indexPath);
+    void handleRowSwipe(UIPanGestureRecognizer* pan);
+    void setSwipeOffset(CGFloat offset);
+    // The row whose grip the pan started on, while the table edits.
+    std::optional<NSIndexPath> rowToDrag(UIPanGestureRecognizer& pan);
+    void handleRowDrag(UIPanGestureRecognizer* pan);
+    // Where a row dragged from its place and dropped at that point is proposed to go.
+    NSIndexPath proposedDropPlace(const NSIndexPath& from, CGPoint point) const;
+    void configureEditing(UITableViewCell& cell, const NSIndexPath& indexPath);
 
     UITableViewStyle m_style;
     std::weak_ptr<UITableViewDataSource> m_dataSource;
@@ -211,6 +233,11 @@ private:
     std::map<long, std::shared_ptr<UIView>> m_footerViews;
     std::set<NSIndexPath> m_selectedRows;
     std::optional<NSIndexPath> m_pressedRow;
+    std::shared_ptr<UIPanGestureRecognizer> m_rowSwipe;
+    std::shared_ptr<UITableViewRowActionStrip> m_rowActionStrip;
+    CGFloat m_swipeOffset { 0 };
+    std::shared_ptr<UIPanGestureRecognizer> m_rowDrag;
+    std::optional<NSIndexPath> m_draggedRow;
 
     bool m_loaded { false };
     bool m_needsRebuild { true };

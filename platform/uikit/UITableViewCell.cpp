@@ -4,6 +4,7 @@
 #include "UILabel.h"
 #include "UITableViewCellDisclosureView.h"
 #include "UITableViewCellEditControl.h"
+#include "UITableViewCellReorderControl.h"
 #include "graphics/UIColor.h"
 #include "graphics/UIFont.h"
 #include "graphics/UIImage.h"
@@ -253,6 +254,15 @@ void UITableViewCell::setShowsEditControl(bool shows)
     setNeedsLayout();
 }
 
+void UITableViewCell::setShowsReorderControl(bool shows)
+{
+    if (shows == m_showsReorderControl)
+        return;
+    m_showsReorderControl = shows;
+    updateEditControl();
+    setNeedsLayout();
+}
+
 void UITableViewCell::setShouldIndentWhileEditing(bool indent)
 {
     m_shouldIndentWhileEditing = indent;
@@ -269,6 +279,14 @@ void UITableViewCell::updateEditControl()
     } else if (!wanted && m_editControl) {
         m_editControl->removeFromSuperview();
         m_editControl.reset();
+    }
+    const bool grip = m_editing && m_showsReorderControl;
+    if (grip && !m_reorderControl) {
+        m_reorderControl = std::make_shared<UITableViewCellReorderControl>();
+        addSubview(m_reorderControl);
+    } else if (!grip && m_reorderControl) {
+        m_reorderControl->removeFromSuperview();
+        m_reorderControl.reset();
     }
 }
 
@@ -309,6 +327,12 @@ void UITableViewCell::layoutSubviews()
         left = UITableViewCellEditControl::kWidth;
 
     CGFloat right = rect.width();
+    if (m_reorderControl) {
+        right -= UITableViewCellReorderControl::kWidth;
+        m_reorderControl->setFrame(CGRectMake(right, 0, UITableViewCellReorderControl::kWidth, rect.height()));
+        bringSubviewToFront(m_reorderControl.get());
+    }
+    const CGFloat end = right;
     auto accessory = currentAccessory();
     if (m_shownAccessory && m_shownAccessory != accessory)
         m_shownAccessory->removeFromSuperview();
@@ -317,7 +341,7 @@ void UITableViewCell::layoutSubviews()
         if (accessory->superview() != this)
             addSubview(accessory);
         CGSize size = accessory->frame().size;
-        accessory->setFrame(CGRectMake(rect.width() - kMargin - size.width, (rect.height() - size.height) / 2, size.width, size.height));
+        accessory->setFrame(CGRectMake(end - kMargin - size.width, (rect.height() - size.height) / 2, size.width, size.height));
         right = accessory->frame().minX() - kLabelGap + kMargin;
     }
     m_contentView->setFrame(CGRectMake(left, 0, std::max<CGFloat>(0, right - left), rect.height()));

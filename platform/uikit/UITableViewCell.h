@@ -9,6 +9,7 @@
 class UIImageView;
 class UILabel;
 class UITableViewCellEditControl;
+class UITableViewCellReorderControl;
 
 enum class UITableViewCellStyle { Default = 0, Value1 = 1, Value2 = 2, Subtitle = 3 };
 enum class UITableViewCellSelectionStyle { None = 0, Blue = 1, Gray = 2, Default = 3 };
@@ -73,6 +74,10 @@ public:
     // Whether editing shows the tick mark; the table sets it from its selection mode.
     bool showsEditControl() const { return m_showsEditControl; }
     void setShowsEditControl(bool shows);
+    // Whether editing shows the grip to drag the row by; the table sets it from its data source.
+    bool showsReorderControl() const { return m_showsReorderControl; }
+    void setShowsReorderControl(bool shows);
+    const std::shared_ptr<UITableViewCellReorderControl>& reorderControl() const { return m_reorderControl; }
     bool shouldIndentWhileEditing() const { return m_shouldIndentWhileEditing; }
     void setShouldIndentWhileEditing(bool indent);
 
@@ -104,6 +109,7 @@ private:
     std::shared_ptr<UILabel> m_accessoryMark;
     std::shared_ptr<UIView> m_shownAccessory;
     std::shared_ptr<UITableViewCellEditControl> m_editControl;
+    std::shared_ptr<UITableViewCellReorderControl> m_reorderControl;
     std::shared_ptr<UIView> m_separator;
     UIEdgeInsets m_separatorInset { 0, kMargin, 0, 0 };
     UITableViewCellAccessoryType m_accessoryType { UITableViewCellAccessoryType::None };
@@ -112,5 +118,6 @@ private:
     bool m_highlighted { false };
     bool m_editing { false };
     bool m_showsEditControl { false };
+    bool m_showsReorderControl { false };
     bool m_shouldIndentWhileEditing { true };
 };

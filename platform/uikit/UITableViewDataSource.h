@@ -20,4 +20,8 @@ public:
     virtual std::optional<std::string> tableViewTitleForHeaderInSection(UITableView&, long) { return std::nullopt; }
     virtual std::optional<std::string> tableViewTitleForFooterInSection(UITableView&, long) { return std::nullopt; }
     virtual bool tableViewCanEditRowAtIndexPath(UITableView&, const NSIndexPath&) { return true; }
+    // Rows that show a grip to drag them by while the table edits; none unless answered.
+    virtual bool tableViewCanMoveRowAtIndexPath(UITableView&, const NSIndexPath&) { return false; }
+    // A drag put the row at the destination: the data source moves its item the same way.
+    virtual void tableViewMoveRowAtIndexPathToIndexPath(UITableView&, const NSIndexPath&, const NSIndexPath&) { }
 };

@@ -6,8 +6,10 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class UITableView;
+class UITableViewRowAction;
 class UIView;
 
 // Every method is optional. Where a table behaves differently when a method is absent, the
@@ -26,4 +28,17 @@ public:
     virtual void tableViewDidDeselectRowAtIndexPath(UITableView&, const NSIndexPath&) { }
     // Delete for rows that can be edited when absent.
     virtual std::optional<UITableViewCellEditingStyle> tableViewEditingStyleForRowAtIndexPath(UITableView&, const NSIndexPath&) { return std::nullopt; }
+    // Where a row dragged from the first place to the proposed one lands; the proposed place when
+    // absent.
+    virtual std::optional<NSIndexPath> tableViewTargetIndexPathForMoveFromRowAtIndexPathToProposedIndexPath(UITableView&, const NSIndexPath&,
+        const NSIndexPath&)
+    {
+        return std::nullopt;
+    }
+    virtual bool tableViewShouldIndentWhileEditingRowAtIndexPath(UITableView&, const NSIndexPath&) { return true; }
+    // The buttons a left swipe uncovers on a row that can be edited; none when absent or empty.
+    virtual std::optional<std::vector<std::shared_ptr<UITableViewRowAction>>> tableViewEditActionsForRowAtIndexPath(UITableView&, const NSIndexPath&)
+    {
+        return std::nullopt;
+    }
 };
