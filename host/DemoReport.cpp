@@ -24,7 +24,7 @@ void DemoReport::add(Step step)
     const Step& added = m_steps.back();
     if (!m_out)
         return;
-    std::fprintf(m_out, "[%2zu/%d] %s %s  %s (%s)\n", m_steps.size(), m_stepCount, padded(added.name, 22).c_str(),
+    std::fprintf(m_out, "[%2zu/%d] %s %s  %s (%s)\n", m_steps.size(), m_stepCount, padded(added.name, 36).c_str(),
         added.passed ? "ok  " : "FAIL", added.detail.c_str(), seconds(added.seconds).c_str());
     std::fflush(m_out);
 }

@@ -110,11 +110,21 @@ std::vector<DemoScenario::Step> DemoScenario::steps()
             story.push_back({ "Screens: " + name, [this, part] { return tourPart(part); } });
     };
     screens("device list", [](DemoTour& tour) { return tour.emptyDeviceList(); });
+    story.push_back({ "Search", [this] { return search(); } });
+    if (m_book)
+        screens("add the wristband", [](DemoTour& tour) { return tour.addDevice(kWristbandMac, "Wristband", true); });
+    else
+        story.push_back({ "Bind wristband", [this] { return bindWristband(); } });
     story.insert(story.end(), {
-        { "Search", [this] { return search(); } },
-        { "Bind wristband", [this] { return bindWristband(); } },
         { "Bind scale", [this] { return bindWithoutCode(kScaleMac); } },
-        { "Bind blood-pressure monitor", [this] { return bindWithoutCode(kMonitorMac); } },
+        { "Bind blood-pressure monitor", [this] { return bindMonitor(); } },
+    });
+    screens("add a second wristband", [this](DemoTour& tour) {
+        if (!JXSimulator::addDevice(m_secondWristband))
+            return DemoTour::Outcome { false, "the second wristband could not be switched on" };
+        return tour.addDevice(kSecondWristbandMac, "Second wristband", false);
+    });
+    story.insert(story.end(), {
         { "Bound devices", [this] { return listBoundDevices(); } },
         { "Active wristband", [this] { return makeActive(); } },
     });
@@ -223,36 +233,37 @@ DemoScenario::Outcome DemoScenario::search()
 {
     auto wristband = simulatedDevice(1, "QV657-B", kWristbandMac, -55);
     wristband.firmwareVersion = "V206";
-    auto monitor = simulatedDevice(3, "QV812-B", kMonitorMac, -70);
-    // The maker registered the wristband and the monitor at the factory: its server knows them,
-    // and each carries the id it was given.
+    m_monitor = simulatedDevice(3, "QV812-B", kMonitorMac, -70);
+    m_secondWristband = simulatedDevice(1, "QV657-B", kSecondWristbandMac, -58);
+    // The maker registered the wristbands and the monitor at the factory: its server knows
+    // them, and each carries the id it was given.
     struct FactoryDevice {
         JXVirtualDeviceConfig* config;
         const char* name;
         const char* productTypeCode;
     };
-    for (const auto& [config, name, productTypeCode] :
-        { FactoryDevice { &wristband, "QV Rondel Plus", "4" }, FactoryDevice { &monitor, "QV Blood Pressure Monitor B1", "8" } }) {
+    for (const auto& [config, name, productTypeCode] : { FactoryDevice { &wristband, "QV Rondel Plus", "4" },
+             FactoryDevice { &m_monitor, "QV Blood Pressure Monitor B1", "8" }, FactoryDevice { &m_secondWristband, "QV Rondel Plus", "4" } }) {
         std::string error;
         auto id = registerAtFactory(*config, name, productTypeCode, &error);
         if (!id)
             return { false, "the maker's server did not register " + config->mac + ": " + error };
         config->deviceId = *id;
     }
+    // The wristband and the scale are at hand; the others come later.
     JXSimulator::addDevice(wristband);
     JXSimulator::addDevice(simulatedDevice(2, "QV318-C", kScaleMac, -63));
-    JXSimulator::addDevice(monitor);
     auto hub = QVDeviceManager::shareInstance();
     hub->searchDeviceBlock([this](const std::shared_ptr<QVDevice>& device, int) {
         if (device)
             m_found[device->mac()] = device;
     });
-    m_pacer.waitFor([&] { return m_found.size() >= 3; }, 10);
+    m_pacer.waitFor([&] { return m_found.size() >= 2; }, 10);
     // A little longer, as a screen would, for late answers.
     m_pacer.pause(1);
     hub->stopSearchDevice();
-    if (!m_found.contains(kWristbandMac) || !m_found.contains(kScaleMac) || !m_found.contains(kMonitorMac))
-        return { false, "found " + std::to_string(m_found.size()) + " of the 3 simulated devices" };
+    if (!m_found.contains(kWristbandMac) || !m_found.contains(kScaleMac))
+        return { false, "found " + std::to_string(m_found.size()) + " of the 2 simulated devices at hand" };
     std::vector<std::shared_ptr<QVDevice>> found;
     for (const auto& [mac, device] : m_found)
         found.push_back(device);
@@ -320,6 +331,22 @@ DemoScenario::Outcome DemoScenario::bindWristband()
     return { end == kBindBound, joined(heard, " → ") };
 }
 
+DemoScenario::Outcome DemoScenario::bindMonitor()
+{
+    // Switched on only now: the search finds it alone.
+    JXSimulator::addDevice(m_monitor);
+    auto hub = QVDeviceManager::shareInstance();
+    hub->searchDeviceBlock([this](const std::shared_ptr<QVDevice>& device, int) {
+        if (device)
+            m_found[device->mac()] = device;
+    });
+    m_pacer.waitFor([&] { return m_found.contains(kMonitorMac); }, 10);
+    hub->stopSearchDevice();
+    if (!m_found.contains(kMonitorMac))
+        return { false, "the monitor did not answer the search" };
+    return bindWithoutCode(kMonitorMac);
+}
+
 DemoScenario::Outcome DemoScenario::bindWithoutCode(const std::string& mac)
 {
     unsigned end = kBindQuiet;
@@ -339,9 +366,12 @@ DemoScenario::Outcome DemoScenario::listBoundDevices()
     std::vector<std::string> names;
     for (const auto& device : *bound)
         names.push_back(device->name() + " " + device->mac() + " id " + device->id().value_or("-"));
-    bool all = std::ranges::count_if(*bound, [](const auto& device) {
-        return device->mac() == kWristbandMac || device->mac() == kScaleMac || device->mac() == kMonitorMac;
-    }) == 3;
+    std::vector<std::string> expected { kWristbandMac, kScaleMac, kMonitorMac };
+    if (m_book)
+        expected.push_back(kSecondWristbandMac);
+    bool all = std::ranges::all_of(expected, [&](const std::string& mac) {
+        return std::ranges::any_of(*bound, [&](const auto& device) { return device->mac() == mac; });
+    });
     return { all, std::to_string(bound->size()) + " bound" + (names.empty() ? "" : ": " + joined(names)) };
 }
 
@@ -601,7 +631,10 @@ DemoScenario::Outcome DemoScenario::upgradeFirmware()
         return { false, "the wristband is not bound" };
     auto deviceId = *wristband->id();
     // The versions come from the device itself once it is connected.
-    const auto& live = m_found.at(kWristbandMac);
+    auto connected = hub->jxDeviceManager()->deviceWithMac(kWristbandMac);
+    if (!connected)
+        return { false, "the wristband is not connected" };
+    auto live = QVDevice::initWithBlueDevice(connected);
     auto before = wristband->softwareVersion().value_or(live->softwareVersion().value_or(""));
     auto hardware = wristband->hardwareVersion() ? wristband->hardwareVersion() : live->hardwareVersion();
     auto model = wristband->model() ? wristband->model() : live->model();

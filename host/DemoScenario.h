@@ -5,6 +5,8 @@
 #include "DemoReport.h"
 #include "DemoTour.h"
 
+#include "JXBluetooth/JXVirtualDeviceConfig.h"
+
 #include <nlohmann/json.hpp>
 
 #include <functional>
@@ -15,7 +17,6 @@
 #include <vector>
 
 class MakerServer;
-struct JXVirtualDeviceConfig;
 class QVDevice;
 class DemoListener;
 class DemoScreenBook;
@@ -44,6 +45,7 @@ public:
     static constexpr const char* kWristbandMac = "C0:DE:57:0B:A1:01";
     static constexpr const char* kScaleMac = "C0:DE:31:8C:5C:02";
     static constexpr const char* kMonitorMac = "C0:DE:81:2B:B1:03";
+    static constexpr const char* kSecondWristbandMac = "C0:DE:57:0B:A1:04";
     static constexpr const char* kAssociatedId = "qvdemo-user-1";
 
 private:
@@ -66,6 +68,7 @@ private:
     Outcome logIn();
     Outcome search();
     Outcome bindWristband();
+    Outcome bindMonitor();
     // A device without a code: the scale or the blood-pressure monitor.
     Outcome bindWithoutCode(const std::string& mac);
     Outcome listBoundDevices();
@@ -102,6 +105,9 @@ private:
     std::unique_ptr<DemoScreenBook> m_book;
     std::unique_ptr<DemoTour> m_tour;
     std::string m_userId;
+    // Registered at the factory; switched on later in the story.
+    JXVirtualDeviceConfig m_monitor;
+    JXVirtualDeviceConfig m_secondWristband;
     // MAC address to what the search found.
     std::map<std::string, std::shared_ptr<QVDevice>> m_found;
 };

@@ -7,7 +7,9 @@
 #include "graphics/UIFont.h"
 #include "graphics/UIGraphics.h"
 #include "graphics/UIImage.h"
+#include "graphics/NSParagraphStyle.h"
 #include "uikit/UIApplication.h"
+#include "uikit/UIKeyboard.h"
 #include "uikit/UIScreen.h"
 #include "uikit/UIWindow.h"
 #include "uikit/ViewRenderer.h"
@@ -35,6 +37,33 @@ void drawStatusBar(CGSize screen)
     // Lines that do not fit their rectangle are not drawn: leave the font its whole line.
     drawInRect("9:41", CGRectMake(screen.width / 2 - 20, 1, 40, kStatusBarHeight + 4), attributes);
     drawInRect("100%", CGRectMake(screen.width - 42, 1, 40, kStatusBarHeight + 4), attributes);
+}
+
+// The on-screen keyboard has no view of its own: draw the number pad where it stands.
+void drawKeyboard()
+{
+    const auto& keyboard = UIKeyboard::shared();
+    if (!keyboard.isVisible())
+        return;
+    const CGRect frame = keyboard.frame();
+    UIColor::colorWithWhite(0.82, 1)->setFill();
+    UIRectFill(frame);
+    static constexpr const char* kKeys[] = { "1", "2", "3", "4", "5", "6", "7", "8", "9", "", "0", "⌫" };
+    const CGFloat gap = 6;
+    const CGFloat width = (frame.width() - 4 * gap) / 3;
+    const CGFloat height = (frame.height() - 5 * gap) / 4;
+    auto attributes = NSAttributes::withFont(UIFont::systemFontOfSize(24), UIColor::blackColor());
+    auto paragraph = std::make_shared<NSMutableParagraphStyle>();
+    paragraph->setAlignment(NSTextAlignment::Center);
+    attributes.paragraphStyle = paragraph;
+    for (int index = 0; index < 12; ++index) {
+        const CGRect key = CGRectMake(frame.minX() + gap + (index % 3) * (width + gap), frame.minY() + gap + (index / 3) * (height + gap), width, height);
+        if (*kKeys[index] == '\0')
+            continue;
+        UIColor::whiteColor()->setFill();
+        UIRectFill(key);
+        drawInRect(kKeys[index], CGRectMake(key.minX(), key.midY() - 20, key.width(), 40), attributes);
+    }
 }
 
 std::string escaped(const std::string& text)
@@ -97,6 +126,7 @@ bool DemoScreenBook::add(const std::string& name, const std::string& step)
     UIRectFill(CGRectMake(0, 0, screen.width, screen.height));
     for (const auto& window : windows)
         ViewRenderer::drawViewHierarchyInRect(*window, window->frame(), true);
+    drawKeyboard();
     drawStatusBar(screen);
     auto image = UIGraphicsGetImageFromCurrentImageContext();
     UIGraphicsEndImageContext();

@@ -3,7 +3,16 @@
 #include "DemoPacer.h"
 #include "DemoScreenBook.h"
 
+#include "DeviceBind/JXBindingViewController.h"
+#include "DeviceBind/JXChooseBindDeviceViewController.h"
+#include "DeviceBind/JXSearchBindContainerViewController.h"
+#include "DeviceBind/JXSearchDeviceViewController.h"
+#include "DeviceBind/QVWBSBSelectDeviceView.h"
+#include "DeviceBind/QVWBindingDeviceView.h"
+#include "DeviceBind/QVWChooseActivetyDeviceViewController.h"
 #include "DeviceInfo/JXBaseDeviceInfoViewController.h"
+#include "JXBluetooth/JXSimulator.h"
+#include "QVBluetoothUIKit/BaseView/QVWButton.h"
 #include "DeviceInfo/QVWMyDeviceListViewController.h"
 #include "QVDeviceManager/Interface/Model/QVDevice.h"
 #include "graphics/UIColor.h"
@@ -21,6 +30,14 @@ namespace {
 constexpr CGFloat kPictureScale = 2;
 // Long enough for a push or pop and the hub's answer on the main queue.
 constexpr double kScreenWait = 10;
+
+std::string joinedWords(const std::vector<std::string>& parts)
+{
+    std::string text;
+    for (const auto& part : parts)
+        text += (text.empty() ? "" : ", ") + part;
+    return text.empty() ? "bound" : text + ", bound";
+}
 
 // The host application's own first screen, under the framework's.
 std::shared_ptr<UIViewController> hostHomeScreen()
@@ -162,6 +179,91 @@ DemoTour::Outcome DemoTour::emptyDeviceList()
     if (!empty)
         return { false, "the device list is not empty" };
     return { true, "\"" + list->title().value_or("") + "\" shows \"" + list->noDataLabel()->text().value_or("") + "\"" };
+}
+
+bool DemoTour::typeCode(const std::string& code)
+{
+    const bool typed = TouchInjector::typeText(code);
+    settle(0.2);
+    return typed;
+}
+
+DemoTour::Outcome DemoTour::addDevice(const std::string& mac, const std::string& label, bool mistypeFirst)
+{
+    if (!dynamic_cast<QVWMyDeviceListViewController*>(top()) && !backToDeviceList() && !openDeviceList())
+        return { false, "the device list did not open" };
+    auto* list = dynamic_cast<QVWMyDeviceListViewController*>(top());
+    if (!TouchInjector::tapView(*list->addNewDeviceButton()))
+        return { false, "the add button did not take the tap" };
+    auto* container = waitForTop<JXSearchBindContainerViewController>(kScreenWait);
+    if (!container)
+        return { false, "the add button opened no add-device screen" };
+    m_pacer.pause(1.2);
+    picture("Searching for " + label, "A tap on the add button: the search runs, its rings spread");
+
+    const auto& search = container->searchVC();
+    const auto& chooser = container->chooseBindVC();
+    const auto& binding = container->bindingVC();
+    // Handed over five seconds after the first device answered.
+    m_pacer.waitFor([&] { return container->currentVC() != search; }, JXSearchDeviceViewController::kSearchTimeout + 2);
+    std::vector<std::string> heard;
+    if (container->currentVC() == chooser) {
+        const auto& found = chooser->rawDeviceInfos();
+        heard.push_back(std::to_string(found.size()) + " found");
+        settle(0.3);
+        picture("Choose a device", "More than one device answered: the nearest is checked");
+        long row = -1;
+        for (std::size_t index = 0; index < found.size(); ++index) {
+            if (found[index]->mac() == mac)
+                row = static_cast<long>(index);
+        }
+        const auto& choice = *chooser->selectDeviceView();
+        if (row < 0 || !tapRow(*choice.tableView(), { 0, row }) || !TouchInjector::tapView(*choice.button()))
+            return { false, label + " is not among the devices found" };
+    }
+    if (!m_pacer.waitFor([&] { return container->currentVC() == binding; }, 3))
+        return { false, "the search handed nothing over" };
+    auto& view = *binding->bindingDeviceView();
+    auto reach = [&](unsigned state, double seconds) { return m_pacer.waitFor([&] { return view.currentState() == state; }, seconds); };
+    if (reach(QVWBindingDeviceViewStateWaitingInputRandomCode, 20)) {
+        settle(0.3);
+        picture("Random code for " + label, "The wristband shows a code; the entry waits for it above the keyboard");
+        const auto shown = JXSimulator::randomCode(mac).value_or("");
+        if (mistypeFirst) {
+            std::string wrong = shown;
+            wrong[0] = shown[0] == '1' ? '2' : '1';
+            typeCode(wrong);
+            heard.push_back("mistyped " + wrong);
+            m_pacer.waitFor([&] { return binding->isInputCodeError() || view.currentState() != QVWBindingDeviceViewStateWaitingInputRandomCode; }, 5);
+            settle(0.3);
+            picture("Code refused", "A mistyped code: the wristband refuses it and waits for another");
+            settle(2.2);
+        }
+        typeCode(shown);
+        heard.push_back("typed " + shown);
+    }
+    if (!reach(QVWBindingDeviceViewStateBindSucceed, 20))
+        return { false, "the binding of " + label + " ended in state " + std::to_string(view.currentState()) };
+    settle(0.3);
+    picture(label + " bound", "The server bound it to the user");
+    if (!TouchInjector::tapView(*view.actionButton()))
+        return { false, "the finish button did not take the tap" };
+    settle(0.8);
+    if (auto* presented = dynamic_cast<UINavigationController*>(m_navigation->presentedViewController())) {
+        auto* dialog = dynamic_cast<QVWChooseActivetyDeviceViewController*>(presented->topViewController());
+        if (!dialog)
+            return { false, "an unexpected screen was presented" };
+        picture("Which wristband tracks activity", "A second wristband: the user is asked which one counts the steps");
+        if (!TouchInjector::tapView(*dialog->certainButton()))
+            return { false, "the dialog's button did not take the tap" };
+        heard.push_back("the new one tracks activity");
+    }
+    auto* detail = waitForTop<JXBaseDeviceInfoViewController>(kScreenWait);
+    if (!detail || !detail->device() || detail->device()->mac() != mac)
+        return { false, "the flow did not end on " + label + "'s detail screen" };
+    settle(0.5);
+    picture(label + " details", "The add-device screens leave the stack; the new device's details show");
+    return { true, label + ": " + joinedWords(heard) };
 }
 
 DemoTour::Outcome DemoTour::devicesAndDetail(const std::string& wristbandMac)

@@ -32,6 +32,11 @@ public:
 
     // The device list as the host opens it, with nothing bound yet.
     Outcome emptyDeviceList();
+    // The add button of the device list, the search with its rings, the choice when more than
+    // one device answers, the binding with the random code the wristband shows (mistyped first
+    // when asked), and, for a second wristband, the question which one tracks activity,
+    // answered with the new one. Ends on the new device's detail screen.
+    Outcome addDevice(const std::string& mac, const std::string& label, bool mistypeFirst);
     // The list with what the user bound, and the wristband's detail screen from a tap on its row.
     Outcome devicesAndDetail(const std::string& wristbandMac);
     // Unbinding the device of the MAC address from its detail screen, back to the list.
@@ -51,6 +56,7 @@ private:
     bool tapRow(UITableView& table, const NSIndexPath& path);
     bool tapDeviceRow(const std::string& mac);
     void settle(double seconds);
+    bool typeCode(const std::string& code);
     void picture(const std::string& name, const std::string& step);
 
     DemoPacer& m_pacer;

@@ -82,16 +82,28 @@ TEST_F(DemoFlow, TheWholeStoryPassesAndLeavesItsRecords)
     auto total = std::to_string(report.steps().size());
     EXPECT_NE(summary.find(total + " of " + total + " steps passed"), std::string::npos) << summary;
 
-    // Every picture of the tour is on disk and in the index, in order.
+    // The road's pictures are on disk, numbered in the order the user met them, and in the index.
+    std::vector<std::string> pictures;
+    for (const auto& entry : fs::directory_iterator(out / "screens")) {
+        if (entry.path().extension() == ".png")
+            pictures.push_back(entry.path().filename().string());
+    }
+    std::ranges::sort(pictures);
     auto index = fileText(out / "screens" / "index.html");
-    std::size_t previous = 0;
-    for (const char* picture : { "01-host-application.png", "02-my-devices-empty.png", "03-my-devices.png", "04-wristband-details.png",
-             "05-scale-details.png", "06-my-devices-after-unbinding.png" }) {
-        EXPECT_TRUE(fs::exists(out / "screens" / picture)) << picture;
-        auto at = index.find(picture);
-        EXPECT_NE(at, std::string::npos) << picture;
-        EXPECT_GT(at, previous) << picture;
-        previous = at;
+    std::vector<std::string> road;
+    for (const auto& picture : pictures) {
+        EXPECT_NE(index.find(picture), std::string::npos) << picture;
+        road.push_back(picture.substr(picture.find('-') + 1));
+    }
+    const std::vector<std::string> expected { "host-application.png", "my-devices-empty.png", "searching-for-wristband.png", "choose-a-device.png",
+        "random-code-for-wristband.png", "code-refused.png", "wristband-bound.png", "wristband-details.png", "searching-for-second-wristband.png",
+        "choose-a-device.png", "random-code-for-second-wristband.png", "second-wristband-bound.png", "which-wristband-tracks-activity.png",
+        "second-wristband-details.png", "my-devices.png", "wristband-details.png", "scale-details.png", "my-devices-after-unbinding.png" };
+    auto at = road.begin();
+    for (const auto& name : expected) {
+        at = std::find(at, road.end(), name);
+        ASSERT_NE(at, road.end()) << name << " missing or out of order in " << testing::PrintToString(road);
+        ++at;
     }
     EXPECT_TRUE(std::ranges::any_of(report.steps(), [](const auto& step) { return step.name == "Screens: unbind the scale"; }));
 }
