@@ -3,6 +3,7 @@
 #include "BaseView/JXSettingTableViewCell.h"
 #include "DeviceSetting/DeviceSettingClasses.h"
 #include "Masonry/UIView+MASAdditions.h"
+#include "OTA/QVWOTAInfoViewController.h"
 #include "QVBluetoothUIKit/HUD/UIViewController+QVWProgressHUD.h"
 #include "QVDeviceManager/ConstantConversion/QVDevice+Utility.h"
 #include "QVDeviceManager/Core/QVDeviceManager.h"
@@ -21,6 +22,7 @@ namespace {
 constexpr CGFloat kRowHeight = 50;
 constexpr CGFloat kUnbindRowHeight = 100;
 constexpr double kUnbindHintDuration = 1.5;
+constexpr double kFirmwareHintDuration = 1.5;
 const char* const kCellIdentifier = "JXSettingTableViewCell";
 
 // The identity and firmware rows show the device's own values; other rows keep theirs.
@@ -192,6 +194,10 @@ void JXBaseDeviceInfoViewController::cellSelect(const std::shared_ptr<JXBaseSetC
         unbindClick(model);
         return;
     }
+    if (model->setType == kFirmwareRow) {
+        firmwareClick(model);
+        return;
+    }
     const auto& table = settingScreenClassTable();
     auto entry = table.find(static_cast<std::uint32_t>(model->setType));
     if (entry == table.end())
@@ -219,4 +225,32 @@ void JXBaseDeviceInfoViewController::unbindClick(const std::shared_ptr<JXBaseSet
         if (code == 200 && self->navigationController())
             self->navigationController()->popViewControllerAnimated(true);
     });
+}
+
+void JXBaseDeviceInfoViewController::firmwareClick(const std::shared_ptr<JXBaseSetCellModel>&)
+{
+    auto current = device();
+    if (!current)
+        return;
+    showActivityIndicatorHUDWithMessage(*this, "");
+    std::weak_ptr<JXBaseDeviceInfoViewController> weakSelf = weakFrom(this);
+    deviceManager()->checkFirmwareModel(current->model(), current->hardwareVersion(), current->softwareVersion(), current->id(),
+        [weakSelf, current](int code, const std::string& msg, const Value& data) {
+            auto self = weakSelf.lock();
+            if (!self)
+                return;
+            hideActivityIndicatorHUD(*self);
+            // Only an offer with a newer version opens the upgrade; otherwise the server's word.
+            if (code != 200 || !QVWOTAInfoViewController::textForKey(data, kQVWOTADataSoftwareVersionKey)) {
+                if (!msg.empty())
+                    showHintMessage(*self, msg, kFirmwareHintDuration);
+                return;
+            }
+            if (!self->navigationController())
+                return;
+            auto info = QVWOTAInfoViewController::make();
+            info->setDeviceInfo(current);
+            info->setOtaDict(data);
+            self->navigationController()->pushViewController(info, true);
+        });
 }

@@ -42,6 +42,8 @@ public:
     void reloadData();
     void cellSelect(const std::shared_ptr<JXBaseSetCellModel>& model);
     void unbindClick(const std::shared_ptr<JXBaseSetCellModel>& model);
+    // Asks the server for newer firmware and opens the upgrade when there is some.
+    void firmwareClick(const std::shared_ptr<JXBaseSetCellModel>& model);
 
     long tableViewNumberOfRowsInSection(UITableView& tableView, long section) override;
     std::shared_ptr<UITableViewCell> tableViewCellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;

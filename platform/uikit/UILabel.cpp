@@ -208,6 +208,9 @@ void UILabel::drawRect(CGContext&, const CGRect&)
     CGRect rect = textRectForBounds(bounds(), m_numberOfLines);
     // A label lower than its line still shows that line, centred and cut by its edges.
     CGFloat lineHeight = fontForDrawing()->lineHeight();
+    // Text in a fallback font (CJK beside Latin) can stand taller than the font's own line.
+    if (m_numberOfLines == 1)
+        lineHeight = std::max(lineHeight, text->size().height);
     if (rect.size.height < lineHeight) {
         rect.origin.y = bounds().origin.y + (bounds().size.height - lineHeight) / 2;
         rect.size.height = lineHeight;

@@ -234,6 +234,19 @@ TEST_F(RenderingTests, LabelsAndTemplateImagesDrawTheirContent)
         for (CGFloat x = 100; x < 116; x += 0.5)
             badgeInk += pixelAt(*image, x, y).r < 100;
     EXPECT_GT(badgeInk, 10) << "a line taller than its label is drawn";
+
+    // The same when Chinese beside Latin makes the line taller than the font's own.
+    auto version = UILabel::make(CGRectMake(10, 160, 180, 13));
+    version->setText(std::string("最新版本：V106"));
+    version->setFont(UIFont::systemFontOfSize(13));
+    version->setTextColor(UIColor::blackColor());
+    m_window->addSubview(version);
+    image = render();
+    int versionInk = 0;
+    for (CGFloat y = 160; y < 173; y += 0.5)
+        for (CGFloat x = 10; x < 190; x += 0.5)
+            versionInk += pixelAt(*image, x, y).r < 100;
+    EXPECT_GT(versionInk, 50) << "a mixed line taller than its label is drawn";
     EXPECT_TRUE(isColor(pixelAt(*image, 40, 120), 255, 0, 0)) << "template image in the tint";
     EXPECT_TRUE(isColor(pixelAt(*image, 22, 102), 255, 255, 255)) << "centred at its own size";
 }

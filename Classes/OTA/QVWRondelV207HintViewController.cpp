@@ -1,0 +1,258 @@
+#include "OTA/QVWRondelV207HintViewController.h"
+
+#include "Masonry/UIView+MASAdditions.h"
+#include "NSBundle+QVBluetoothUI.h"
+#include "OTA/QVWOTAAppearance.h"
+#include "OTA/QVWOTAUpgradeCheckHint.h"
+#include "QVBluetoothUIKit/BaseView/QVWGradientView.h"
+#include "QVBluetoothUIKit/HUD/UIViewController+QVWProgressHUD.h"
+#include "QVBluetoothUIKit/TKAlert/TKAlertViewController.h"
+#include "graphics/UIColor.h"
+#include "graphics/UIFont.h"
+#include "graphics/UIImage.h"
+#include "uikit/UIBarButtonItem.h"
+#include "uikit/UIButton.h"
+#include "uikit/UIImageView.h"
+#include "uikit/UILabel.h"
+#include "uikit/UINavigationController.h"
+#include "uikit/UINavigationItem.h"
+#include "uikit/UIScreen.h"
+#include "uikit/UIScrollView.h"
+
+namespace {
+
+const std::string kKeyPrefix = "OTA_V_2_1.RondelV207HintVC.";
+constexpr CGFloat kNarrowScreenWidth = 320;
+constexpr CGFloat kInitialContentHeight = 568;
+
+std::shared_ptr<UILabel> whiteLabel(const std::string& text, std::shared_ptr<UIFont> font)
+{
+    auto label = UILabel::make();
+    label->setText(text);
+    label->setFont(std::move(font));
+    label->setTextColor(UIColor::whiteColor());
+    return label;
+}
+
+std::shared_ptr<UIImageView> centredImageView(std::shared_ptr<UIImage> image)
+{
+    auto imageView = UIImageView::make();
+    imageView->setImage(std::move(image));
+    imageView->setContentMode(UIViewContentMode::Center);
+    return imageView;
+}
+
+CGSize sizeOf(const std::shared_ptr<UIImageView>& imageView)
+{
+    return imageView->image() ? imageView->image()->size() : CGSizeZero;
+}
+
+} // namespace
+
+std::shared_ptr<UINavigationController> QVWRondelV207HintViewController::wrappInUINavigationControllerWithDelegate(
+    std::weak_ptr<QVWRondelV207HintViewControllerDelegate> delegate, std::shared_ptr<QVDevice> deviceInfo)
+{
+    auto hint = make();
+    hint->setDelegate(std::move(delegate));
+    hint->setDeviceInfo(std::move(deviceInfo));
+    auto navigation = UINavigationController::make();
+    navigation->setViewControllers({ hint });
+    return navigation;
+}
+
+void QVWRondelV207HintViewController::loadView()
+{
+    CGRect screen = UIScreen::mainScreen().bounds();
+    auto root = UIView::make(screen);
+    root->setBackgroundColor(UIColor::whiteColor());
+    setView(root);
+    buildViews();
+    root->addSubview(m_gradientView);
+    root->addSubview(m_scrollView);
+    m_scrollView->addSubview(m_contentView);
+    for (const std::shared_ptr<UIView>& element : std::initializer_list<std::shared_ptr<UIView>> { m_titleLabel, m_quiteWechatLabel, m_hintLabel1,
+             m_hintLabel2, m_iconImageView, m_separatorLabel, m_extraHintLabel1, m_iconImageView2, m_extraHintLabel2, m_imageView1, m_hintLabel3,
+             m_imageView2, m_gotoSettingButton })
+        m_contentView->addSubview(element);
+}
+
+void QVWRondelV207HintViewController::buildViews()
+{
+    CGRect screen = UIScreen::mainScreen().bounds();
+    m_gradientView = qvw_otaGradientView();
+    m_scrollView = UIScrollView::make();
+    m_scrollView->setBackgroundColor(UIColor::clearColor());
+    m_scrollView->setContentSize(CGSizeMake(screen.size.width, kInitialContentHeight));
+    m_contentView = UIView::make();
+    m_titleLabel = whiteLabel(qvw_otaText(kKeyPrefix + "ignoreSystemConnectionStr"), UIFont::boldSystemFontOfSize(18));
+    m_titleLabel->setTextAlignment(NSTextAlignment::Center);
+    m_quiteWechatLabel = whiteLabel(qvw_otaText(kKeyPrefix + "quiteWeChatStr"), UIFont::systemFontOfSize(16));
+    m_hintLabel1 = whiteLabel(qvw_otaText(kKeyPrefix + "stepOneStr"), UIFont::systemFontOfSize(16));
+    m_hintLabel2 = whiteLabel(qvw_otaText(kKeyPrefix + "stepTwoStr"), UIFont::systemFontOfSize(16));
+    m_iconImageView = centredImageView(qv_bluetoothUIImage("OTA_Detail Disclosure"));
+    m_separatorLabel = whiteLabel(";", UIFont::systemFontOfSize(16));
+    m_extraHintLabel1 = whiteLabel(qvw_otaText(kKeyPrefix + "ExtraHintStr1"), UIFont::systemFontOfSize(14));
+    m_iconImageView2 = centredImageView(qv_bluetoothUIImage("OTA_Detail Disclosure"));
+    m_extraHintLabel2 = whiteLabel(qvw_otaText(kKeyPrefix + "ExtraHintStr2"), UIFont::systemFontOfSize(14));
+    m_imageView1 = centredImageView(imageWithName("OTA_img_setting"));
+    m_hintLabel3 = whiteLabel(qvw_otaText(kKeyPrefix + "stepThreeStr"), UIFont::systemFontOfSize(16));
+    m_imageView2 = centredImageView(imageWithName("OTA_img_Bluetooth"));
+    m_gotoSettingButton = qvw_otaButton("device_next");
+    m_gotoSettingButton->addTarget(sharedFrom(this), &QVWRondelV207HintViewController::didTapConfirmButton, UIControlEventTouchUpInside);
+}
+
+void QVWRondelV207HintViewController::viewDidLoad()
+{
+    QVWBaseViewController::viewDidLoad();
+    setTitle(qvw_otaText(kKeyPrefix + "title"));
+    navigationItem()->setLeftBarButtonItem(leftCancleBarButtonItem());
+    view()->setNeedsUpdateConstraints();
+    m_scrollView->setContentSize(CGSizeMake(UIScreen::mainScreen().bounds().size.width, contentViewHeight()));
+}
+
+CGFloat QVWRondelV207HintViewController::contentViewHeight()
+{
+    return sizeOf(m_imageView1).height + sizeOf(m_imageView2).height + kContentHeightWithoutImages;
+}
+
+const std::shared_ptr<UIBarButtonItem>& QVWRondelV207HintViewController::leftCancleBarButtonItem()
+{
+    if (!m_leftCancleBarButtonItem) {
+        auto image = qv_bluetoothUIImage("ic_backarrow_black");
+        if (image)
+            image = image->imageWithAlignmentRectInsets(UIEdgeInsetsMake(0, 8, 0, 0));
+        m_leftCancleBarButtonItem =
+            UIBarButtonItem::initWithImage(image, UIBarButtonItemStyle::Plain, sharedFrom(this), &QVWRondelV207HintViewController::tryPop);
+    }
+    return m_leftCancleBarButtonItem;
+}
+
+void QVWRondelV207HintViewController::updateViewConstraints()
+{
+    if (!m_hasAddedConstraints) {
+        m_hasAddedConstraints = true;
+        const auto& root = view();
+        CGFloat screenWidth = UIScreen::mainScreen().bounds().size.width;
+        mas_makeConstraints(m_gradientView, [&](MASConstraintMaker& make) {
+            make.left().right().bottom().equalTo(root);
+            make.top().equalTo(root).offset(64);
+        });
+        mas_makeConstraints(m_scrollView, [&](MASConstraintMaker& make) { make.edges().equalTo(root); });
+        mas_makeConstraints(m_contentView, [&](MASConstraintMaker& make) {
+            make.edges().equalTo(m_scrollView);
+            make.width().equalTo(screenWidth);
+            make.height().equalTo(contentViewHeight());
+        });
+        mas_makeConstraints(m_titleLabel, [&](MASConstraintMaker& make) {
+            make.left().right().equalTo(m_contentView);
+            make.top().equalTo(m_contentView).offset(94);
+            make.height().equalTo(18);
+        });
+        mas_makeConstraints(m_quiteWechatLabel, [&](MASConstraintMaker& make) {
+            make.top().equalTo(mas_bottom(m_titleLabel)).offset(20);
+            make.height().equalTo(16);
+            make.left().equalTo(mas_left(m_imageView1)).offset(15);
+        });
+        mas_makeConstraints(m_hintLabel1, [&](MASConstraintMaker& make) {
+            make.top().equalTo(mas_bottom(m_quiteWechatLabel)).offset(8);
+            make.height().equalTo(16);
+            make.left().equalTo(mas_left(m_quiteWechatLabel));
+        });
+        mas_makeConstraints(m_hintLabel2, [&](MASConstraintMaker& make) {
+            make.top().equalTo(mas_bottom(m_hintLabel1)).offset(8);
+            make.height().equalTo(16);
+            make.left().equalTo(mas_left(m_quiteWechatLabel));
+        });
+        mas_makeConstraints(m_iconImageView, [&](MASConstraintMaker& make) {
+            make.left().equalTo(mas_right(m_hintLabel2)).offset(8);
+            make.centerY().equalTo(m_hintLabel2);
+        });
+        mas_makeConstraints(m_separatorLabel, [&](MASConstraintMaker& make) {
+            make.left().equalTo(mas_right(m_iconImageView)).offset(2);
+            make.centerY().equalTo(m_iconImageView);
+        });
+        mas_makeConstraints(m_extraHintLabel1, [&](MASConstraintMaker& make) {
+            make.top().equalTo(mas_bottom(m_hintLabel2)).offset(8);
+            make.height().equalTo(14);
+            make.left().equalTo(mas_left(m_quiteWechatLabel)).offset(screenWidth <= kNarrowScreenWidth ? 12 : 14);
+        });
+        mas_makeConstraints(m_iconImageView2, [&](MASConstraintMaker& make) {
+            make.left().equalTo(mas_right(m_extraHintLabel1));
+            make.centerY().equalTo(m_extraHintLabel1);
+        });
+        mas_makeConstraints(m_extraHintLabel2, [&](MASConstraintMaker& make) {
+            make.left().equalTo(mas_right(m_iconImageView2));
+            make.centerY().equalTo(m_iconImageView2);
+            make.height().equalTo(14);
+        });
+        mas_makeConstraints(m_imageView1, [&](MASConstraintMaker& make) {
+            make.centerX().equalTo(m_contentView);
+            make.top().equalTo(mas_bottom(m_extraHintLabel2)).offset(15);
+        });
+        mas_makeConstraints(m_hintLabel3, [&](MASConstraintMaker& make) {
+            make.top().equalTo(mas_bottom(m_imageView1)).offset(15);
+            make.left().equalTo(mas_left(m_hintLabel1));
+            make.height().equalTo(16);
+        });
+        mas_makeConstraints(m_imageView2, [&](MASConstraintMaker& make) {
+            make.top().equalTo(mas_bottom(m_hintLabel3)).offset(15);
+            make.centerX().equalTo(m_contentView).offset(-7);
+        });
+        mas_makeConstraints(m_gotoSettingButton, [&](MASConstraintMaker& make) {
+            make.left().equalTo(m_contentView).offset(25);
+            make.right().equalTo(m_contentView).offset(-25);
+            make.height().equalTo(44);
+            make.bottom().equalTo(m_contentView).offset(-83);
+        });
+    }
+    QVWBaseViewController::updateViewConstraints();
+}
+
+void QVWRondelV207HintViewController::tryPop(UIBarButtonItem*)
+{
+    if (auto target = m_delegate.lock())
+        target->v207ControllerCancleUpgrade(*this);
+}
+
+void QVWRondelV207HintViewController::didTapConfirmButton(UIButton*)
+{
+    leftCancleBarButtonItem()->setEnabled(false);
+    showActivityIndicatorHUDWithMessage(*this, qvw_otaText(kKeyPrefix + "DetectUpgradeConditionStr"));
+    std::weak_ptr<QVWRondelV207HintViewController> weakSelf = weakFrom(this);
+    QVWOTAUtility::canUpgradeDevice(m_deviceInfo, [weakSelf](QVWOTAUpgradeCheckResult result) {
+        if (auto self = weakSelf.lock())
+            self->handleUpgradeCheckResult(result);
+    });
+}
+
+void QVWRondelV207HintViewController::handleUpgradeCheckResult(QVWOTAUpgradeCheckResult result)
+{
+    hideActivityIndicatorHUD(*this);
+    if (result == QVWOTAUpgradeCheckResult::CanUpgrade) {
+        if (!completeStepAlertView()->isVisible())
+            completeStepAlertView()->show();
+        return;
+    }
+    leftCancleBarButtonItem()->setEnabled(true);
+    qvw_showUpgradeCheckFailure(*this, result, m_bluetoothNotOpenAlertView, weakFrom(this));
+}
+
+const std::shared_ptr<TKAlertViewController>& QVWRondelV207HintViewController::completeStepAlertView()
+{
+    if (!m_completeStepAlertView) {
+        std::weak_ptr<TKAlertViewControllerDelegate> delegate = weakFrom(this);
+        m_completeStepAlertView = TKAlertViewController::initWithTitle(qvw_otaText(kKeyPrefix + "UpgradeRemindStr"),
+            qvw_otaText(kKeyPrefix + "UpgradeRemindHintStr"), delegate, std::nullopt, { qvw_otaText("location_on_btn2") });
+        // Only its button goes on to the upgrade.
+        m_completeStepAlertView->setDismissWhenTapWindow(false);
+    }
+    return m_completeStepAlertView;
+}
+
+void QVWRondelV207HintViewController::alertViewClickedButtonAtIndex(TKAlertViewController& alert, long)
+{
+    if (&alert != m_completeStepAlertView.get())
+        return;
+    if (auto target = m_delegate.lock())
+        target->v207ControllerDidProceedToUpgrade(*this);
+}

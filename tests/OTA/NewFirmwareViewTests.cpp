@@ -1,0 +1,128 @@
+#include "OTA/QVWNewFirmwareView.h"
+
+#include "NSBundle+QVBluetoothUI.h"
+#include "QVBluetoothUIKit/ScreenArtifacts.h"
+#include "graphics/UIImage.h"
+#include "support/VirtualClock.h"
+#include "uikit/TouchInjector.h"
+#include "uikit/UIButton.h"
+#include "uikit/UIImageView.h"
+#include "uikit/UILabel.h"
+#include "uikit/UITextView.h"
+#include "uikit/UIViewController.h"
+#include "uikit/UIWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cfloat>
+
+namespace {
+
+class NewFirmwareView : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        qv_setLanguageCodeSource([] { return std::optional<std::string>("zh-Hans"); });
+        UIScreen::mainScreen().setBounds(CGRectMake(0, 0, 375, 667));
+        host = UIWindow::make(UIScreen::mainScreen().bounds());
+        host->setRootViewController(UIViewController::make());
+        host->rootViewController()->view()->setBackgroundColor(UIColor::whiteColor());
+        host->makeKeyAndVisible();
+    }
+
+    void run(double seconds)
+    {
+        clock.advance(seconds);
+        host->layoutIfNeeded();
+    }
+
+    static CGFloat expectedHeight(const QVWNewFirmwareView& popUp)
+    {
+        CGFloat text = popUp.versionInfoTextView()->sizeThatFits(CGSizeMake(290, CGFLOAT_MAX)).height;
+        return std::clamp<CGFloat>(text + qv_bluetoothUIImage("OTA_img_Upgrade prompt")->size().height + 87, 300, 450);
+    }
+
+    VirtualClock clock;
+    std::shared_ptr<UIWindow> host;
+};
+
+TEST_F(NewFirmwareView, CardGrowsWithTheFeaturesBetweenItsLimits)
+{
+    struct Case {
+        const char* name;
+        std::size_t features;
+        CGFloat height; // 0: between the limits
+    };
+    const Case cases[] = {
+        { "no features", 0, 300 },
+        { "a few", 4, 0 },
+        { "many", 30, 450 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto popUp = QVWNewFirmwareView::make();
+        std::vector<std::string> features;
+        for (std::size_t i = 0; i < c.features; ++i)
+            features.push_back("新功能 " + std::to_string(i + 1));
+        popUp->setUpWithDeviceName("Rondel HR", "V106", features);
+        CGFloat height = popUp->heightThatFitContentForContainetView();
+        EXPECT_DOUBLE_EQ(height, expectedHeight(*popUp));
+        if (c.height > 0)
+            EXPECT_DOUBLE_EQ(height, c.height);
+        else
+            EXPECT_TRUE(height > 300 && height < 450) << height;
+        EXPECT_EQ(popUp->versionInfoTextView()->attributedText() ? popUp->versionInfoTextView()->attributedText()->string().empty() : true,
+            c.features == 0);
+
+        // Filled before it is shown: the card takes the height when it comes on screen.
+        popUp->showInView(host->rootViewController()->view(), false);
+        run(0.3);
+        EXPECT_DOUBLE_EQ(popUp->containerView()->frame().size.height, height);
+        EXPECT_DOUBLE_EQ(popUp->containerView()->frame().size.width, 290);
+        EXPECT_DOUBLE_EQ(popUp->containerView()->center().y, 667.0 / 2);
+        popUp->hideAnimated(false);
+        run(0.3);
+    }
+}
+
+TEST_F(NewFirmwareView, ShowsTheOfferAndStaysUntilAButtonActs)
+{
+    auto popUp = QVWNewFirmwareView::make();
+    popUp->setUpWithDeviceName("Rondel HR", "V106", { "心率更准", "续航提升" });
+    popUp->showInView(host->rootViewController()->view(), true);
+    run(0.5);
+    EXPECT_EQ(popUp->titleLabel()->text(), "Rondel HR有新固件");
+    EXPECT_EQ(popUp->versionNumLabel()->text(), "最新版本：V106");
+    EXPECT_EQ(popUp->versionInfoTextView()->attributedText()->string(), "心率更准\n续航提升\n");
+    EXPECT_EQ(popUp->cancleButton()->titleForState(UIControlStateNormal), "以后再说");
+    EXPECT_EQ(popUp->upgradeButton()->titleForState(UIControlStateNormal), "立即升级");
+    CGRect card = popUp->containerView()->frame();
+    EXPECT_DOUBLE_EQ(popUp->cancleButton()->frame().size.width, 145);
+    EXPECT_DOUBLE_EQ(popUp->upgradeButton()->frame().origin.x, 145);
+    EXPECT_DOUBLE_EQ(popUp->cancleButton()->frame().size.height, 44);
+    CGRect icon = popUp->iconImageView()->frame();
+    EXPECT_DOUBLE_EQ(icon.origin.y, card.origin.y - 40);
+    EXPECT_DOUBLE_EQ(popUp->titleLabel()->frame().origin.y, icon.size.height - 21);
+    EXPECT_TRUE(writeScreenPNG(*host, "ota-new-firmware.png"));
+
+    // A tap beside the card does nothing.
+    ASSERT_TRUE(TouchInjector::tapAtPoint(CGPointMake(20, 20)));
+    run(0.5);
+    EXPECT_TRUE(popUp->isShowing());
+
+    // Filled again while shown: the card takes the new height at once.
+    std::vector<std::string> many(30, "更多功能");
+    popUp->setUpWithDeviceName("Rondel HR", "V107", many);
+    EXPECT_DOUBLE_EQ(popUp->containerView()->frame().size.height, 450);
+    EXPECT_EQ(popUp->versionNumLabel()->text(), "最新版本：V107");
+
+    // The host's own action decides.
+    bool upgraded = false;
+    popUp->upgradeButton()->addAction([&](UIControl&) { upgraded = true; }, UIControlEventTouchUpInside);
+    ASSERT_TRUE(TouchInjector::tapView(*popUp->upgradeButton()));
+    EXPECT_TRUE(upgraded);
+    EXPECT_TRUE(popUp->isShowing());
+}
+
+} // namespace
