@@ -129,6 +129,7 @@ std::vector<DemoScenario::Step> DemoScenario::steps()
         { "Active wristband", [this] { return makeActive(); } },
     });
     screens("devices and details", [](DemoTour& tour) { return tour.devicesAndDetail(kWristbandMac); });
+    screens("settings", [](DemoTour& tour) { return tour.settings(kWristbandMac); });
     story.insert(story.end(), {
         { "Settings", [this] { return writeSettings(); } },
         { "Measurements", [this] { return receiveMeasurements(); } },

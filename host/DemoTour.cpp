@@ -11,6 +11,18 @@
 #include "DeviceBind/QVWBindingDeviceView.h"
 #include "DeviceBind/QVWChooseActivetyDeviceViewController.h"
 #include "DeviceInfo/JXBaseDeviceInfoViewController.h"
+#include "DeviceSetting/Base/JXBaseSettingViewController.h"
+#include "DeviceSetting/DialSet/JXDialSetViewController.h"
+#include "DeviceSetting/EventToRemind/JXAddEventToRemindViewController.h"
+#include "DeviceSetting/EventToRemind/JXEventToRemindViewController.h"
+#include "DeviceSetting/GoalSet/JXGoalSetViewController.h"
+#include "QVBluetoothUIKit/ValuePickers/JXSetPickerViewController.h"
+#include "QVBluetoothUIKit/ValuePickers/JXSetPopUpViewController.h"
+#include "BaseView/JXBaseSetCellModel.h"
+#include "runtime/ClassRegistry.h"
+#include "uikit/UICollectionView.h"
+#include "uikit/UIPickerView.h"
+#include "uikit/UISwitch.h"
 #include "JXBluetooth/JXSimulator.h"
 #include "QVBluetoothUIKit/BaseView/QVWButton.h"
 #include "DeviceInfo/QVWMyDeviceListViewController.h"
@@ -37,6 +49,30 @@ std::string joinedWords(const std::vector<std::string>& parts)
     for (const auto& part : parts)
         text += (text.empty() ? "" : ", ") + part;
     return text.empty() ? "bound" : text + ", bound";
+}
+
+// Every label text on screen, depth first.
+bool showsText(const UIView& view, const std::string& text)
+{
+    if (view.isHidden() || view.alpha() <= 0.01)
+        return false;
+    if (auto* label = dynamic_cast<const UILabel*>(&view); label && label->text() == text)
+        return true;
+    return std::ranges::any_of(view.subviews(), [&](const auto& subview) { return showsText(*subview, text); });
+}
+
+// The first switch the user can see, depth first.
+UISwitch* firstSwitch(UIView& view)
+{
+    if (view.isHidden())
+        return nullptr;
+    if (auto* control = dynamic_cast<UISwitch*>(&view))
+        return control;
+    for (const auto& subview : view.subviews()) {
+        if (auto* found = firstSwitch(*subview))
+            return found;
+    }
+    return nullptr;
 }
 
 // The host application's own first screen, under the framework's.
@@ -138,8 +174,9 @@ bool DemoTour::scrollToRow(UITableView& table, const NSIndexPath& path)
         // A slow drag of a third of the table, without a fling, towards the row.
         const CGFloat distance = (row.minY() < visible.minY() ? 1 : -1) * visible.height() / 3;
         const CGPoint start { visible.midX(), visible.midY() - distance / 2 };
-        TouchInjector::panAlongPath({ start, { start.x, start.y + distance } }, 0.6);
-        settle(0.3);
+        // Held still at the end, so the table stops where the finger lifts.
+        TouchInjector::panAlongPath({ start, { start.x, start.y + distance }, { start.x, start.y + distance } }, 1.2);
+        settle(1);
     }
     return table.cellForRowAtIndexPath(path) != nullptr;
 }
@@ -264,6 +301,181 @@ DemoTour::Outcome DemoTour::addDevice(const std::string& mac, const std::string&
     settle(0.5);
     picture(label + " details", "The add-device screens leave the stack; the new device's details show");
     return { true, label + ": " + joinedWords(heard) };
+}
+
+bool DemoTour::openDetail(const std::string& mac)
+{
+    if (auto* detail = dynamic_cast<JXBaseDeviceInfoViewController*>(top()); detail && detail->device() && detail->device()->mac() == mac)
+        return true;
+    return backToDeviceList() && tapDeviceRow(mac) && waitForTop<JXBaseDeviceInfoViewController>(kScreenWait);
+}
+
+std::string DemoTour::sendResult(UIViewController& screen)
+{
+    std::string hint;
+    m_pacer.waitFor(
+        [&] {
+            for (const char* text : { "设置成功", "设置失败" }) {
+                if (showsText(*screen.view(), text))
+                    hint = text;
+            }
+            return !hint.empty();
+        },
+        8);
+    return hint;
+}
+
+void DemoTour::turnWheel(UIView& wheel, long rows, double rowHeight)
+{
+    const CGRect frame = wheel.convertRectToView(wheel.bounds(), nullptr);
+    const CGPoint start { frame.midX(), frame.midY() };
+    const CGFloat dy = -static_cast<CGFloat>(rows) * rowHeight;
+    std::vector<CGPoint> path { start, { start.x, start.y + (dy < 0 ? -12 : 12) } };
+    for (int step = 1; step <= 6; ++step)
+        path.push_back({ start.x, start.y + dy * step / 6 });
+    TouchInjector::panAlongPath(path, 0.6);
+    settle(1);
+}
+
+bool DemoTour::changeOneValue(UIViewController& screen)
+{
+    if (auto* alarms = dynamic_cast<JXEventToRemindViewController*>(&screen)) {
+        // A new alarm: weekdays in the pop-up, then saved.
+        if (!TouchInjector::tapView(*alarms->addEventToRemindBtn()))
+            return false;
+        auto* editor = waitForTop<JXAddEventToRemindViewController>(kScreenWait);
+        if (!editor || !tapRow(*editor->tableView(), { 0, JXAddEventToRemindViewController::kRepeatRow }))
+            return false;
+        settle(0.6);
+        auto* week = dynamic_cast<JXSetPopUpViewController*>(editor->presentedViewController());
+        if (!week)
+            return false;
+        tapRow(*week->tableView(), { 0, 0 });
+        tapRow(*week->tableView(), { 0, 2 });
+        settle(0.3);
+        picture("Alarm weekdays", "A new alarm: the repeat row opens the weekday pop-up");
+        if (!TouchInjector::tapView(*week->sureBtn()))
+            return false;
+        settle(0.6);
+        picture("Alarm editor", "Monday and Wednesday ticked; the editor saves with its button");
+        return TouchInjector::tapView(*editor->sureBtn());
+    }
+    if (auto* goal = dynamic_cast<JXGoalSetViewController*>(&screen)) {
+        // The goal's value on the picker sheet; the switch sends it.
+        if (!tapRow(*goal->tableView(), { 0, JXGoalSetViewController::kValueRow }))
+            return false;
+        settle(0.6);
+        auto* sheet = dynamic_cast<JXSetPickerViewController*>(goal->presentedViewController());
+        if (!sheet || sheet->pickerView()->subviews().empty())
+            return false;
+        turnWheel(*sheet->pickerView()->subviews().front(), 2, JXSetPickerViewController::kRowHeight);
+        picture("Goal on the picker sheet", "The goal's value row opens the picker sheet; a drag turns the wheel");
+        if (!TouchInjector::tapView(*sheet->sureBtn()))
+            return false;
+        settle(0.6);
+    }
+    if (auto* dials = dynamic_cast<JXDialSetViewController*>(&screen)) {
+        auto cell = dials->collectionView()->cellForItemAtIndexPath(NSIndexPath::indexPathForItem(1, 0));
+        return cell && TouchInjector::tapView(*cell);
+    }
+    if (auto* control = firstSwitch(*screen.view()))
+        return TouchInjector::tapView(*control);
+    // A list of choices: the first row not chosen yet.
+    auto* setting = dynamic_cast<JXBaseSettingViewController*>(&screen);
+    if (!setting)
+        return false;
+    auto& table = *setting->tableView();
+    for (const NSIndexPath path : { NSIndexPath { 0, 1 }, NSIndexPath { 0, 0 }, NSIndexPath { 1, 0 } }) {
+        if (path.section >= table.numberOfSections() || path.row >= table.numberOfRowsInSection(path.section))
+            continue;
+        const std::size_t before = JXSimulator::writtenSettings(m_wristbandMac).size();
+        if (tapRow(table, path) && m_pacer.waitFor([&] { return JXSimulator::writtenSettings(m_wristbandMac).size() > before; }, 3))
+            return true;
+    }
+    return false;
+}
+
+DemoTour::Outcome DemoTour::settings(const std::string& wristbandMac)
+{
+    m_wristbandMac = wristbandMac;
+    if (!openDetail(wristbandMac))
+        return { false, "the wristband's detail screen did not open" };
+    auto* detail = dynamic_cast<JXBaseDeviceInfoViewController*>(top());
+    const auto& table = JXBaseDeviceInfoViewController::settingScreenClassTable();
+    std::vector<std::string> changed;
+    std::vector<std::string> failed;
+    const auto rows = detail->dataSourceAry();
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        const auto& model = rows[row];
+        auto entry = table.find(static_cast<std::uint32_t>(model->setType));
+        if (entry == table.end() || !NSClassFromString(entry->second))
+            continue;
+        const std::string name = model->titleStr;
+        if (!tapRow(*detail->tableView(), { 0, static_cast<long>(row) }))
+            return { false, "the row \"" + name + "\" could not be tapped" };
+        if (!m_pacer.waitFor([&] { return top() != detail; }, kScreenWait))
+            return { false, "the row \"" + name + "\" opened nothing" };
+        settle(0.5);
+        auto* screen = top();
+        const std::size_t before = JXSimulator::writtenSettings(wristbandMac).size();
+        auto* dials = dynamic_cast<JXDialSetViewController*>(screen);
+        if (dials && dials->modelAry().size() < 2) {
+            // This wristband offers no other face.
+            picture("Setting " + std::to_string(model->setType) + " " + name, "The detail screen's row \"" + name + "\"");
+            changed.push_back(name + " (no other face to choose)");
+        } else if (!changeOneValue(*screen)) {
+            failed.push_back(name + " (nothing to change)");
+        } else {
+            auto* shown = top();
+            const auto hint = sendResult(*shown);
+            settle(0.2);
+            picture("Setting " + std::to_string(model->setType) + " " + name, "The detail screen's row \"" + name + "\": one value changed and sent");
+            const bool written = JXSimulator::writtenSettings(wristbandMac).size() > before;
+            if (hint == "设置成功" && written)
+                changed.push_back(name);
+            else
+                failed.push_back(name + " (" + (hint.empty() ? "no answer" : hint) + ")");
+        }
+        settle(0.8);
+        // Back to the detail screen, however deep the change went.
+        for (int screens = 0; screens < 3 && top() != detail; ++screens) {
+            if (!TouchInjector::tapView(*m_navigation->navigationBar()->backButton()))
+                break;
+            settle(0.6);
+        }
+        if (top() != detail)
+            return { false, "no way back from \"" + name + "\"" };
+    }
+
+    // The wristband refuses the next write: the night mode's switch goes back.
+    std::string refusedDetail = "no refused write shown";
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        if (rows[row]->setType != 119)
+            continue;
+        JXSimulator::setWriteResult(wristbandMac, 1);
+        tapRow(*detail->tableView(), { 0, static_cast<long>(row) });
+        m_pacer.waitFor([&] { return top() != detail; }, kScreenWait);
+        settle(0.5);
+        auto* screen = top();
+        auto* control = screen ? firstSwitch(*screen->view()) : nullptr;
+        if (control) {
+            const bool was = control->isOn();
+            TouchInjector::tapView(*control);
+            const auto hint = sendResult(*screen);
+            settle(0.4);
+            picture("A refused write", "The wristband refuses the change: \"设置失败\" and the stored value back");
+            refusedDetail = hint == "设置失败" && firstSwitch(*screen->view())->isOn() == was ? "a refused write showed 设置失败 and the stored value"
+                                                                                           : "a refused write showed \"" + hint + "\"";
+        }
+        JXSimulator::setWriteResult(wristbandMac, 0);
+        settle(1.5);
+        TouchInjector::tapView(*m_navigation->navigationBar()->backButton());
+        settle(0.6);
+    }
+    std::string detailText = std::to_string(changed.size()) + " settings changed on their screens and written to the wristband";
+    if (!failed.empty())
+        detailText += "; not changed: " + joinedWords(failed);
+    return { failed.empty() && refusedDetail.starts_with("a refused write showed 设置失败"), detailText + "; " + refusedDetail };
 }
 
 DemoTour::Outcome DemoTour::devicesAndDetail(const std::string& wristbandMac)

@@ -39,6 +39,10 @@ public:
     Outcome addDevice(const std::string& mac, const std::string& label, bool mistypeFirst);
     // The list with what the user bound, and the wristband's detail screen from a tap on its row.
     Outcome devicesAndDetail(const std::string& wristbandMac);
+    // Every setting screen of the wristband's detail screen, changing one value in each (a
+    // switch, a row, the picker sheet, the alarm editor with its weekday pop-up, a watch face),
+    // then a write the wristband refuses: "设置失败" and the stored value back.
+    Outcome settings(const std::string& wristbandMac);
     // Unbinding the device of the MAC address from its detail screen, back to the list.
     Outcome unbind(const std::string& mac);
     // Closes the host window.
@@ -57,6 +61,14 @@ private:
     bool tapDeviceRow(const std::string& mac);
     void settle(double seconds);
     bool typeCode(const std::string& code);
+    bool openDetail(const std::string& mac);
+    // Changes one value on the setting screen on top, as its kind asks; false when it has
+    // nothing to change.
+    bool changeOneValue(UIViewController& screen);
+    // The hint that ends a send ("设置成功" or "设置失败"); empty when none came.
+    std::string sendResult(UIViewController& screen);
+    // Turns the first wheel of the picker sheet by that many rows.
+    void turnWheel(UIView& wheel, long rows, double rowHeight);
     void picture(const std::string& name, const std::string& step);
 
     DemoPacer& m_pacer;
@@ -65,4 +77,5 @@ private:
     CGFloat m_savedScale;
     std::shared_ptr<UIWindow> m_window;
     std::shared_ptr<UINavigationController> m_navigation;
+    std::string m_wristbandMac;
 };

@@ -98,7 +98,9 @@ TEST_F(DemoFlow, TheWholeStoryPassesAndLeavesItsRecords)
     const std::vector<std::string> expected { "host-application.png", "my-devices-empty.png", "searching-for-wristband.png", "choose-a-device.png",
         "random-code-for-wristband.png", "code-refused.png", "wristband-bound.png", "wristband-details.png", "searching-for-second-wristband.png",
         "choose-a-device.png", "random-code-for-second-wristband.png", "second-wristband-bound.png", "which-wristband-tracks-activity.png",
-        "second-wristband-details.png", "my-devices.png", "wristband-details.png", "scale-details.png", "my-devices-after-unbinding.png" };
+        "second-wristband-details.png", "my-devices.png", "wristband-details.png", "setting-161.png", "goal-on-the-picker-sheet.png",
+        "setting-165.png", "alarm-weekdays.png", "alarm-editor.png", "setting-163.png", "setting-119.png", "setting-120.png", "a-refused-write.png",
+        "scale-details.png", "my-devices-after-unbinding.png" };
     auto at = road.begin();
     for (const auto& name : expected) {
         at = std::find(at, road.end(), name);
