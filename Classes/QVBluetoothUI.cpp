@@ -6,8 +6,12 @@
 #include "QVBluetoothUIManager.h"
 #include "QVDeviceManager/Core/QVDeviceManager.h"
 #include "QVDeviceManager/Utils/JXLoganManager.h"
+#include "Router/QVWRouterTool.h"
+#include "WebView/QVWStaticUrlManager.h"
+#include "WebView/WebViewController/QVWWebViewController.h"
 #include "dispatch/DispatchQueue.h"
 #include "foundation/NSString+Format.h"
+#include "uikit/UINavigationController.h"
 
 #include <mutex>
 
@@ -34,6 +38,9 @@ void QVBluetoothUI::initWithConfig(std::shared_ptr<QVBluetoothUIConfig> config)
         }
         bool debug = config && config->isDebug();
         JXLoganManager::shareInstance().setEnablePrint(debug);
+        if (debug)
+            QVWStaticUrlManager::shareInstance().openVConsole();
+        QVWWebViewController::registerRoutes();
         initJXBluetoothWithConfig(config ? *config : QVBluetoothUIConfig());
     });
 }
@@ -73,6 +80,36 @@ void QVBluetoothUI::loginWithAssociatedId(const std::string& associatedId, std::
 void QVBluetoothUI::logout()
 {
     dispatch_async(dispatch_get_main_queue(), [] { QVDeviceManager::shareInstance()->logout(); });
+}
+
+void QVBluetoothUI::openPage(unsigned page)
+{
+    auto screen = viewControllerWithPage(page);
+    auto navigation = QVWRouterTool::currentNC();
+    if (!screen || !navigation)
+        return;
+    screen->setHidesBottomBarWhenPushed(true);
+    navigation->pushViewController(screen, true);
+}
+
+std::shared_ptr<UIViewController> QVBluetoothUI::viewControllerWithPage(unsigned page)
+{
+    auto& manager = QVBluetoothUIManager::shareInstance();
+    switch (static_cast<QVBluetoothUIPage>(page)) {
+    case QVBluetoothUIPage::Step:
+        return manager.stepPage();
+    case QVBluetoothUIPage::BloodPressure:
+        return manager.bloodPressurePage();
+    case QVBluetoothUIPage::HeartRate:
+        return manager.heartRatePage();
+    case QVBluetoothUIPage::Weight:
+        return manager.weightPage();
+    case QVBluetoothUIPage::Sleep:
+        return manager.sleepPage();
+    case QVBluetoothUIPage::DeviceList:
+        return manager.deviceListPage();
+    }
+    return nullptr;
 }
 
 std::optional<std::vector<std::shared_ptr<QVDevice>>> QVBluetoothUI::getBoundDevices()

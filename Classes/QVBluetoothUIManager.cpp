@@ -1,8 +1,11 @@
 #include "QVBluetoothUIManager.h"
 
+#include "DeviceInfo/QVWMyDeviceListViewController.h"
 #include "Network/QVBluetoothUIRequestManager.h"
 #include "QVBluetoothUIUIConfig.h"
 #include "QVNetwork/QVBaseResponse.h"
+#include "WebView/QVWStaticUrlManager.h"
+#include "WebView/WebViewController/QVWWebViewController.h"
 #include "foundation/Data.h"
 #include "foundation/NSUserDefaults.h"
 
@@ -19,6 +22,13 @@ std::optional<std::string> savedPath(const std::shared_ptr<QVBaseResponse>& resp
     if (data.is_string())
         return data.get<std::string>();
     return std::nullopt;
+}
+
+std::shared_ptr<UIViewController> webPage(const std::string& urlText)
+{
+    auto screen = QVWWebViewController::make();
+    screen->setUrl(NSURL::URLWithString(urlText));
+    return screen;
 }
 
 } // namespace
@@ -63,4 +73,39 @@ void QVBluetoothUIManager::updateUserInfo(const QVBluetoothUIUserInfo& userInfo,
         if (completion)
             completion(accepted ? 0 : 1);
     });
+}
+
+std::shared_ptr<UIViewController> QVBluetoothUIManager::deviceListPage()
+{
+    return std::make_shared<QVWMyDeviceListViewController>();
+}
+
+std::shared_ptr<UIViewController> QVBluetoothUIManager::stepPage()
+{
+    return webPage(QVWStaticUrlManager::shareInstance().stepDetailPageUrlStr());
+}
+
+std::shared_ptr<UIViewController> QVBluetoothUIManager::bloodPressurePage()
+{
+    return webPage(QVWStaticUrlManager::shareInstance().bloodpressurePageUrlStr());
+}
+
+std::shared_ptr<UIViewController> QVBluetoothUIManager::heartRatePage()
+{
+    return webPage(QVWStaticUrlManager::shareInstance().heartRatePageUrlStr());
+}
+
+std::shared_ptr<UIViewController> QVBluetoothUIManager::weightPage()
+{
+    return webPage(QVWStaticUrlManager::shareInstance().weightPageUrlStr());
+}
+
+std::shared_ptr<UIViewController> QVBluetoothUIManager::sleepPage()
+{
+    return webPage(QVWStaticUrlManager::shareInstance().sleepPageUrlStr());
+}
+
+std::shared_ptr<UIViewController> QVBluetoothUIManager::aerobicPage()
+{
+    return webPage(QVWStaticUrlManager::shareInstance().aerobicPageUrlStr());
 }

@@ -8,8 +8,10 @@
 #include <optional>
 #include <string>
 
-// The SDK manager: sets the account up after a login, downloads the tenant configuration and
-// sends the user's profile.
+class UIViewController;
+
+// The SDK manager: sets the account up after a login, downloads the tenant configuration,
+// sends the user's profile and makes the framework's pages.
 class QVBluetoothUIManager {
 public:
     static constexpr const char* kTenantConfigKey = "tenantConfigJson";
@@ -28,6 +30,16 @@ public:
     // 0 when the server took the profile (envelope code 200), 1 in every other case; on a
     // network queue.
     void updateUserInfo(const QVBluetoothUIUserInfo& userInfo, std::function<void(int result)> completion);
+
+    // New screens of the pages: the native device list and the data pages of the logged-in
+    // account. Main thread.
+    std::shared_ptr<UIViewController> deviceListPage();
+    std::shared_ptr<UIViewController> stepPage();
+    std::shared_ptr<UIViewController> bloodPressurePage();
+    std::shared_ptr<UIViewController> heartRatePage();
+    std::shared_ptr<UIViewController> weightPage();
+    std::shared_ptr<UIViewController> sleepPage();
+    std::shared_ptr<UIViewController> aerobicPage();
 
 private:
     QVBluetoothUIManager() = default;

@@ -7,12 +7,37 @@
 namespace {
 
 constexpr std::array<DataPages::Page, 6> kPages { {
-    { "step", "home.html", "步数", "QVUploadBraceletStep" },
-    { "sleep", "home.html", "睡眠", "QVUploadBraceletSleep" },
-    { "heartRate", "home.html", "心率", "QVSyncHeartRate" },
-    { "aerobic", "home.html", "有氧运动", "QVUploadRunRecord" },
-    { "bloodpressure", "home.html", "血压", "QVUploadBpData" },
-    { "weight", "perfect.html", "体重", "QVUploadBtDeviceWeight" },
+    { "step", "home.html", "步数", "QVUploadBraceletStep",
+        R"([["setNavigationBarTitle", {"title": "步数", "subTitle": "今日", "tintColorType": 2, "barLineHidden": 1}],
+            ["setNavigationBarButtons", [{"buttonId": "refresh", "title": "刷新", "callbackHandlerName": "pageButtonTapped"},
+                                         {"buttonId": "share", "imageUrl": "@ORIGIN@/icons/2f7cf6.png", "callbackHandlerName": "pageButtonTapped"}]],
+            ["closeWebViewBounces", {"isBounces": false}]])",
+        false },
+    { "sleep", "home.html", "睡眠", "QVUploadBraceletSleep",
+        R"([["setNavigationBarTitle", {"title": "睡眠"}],
+            ["setNavigationBarConfig", {"title": "睡眠", "subTitle": "昨晚", "tintColorType": 1, "barLineHidden": 1,
+                                        "color": {"red": 38, "green": 50, "blue": 110, "alpha": 255},
+                                        "titleCallback": [{"callbackHandlerName": "titleMiddleClickHandler"}]}]])",
+        false },
+    { "heartRate", "home.html", "心率", "QVSyncHeartRate",
+        R"([["setNavigationBarTitle", {"title": "心率"}],
+            ["setNavigationBarTintColorType", 2],
+            ["setNavigationBarColor", {"red": 255, "green": 236, "blue": 236, "alpha": 255}],
+            ["setBarLineHidden", false]])",
+        false },
+    { "aerobic", "home.html", "有氧运动", "QVUploadRunRecord",
+        R"([["setNavigationBarTitle", {"title": "有氧运动"}],
+            ["setWebViewTopPadding", 72]])",
+        true },
+    { "bloodpressure", "home.html", "血压", "QVUploadBpData",
+        R"([["setNavigationBarTitle", {"title": "血压"}],
+            ["setNavigationBarConfig", {"backButtonType": 2, "tintColorType": 2}],
+            ["setNavigationBarButtons", [{"buttonId": "history", "title": "历史", "callbackHandlerName": "pageButtonTapped"}]]])",
+        false },
+    { "weight", "perfect.html", "体重", "QVUploadBtDeviceWeight",
+        R"([["setNavigationBarTitle", {"title": "体重", "subTitle": "最近一次"}],
+            ["setNavigationBarButtons", [{"buttonId": "close", "imageUrl": "localImage://ic_close_black", "callbackHandlerName": "pageButtonTapped"}]]])",
+        false },
 } };
 
 constexpr std::string_view kTemplate = R"HTML(<!DOCTYPE html>
@@ -28,19 +53,23 @@ h1 { font-size: 20px; margin: 0 0 12px; }
 .record { font-size: 13px; color: #555; border-top: 1px solid #eee; padding: 6px 0; word-break: break-all; }
 .record:first-child { border-top: none; }
 button { font-size: 15px; padding: 8px 14px; margin-right: 8px; border: none; border-radius: 6px; background: #2f7cf6; color: #fff; }
+.share { display: flex; align-items: center; font-size: 13px; color: #555; }
+.share img { width: 84px; height: 84px; margin-right: 12px; }
 </style>
 </head>
 <body data-page="@NAME@">
 <h1 id="title">@TITLE@</h1>
 <div class="card" id="summary">加载中…</div>
 <div class="card" id="records"></div>
+<div class="card share"><img id="shareCode" alt=""><span>扫码在手机上查看@TITLE@</span></div>
 <button id="details">详情</button><button id="back">返回</button>
 <script>
 (function () {
   var config = @CONFIG@;
   var query = new URLSearchParams(window.location.search);
   // Read by tests through the web view: what the bridge and the server have done.
-  var state = window.qvPage = { name: config.name, bridge: false, shows: 0, hides: 0, replies: {}, records: null, error: null, buttons: [] };
+  var state = window.qvPage = { name: config.name, bridge: false, setUpDone: false, shows: 0, hides: 0, replies: {}, records: null, error: null,
+                                buttons: [], titleTaps: 0 };
 
   function cookie(name) {
     var parts = document.cookie ? document.cookie.split(';') : [];
@@ -74,12 +103,24 @@ button { font-size: 15px; padding: 8px 14px; margin-right: 8px; border: none; bo
       box.appendChild(row);
     });
   }
+  function showWait() { if (config.usesHudLoading) call('hudLoading', 1); else call('showLoading'); }
+  function hideWait() { if (config.usesHudLoading) call('hudLoading', 0); else call('hideLoading'); }
+  function withOrigin(value) {
+    if (typeof value === 'string') return value.split('@ORIGIN@').join(window.location.origin);
+    if (Array.isArray(value)) return value.map(withOrigin);
+    if (value && typeof value === 'object') {
+      var copy = {};
+      Object.keys(value).forEach(function (key) { copy[key] = withOrigin(value[key]); });
+      return copy;
+    }
+    return value;
+  }
   function load() {
-    call('showLoading');
+    showWait();
     var xhr = new XMLHttpRequest();
     xhr.open('GET', config.recordsPath + '?name=' + encodeURIComponent(config.requestName) + '&accessToken=' + encodeURIComponent(accessToken()));
     xhr.onload = function () {
-      call('hideLoading');
+      hideWait();
       var reply = null;
       try { reply = JSON.parse(xhr.responseText); } catch (e) { reply = null; }
       if (reply && reply.code === 200 && reply.data && Array.isArray(reply.data.list)) {
@@ -91,7 +132,7 @@ button { font-size: 15px; padding: 8px 14px; margin-right: 8px; border: none; bo
       }
     };
     xhr.onerror = function () {
-      call('hideLoading');
+      hideWait();
       state.error = 'network';
       document.getElementById('summary').textContent = '网络异常';
     };
@@ -113,10 +154,14 @@ button { font-size: 15px; padding: 8px 14px; margin-right: 8px; border: none; bo
       state.buttons.push(buttonId);
       if (respond) respond({ code: 1 });
     });
+    bridge.registerHandler('titleMiddleClickHandler', function () { state.titleTaps++; });
     bridge.registerHandler('shareCallback', function (data) { state.shareCode = data ? data.code : null; });
-    call('setNavigationBarTitle', { title: config.title, tintColorType: 2, barLineHidden: 1 });
-    call('setNavigationBarButtons', [{ buttonId: 'refresh', title: '刷新', callbackHandlerName: 'pageButtonTapped' }]);
-    call('closeWebViewBounces', { isBounces: false });
+    var pending = config.setUpCalls.length;
+    config.setUpCalls.forEach(function (entry) {
+      call(entry[0], withOrigin(entry[1]), function () {
+        if (--pending === 0) state.setUpDone = true;
+      });
+    });
   }
 
   window.QVJavascriptBridgeDidSetUp = setUp;
@@ -126,6 +171,9 @@ button { font-size: 15px; padding: 8px 14px; margin-right: 8px; border: none; bo
     call('pushViewController', { viewType: 'showSportView', data: { page: config.name }, shouldCloseWebViewControllerAfterPush: false });
   };
   window.shareSuccess = function (code) { state.shared = code; };
+  // Without the tokens of the query: the card is for showing the page to others.
+  var shareLink = window.location.origin + window.location.pathname;
+  document.getElementById('shareCode').src = '/icons/qr.png?text=' + encodeURIComponent(shareLink);
   load();
 })();
 </script>
@@ -169,6 +217,8 @@ std::string DataPages::html(const Page& page)
         { "title", page.title },
         { "requestName", page.requestName },
         { "recordsPath", kRecordsPath },
+        { "setUpCalls", nlohmann::json::parse(page.setUpCalls) },
+        { "usesHudLoading", page.usesHudLoading },
     };
     // Escaped so that no text of the config can close the script element.
     auto configText = replaceAll(config.dump(), "</", "<\\/");

@@ -5,8 +5,10 @@
 #include <string_view>
 
 // The six data pages that the web container shows, and its warm-up page. Each page talks to
-// the native screen through the page bridge (window.QVJavascriptBridge) and reads the user's
-// uploaded records from this server.
+// the native screen through the page bridge (window.QVJavascriptBridge): on load it asks for
+// its own part of the native handlers (bar title, colour, look, buttons, padding, HUD), and its
+// buttons push a route and pop the screen; it reads the user's uploaded records from this
+// server and shows them with a QR card of its address.
 class DataPages {
 public:
     struct Page {
@@ -14,6 +16,11 @@ public:
         std::string_view file;        // home.html, or perfect.html for the weight page
         std::string_view title;
         std::string_view requestName; // the upload whose records it shows
+        // The native calls made once the bridge is there, as a JSON array of
+        // [handlerName, data]; "@ORIGIN@" in a text becomes the page's origin.
+        std::string_view setUpCalls;
+        // The page's wait indicator: "hudLoading" (1 and 0) or showLoading and hideLoading.
+        bool usesHudLoading;
     };
 
     static constexpr std::string_view kWarmUpPath = "/sportsAppWebViews/webpack/simple_page/test.html";

@@ -414,6 +414,13 @@ void MakerServer::Impl::serve(const httplib::Request& request, httplib::Response
         serveLogUpload(request, response);
     } else if (path.starts_with(kFirmwarePrefix) && request.method == "GET") {
         serveFirmware(path.substr(std::string_view(kFirmwarePrefix).size()), response);
+    } else if (path == PageIcons::kQRCodePath && request.method == "GET") {
+        if (auto code = PageIcons::qrCodePng(request.get_param_value("text"))) {
+            response.set_content(*code, "image/png");
+        } else {
+            sendEnvelope(response, Envelope::failure(400, "no text for a QR code"));
+            response.status = 400;
+        }
     } else if (auto icon = request.method == "GET" ? PageIcons::png(path) : std::nullopt) {
         response.set_content(*icon, "image/png");
     } else {

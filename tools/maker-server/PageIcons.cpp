@@ -1,8 +1,10 @@
 #include "maker-server/PageIcons.h"
 
+#include <qrencode.h>
 #include <zlib.h>
 
 #include <array>
+#include <memory>
 #include <cstdint>
 #include <vector>
 
@@ -37,6 +39,28 @@ std::optional<std::uint32_t> parseColour(std::string_view hex)
     return value;
 }
 
+// An 8-bit PNG of rows that each start with the filter byte 0.
+std::optional<std::string> encodePng(int width, int height, int colourType, const std::string& raw)
+{
+    uLongf compressedSize = compressBound(static_cast<uLong>(raw.size()));
+    std::vector<Bytef> compressed(compressedSize);
+    if (compress(compressed.data(), &compressedSize, reinterpret_cast<const Bytef*>(raw.data()), static_cast<uLong>(raw.size())) != Z_OK)
+        return std::nullopt;
+
+    std::string out("\x89PNG\r\n\x1a\n", 8);
+    std::string header;
+    appendBigEndian(header, static_cast<std::uint32_t>(width));
+    appendBigEndian(header, static_cast<std::uint32_t>(height));
+    header += std::string { 8, static_cast<char>(colourType), 0, 0, 0 }; // 8 bits, deflate, no filter, no interlace
+    appendChunk(out, "IHDR", header);
+    appendChunk(out, "IDAT", std::string(reinterpret_cast<const char*>(compressed.data()), compressedSize));
+    appendChunk(out, "IEND", {});
+    return out;
+}
+
+constexpr int kColourTypeGrey = 0;
+constexpr int kColourTypeRGBA = 6;
+
 } // namespace
 
 std::optional<std::string> PageIcons::png(std::string_view path)
@@ -65,18 +89,29 @@ std::optional<std::string> PageIcons::png(std::string_view path)
             raw.push_back(static_cast<char>(inside ? 0xFF : 0));
         }
     }
-    uLongf compressedSize = compressBound(static_cast<uLong>(raw.size()));
-    std::vector<Bytef> compressed(compressedSize);
-    if (compress(compressed.data(), &compressedSize, reinterpret_cast<const Bytef*>(raw.data()), static_cast<uLong>(raw.size())) != Z_OK)
-        return std::nullopt;
+    return encodePng(kSide, kSide, kColourTypeRGBA, raw);
+}
 
-    std::string out("\x89PNG\r\n\x1a\n", 8);
-    std::string header;
-    appendBigEndian(header, kSide);
-    appendBigEndian(header, kSide);
-    header += std::string { 8, 6, 0, 0, 0 }; // 8 bits, RGBA, deflate, no filter, no interlace
-    appendChunk(out, "IHDR", header);
-    appendChunk(out, "IDAT", std::string(reinterpret_cast<const char*>(compressed.data()), compressedSize));
-    appendChunk(out, "IEND", {});
-    return out;
+std::optional<std::string> PageIcons::qrCodePng(std::string_view text)
+{
+    if (text.empty() || text.size() > kQRMaxText)
+        return std::nullopt;
+    std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
+        QRcode_encodeData(static_cast<int>(text.size()), reinterpret_cast<const unsigned char*>(text.data()), 0, QR_ECLEVEL_M), &QRcode_free);
+    if (!code)
+        return std::nullopt;
+    int modules = code->width + 2 * kQRQuietModules;
+    int side = modules * kQRModulePixels;
+    std::string raw;
+    raw.reserve(static_cast<std::size_t>(side) * (side + 1));
+    for (int y = 0; y < side; ++y) {
+        raw.push_back(0);
+        int row = y / kQRModulePixels - kQRQuietModules;
+        for (int x = 0; x < side; ++x) {
+            int column = x / kQRModulePixels - kQRQuietModules;
+            bool dark = row >= 0 && row < code->width && column >= 0 && column < code->width && (code->data[row * code->width + column] & 1);
+            raw.push_back(static_cast<char>(dark ? 0 : 0xFF));
+        }
+    }
+    return encodePng(side, side, kColourTypeGrey, raw);
 }

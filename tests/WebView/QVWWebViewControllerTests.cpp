@@ -1,0 +1,278 @@
+#include "WebScreenFixture.h"
+
+#include "QVBluetoothUIKit/BaseView/QVWButton.h"
+#include "QVBluetoothUIKit/BaseView/QVWGSTVBVFailedView.h"
+#include "QVBluetoothUIKit/BaseView/QVWGSTableViewBackgroundView.h"
+#include "QVBluetoothUIKit/BaseView/WDTitleView.h"
+#include "QVBluetoothUIKit/TKAlert/TKAlertViewAction.h"
+#include "QVBluetoothUIKit/TKAlert/TKAlertViewController.h"
+#include "Router/QVWRouter.h"
+#include "foundation/NSCharacterSet.h"
+#include "foundation/NSString.h"
+#include "uikit/TouchInjector.h"
+#include "uikit/UIButton.h"
+#include "uikit/UIPhotoAlbum.h"
+
+namespace {
+
+std::vector<std::string> alertButtonTitles(const TKAlertViewController& alert)
+{
+    std::vector<std::string> titles;
+    for (const auto& action : alert.actions())
+        titles.push_back(action->title());
+    return titles;
+}
+
+std::string text(const char* key)
+{
+    return qv_localizedStringForKey(key).value_or(key);
+}
+
+using WebViewControllerTest = WebScreenTest;
+
+TEST_F(WebViewControllerTest, OnlyWebAndFileSchemesNavigateWhateverTheirCase)
+{
+    auto screen = openScreen(pageUrl("step"));
+    ASSERT_TRUE(screen);
+    struct PolicyCase {
+        const char* url;
+        WKNavigationActionPolicy policy;
+    };
+    const PolicyCase cases[] = {
+        { "http://127.0.0.1/a.html", WKNavigationActionPolicy::Allow },
+        { "https://127.0.0.1/a.html", WKNavigationActionPolicy::Allow },
+        { "HTTPS://127.0.0.1/a.html", WKNavigationActionPolicy::Allow },
+        { "file:///tmp/a.html", WKNavigationActionPolicy::Allow },
+        { "FiLe:///tmp/a.html", WKNavigationActionPolicy::Allow },
+        { "ruzodorede://showSportView", WKNavigationActionPolicy::Cancel },
+        { "tel:10086", WKNavigationActionPolicy::Cancel },
+        { "about:blank", WKNavigationActionPolicy::Cancel },
+        { "data:text/html,hello", WKNavigationActionPolicy::Cancel },
+    };
+    for (const auto& policyCase : cases) {
+        auto url = NSURL::URLWithString(policyCase.url);
+        ASSERT_TRUE(url) << policyCase.url;
+        std::optional<WKNavigationActionPolicy> decided;
+        WKNavigationAction action(NSURLRequest(*url), WKNavigationType::LinkActivated, WKFrameInfo(true, NSURLRequest(*url)), true);
+        EXPECT_TRUE(screen->webViewDecidePolicyForNavigationAction(*screen->webView(), action, [&](WKNavigationActionPolicy policy) { decided = policy; }));
+        EXPECT_EQ(decided, policyCase.policy) << policyCase.url;
+    }
+
+    // A real page's links to the app scheme and to the phone stay where they are.
+    auto before = screen->webView()->URL();
+    script(*screen, "location.href = 'ruzodorede://showSportView'; true");
+    script(*screen, "location.href = 'tel:10086'; true");
+    settle(0.5);
+    EXPECT_EQ(screen->webView()->URL(), before);
+    EXPECT_TRUE(pageReaches(*screen, "qvPage.name === 'step'"));
+
+    // A new window opens in the same view.
+    script(*screen, "window.open('" + pageUrl("sleep") + "'); true");
+    EXPECT_TRUE(pageReaches(*screen, "!!window.qvPage && qvPage.name === 'sleep' && qvPage.bridge"));
+    EXPECT_EQ(navigation->viewControllers().size(), 2u);
+}
+
+TEST_F(WebViewControllerTest, ThePageHearsWhenTheScreenShowsAndGoes)
+{
+    auto screen = openScreen(pageUrl("step"));
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(pageReaches(*screen, "qvPage.shows === 1 && qvPage.hides === 0"));
+
+    navigation->pushViewController(UIViewController::make(), false);
+    EXPECT_TRUE(pageReaches(*screen, "qvPage.hides === 1"));
+    navigation->popViewControllerAnimated(false);
+    EXPECT_TRUE(pageReaches(*screen, "qvPage.shows === 2"));
+
+    UIApplication::sharedApplication().enterBackground();
+    EXPECT_TRUE(pageReaches(*screen, "qvPage.hides === 2"));
+    UIApplication::sharedApplication().enterForeground();
+    EXPECT_TRUE(pageReaches(*screen, "qvPage.shows === 3"));
+}
+
+TEST_F(WebViewControllerTest, AFirstLoadThatFailsShowsTheFailureAndReloadLoadsThePage)
+{
+    // A port with no server on it, then a server there.
+    MakerServer::Options options;
+    options.httpPort = -1;
+    int port = 0;
+    {
+        MakerServer probe(options);
+        ASSERT_TRUE(probe.start());
+        port = probe.httpsPort();
+        probe.stop();
+    }
+    auto screen = QVWWebViewController::make();
+    screen->setUrl(NSURL::URLWithString("https://127.0.0.1:" + std::to_string(port) + "/step/0.0.1/home.html"));
+    navigation->pushViewController(screen, false);
+    auto background = screen->loadingBackgroundView();
+    ASSERT_TRUE(waitFor([&] { return background->currentState() == QVWGSTableViewBackgroundState::Failed; }));
+    settle(0.5);
+    EXPECT_TRUE(screen->webView()->isHidden());
+    EXPECT_FALSE(background->isHidden());
+    EXPECT_TRUE(showsText(*background, text("hint_net_off")));
+    EXPECT_FALSE(screen->hasLoadedInitialUrl());
+    render(*screen, "web-load-failed");
+
+    options.httpsPort = port;
+    MakerServer restarted(options);
+    ASSERT_TRUE(restarted.start());
+    restarted.exportEnvironment();
+    window->layoutIfNeeded();
+    ASSERT_TRUE(TouchInjector::tapView(*background->failedView()->reloadButton()));
+    EXPECT_TRUE(pageReaches(*screen, "!!window.qvPage && qvPage.bridge"));
+    EXPECT_TRUE(screen->hasLoadedInitialUrl());
+    EXPECT_FALSE(screen->webView()->isHidden());
+    EXPECT_TRUE(background->isHidden());
+
+    // Once a page has shown, a failure changes nothing on screen.
+    restarted.stop();
+    script(*screen, "location.reload(); true");
+    settle(1.0);
+    EXPECT_FALSE(screen->webView()->isHidden());
+    EXPECT_TRUE(background->isHidden());
+}
+
+TEST_F(WebViewControllerTest, AJavaScriptAlertShowsTheAlertDialog)
+{
+    auto screen = openScreen(pageUrl("weight"));
+    ASSERT_TRUE(screen);
+    // The page goes on at once, before the dialog's button is tapped.
+    EXPECT_EQ(script(*screen, "alert('Weight saved'); 'after'"), Value("after"));
+    ASSERT_TRUE(waitFor([] { return TKAlertManager::visibleAlert() != nullptr; }, 3));
+    auto alert = TKAlertManager::visibleAlert();
+    ASSERT_TRUE(alert->messageView());
+    EXPECT_EQ(alert->messageView()->text(), "Weight saved");
+    EXPECT_EQ(alertButtonTitles(*alert), (std::vector<std::string> { text("dialog_qq_yes") }));
+    settle(0.5);
+    render(*screen, "web-alert");
+    renderAlert("web-alert-dialog");
+}
+
+TEST_F(WebViewControllerTest, AScreenThatClosesAfterPushLeavesTheStackAndReportsItsClose)
+{
+    auto screen = openScreen(pageUrl("step"));
+    ASSERT_TRUE(screen);
+    screen->setAppWebViewEventDelegate("pageClosed");
+    script(*screen, "QVJavascriptBridge.registerHandler('pageClosed', function (data) { window.closedWith = data; }); true");
+    callNative(*screen, "push", "pushViewController", R"({"viewType": "noRouteHere", "shouldCloseWebViewControllerAfterPush": true})");
+    ASSERT_TRUE(waitFor([&] { return replyOf(*screen, "push") == replyWithCode(-1); }));
+    EXPECT_TRUE(screen->killSelfWhenDisappear());
+
+    auto next = UIViewController::make();
+    navigation->pushViewController(next, false);
+    ASSERT_TRUE(waitFor([&] { return navigation->viewControllers().size() == 2; }, 3));
+    EXPECT_EQ(navigation->viewControllers(), (std::vector<std::shared_ptr<UIViewController>> { root, next }));
+    EXPECT_TRUE(pageReaches(*screen, "window.closedWith === 1"));
+    EXPECT_TRUE(screen->appWebViewEventDelegate());
+    settle(1.2);
+    EXPECT_FALSE(screen->appWebViewEventDelegate());
+}
+
+TEST_F(WebViewControllerTest, TheShowUrlContentRouteOpensPagesInNewScreens)
+{
+    QVWWebViewController::registerRoutes();
+    auto routeUrl = "ruzodorede://web?notitlebar=true&url=" + stringByAddingPercentEncodingWithAllowedCharacters(pageUrl("sleep"), NSCharacterSet::alphanumericCharacterSet()).value();
+    QVWRouter::openURL("ruzodorede://showUrlContent", Value { { "url", routeUrl } }, nullptr);
+    auto* screen = dynamic_cast<QVWWebViewController*>(navigation->topViewController());
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->url()->absoluteString(), pageUrl("sleep"));
+    EXPECT_TRUE(screen->selectedNavigationBarConfig()->isNavigationBarHidden);
+    EXPECT_EQ(screen->selectedNavigationBarConfig()->topPadding, 0);
+    EXPECT_TRUE(screen->selectedNavigationBarConfig()->barLineHidden);
+    EXPECT_TRUE(screen->hidesBottomBarWhenPushed());
+    EXPECT_TRUE(pageReaches(*screen, "!!window.qvPage && qvPage.bridge"));
+    EXPECT_TRUE(navigation->isNavigationBarHidden());
+    window->layoutIfNeeded();
+    EXPECT_EQ(screen->webView()->frame().origin.y, 0);
+
+    // Another host of the app scheme opens nothing.
+    QVWRouter::openURL("ruzodorede://showUrlContent", Value { { "url", "ruzodorede://other?url=https%3A%2F%2F127.0.0.1" } }, nullptr);
+    EXPECT_EQ(navigation->topViewController(), screen);
+
+    // A web address opens as it is, with the caller's title and way back.
+    QVWRouter::openURL("ruzodorede://showUrlContent", Value { { "url", pageUrl("weight") }, { "title", "Weight" }, { "shouldPopToRootView", true } }, nullptr);
+    auto* weight = dynamic_cast<QVWWebViewController*>(navigation->topViewController());
+    ASSERT_TRUE(weight && weight != screen);
+    EXPECT_EQ(weight->url()->absoluteString(), pageUrl("weight"));
+    EXPECT_EQ(weight->titleView()->title(), "Weight");
+    EXPECT_TRUE(weight->shouldPopToRootView());
+}
+
+class LongPressTest : public WebScreenTest {
+protected:
+    // A picture at the page's top left corner, 200 x 200, loaded.
+    void putPicture(QVWWebViewController& screen, const std::string& src)
+    {
+        script(screen, "var old = document.getElementById('testPicture'); if (old) old.remove();"
+                       "var img = document.createElement('img'); img.id = 'testPicture'; img.src = '" + src + "';"
+                       "img.style.cssText = 'position:fixed;left:0;top:0;width:200px;height:200px;z-index:10';"
+                       "document.body.appendChild(img); true");
+        ASSERT_TRUE(pageReaches(screen, "document.getElementById('testPicture').complete && document.getElementById('testPicture').naturalWidth > 0"));
+    }
+
+    std::shared_ptr<TKAlertViewController> pressPicture(QVWWebViewController& screen)
+    {
+        window->layoutIfNeeded();
+        CGPoint origin = screen.webView()->convertPoint(CGPointMake(100, 100), nullptr);
+        EXPECT_TRUE(TouchInjector::longPressAtPoint(origin, QVWWebViewController::kLongPressDuration + 0.2));
+        EXPECT_TRUE(waitFor([] { return TKAlertManager::visibleAlert() != nullptr; }, 5));
+        settle(0.5);
+        return TKAlertManager::visibleAlert();
+    }
+
+    void tapButton(TKAlertViewController& alert, const std::string& title)
+    {
+        auto titles = alertButtonTitles(alert);
+        auto found = std::find(titles.begin(), titles.end(), title);
+        ASSERT_NE(found, titles.end()) << title;
+        auto button = alert.buttonForIndex(found - titles.begin());
+        ASSERT_TRUE(button);
+        ASSERT_TRUE(TouchInjector::tapView(*button));
+    }
+};
+
+TEST_F(LongPressTest, AQRCodeLinkOpensInANewWebScreen)
+{
+    auto screen = openScreen(pageUrl("step"));
+    ASSERT_TRUE(screen);
+    auto link = pageUrl("sleep");
+    putPicture(*screen, maker.httpsUrl() + "/icons/qr.png?text=" + stringByAddingPercentEncodingWithAllowedCharacters(link, NSCharacterSet::alphanumericCharacterSet()).value());
+    auto menu = pressPicture(*screen);
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(alertButtonTitles(*menu), (std::vector<std::string> { text("pic_download"), text("pic_qrcode"), text("cancel") }));
+    EXPECT_EQ(screen->qrCode(), link);
+    renderAlert("web-image-menu");
+
+    tapButton(*menu, text("pic_qrcode"));
+    ASSERT_TRUE(waitFor([&] { return navigation->viewControllers().size() == 3; }, 3));
+    auto* opened = dynamic_cast<QVWWebViewController*>(navigation->topViewController());
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->url()->absoluteString(), link);
+    EXPECT_TRUE(pageReaches(*opened, "!!window.qvPage && qvPage.name === 'sleep' && qvPage.bridge"));
+}
+
+TEST_F(LongPressTest, APictureWithoutACodeCanOnlyBeSaved)
+{
+    auto screen = openScreen(pageUrl("step"));
+    ASSERT_TRUE(screen);
+    putPicture(*screen, maker.httpsUrl() + "/icons/2f7cf6.png");
+    auto menu = pressPicture(*screen);
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(alertButtonTitles(*menu), (std::vector<std::string> { text("pic_download"), text("cancel") }));
+    EXPECT_FALSE(screen->qrCode());
+
+    auto saved = UIPhotoAlbum::savedImagePaths().size();
+    tapButton(*menu, text("pic_download"));
+    ASSERT_TRUE(waitFor([&] { return UIPhotoAlbum::savedImagePaths().size() == saved + 1; }, 5));
+    EXPECT_TRUE(waitFor([&] { return showsText(*screen->view(), text("hint_qrcode_save_success")); }, 3));
+
+    // A QR text that is no link is reported as a failure.
+    putPicture(*screen, maker.httpsUrl() + "/icons/qr.png?text=hello");
+    menu = pressPicture(*screen);
+    ASSERT_TRUE(menu);
+    tapButton(*menu, text("pic_qrcode"));
+    EXPECT_TRUE(waitFor([&] { return showsText(*screen->view(), text("common_failed")); }, 3));
+    EXPECT_EQ(navigation->viewControllers().size(), 2u);
+}
+
+} // namespace

@@ -1,0 +1,145 @@
+#pragma once
+
+#include "NSBundle+QVBluetoothUI.h"
+#include "QVBluetoothUIKit/ScreenArtifacts.h"
+#include "QVBluetoothUIKit/TKAlert/TKAlertManager.h"
+#include "QVBluetoothUIKit/TKAlert/TKAlertViewController.h"
+#include "QVBluetoothUIUIConfig.h"
+#include "WebView/JSBridge/QVWKWebViewBridge.h"
+#include "WebView/QVWStaticUrlManager.h"
+#include "WebView/WebViewController/QVWWebViewController.h"
+#include "maker-server/MakerServer.h"
+#include "uikit/UIApplication.h"
+#include "uikit/UILabel.h"
+#include "uikit/UINavigationController.h"
+#include "uikit/UIScreen.h"
+#include "uikit/UIWindow.h"
+#include "webkit/WebViewTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+// The maker server with a user who has uploaded records, that user logged in, and a host
+// window on a 375 x 667 screen whose navigation controller holds a plain root screen. Web
+// screens load the maker's data pages in real WebKitGTK, on the real clock.
+class WebScreenTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        qv_setLanguageCodeSource([] { return std::optional<std::string>("en"); });
+        std::string error;
+        ASSERT_TRUE(maker.start(&error)) << error;
+        maker.exportEnvironment();
+        account = maker.store().createAccount("qvdemo", "web-screen-user");
+        auto info = std::make_shared<QVBluetoothUIAccountInfo>();
+        info->userId = std::to_string(account.userId);
+        info->accessToken = account.accessToken;
+        info->tenantName = "qvdemo";
+        QVBluetoothUIUIConfig::defaultConfig().setAccountInfo(info);
+        UIScreen::mainScreen().setBounds(CGRectMake(0, 0, 375, 667));
+        window = UIWindow::make(UIScreen::mainScreen().bounds());
+        navigation = UINavigationController::make();
+        root = UIViewController::make();
+        root->setTitle("Host");
+        navigation->setViewControllers({ root }, false);
+        window->setRootViewController(navigation);
+        window->makeKeyAndVisible();
+        UIApplication::sharedApplication().resetOpenedURLs();
+    }
+
+    void TearDown() override
+    {
+        TKAlertManager::cancelAllAlertsAnimated(false);
+        navigation->setViewControllers({ root }, false);
+        settle(0.3);
+        window->setHidden(true);
+    }
+
+    std::string pageUrl(const std::string& page) const
+    {
+        return maker.httpsUrl() + "/" + page + "/0.0.1/" + (page == "weight" ? "perfect.html" : "home.html");
+    }
+
+    // Runs the main loop (animations, WebKit) for a while of real time.
+    static void settle(double seconds) { RunLoop::main().runUntil([] { return false; }, seconds); }
+
+    // A web screen for the URL pushed on the host's stack; its page has the bridge once this
+    // returns.
+    std::shared_ptr<QVWWebViewController> openScreen(const std::string& url)
+    {
+        auto screen = QVWWebViewController::make();
+        screen->setUrl(NSURL::URLWithString(url));
+        navigation->pushViewController(screen, false);
+        EXPECT_TRUE(pageReaches(*screen, "window.qvPage && window.qvPage.bridge === true")) << url;
+        return screen;
+    }
+
+    static std::optional<Value> script(QVWWebViewController& screen, const std::string& text) { return evaluate(*screen.webView(), text).value; }
+    static bool pageReaches(QVWWebViewController& screen, const std::string& condition)
+    {
+        return waitFor([&] { return script(screen, condition) == Value(true); });
+    }
+
+    // Calls a native handler from the page; its reply (or "undefined") lands in window.testReplies
+    // under the tag.
+    static void callNative(QVWWebViewController& screen, const std::string& tag, const std::string& name, const std::string& dataJSON)
+    {
+        script(screen, "window.testReplies = window.testReplies || {}; QVJavascriptBridge.callHandler('" + name + "', " + dataJSON
+                + ", function (reply) { window.testReplies['" + tag + "'] = reply === undefined ? 'undefined' : reply; }); true");
+    }
+    static std::optional<Value> replyOf(QVWWebViewController& screen, const std::string& tag)
+    {
+        return script(screen, "window.testReplies && window.testReplies.hasOwnProperty('" + tag + "') ? window.testReplies['" + tag + "'] : 'absent'");
+    }
+
+    static Value replyWithCode(int code)
+    {
+        return Value { { "code", code }, { "errMessage", qv_localizedStringForKey(code == 1 ? "common_success" : "common_failed").value_or("") } };
+    }
+
+    // Every label text on screen, depth first.
+    static void collectTexts(const UIView& view, std::vector<std::string>& texts)
+    {
+        if (view.isHidden() || view.alpha() <= 0.01)
+            return;
+        if (auto label = dynamic_cast<const UILabel*>(&view); label && label->text() && !label->text()->empty())
+            texts.push_back(*label->text());
+        for (const auto& subview : view.subviews())
+            collectTexts(*subview, texts);
+    }
+    static bool showsText(const UIView& view, const std::string& text)
+    {
+        std::vector<std::string> texts;
+        collectTexts(view, texts);
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    }
+
+    // The page's picture, then the window with it, to a PNG beside the test program.
+    void render(QVWWebViewController& screen, const std::string& name)
+    {
+        bool done = false;
+        screen.webView()->takeSnapshot([&](const std::shared_ptr<UIImage>&, const std::shared_ptr<NSError>&) { done = true; });
+        EXPECT_TRUE(waitFor([&] { return done; }));
+        window->layoutIfNeeded();
+        EXPECT_TRUE(writeScreenPNG(*window, name + ".png"));
+    }
+
+    // The window of the alert on top (the dialog over its dimmed backdrop).
+    static void renderAlert(const std::string& name)
+    {
+        auto alert = TKAlertManager::visibleAlert();
+        ASSERT_TRUE(alert && alert->isViewLoaded() && alert->view()->window());
+        auto* alertWindow = alert->view()->window();
+        alertWindow->layoutIfNeeded();
+        EXPECT_TRUE(writeScreenPNG(*alertWindow, name + ".png"));
+    }
+
+    MakerServer maker;
+    MakerAccount account;
+    std::shared_ptr<UIWindow> window;
+    std::shared_ptr<UINavigationController> navigation;
+    std::shared_ptr<UIViewController> root;
+};
