@@ -1,5 +1,6 @@
 #include "webkit/WKWebView.h"
 
+#include "dispatch/DispatchQueue.h"
 #include "graphics/UIImage.h"
 #include "network/NSURLError.h"
 #include "uikit/MainThread.h"
@@ -274,8 +275,17 @@ struct WKWebView::Signals {
             if (auto delegate = view.UIDelegate()) {
                 auto pending = std::make_shared<PendingDialog>(dialog);
                 NSURLRequest frameRequest(view.URL().value_or(*NSURL::URLWithString("about:blank")));
+                // WebKit still holds the dialog while this signal runs: a completion inside the
+                // delegate call closes it on the next turn.
+                auto inSignal = std::make_shared<bool>(true);
                 delegate->webViewRunJavaScriptAlertPanelWithMessage(view, webkit_script_dialog_get_message(dialog), WKFrameInfo(true, frameRequest),
-                    [pending] { pending->close(); });
+                    [pending, inSignal] {
+                        if (*inSignal)
+                            dispatch_async(dispatch_get_main_queue(), [pending] { pending->close(); });
+                        else
+                            pending->close();
+                    });
+                *inSignal = false;
             }
             break;
         case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:

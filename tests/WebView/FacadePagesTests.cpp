@@ -3,6 +3,7 @@
 #include "DeviceInfo/QVWMyDeviceListViewController.h"
 #include "QVBluetoothUI.h"
 #include "QVBluetoothUIManager.h"
+#include "Router/QVWRouter.h"
 
 #include <nlohmann/json.hpp>
 
@@ -65,7 +66,35 @@ TEST_F(FacadePagesTest, EachPageNumberPushesItsScreenAndOthersNothing)
     settle(0.3);
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
     EXPECT_FALSE(QVBluetoothUI::viewControllerWithPage(6));
-    EXPECT_TRUE(std::dynamic_pointer_cast<QVWWebViewController>(QVBluetoothUIManager::shareInstance().aerobicPage()));
+
+    // The aerobic page has no number; the manager makes it.
+    maker.store().addMeasurements("QVUploadRunRecord", account.userId, { { { "startTime", "2026-12-12 18:00" }, { "duration", 1800 }, { "distance", 4.2 } } });
+    auto aerobic = std::dynamic_pointer_cast<QVWWebViewController>(QVBluetoothUIManager::shareInstance().aerobicPage());
+    ASSERT_TRUE(aerobic);
+    navigation->pushViewController(aerobic, false);
+    ASSERT_TRUE(pageReaches(*aerobic, "!!window.qvPage && Array.isArray(qvPage.records) && qvPage.setUpDone"));
+    window->layoutIfNeeded();
+    EXPECT_EQ(aerobic->webView()->frame().origin.y, 72);
+    settle(0.5);
+    render(*aerobic, "page-aerobic");
+}
+
+TEST_F(FacadePagesTest, ADebugConfigurationAsksThePagesForTheConsoleAndTheRouteOpensWebScreens)
+{
+    EXPECT_FALSE(QVWRouter::canOpenURL("ruzodorede://showUrlContent", true));
+    auto config = std::make_shared<QVBluetoothUIConfig>();
+    config->appKey = "qvdemo-app-key";
+    config->tn = "qvdemo";
+    config->debug = true;
+    QVBluetoothUI::initWithConfig(config);
+    EXPECT_TRUE(QVWStaticUrlManager::shareInstance().vConsole());
+    auto screen = std::dynamic_pointer_cast<QVWWebViewController>(QVBluetoothUI::viewControllerWithPage(4));
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(screen->url()->absoluteString().ends_with("&vconsole=true"));
+
+    EXPECT_TRUE(QVWRouter::canOpenURL("ruzodorede://showUrlContent", true));
+    QVWRouter::openURL("ruzodorede://showUrlContent", Value { { "url", pageUrl("step") } }, nullptr);
+    EXPECT_TRUE(dynamic_cast<QVWWebViewController*>(navigation->topViewController()));
 }
 
 } // namespace

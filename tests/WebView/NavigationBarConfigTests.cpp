@@ -1,4 +1,5 @@
 #include "NSBundle+QVBluetoothUI.h"
+#include "QVBluetoothUIKit/BaseView/QVWCustomBarButtonView.h"
 #include "QVBluetoothUIKit/BaseView/QVWCustomBarButtonViewItem.h"
 #include "QVBluetoothUIKit/ScreenArtifacts.h"
 #include "WebView/WebViewController/NSString+QVWNavigationBarExport.h"
@@ -6,6 +7,7 @@
 #include "WebView/WebViewController/QVWWebVCNavigationBarConfig.h"
 #include "WebView/WebViewController/UIBarButtonItem+QVWNavigationBarExport.h"
 #include "graphics/UIColor.h"
+#include "graphics/UIImage.h"
 #include "uikit/UIButton.h"
 #include "uikit/UIDevice.h"
 
@@ -117,10 +119,12 @@ TEST(NavigationBarButtonTest, PageButtonsBecomeItemsByTheirPicture)
     // A picture text that makes no URL gives no item.
     EXPECT_FALSE(QVWNBE_BarButtonViewItemWithButtonCfgV2(make(Value { { "imageUrl", "::not a url::" } })));
 
-    // The item holds its configuration, which its taps reach.
+    // The item holds its configuration, which its taps in a bar row reach.
     std::weak_ptr<QVWNavigationBarButtonCfgV2> held = text;
     text.reset();
     ASSERT_FALSE(held.expired());
+    auto row = QVWCustomBarButtonView::initWithItems({ textItem });
+    ASSERT_TRUE(row);
     textItem->button()->sendActionsForControlEvents(UIControlEventTouchUpInside);
     EXPECT_EQ(taps, 1);
 }

@@ -93,11 +93,14 @@ protected:
     {
         for (const auto& handlerCase : cases)
             callNative(screen, handlerCase.tag, handlerCase.name, handlerCase.data);
-        callNative(screen, "sentinel", "checkPermissionStatus", "null");
-        ASSERT_TRUE(waitFor([&] { return replyOf(screen, "sentinel") == replyWithCode(-1); }));
+        std::string sentinel = "sentinel-" + std::to_string(++m_sentinels);
+        callNative(screen, sentinel, "checkPermissionStatus", "null");
+        ASSERT_TRUE(waitFor([&] { return replyOf(screen, sentinel) == replyWithCode(-1); }));
         for (const auto& handlerCase : cases)
             EXPECT_EQ(replyOf(screen, handlerCase.tag), expectedReply(handlerCase.reply)) << handlerCase.tag << " " << handlerCase.name;
     }
+
+    int m_sentinels { 0 };
 };
 
 TEST_F(PageHandlerTest, EachHandlerAnswersThePageAsItsTableSaysAndDoesItsPart)

@@ -12,6 +12,7 @@
 #include "uikit/TouchInjector.h"
 #include "uikit/UIButton.h"
 #include "uikit/UIPhotoAlbum.h"
+#include "QVBluetoothUIKit/HUD/QVWProgressHUD.h"
 
 namespace {
 
@@ -180,8 +181,9 @@ TEST_F(WebViewControllerTest, TheShowUrlContentRouteOpensPagesInNewScreens)
     EXPECT_EQ(screen->selectedNavigationBarConfig()->topPadding, 0);
     EXPECT_TRUE(screen->selectedNavigationBarConfig()->barLineHidden);
     EXPECT_TRUE(screen->hidesBottomBarWhenPushed());
-    EXPECT_TRUE(pageReaches(*screen, "!!window.qvPage && qvPage.bridge"));
     EXPECT_TRUE(navigation->isNavigationBarHidden());
+    // The page's own bar calls come later; the padding stays.
+    EXPECT_TRUE(pageReaches(*screen, "!!window.qvPage && qvPage.setUpDone"));
     window->layoutIfNeeded();
     EXPECT_EQ(screen->webView()->frame().origin.y, 0);
 
@@ -213,7 +215,12 @@ protected:
     std::shared_ptr<TKAlertViewController> pressPicture(QVWWebViewController& screen)
     {
         window->layoutIfNeeded();
-        CGPoint origin = screen.webView()->convertPoint(CGPointMake(100, 100), nullptr);
+        CGPoint origin = screen.webView()->convertPointToView(CGPointMake(100, 100), nullptr);
+        // The page's wait indicator has faded out and left.
+        EXPECT_TRUE(waitFor([&] {
+            const auto& subviews = screen.view()->subviews();
+            return std::none_of(subviews.begin(), subviews.end(), [](const auto& view) { return dynamic_cast<QVWProgressHUD*>(view.get()); });
+        }, 3));
         EXPECT_TRUE(TouchInjector::longPressAtPoint(origin, QVWWebViewController::kLongPressDuration + 0.2));
         EXPECT_TRUE(waitFor([] { return TKAlertManager::visibleAlert() != nullptr; }, 5));
         settle(0.5);

@@ -26,6 +26,12 @@
 // window on a 375 x 667 screen whose navigation controller holds a plain root screen. Web
 // screens load the maker's data pages in real WebKitGTK, on the real clock.
 class WebScreenTest : public testing::Test {
+public:
+    static Value replyWithCode(int code)
+    {
+        return Value { { "code", code }, { "errMessage", qv_localizedStringForKey(code == 1 ? "common_success" : "common_failed").value_or("") } };
+    }
+
 protected:
     void SetUp() override
     {
@@ -93,11 +99,6 @@ protected:
     static std::optional<Value> replyOf(QVWWebViewController& screen, const std::string& tag)
     {
         return script(screen, "window.testReplies && window.testReplies.hasOwnProperty('" + tag + "') ? window.testReplies['" + tag + "'] : 'absent'");
-    }
-
-    static Value replyWithCode(int code)
-    {
-        return Value { { "code", code }, { "errMessage", qv_localizedStringForKey(code == 1 ? "common_success" : "common_failed").value_or("") } };
     }
 
     // Every label text on screen, depth first.

@@ -9,10 +9,12 @@ namespace {
 constexpr CGFloat kTallPhoneTopPadding = 88;
 constexpr CGFloat kTopPadding = 64;
 
-// A number of the page (a number given as text counts), else the fallback.
+// A number of the page (a number given as text counts, a bool as 1 or 0), else the fallback.
 double numberOf(const Value& dict, const std::string& key, double fallback)
 {
     Value number = NSDictionaryUtil::getDictionaryNumber(dict, key, Value());
+    if (number.is_boolean())
+        return number.get<bool>() ? 1 : 0;
     return number.is_number() ? number.get<double>() : fallback;
 }
 

@@ -61,7 +61,7 @@ void QVWWebViewController::storeAndApply(const std::shared_ptr<QVWWebVCNavigatio
 
 void QVWWebViewController::applyConfig(const std::shared_ptr<QVWWebVCNavigationBarConfig>& config)
 {
-    updateCurentNavigationBarConfig(config, webView()->URL(), false);
+    updateCurentNavigationBarConfig(config, loadingUrl(), false);
 }
 
 void QVWWebViewController::setNavigationBarConfigFromPage(const Value& dict)

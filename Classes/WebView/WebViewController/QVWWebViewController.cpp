@@ -13,6 +13,7 @@
 #include "WebView/Cookie/QVWCookieManager.h"
 #include "WebView/Cookie/QVWWebKitSupport.h"
 #include "WebView/JSBridge/QVWKWebViewBridge.h"
+#include "WebView/QVWStaticUrlManager.h"
 #include "dispatch/DispatchQueue.h"
 #include "foundation/NSBundle.h"
 #include "foundation/NSCharacterSet.h"
@@ -152,7 +153,10 @@ void QVWWebViewController::registerRoutes()
             } else {
                 screen->setUrl(url);
                 const Value& info = *parameters.userInfo;
-                screen->titleView()->setTitle(info.contains("title") && info["title"].is_string() ? info["title"].get<std::string>() : std::string());
+                // Into the bar configuration too, which every appearance applies.
+                std::string title = info.contains("title") && info["title"].is_string() ? info["title"].get<std::string>() : std::string();
+                screen->titleView()->setTitle(title);
+                screen->set_title(title);
                 screen->setShouldPopToRootView(info.contains("shouldPopToRootView") && info["shouldPopToRootView"].is_boolean()
                     && info["shouldPopToRootView"].get<bool>());
             }
@@ -288,7 +292,9 @@ void QVWWebViewController::viewDidLoad()
     webView()->scrollView()->setContentInsetAdjustmentBehavior(UIScrollViewContentInsetAdjustmentBehavior::Never);
     navigationItem()->setTitleView(titleView());
     view()->setBackgroundColor(UIColor::whiteColor());
-    QVWKWebViewBridge::enableLogging();
+    // Every page message on the console, in the host's debug builds only.
+    if (QVWStaticUrlManager::shareInstance().vConsole())
+        QVWKWebViewBridge::enableLogging();
     m_webViewBridge = QVWKWebViewBridge::bridgeForWebView(webView());
     m_webViewBridge->setWebViewDelegate(std::weak_ptr<WKNavigationDelegate>(self));
     registerJSBridgeHandler();
@@ -325,14 +331,14 @@ void QVWWebViewController::viewWillAppear(bool animated)
     QVWBaseViewController::viewWillAppear(animated);
     setPopGestureEnabled(!webView()->canGoBack());
     m_webViewBridge->callHandler("onShow", Value::object());
-    updateCurentNavigationBarConfig(m_selectedNavigationBarConfig, webView()->URL(), false);
+    updateCurentNavigationBarConfig(m_selectedNavigationBarConfig, loadingUrl(), false);
     setExtendedLayoutIncludesOpaqueBars(true);
 }
 
 void QVWWebViewController::viewDidAppear(bool animated)
 {
     QVWBaseViewController::viewDidAppear(animated);
-    updateCurentNavigationBarConfig(m_selectedNavigationBarConfig, webView()->URL(), false);
+    updateCurentNavigationBarConfig(m_selectedNavigationBarConfig, loadingUrl(), false);
 }
 
 void QVWWebViewController::viewWillDisappear(bool animated)
@@ -361,6 +367,13 @@ void QVWWebViewController::viewDidDisappear(bool animated)
         }
         self->reportCloseEvents();
     });
+}
+
+std::optional<NSURL> QVWWebViewController::loadingUrl()
+{
+    // The view names its URL once the load has really started.
+    auto url = webView()->URL();
+    return url ? url : m_currentUrl;
 }
 
 void QVWWebViewController::setPopGestureEnabled(bool enabled)
@@ -432,6 +445,7 @@ bool QVWWebViewController::webViewDecidePolicyForNavigationResponse(WKWebView&, 
 
 void QVWWebViewController::webViewDidFinishNavigation(WKWebView& webView, const std::shared_ptr<WKNavigation>&)
 {
+
     setUpJSBridge();
     webView.evaluateJavaScript("document.documentElement.style.webkitTouchCallout='none';");
     if (m_hasLoadedInitialUrl)
@@ -556,7 +570,7 @@ void QVWWebViewController::canGoBackDidChange(bool canGoBack)
 {
     setPopGestureEnabled(!canGoBack);
     if (m_selectedNavigationBarConfig)
-        updateLeftBarButtonItemWithType(m_selectedNavigationBarConfig->backButtonType, webView()->URL());
+        updateLeftBarButtonItemWithType(m_selectedNavigationBarConfig->backButtonType, loadingUrl());
 }
 
 void QVWWebViewController::updateLeftBarButtonItemWithType(unsigned long backButtonType, const std::optional<NSURL>&)

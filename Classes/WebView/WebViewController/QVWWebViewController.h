@@ -163,6 +163,7 @@ public:
 
 private:
     std::weak_ptr<QVWWebViewController> weakSelf() { return weakFrom(this); }
+    std::optional<NSURL> loadingUrl();
     void hideWebViewActivityIndicator();
     void failedBeforeFirstPage();
     void canGoBackDidChange(bool canGoBack);
