@@ -1,5 +1,6 @@
 #include "WebScreenFixture.h"
 
+#include "QVBluetoothUIKit/BaseView/QVWActionSheet.h"
 #include "QVBluetoothUIKit/BaseView/QVWButton.h"
 #include "QVBluetoothUIKit/BaseView/QVWGSTVBVFailedView.h"
 #include "QVBluetoothUIKit/BaseView/QVWGSTableViewBackgroundView.h"
@@ -10,7 +11,11 @@
 #include "foundation/NSCharacterSet.h"
 #include "foundation/NSString.h"
 #include "uikit/TouchInjector.h"
+#include "graphics/NSAttributedString.h"
+#include "uikit/NSIndexPath.h"
 #include "uikit/UIButton.h"
+#include "uikit/UITableView.h"
+#include "uikit/UITableViewCell.h"
 #include "uikit/UIPhotoAlbum.h"
 #include "QVBluetoothUIKit/HUD/QVWProgressHUD.h"
 
@@ -212,29 +217,49 @@ protected:
         ASSERT_TRUE(pageReaches(screen, "document.getElementById('testPicture').complete && document.getElementById('testPicture').naturalWidth > 0"));
     }
 
-    std::shared_ptr<TKAlertViewController> pressPicture(QVWWebViewController& screen)
+    static std::shared_ptr<QVWActionSheet> sheetOn(QVWWebViewController& screen)
     {
-        window->layoutIfNeeded();
-        CGPoint origin = screen.webView()->convertPointToView(CGPointMake(100, 100), nullptr);
+        for (const auto& view : screen.view()->subviews())
+            if (auto sheet = std::dynamic_pointer_cast<QVWActionSheet>(view))
+                return sheet;
+        return nullptr;
+    }
+
+    // The menu's option titles, then its cancel title.
+    static std::vector<std::string> titlesOf(const QVWActionSheet& sheet)
+    {
+        std::vector<std::string> titles;
+        for (const auto& title : sheet.otherButtonTitles())
+            titles.push_back(title->string());
+        titles.push_back(sheet.cancleButtonTitle()->string());
+        return titles;
+    }
+
+    std::shared_ptr<QVWActionSheet> pressPicture(QVWWebViewController& screen)
+    {
         // The page's wait indicator has faded out and left.
         EXPECT_TRUE(waitFor([&] {
             const auto& subviews = screen.view()->subviews();
             return std::none_of(subviews.begin(), subviews.end(), [](const auto& view) { return dynamic_cast<QVWProgressHUD*>(view.get()); });
         }, 3));
-        EXPECT_TRUE(TouchInjector::longPressAtPoint(origin, QVWWebViewController::kLongPressDuration + 0.2));
-        EXPECT_TRUE(waitFor([] { return TKAlertManager::visibleAlert() != nullptr; }, 5));
+        window->layoutIfNeeded();
+        CGPoint point = screen.webView()->convertPointToView(CGPointMake(100, 100), nullptr);
+        EXPECT_TRUE(TouchInjector::longPressAtPoint(point, QVWWebViewController::kLongPressDuration + 0.2));
+        EXPECT_TRUE(waitFor([&] { return sheetOn(screen) != nullptr; }, 5));
         settle(0.5);
-        return TKAlertManager::visibleAlert();
+        window->layoutIfNeeded();
+        return sheetOn(screen);
     }
 
-    void tapButton(TKAlertViewController& alert, const std::string& title)
+    void tapOption(QVWActionSheet& sheet, const std::string& title)
     {
-        auto titles = alertButtonTitles(alert);
+        auto titles = titlesOf(sheet);
         auto found = std::find(titles.begin(), titles.end(), title);
-        ASSERT_NE(found, titles.end()) << title;
-        auto button = alert.buttonForIndex(found - titles.begin());
-        ASSERT_TRUE(button);
-        ASSERT_TRUE(TouchInjector::tapView(*button));
+        ASSERT_NE(found, titles.end() - 1) << title;
+        auto cell = sheet.tableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(found - titles.begin(), 0));
+        ASSERT_TRUE(cell);
+        ASSERT_TRUE(TouchInjector::tapView(*cell));
+        settle(0.5);
     }
 };
 
@@ -246,11 +271,11 @@ TEST_F(LongPressTest, AQRCodeLinkOpensInANewWebScreen)
     putPicture(*screen, maker.httpsUrl() + "/icons/qr.png?text=" + stringByAddingPercentEncodingWithAllowedCharacters(link, NSCharacterSet::alphanumericCharacterSet()).value());
     auto menu = pressPicture(*screen);
     ASSERT_TRUE(menu);
-    EXPECT_EQ(alertButtonTitles(*menu), (std::vector<std::string> { text("pic_download"), text("pic_qrcode"), text("cancel") }));
+    EXPECT_EQ(titlesOf(*menu), (std::vector<std::string> { text("pic_download"), text("pic_qrcode"), text("cancel") }));
     EXPECT_EQ(screen->qrCode(), link);
-    renderAlert("web-image-menu");
+    render(*screen, "web-image-menu");
 
-    tapButton(*menu, text("pic_qrcode"));
+    tapOption(*menu, text("pic_qrcode"));
     ASSERT_TRUE(waitFor([&] { return navigation->viewControllers().size() == 3; }, 3));
     auto* opened = dynamic_cast<QVWWebViewController*>(navigation->topViewController());
     ASSERT_TRUE(opened);
@@ -265,19 +290,20 @@ TEST_F(LongPressTest, APictureWithoutACodeCanOnlyBeSaved)
     putPicture(*screen, maker.httpsUrl() + "/icons/2f7cf6.png");
     auto menu = pressPicture(*screen);
     ASSERT_TRUE(menu);
-    EXPECT_EQ(alertButtonTitles(*menu), (std::vector<std::string> { text("pic_download"), text("cancel") }));
+    EXPECT_EQ(titlesOf(*menu), (std::vector<std::string> { text("pic_download"), text("cancel") }));
     EXPECT_FALSE(screen->qrCode());
 
     auto saved = UIPhotoAlbum::savedImagePaths().size();
-    tapButton(*menu, text("pic_download"));
+    tapOption(*menu, text("pic_download"));
     ASSERT_TRUE(waitFor([&] { return UIPhotoAlbum::savedImagePaths().size() == saved + 1; }, 5));
     EXPECT_TRUE(waitFor([&] { return showsText(*screen->view(), text("hint_qrcode_save_success")); }, 3));
+    EXPECT_TRUE(waitFor([&] { return !sheetOn(*screen); }, 3));
 
     // A QR text that is no link is reported as a failure.
     putPicture(*screen, maker.httpsUrl() + "/icons/qr.png?text=hello");
     menu = pressPicture(*screen);
     ASSERT_TRUE(menu);
-    tapButton(*menu, text("pic_qrcode"));
+    tapOption(*menu, text("pic_qrcode"));
     EXPECT_TRUE(waitFor([&] { return showsText(*screen->view(), text("common_failed")); }, 3));
     EXPECT_EQ(navigation->viewControllers().size(), 2u);
 }

@@ -2,6 +2,7 @@
 
 #include "Masonry/UIView+MASAdditions.h"
 #include "NSBundle+QVBluetoothUI.h"
+#include "QVBluetoothUIKit/BaseView/QVWActionSheet.h"
 #include "QVBluetoothUIKit/BaseView/QVWGSTableViewBackgroundView.h"
 #include "QVBluetoothUIKit/BaseView/WDTitleView.h"
 #include "QVBluetoothUIKit/FoundationExtension/QVWRouteScheme.h"
@@ -20,6 +21,7 @@
 #include "foundation/NSNotificationCenter.h"
 #include "foundation/NSString+Format.h"
 #include "foundation/NSString.h"
+#include "graphics/NSAttributedString.h"
 #include "graphics/QRCodeDetector.h"
 #include "graphics/UIColor.h"
 #include "graphics/UIFont.h"
@@ -634,16 +636,17 @@ void QVWWebViewController::showImageMenuForImage(std::shared_ptr<UIImage> image,
 {
     m_saveImage = std::move(image);
     m_qrCode = std::move(qrCode);
-    auto menu = TKAlertViewController::initWithTitle(std::nullopt, std::nullopt);
-    std::weak_ptr<QVWWebViewController> weak = weakSelf();
-    auto titles = imageMenuTitles();
-    for (long index = 0; index < static_cast<long>(titles.size()); ++index)
-        menu->addButtonWithTitleHandler(titles[index], [weak, index] {
-            if (auto self = weak.lock())
-                self->imageMenuDidSelectIndex(index);
-        });
-    menu->addCancelButtonWithTitleHandler(text("cancel"), nullptr);
-    menu->show();
+    std::vector<std::shared_ptr<NSAttributedString>> titles;
+    for (const auto& title : imageMenuTitles())
+        titles.push_back(NSAttributedString::make(title));
+    auto sheet = QVWActionSheet::initWithCancleButtonTitle(NSAttributedString::make(text("cancel")), std::move(titles));
+    sheet->setDelegate(std::static_pointer_cast<QVWWebViewController>(shared_from_this()));
+    sheet->showInView(view(), true);
+}
+
+void QVWWebViewController::actionSheetDidTapButtonAtIndex(QVWActionSheet&, long index)
+{
+    imageMenuDidSelectIndex(index);
 }
 
 void QVWWebViewController::imageMenuDidSelectIndex(long index)

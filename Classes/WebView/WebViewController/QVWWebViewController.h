@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QVBluetoothUIKit/BaseView/QVWActionSheetDeleagte.h"
 #include "QVBluetoothUIKit/BaseView/QVWGSTableViewBackgroundViewDelegate.h"
 #include "QVBluetoothUIKit/BaseViewController/QVWBaseViewController.h"
 #include "QVBluetoothUIKit/BaseViewController/UINavigationController+BackButtonHandler.h"
@@ -37,6 +38,7 @@ class QVWWebViewController : public QVWBaseViewController,
                              public UIGestureRecognizerDelegate,
                              public TKAlertViewControllerDelegate,
                              public QVWGSTableViewBackgroundViewDelegate,
+                             public QVWActionSheetDeleagte,
                              public BackButtonHandlerProtocol {
 public:
     static constexpr double kRequestTimeout = 60;
@@ -158,6 +160,8 @@ public:
     bool gestureRecognizerShouldRecognizeSimultaneouslyWithGestureRecognizer(UIGestureRecognizer&, UIGestureRecognizer&) override { return true; }
     // QVWGSTableViewBackgroundViewDelegate
     void gsBackgroundViewDidTriggerReload(QVWGSTableViewBackgroundView& view) override;
+    // QVWActionSheetDeleagte: a choice of the picture's menu.
+    void actionSheetDidTapButtonAtIndex(QVWActionSheet& actionSheet, long index) override;
     // BackButtonHandlerProtocol: the system back arrow goes back in the page first.
     bool navigationShouldPopOnBackButton() override;
 
