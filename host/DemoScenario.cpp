@@ -134,7 +134,19 @@ std::vector<DemoScenario::Step> DemoScenario::steps()
         { "Settings", [this] { return writeSettings(); } },
         { "Measurements", [this] { return receiveMeasurements(); } },
         { "Sync", [this] { return sync(); } },
-        { "Firmware upgrade", [this] { return upgradeFirmware(); } },
+    });
+    if (m_book) {
+        screens("firmware upgrade", [this](DemoTour& tour) {
+            std::string error;
+            if (!releaseFirmware(&error))
+                return DemoTour::Outcome { false, error };
+            JXSimulator::scriptNextUpgrade(kWristbandMac, { static_cast<int>(JXOtaResult::Success), 100, false, kNewFirmware.softwareVersion });
+            return tour.upgradeFirmware(kWristbandMac, kNewFirmware.softwareVersion);
+        });
+    } else {
+        story.push_back({ "Firmware upgrade", [this] { return upgradeFirmware(); } });
+    }
+    story.insert(story.end(), {
         { "Upload logs", [this] { return uploadLogs(); } },
         { "Scan QR code", [this] { return scanQRCode(); } },
     });
@@ -400,11 +412,33 @@ DemoScenario::Outcome DemoScenario::makeActive()
     return { true, active->name() + " " + active->mac() + " is active; monitored: " + joined(monitored) };
 }
 
+bool DemoScenario::releaseFirmware(std::string* error)
+{
+    constexpr std::size_t kImageSize = 64 * 1024;
+    if (m_server) {
+        std::string image(kImageSize, '\0');
+        for (std::size_t index = 0; index < image.size(); ++index)
+            image[index] = static_cast<char>(index * 31 + 7);
+        if (!m_server->addFirmware(kNewFirmware, image)) {
+            *error = "the maker's server took no firmware release";
+            return false;
+        }
+        return true;
+    }
+    const nlohmann::json body { { "model", kNewFirmware.model }, { "softwareVersion", kNewFirmware.softwareVersion },
+        { "describe", kNewFirmware.describe }, { "fileName", kNewFirmware.fileName }, { "size", kImageSize } };
+    if (makerControl("/firmware", body, error))
+        return true;
+    *error = "the maker's server took no firmware release: " + *error;
+    return false;
+}
+
 std::optional<std::string> DemoScenario::registerAtFactory(const JXVirtualDeviceConfig& device, const std::string& name,
     const std::string& productTypeCode, std::string* error)
 {
     const nlohmann::json factoryRow { { "mac", device.mac }, { "name", name }, { "broadcastId", "" }, { "productTypeCode", productTypeCode },
-        { "model", device.modelName }, { "qrcode", "QR-" + device.mac } };
+        { "model", device.modelName }, { "qrcode", "QR-" + device.mac }, { "softwareVersion", device.firmwareVersion },
+        { "hardwareVersion", device.hardwareVersion } };
     auto row = m_server ? std::optional(m_server->store().putDevice(factoryRow)) : makerControl("/devices", factoryRow, error);
     if (!row)
         return std::nullopt;
@@ -639,21 +673,9 @@ DemoScenario::Outcome DemoScenario::upgradeFirmware()
     auto before = wristband->softwareVersion().value_or(live->softwareVersion().value_or(""));
     auto hardware = wristband->hardwareVersion() ? wristband->hardwareVersion() : live->hardwareVersion();
     auto model = wristband->model() ? wristband->model() : live->model();
-    // The maker releases a newer firmware for the wristband.
-    const MakerFirmware release { "QV657-B", "", "V210", "心率更准；续航更长", "qv657-b-v210.bin" };
-    constexpr std::size_t kImageSize = 64 * 1024;
-    if (m_server) {
-        std::string image(kImageSize, '\0');
-        for (std::size_t index = 0; index < image.size(); ++index)
-            image[index] = static_cast<char>(index * 31 + 7);
-        m_server->addFirmware(release, image);
-    } else {
-        std::string error;
-        const nlohmann::json body { { "model", release.model }, { "softwareVersion", release.softwareVersion }, { "describe", release.describe },
-            { "fileName", release.fileName }, { "size", kImageSize } };
-        if (!makerControl("/firmware", body, &error))
-            return { false, "the maker's server took no firmware release: " + error };
-    }
+    std::string error;
+    if (!releaseFirmware(&error))
+        return { false, error };
 
     struct Check {
         int code;

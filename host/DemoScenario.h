@@ -6,6 +6,7 @@
 #include "DemoTour.h"
 
 #include "JXBluetooth/JXVirtualDeviceConfig.h"
+#include "maker-server/MakerStore.h"
 
 #include <nlohmann/json.hpp>
 
@@ -46,6 +47,7 @@ public:
     static constexpr const char* kScaleMac = "C0:DE:31:8C:5C:02";
     static constexpr const char* kMonitorMac = "C0:DE:81:2B:B1:03";
     static constexpr const char* kSecondWristbandMac = "C0:DE:57:0B:A1:04";
+    static inline const MakerFirmware kNewFirmware { "QV657-B", "", "V210", "心率更准；续航更长", "qv657-b-v210.bin" };
     static constexpr const char* kAssociatedId = "qvdemo-user-1";
 
 private:
@@ -87,6 +89,8 @@ private:
     // wristband registered at the factory, a firmware release), through the server's control
     // path. The reply's JSON, or nullopt with *error.
     std::optional<nlohmann::json> makerControl(const std::string& path, const nlohmann::json& body, std::string* error);
+    // The maker releases a newer firmware for the wristband; false with *error.
+    bool releaseFirmware(std::string* error);
     // The server's id of a device the maker registers at the factory; nullopt with *error.
     std::optional<std::string> registerAtFactory(const JXVirtualDeviceConfig& device, const std::string& name, const std::string& productTypeCode,
         std::string* error);

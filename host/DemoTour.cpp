@@ -24,6 +24,10 @@
 #include "uikit/UIPickerView.h"
 #include "uikit/UISwitch.h"
 #include "JXBluetooth/JXSimulator.h"
+#include "OTA/QVWOTAInfoViewController.h"
+#include "OTA/QVWOTAProgressView.h"
+#include "OTA/QVWOTAUpgradingViewController.h"
+#include "QVDeviceManager/Core/QVDeviceManager.h"
 #include "QVBluetoothUIKit/BaseView/QVWButton.h"
 #include "DeviceInfo/QVWMyDeviceListViewController.h"
 #include "QVDeviceManager/Interface/Model/QVDevice.h"
@@ -150,7 +154,16 @@ void DemoTour::picture(const std::string& name, const std::string& step)
 bool DemoTour::openDeviceList()
 {
     m_navigation->pushViewController(std::make_shared<QVWMyDeviceListViewController>(), true);
-    return waitForTop<QVWMyDeviceListViewController>(kScreenWait) != nullptr;
+    if (!waitForTop<QVWMyDeviceListViewController>(kScreenWait))
+        return false;
+    // The push slides in before the list takes touches.
+    settle(0.6);
+    return true;
+}
+
+bool DemoTour::showDeviceList()
+{
+    return dynamic_cast<QVWMyDeviceListViewController*>(top()) || backToDeviceList() || openDeviceList();
 }
 
 bool DemoTour::backToDeviceList()
@@ -227,7 +240,7 @@ bool DemoTour::typeCode(const std::string& code)
 
 DemoTour::Outcome DemoTour::addDevice(const std::string& mac, const std::string& label, bool mistypeFirst)
 {
-    if (!dynamic_cast<QVWMyDeviceListViewController*>(top()) && !backToDeviceList() && !openDeviceList())
+    if (!showDeviceList())
         return { false, "the device list did not open" };
     auto* list = dynamic_cast<QVWMyDeviceListViewController*>(top());
     if (!TouchInjector::tapView(*list->addNewDeviceButton()))
@@ -307,7 +320,7 @@ bool DemoTour::openDetail(const std::string& mac)
 {
     if (auto* detail = dynamic_cast<JXBaseDeviceInfoViewController*>(top()); detail && detail->device() && detail->device()->mac() == mac)
         return true;
-    return backToDeviceList() && tapDeviceRow(mac) && waitForTop<JXBaseDeviceInfoViewController>(kScreenWait);
+    return showDeviceList() && tapDeviceRow(mac) && waitForTop<JXBaseDeviceInfoViewController>(kScreenWait);
 }
 
 std::string DemoTour::sendResult(UIViewController& screen)
@@ -478,9 +491,50 @@ DemoTour::Outcome DemoTour::settings(const std::string& wristbandMac)
     return { failed.empty() && refusedDetail.starts_with("a refused write showed 设置失败"), detailText + "; " + refusedDetail };
 }
 
+DemoTour::Outcome DemoTour::upgradeFirmware(const std::string& wristbandMac, const std::string& newVersion)
+{
+    if (!openDetail(wristbandMac))
+        return { false, "the wristband's detail screen did not open" };
+    auto* detail = dynamic_cast<JXBaseDeviceInfoViewController*>(top());
+    const auto& rows = detail->dataSourceAry();
+    auto firmware = std::ranges::find_if(rows, [](const auto& row) { return row->setType == JXBaseDeviceInfoViewController::kFirmwareRow; });
+    if (firmware == rows.end())
+        return { false, "the detail screen has no firmware row" };
+    if (!tapRow(*detail->tableView(), { 0, static_cast<long>(firmware - rows.begin()) }))
+        return { false, "the firmware row could not be tapped" };
+    // The row asks the server for newer firmware first.
+    auto* info = waitForTop<QVWOTAInfoViewController>(kScreenWait);
+    if (!info)
+        return { false, "the firmware row opened no upgrade: the server offered nothing newer" };
+    settle(0.8);
+    picture("New firmware", "The firmware row: the server offers " + newVersion + " with what it brings");
+    if (!TouchInjector::tapView(*info->upgradeButton()))
+        return { false, "the upgrade button did not take the tap" };
+    auto* upgrading = waitForTop<QVWOTAUpgradingViewController>(kScreenWait);
+    if (!upgrading)
+        return { false, "the upgrade button opened no upgrading screen" };
+    if (m_pacer.waitFor([&] { return upgrading->progressView()->progress() >= 40; }, 60))
+        picture("Upgrading", "The file downloaded; the wristband takes it, the ring follows");
+    if (!m_pacer.waitFor([&] { return upgrading->viewState() != QVWOTAUpgradeViewState::Upgrading; }, 150))
+        return { false, "the upgrade did not end (ring at " + std::to_string(upgrading->progressView()->progress()) + " %)" };
+    settle(1.2);
+    picture("Upgrade done", "The wristband restarted with the new firmware");
+    if (upgrading->viewState() != QVWOTAUpgradeViewState::Succeeded)
+        return { false, "the upgrade failed" };
+    auto stored = QVDeviceManager::shareInstance()->getBoundDevices().value_or(std::vector<std::shared_ptr<QVDevice>> {});
+    auto band = std::ranges::find_if(stored, [&](const auto& device) { return device->mac() == wristbandMac; });
+    const std::string version = band != stored.end() ? (*band)->softwareVersion().value_or("") : "";
+    if (!TouchInjector::tapView(*upgrading->completeButton()))
+        return { false, "the finish button did not take the tap" };
+    settle(0.8);
+    if (version != newVersion)
+        return { false, "the wristband's stored version is " + version };
+    return { true, "info screen, upgrading screen and success; the wristband now runs " + version };
+}
+
 DemoTour::Outcome DemoTour::devicesAndDetail(const std::string& wristbandMac)
 {
-    if (!dynamic_cast<QVWMyDeviceListViewController*>(top()) && !backToDeviceList() && !openDeviceList())
+    if (!showDeviceList())
         return { false, "the device list did not open" };
     auto* list = dynamic_cast<QVWMyDeviceListViewController*>(top());
     list->loadBoundDevices();
@@ -502,7 +556,7 @@ DemoTour::Outcome DemoTour::devicesAndDetail(const std::string& wristbandMac)
 
 DemoTour::Outcome DemoTour::unbind(const std::string& mac)
 {
-    if (!backToDeviceList() || !tapDeviceRow(mac))
+    if (!showDeviceList() || !tapDeviceRow(mac))
         return { false, "the device's row is not in the list" };
     auto* detail = waitForTop<JXBaseDeviceInfoViewController>(kScreenWait);
     if (!detail)

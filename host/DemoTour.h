@@ -43,6 +43,9 @@ public:
     // switch, a row, the picker sheet, the alarm editor with its weekday pop-up, a watch face),
     // then a write the wristband refuses: "设置失败" and the stored value back.
     Outcome settings(const std::string& wristbandMac);
+    // The firmware row of the wristband's detail screen: the info screen with the new version,
+    // the upgrading screen with its ring part-way and at success, the version stored.
+    Outcome upgradeFirmware(const std::string& wristbandMac, const std::string& newVersion);
     // Unbinding the device of the MAC address from its detail screen, back to the list.
     Outcome unbind(const std::string& mac);
     // Closes the host window.
@@ -53,6 +56,8 @@ private:
     // Waits for a screen of that type on top; null when none comes.
     template<typename Screen> Screen* waitForTop(double seconds);
     bool openDeviceList();
+    // Back to the device list, or the list opened again when the stack no longer holds it.
+    bool showDeviceList();
     bool backToDeviceList();
     // Drags the table until the row is fully in view; false when it never is.
     bool scrollToRow(UITableView& table, const NSIndexPath& path);

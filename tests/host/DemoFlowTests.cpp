@@ -75,7 +75,7 @@ TEST_F(DemoFlow, TheWholeStoryPassesAndLeavesItsRecords)
     fs::path out(options.outDirectory);
     auto requests = fileText(out / "requests.jsonl");
     for (const char* sent : { "QVNewAccountAuthorize", "QVBindDeviceByDeviceId", "QVApplyDeviceId", "QVSetActiveDevice", "QVSyncDataToServer",
-             "QVSyncDataFromServer", "QVUploadBraceletStep", "QVGetLastFirmware", "/firmware/", "/logan/upload.json" })
+             "QVSyncDataFromServer", "QVUploadBraceletStep", "QVUploadBpData", "QVGetLastFirmware", "/firmware/", "/logan/upload.json" })
         EXPECT_NE(requests.find(sent), std::string::npos) << sent;
     EXPECT_NE(fileText(out / "log.txt").find("qvhost demo: uploading the logs"), std::string::npos);
     auto summary = fileText(out / "summary.txt");
@@ -100,7 +100,7 @@ TEST_F(DemoFlow, TheWholeStoryPassesAndLeavesItsRecords)
         "choose-a-device.png", "random-code-for-second-wristband.png", "second-wristband-bound.png", "which-wristband-tracks-activity.png",
         "second-wristband-details.png", "my-devices.png", "wristband-details.png", "setting-161.png", "goal-on-the-picker-sheet.png",
         "setting-165.png", "alarm-weekdays.png", "alarm-editor.png", "setting-163.png", "setting-119.png", "setting-120.png", "a-refused-write.png",
-        "scale-details.png", "my-devices-after-unbinding.png" };
+        "new-firmware.png", "upgrading.png", "upgrade-done.png", "scale-details.png", "my-devices-after-unbinding.png" };
     auto at = road.begin();
     for (const auto& name : expected) {
         at = std::find(at, road.end(), name);
