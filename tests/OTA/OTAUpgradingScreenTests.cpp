@@ -191,6 +191,40 @@ TEST_F(OTAUpgradingScreen, WholeUpgradeFromTheDetailScreenEndsWithTheNewVersion)
     EXPECT_FALSE(alert());
 }
 
+TEST_F(OTAUpgradingScreen, WithoutANewerVersionTheFirmwareRowShowsTheServersWord)
+{
+    auto band = connectedBand("C4:00:00:00:31:05", "QV657-B", "V100");
+    struct Case {
+        const char* name;
+        std::optional<Fault> fault;
+        const char* hint;
+    };
+    auto refused = fault(Fault::Kind::Code, 500, "服务器开小差了");
+    const Case cases[] = {
+        { "nothing newer", std::nullopt, "已是最新版本" },
+        { "refused", refused, "服务器开小差了" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.fault)
+            server.faults().set("QVGetLastFirmware", *c.fault);
+        root = QVWBaseViewController::make();
+        navigation->setViewControllers({ root }, false);
+        auto detail = std::make_shared<JXBaseDeviceInfoViewController>();
+        detail->setDevice(band);
+        push(detail);
+        NSIndexPath firmwareRow { 0, 16 };
+        detail->tableView()->scrollToRowAtIndexPath(firmwareRow, UITableViewScrollPosition::Middle, false);
+        run(0.1);
+        ASSERT_TRUE(tap(detail->tableView()->cellForRowAtIndexPath(firmwareRow)));
+        ASSERT_TRUE(settle([&] { return showsText(*detail->view(), c.hint); }));
+        EXPECT_EQ(top(), detail.get());
+        run(1.6);
+        EXPECT_FALSE(showsText(*detail->view(), c.hint));
+        server.faults().clearAll();
+    }
+}
+
 TEST_F(OTAUpgradingScreen, DownloadFailureOffersAnotherTry)
 {
     auto band = connectedBand("C4:00:00:00:31:11", "QV612", "V100");
@@ -221,6 +255,23 @@ TEST_F(OTAUpgradingScreen, DownloadFailureOffersAnotherTry)
     ASSERT_TRUE(settle([&] { return upgrading->viewState() == QVWOTAUpgradeViewState::Succeeded; }));
     EXPECT_EQ(recorded("FirmwareDownload").size(), 2u);
     EXPECT_EQ(top(), upgrading.get());
+}
+
+TEST_F(OTAUpgradingScreen, ABandStillInUpgradeModeKeepsItsDataWhenTheDownloadFails)
+{
+    auto band = connectedBand("C4:00:00:00:31:15", "QV612", "V100");
+    auto dict = offer("QV612", "V106", "更快");
+    server.faults().set("FirmwareDownload", fault(Fault::Kind::Http500));
+    root = QVWBaseViewController::make();
+    navigation->setViewControllers({ root }, false);
+    auto upgrading = QVWOTAUpgradingViewController::make();
+    upgrading->setDeviceInfo(band);
+    upgrading->setOtaDict(dict);
+    upgrading->setFromUpdateFailed(true);
+    push(upgrading);
+    EXPECT_TRUE(upgrading->hasEnterDFUMode());
+    ASSERT_TRUE(settle([&] { return upgrading->viewState() == QVWOTAUpgradeViewState::Failed; }));
+    EXPECT_EQ(QVWOTAUtility::OTADataDictForDeviceIdDeviceId(band->id(), "V100"), dict);
 }
 
 TEST_F(OTAUpgradingScreen, DeviceFailureKeepsTheDataOfABandInUpgradeMode)
