@@ -168,7 +168,6 @@ void UITableView::scheduleRebuild()
 
 void UITableView::reloadData()
 {
-    hideRowActions();
     clearSelection(false);
     m_pressedRow.reset();
     rebuild();
@@ -182,6 +181,8 @@ void UITableView::rebuild()
     }
     m_loaded = true;
     m_needsRebuild = false;
+    // Rows may have changed under uncovered buttons.
+    hideRowActions();
     recycleEverything();
     computeGeometry();
     tile();

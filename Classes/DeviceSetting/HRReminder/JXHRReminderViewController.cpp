@@ -2,10 +2,16 @@
 
 #include "JXBluetooth/JXK7SettingSmartHRDetectionData.h"
 
+namespace {
+
+const std::vector<std::string> kModeTexts { "关闭", "开启", "智能监控" };
+
+} // namespace
+
 const std::vector<std::string>& JXHRReminderViewController::modes()
 {
     if (m_modes.empty())
-        m_modes = { "关闭", "开启", "智能监控" };
+        m_modes = kModeTexts;
     return m_modes;
 }
 
@@ -17,7 +23,7 @@ void JXHRReminderViewController::viewDidLoad()
 
 std::string JXHRReminderViewController::rowTitle(long row) const
 {
-    return const_cast<JXHRReminderViewController*>(this)->modes()[static_cast<std::size_t>(row)];
+    return kModeTexts[static_cast<std::size_t>(row)];
 }
 
 std::optional<long> JXHRReminderViewController::currentRow() const
