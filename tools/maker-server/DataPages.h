@@ -16,8 +16,10 @@ public:
         std::string_view file;        // home.html, or perfect.html for the weight page
         std::string_view title;
         std::string_view requestName; // the upload whose records it shows
-        // The native calls made once the bridge is there, as a JSON array of
-        // [handlerName, data]; "@ORIGIN@" in a text becomes the page's origin.
+        // The native calls made once the bridge is there, in order, as a JSON array of
+        // [handlerName, data]; "@ORIGIN@" in a text becomes the page's origin. A colour set
+        // by "setNavigationBarColor" is not kept, so it comes after the calls that apply the
+        // kept configuration.
         std::string_view setUpCalls;
         // The page's wait indicator: "hudLoading" (1 and 0) or showLoading and hideLoading.
         bool usesHudLoading;
