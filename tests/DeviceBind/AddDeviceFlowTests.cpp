@@ -18,6 +18,9 @@
 
 namespace {
 
+// The hub's bind state that asks for the random code.
+constexpr unsigned kBindStateCodeNeeded = 0;
+
 class AddDeviceFlow : public AddDeviceTest {
 protected:
     // The device list first, then its add button, as a user gets there.
@@ -369,6 +372,60 @@ TEST_F(AddDeviceFlow, KeepingThePreviousWristbandRefusedStaysOnSuccess)
     EXPECT_EQ(bindingState(), QVWBindingDeviceViewStateBindSucceed);
     EXPECT_TRUE(serverActive(*config.deviceId));
     EXPECT_FALSE(serverActive(previous));
+}
+
+TEST_F(AddDeviceFlow, ARequestForTheCodeAgainMeansTheLastOneWasWrong)
+{
+    auto config = addWristband("c4:00:00:00:2a:01", -60);
+    openFlow();
+    ASSERT_TRUE(reach(QVWBindingDeviceViewStateWaitingInputRandomCode));
+    auto& screen = *container->bindingVC();
+    double limit = screen.randomCodeTimer()->fireDate();
+    auto entry = bindingView().enterRandomCodeView();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        SCOPED_TRACE(attempt);
+        ASSERT_TRUE(TouchInjector::typeText("12"));
+        // As the hub passes on a device that asks once more.
+        hub->callBindDelegate(kBindStateCodeNeeded, screen.device(), 0, "");
+        ASSERT_TRUE(settle([&] { return showsText(*screen.view(), "随机码错误"); }, 3));
+        EXPECT_EQ(bindingView().enterRandomCodeView(), entry) << "the same entry, emptied";
+        EXPECT_EQ(digits(), std::vector<std::string>(6, ""));
+        EXPECT_TRUE(UIKeyboard::shared().isVisible());
+        EXPECT_EQ(bindingState(), QVWBindingDeviceViewStateWaitingInputRandomCode);
+        ASSERT_TRUE(screen.randomCodeTimer());
+        EXPECT_DOUBLE_EQ(screen.randomCodeTimer()->fireDate(), limit);
+        run(2.5);
+    }
+    run(limit - clock.now() + 0.1);
+    EXPECT_EQ(bindingState(), QVWBindingDeviceViewStateBindFailed);
+    EXPECT_FALSE(JXSimulator::randomCode(config.mac));
+}
+
+TEST_F(AddDeviceFlow, AScaleBindsWithoutACodeAndOpensItsDetailScreen)
+{
+    boundDevice("C4:00:00:00:2B:01", "4", "QV657-B");
+    boundDevice("C4:00:00:00:2B:02", "4", "QV657-B");
+    JXVirtualDeviceConfig config;
+    config.deviceType = 2;
+    config.mac = "c4:00:00:00:2b:03";
+    config.modelName = "QV318-C";
+    config.deviceId = server.store().putDevice({ { "mac", "C4:00:00:00:2B:03" }, { "broadcastId", "" }, { "productTypeCode", "1" },
+        { "model", "QV318-C" }, { "name", "QV318-C" }, { "qrcode", "QR-scale" } })["id"].get<std::string>();
+    ASSERT_TRUE(JXSimulator::addDevice(config));
+    openFlow();
+    ASSERT_TRUE(reach(QVWBindingDeviceViewStateBinding));
+    ASSERT_TRUE(reach(QVWBindingDeviceViewStateBindSucceed));
+    EXPECT_FALSE(container->bindingVC()->isInputCodeError());
+    EXPECT_FALSE(container->bindingVC()->randomCodeTimer()) << "no code was asked for";
+    EXPECT_FALSE(serverActive(*config.deviceId));
+
+    // Not a wristband: no question, whatever wristbands there are.
+    ASSERT_TRUE(TouchInjector::tapView(*bindingView().actionButton()));
+    run(0.6);
+    EXPECT_FALSE(navigation->presentedViewController());
+    auto detail = dynamic_cast<JXBaseDeviceInfoViewController*>(top());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->device()->id(), config.deviceId);
 }
 
 // The server's side of binding: a wristband new to the user becomes the active one; binding
