@@ -10,6 +10,7 @@
 #include "DeviceBind/QVWEnterRandomCodeView.h"
 #include "JXBluetooth/JXLogger.h"
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -20,9 +21,11 @@ class SimulatorLog {
 public:
     SimulatorLog()
     {
-        JXLogger::shareInstance().setLoggerHandler([this](const std::string& line) {
-            std::lock_guard lock(m_mutex);
-            m_lines.push_back(line);
+        // The logger may still be running a handler after it was replaced: the lines outlive
+        // this object.
+        JXLogger::shareInstance().setLoggerHandler([lines = m_lines](const std::string& line) {
+            std::lock_guard lock(lines->mutex);
+            lines->entries.push_back(line);
         });
     }
     ~SimulatorLog() { JXLogger::shareInstance().setLoggerHandler(nullptr); }
@@ -30,16 +33,19 @@ public:
     int count(const std::string& line) const
     {
         JXSimulator::waitUntilIdle();
-        std::lock_guard lock(m_mutex);
+        std::lock_guard lock(m_lines->mutex);
         int found = 0;
-        for (const auto& entry : m_lines)
+        for (const auto& entry : m_lines->entries)
             found += entry == "[JXBluetooth] " + line ? 1 : 0;
         return found;
     }
 
 private:
-    mutable std::mutex m_mutex;
-    std::vector<std::string> m_lines;
+    struct Lines {
+        std::mutex mutex;
+        std::vector<std::string> entries;
+    };
+    std::shared_ptr<Lines> m_lines = std::make_shared<Lines>();
 };
 
 // Screens of the add-device flow against the hub, the maker server and the simulated devices.
