@@ -3,12 +3,16 @@
 #include "JXBluetooth/JXSimulator.h"
 #include "dispatch/RunLoop.h"
 
+#include <chrono>
+
 namespace {
 
 // Virtual time moved per step: short enough for the simulation's 0.1 s spacing.
 constexpr double kVirtualStep = 0.05;
 // Real time each virtual step leaves for network replies to come back.
 constexpr double kRealSlice = 0.002;
+// Real time a step leaves a web page's process while the demo waits on it.
+constexpr double kPageSlice = 0.01;
 
 }
 
@@ -35,6 +39,20 @@ bool DemoPacer::waitFor(const std::function<bool()>& predicate, double seconds)
         step(kVirtualStep);
     }
     return predicate();
+}
+
+bool DemoPacer::waitForPage(const std::function<bool()>& predicate, double realSeconds)
+{
+    if (!m_virtual)
+        return RunLoop::main().runUntil(predicate, realSeconds);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+    while (!predicate()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        step(kVirtualStep);
+        RunLoop::main().runOnce(kPageSlice);
+    }
+    return true;
 }
 
 void DemoPacer::pause(double seconds)

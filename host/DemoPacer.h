@@ -11,6 +11,9 @@ public:
 
     // True once the predicate holds; false when `seconds` pass on the demo's clock first.
     bool waitFor(const std::function<bool()>& predicate, double seconds);
+    // For web pages, which run in a process of their own on real time: true once the predicate
+    // holds, false after that many real seconds; a virtual clock moves along meanwhile.
+    bool waitForPage(const std::function<bool()>& predicate, double realSeconds);
     // Lets `seconds` pass on the demo's clock, handling whatever happens meanwhile.
     void pause(double seconds);
 

@@ -150,6 +150,7 @@ std::vector<DemoScenario::Step> DemoScenario::steps()
         { "Upload logs", [this] { return uploadLogs(); } },
         { "Scan QR code", [this] { return scanQRCode(); } },
     });
+    screens("data pages", [](DemoTour& tour) { return tour.dataPages(); });
     screens("unbind the scale", [](DemoTour& tour) { return tour.unbind(kScaleMac); });
     story.push_back({ "Log out", [this] { return logOut(); } });
     return story;

@@ -25,6 +25,14 @@
 #include "uikit/UISwitch.h"
 #include "JXBluetooth/JXSimulator.h"
 #include "OTA/QVWOTAInfoViewController.h"
+#include "QVBluetoothUI.h"
+#include "QVBluetoothUIKit/BaseView/QVWActionSheet.h"
+#include "QVBluetoothUIKit/TKAlert/TKAlertManager.h"
+#include "QVBluetoothUIKit/TKAlert/TKAlertViewController.h"
+#include "WebView/WebViewController/QVWWebViewController.h"
+#include "graphics/NSAttributedString.h"
+#include "uikit/UIBarButtonItem.h"
+#include "webkit/WKWebView.h"
 #include "OTA/QVWOTAProgressView.h"
 #include "OTA/QVWOTAUpgradingViewController.h"
 #include "QVDeviceManager/Core/QVDeviceManager.h"
@@ -41,18 +49,20 @@
 #include "uikit/UITableView.h"
 #include "uikit/UIWindow.h"
 
+#include <chrono>
+
 namespace {
 
 constexpr CGFloat kPictureScale = 2;
 // Long enough for a push or pop and the hub's answer on the main queue.
 constexpr double kScreenWait = 10;
 
-std::string joinedWords(const std::vector<std::string>& parts)
+std::string joined(const std::vector<std::string>& parts)
 {
     std::string text;
     for (const auto& part : parts)
         text += (text.empty() ? "" : ", ") + part;
-    return text.empty() ? "bound" : text + ", bound";
+    return text;
 }
 
 // Every label text on screen, depth first.
@@ -153,7 +163,7 @@ void DemoTour::picture(const std::string& name, const std::string& step)
 
 bool DemoTour::openDeviceList()
 {
-    m_navigation->pushViewController(std::make_shared<QVWMyDeviceListViewController>(), true);
+    QVBluetoothUI::openPage(5);
     if (!waitForTop<QVWMyDeviceListViewController>(kScreenWait))
         return false;
     // The push slides in before the list takes touches.
@@ -313,7 +323,8 @@ DemoTour::Outcome DemoTour::addDevice(const std::string& mac, const std::string&
         return { false, "the flow did not end on " + label + "'s detail screen" };
     settle(0.5);
     picture(label + " details", "The add-device screens leave the stack; the new device's details show");
-    return { true, label + ": " + joinedWords(heard) };
+    heard.push_back("bound");
+    return { true, label + ": " + joined(heard) };
 }
 
 bool DemoTour::openDetail(const std::string& mac)
@@ -487,7 +498,7 @@ DemoTour::Outcome DemoTour::settings(const std::string& wristbandMac)
     }
     std::string detailText = std::to_string(changed.size()) + " settings changed on their screens and written to the wristband";
     if (!failed.empty())
-        detailText += "; not changed: " + joinedWords(failed);
+        detailText += "; not changed: " + joined(failed);
     return { failed.empty() && refusedDetail.starts_with("a refused write showed 设置失败"), detailText + "; " + refusedDetail };
 }
 
@@ -530,6 +541,133 @@ DemoTour::Outcome DemoTour::upgradeFirmware(const std::string& wristbandMac, con
     if (version != newVersion)
         return { false, "the wristband's stored version is " + version };
     return { true, "info screen, upgrading screen and success; the wristband now runs " + version };
+}
+
+std::optional<std::string> DemoTour::pageValue(WKWebView& webView, const std::string& script)
+{
+    struct Answer {
+        bool done { false };
+        std::optional<std::string> text;
+    };
+    auto answer = std::make_shared<Answer>();
+    webView.evaluateJavaScript("String(" + script + ")", [answer](const std::optional<Value>& result, const std::shared_ptr<NSError>& error) {
+        answer->done = true;
+        if (!error && result && result->is_string())
+            answer->text = result->get<std::string>();
+    });
+    m_pacer.waitForPage([&] { return answer->done; }, 10);
+    return answer->text;
+}
+
+bool DemoTour::pageReaches(WKWebView& webView, const std::string& condition, double realSeconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (pageValue(webView, "!!(" + condition + ")") == "true")
+            return true;
+        m_pacer.waitForPage([] { return false; }, 0.2);
+    }
+    return false;
+}
+
+bool DemoTour::tapBarItem(UIBarButtonItem* item)
+{
+    auto view = item ? m_navigation->navigationBar()->viewForItem(item) : nullptr;
+    return view && TouchInjector::tapView(*view);
+}
+
+DemoTour::Outcome DemoTour::dataPages()
+{
+    struct Page {
+        unsigned number;
+        const char* name;
+    };
+    static constexpr Page kPages[] = { { 0, "Steps" }, { 1, "Blood pressure" }, { 2, "Heart rate" }, { 3, "Weight" }, { 4, "Sleep" } };
+    std::vector<std::string> shown;
+    for (const auto& page : kPages) {
+        // Each page from the host's own screen, as a host's menu would open it.
+        m_navigation->popToRootViewControllerAnimated(false);
+        settle(0.3);
+        QVBluetoothUI::openPage(page.number);
+        auto* screen = waitForTop<QVWWebViewController>(kScreenWait);
+        if (!screen)
+            return { false, std::string("openPage:") + std::to_string(page.number) + " pushed no web screen" };
+        auto& web = *screen->webView();
+        if (!pageReaches(web, "window.qvPage && qvPage.setUpDone === true && Array.isArray(qvPage.records)"))
+            return { false, std::string(page.name) + ": the page did not set up its bar through the bridge" };
+        m_pacer.waitForPage([] { return false; }, 1);
+        settle(0.3);
+        const auto records = pageValue(web, "qvPage.records.length").value_or("?");
+        picture(std::string("Data page ") + page.name, std::string("openPage:") + std::to_string(page.number) + ": the page sets the bar through the bridge and lists "
+                + records + " uploaded records");
+        shown.push_back(std::string(page.name) + " (" + records + " records)");
+    }
+    m_navigation->popToRootViewControllerAnimated(false);
+    settle(0.3);
+    QVBluetoothUI::openPage(0);
+    auto* stepsPage = waitForTop<QVWWebViewController>(kScreenWait);
+    if (!stepsPage || !pageReaches(*stepsPage->webView(), "window.qvPage && qvPage.setUpDone === true"))
+        return { false, "the steps page did not open again" };
+    auto& web = *stepsPage->webView();
+
+    // A JavaScript alert shows as the framework's alert dialog.
+    web.evaluateJavaScript("setTimeout(function () { alert('Today\\'s goal reached'); }, 0); true");
+    if (!m_pacer.waitForPage([] { return TKAlertManager::visibleAlert() != nullptr; }, 10))
+        return { false, "the page's alert showed no dialog" };
+    settle(0.6);
+    picture("A page's alert", "The page calls alert(): the framework's alert dialog shows it");
+    auto alert = TKAlertManager::visibleAlert();
+    auto button = alert ? alert->buttonForIndex(0) : nullptr;
+    if (!button || !TouchInjector::tapView(*button))
+        return { false, "the alert's button did not take the tap" };
+    m_pacer.waitForPage([] { return TKAlertManager::visibleAlert() == nullptr; }, 5);
+    settle(0.5);
+
+    // A QR picture in the page: a long press offers to open its link.
+    // Its link is the sleep page's address.
+    std::string link = stepsPage->url() ? stepsPage->url()->absoluteString() : "";
+    if (auto at = link.find("/step/"); at != std::string::npos)
+        link.replace(at, 6, "/sleep/");
+    // The maker server draws the QR picture of a text.
+    web.evaluateJavaScript("var img = document.createElement('img'); img.id = 'demoQR'; img.src = location.origin + '/icons/qr.png?text=' + "
+                           "encodeURIComponent('" + link + "'); img.style.cssText = 'position:fixed;left:80px;top:120px;width:200px;height:200px;z-index:10';"
+                           "document.body.appendChild(img); true");
+    if (!pageReaches(web, "document.getElementById('demoQR').complete && document.getElementById('demoQR').naturalWidth > 0"))
+        return { false, "the QR picture did not load in the page" };
+    settle(0.3);
+    const CGPoint point = web.convertPointToView(CGPointMake(180, 220), nullptr);
+    TouchInjector::longPressAtPoint(point, QVWWebViewController::kLongPressDuration + 0.2);
+    QVWActionSheet* menu = nullptr;
+    m_pacer.waitForPage(
+        [&] {
+            for (const auto& view : stepsPage->view()->subviews()) {
+                if ((menu = dynamic_cast<QVWActionSheet*>(view.get())))
+                    return true;
+            }
+            return false;
+        },
+        10);
+    if (!menu)
+        return { false, "a long press on the QR picture offered no menu" };
+    settle(0.6);
+    picture("Picture menu", "A long press on a QR picture in the page: save it, or open its link");
+    const auto& titles = menu->otherButtonTitles();
+    auto qr = std::ranges::find_if(titles, [&](const auto& title) { return title->string() != titles.front()->string(); });
+    if (qr == titles.end())
+        return { false, "the picture menu offers no QR link" };
+    auto cell = menu->tableView()->cellForRowAtIndexPath({ 0, static_cast<long>(qr - titles.begin()) });
+    if (!cell || !TouchInjector::tapView(*cell))
+        return { false, "the menu's QR option did not take the tap" };
+    if (!m_pacer.waitForPage([&] { return top() != stepsPage && dynamic_cast<QVWWebViewController*>(top()); }, 10))
+        return { false, "the QR link opened no web screen" };
+    auto* opened = dynamic_cast<QVWWebViewController*>(top());
+    pageReaches(*opened->webView(), "window.qvPage && qvPage.setUpDone === true");
+    m_pacer.waitForPage([] { return false; }, 1);
+    settle(0.3);
+    picture("The QR link", "The QR code's link opens in a new web screen");
+    m_navigation->popToRootViewControllerAnimated(false);
+    settle(0.3);
+    return { true, joined(shown) + "; a page alert answered; a QR picture's link opened from its menu" };
 }
 
 DemoTour::Outcome DemoTour::devicesAndDetail(const std::string& wristbandMac)

@@ -3,11 +3,14 @@
 #include "graphics/CGGeometry.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class DemoPacer;
 class DemoScreenBook;
+class UIBarButtonItem;
 class UINavigationController;
+class WKWebView;
 class UITableView;
 class UIView;
 class UIViewController;
@@ -46,6 +49,10 @@ public:
     // The firmware row of the wristband's detail screen: the info screen with the new version,
     // the upgrading screen with its ring part-way and at success, the version stored.
     Outcome upgradeFirmware(const std::string& wristbandMac, const std::string& newVersion);
+    // The data pages 0 to 4 through the facade's openPage:, each driving the native bar and
+    // showing the user's uploaded records; a JavaScript alert; the long-press menu on a QR
+    // picture, whose link opens in a new web screen.
+    Outcome dataPages();
     // Unbinding the device of the MAC address from its detail screen, back to the list.
     Outcome unbind(const std::string& mac);
     // Closes the host window.
@@ -66,6 +73,10 @@ private:
     bool tapDeviceRow(const std::string& mac);
     void settle(double seconds);
     bool typeCode(const std::string& code);
+    // The value of a script in the page on top, waited for on real time.
+    std::optional<std::string> pageValue(WKWebView& webView, const std::string& script);
+    bool pageReaches(WKWebView& webView, const std::string& condition, double realSeconds = 20);
+    bool tapBarItem(UIBarButtonItem* item);
     bool openDetail(const std::string& mac);
     // Changes one value on the setting screen on top, as its kind asks; false when it has
     // nothing to change.

@@ -100,7 +100,8 @@ TEST_F(DemoFlow, TheWholeStoryPassesAndLeavesItsRecords)
         "choose-a-device.png", "random-code-for-second-wristband.png", "second-wristband-bound.png", "which-wristband-tracks-activity.png",
         "second-wristband-details.png", "my-devices.png", "wristband-details.png", "setting-161.png", "goal-on-the-picker-sheet.png",
         "setting-165.png", "alarm-weekdays.png", "alarm-editor.png", "setting-163.png", "setting-119.png", "setting-120.png", "a-refused-write.png",
-        "new-firmware.png", "upgrading.png", "upgrade-done.png", "scale-details.png", "my-devices-after-unbinding.png" };
+        "new-firmware.png", "upgrading.png", "upgrade-done.png", "data-page-steps.png", "data-page-blood-pressure.png", "data-page-heart-rate.png",
+        "data-page-weight.png", "data-page-sleep.png", "a-page-s-alert.png", "picture-menu.png", "the-qr-link.png", "scale-details.png", "my-devices-after-unbinding.png" };
     auto at = road.begin();
     for (const auto& name : expected) {
         at = std::find(at, road.end(), name);
