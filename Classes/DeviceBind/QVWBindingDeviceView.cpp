@@ -164,9 +164,12 @@ void QVWBindingDeviceView::makeConstraints()
         make.height().equalTo(50);
         make.bottom().equalTo(this).offset(-kButtonBottom);
     });
+    // Below the navigation bar the view is shorter than the screen: the link then moves down
+    // rather than cover the title.
     mas_makeConstraints(m_guideBtn, [&](MASConstraintMaker& make) {
         make.centerX().equalTo(this);
-        make.bottom().equalTo(mas_top(m_actionButton)).offset(-50);
+        make.bottom().equalTo(mas_top(m_actionButton)).offset(-50).priorityHigh();
+        make.top().greaterThanOrEqualTo(mas_bottom(m_firstLabel)).offset(10);
     });
     mas_makeConstraints(m_okBtn, [&](MASConstraintMaker& make) {
         make.height().equalTo(54);

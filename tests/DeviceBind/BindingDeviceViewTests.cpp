@@ -124,6 +124,13 @@ TEST_F(BindingDeviceView, EachStateShowsItsTextsAndButtons)
     view->changeBindingStateTo(9);
     EXPECT_EQ(view->currentState(), 9u);
     EXPECT_EQ(view->firstLabel()->text(), "更换活跃设备");
+
+    // Under a navigation bar the view is 64 shorter: the link keeps clear of the title.
+    view->changeBindingStateTo(QVWBindingDeviceViewStateBindSucceed);
+    view->setFrame(CGRectMake(0, 64, 375, 667 - 64));
+    window->layoutIfNeeded();
+    EXPECT_GE(view->guideBtn()->frame().origin.y, CGRectGetMaxY(view->firstLabel()->frame()) + 10);
+    EXPECT_LT(CGRectGetMaxY(view->guideBtn()->frame()), view->actionButton()->frame().origin.y);
 }
 
 TEST_F(BindingDeviceView, ButtonsSendTheirTapCodes)
