@@ -227,6 +227,19 @@ bool DemoTour::tapDeviceRow(const std::string& mac)
     return false;
 }
 
+JXBaseDeviceInfoViewController* DemoTour::openDeviceDetail(const std::string& mac)
+{
+    // The list reloads as connections and batteries report in; a reload under the finger
+    // drops the tap, and the user taps again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!tapDeviceRow(mac))
+            return nullptr;
+        if (auto* detail = waitForTop<JXBaseDeviceInfoViewController>(3))
+            return detail;
+    }
+    return nullptr;
+}
+
 DemoTour::Outcome DemoTour::emptyDeviceList()
 {
     picture("Host application", "The host's own screen, before it opens the framework");
@@ -331,7 +344,7 @@ bool DemoTour::openDetail(const std::string& mac)
 {
     if (auto* detail = dynamic_cast<JXBaseDeviceInfoViewController*>(top()); detail && detail->device() && detail->device()->mac() == mac)
         return true;
-    return showDeviceList() && tapDeviceRow(mac) && waitForTop<JXBaseDeviceInfoViewController>(kScreenWait);
+    return showDeviceList() && openDeviceDetail(mac);
 }
 
 std::string DemoTour::sendResult(UIViewController& screen)
@@ -681,9 +694,7 @@ DemoTour::Outcome DemoTour::devicesAndDetail(const std::string& wristbandMac)
     for (const auto& section : list->devices())
         shown += section.size();
     picture("My devices", "The list after binding: the active wristband first");
-    if (!tapDeviceRow(wristbandMac))
-        return { false, "the wristband's row is not in the list" };
-    auto* detail = waitForTop<JXBaseDeviceInfoViewController>(kScreenWait);
+    auto* detail = openDeviceDetail(wristbandMac);
     if (!detail)
         return { false, "a tap on the wristband's row opened no detail screen" };
     settle(0.5);
@@ -694,9 +705,7 @@ DemoTour::Outcome DemoTour::devicesAndDetail(const std::string& wristbandMac)
 
 DemoTour::Outcome DemoTour::unbind(const std::string& mac)
 {
-    if (!showDeviceList() || !tapDeviceRow(mac))
-        return { false, "the device's row is not in the list" };
-    auto* detail = waitForTop<JXBaseDeviceInfoViewController>(kScreenWait);
+    auto* detail = showDeviceList() ? openDeviceDetail(mac) : nullptr;
     if (!detail)
         return { false, "no detail screen for " + mac };
     settle(0.5);

@@ -8,6 +8,7 @@
 
 class DemoPacer;
 class DemoScreenBook;
+class JXBaseDeviceInfoViewController;
 class UIBarButtonItem;
 class UINavigationController;
 class WKWebView;
@@ -71,6 +72,8 @@ private:
     // Brings the row into view, then taps it.
     bool tapRow(UITableView& table, const NSIndexPath& path);
     bool tapDeviceRow(const std::string& mac);
+    // Taps the device's row until its detail screen is on top; null when it never comes.
+    JXBaseDeviceInfoViewController* openDeviceDetail(const std::string& mac);
     void settle(double seconds);
     bool typeCode(const std::string& code);
     // The value of a script in the page on top, waited for on real time.
