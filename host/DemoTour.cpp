@@ -47,6 +47,7 @@
 #include "uikit/UINavigationController.h"
 #include "uikit/UIScreen.h"
 #include "uikit/UITableView.h"
+#include "uikit/VisibleTexts.h"
 #include "uikit/UIWindow.h"
 
 #include <chrono>
@@ -65,15 +66,6 @@ std::string joined(const std::vector<std::string>& parts)
     return text;
 }
 
-// Every label text on screen, depth first.
-bool showsText(const UIView& view, const std::string& text)
-{
-    if (view.isHidden() || view.alpha() <= 0.01)
-        return false;
-    if (auto* label = dynamic_cast<const UILabel*>(&view); label && label->text() == text)
-        return true;
-    return std::ranges::any_of(view.subviews(), [&](const auto& subview) { return showsText(*subview, text); });
-}
 
 // The first switch the user can see, depth first.
 UISwitch* firstSwitch(UIView& view)

@@ -7,28 +7,12 @@
 #include "uikit/UILabel.h"
 #include "uikit/UIScreen.h"
 #include "uikit/UIWindow.h"
+#include "uikit/VisibleTexts.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-// Every label text on screen, depth first.
-inline void collectTexts(const UIView& view, std::vector<std::string>& texts)
-{
-    if (view.isHidden() || view.alpha() <= 0.01)
-        return;
-    if (auto label = dynamic_cast<const UILabel*>(&view); label && label->text() && !label->text()->empty())
-        texts.push_back(*label->text());
-    for (const auto& subview : view.subviews())
-        collectTexts(*subview, texts);
-}
-
-inline bool showsText(const UIView& root, const std::string& text)
-{
-    std::vector<std::string> texts;
-    collectTexts(root, texts);
-    return std::find(texts.begin(), texts.end(), text) != texts.end();
-}
 
 
 // The hub with a logged-in user against the maker server and the simulated devices, and a host

@@ -11,6 +11,7 @@
 #include "maker-server/MakerServer.h"
 #include "uikit/UIApplication.h"
 #include "uikit/UILabel.h"
+#include "uikit/VisibleTexts.h"
 #include "uikit/UINavigationController.h"
 #include "uikit/UIScreen.h"
 #include "uikit/UIWindow.h"
@@ -101,22 +102,6 @@ protected:
         return script(screen, "window.testReplies && window.testReplies.hasOwnProperty('" + tag + "') ? window.testReplies['" + tag + "'] : 'absent'");
     }
 
-    // Every label text on screen, depth first.
-    static void collectTexts(const UIView& view, std::vector<std::string>& texts)
-    {
-        if (view.isHidden() || view.alpha() <= 0.01)
-            return;
-        if (auto label = dynamic_cast<const UILabel*>(&view); label && label->text() && !label->text()->empty())
-            texts.push_back(*label->text());
-        for (const auto& subview : view.subviews())
-            collectTexts(*subview, texts);
-    }
-    static bool showsText(const UIView& view, const std::string& text)
-    {
-        std::vector<std::string> texts;
-        collectTexts(view, texts);
-        return std::find(texts.begin(), texts.end(), text) != texts.end();
-    }
 
     // The page's picture, then the window with it, to a PNG beside the test program.
     void render(QVWWebViewController& screen, const std::string& name)
