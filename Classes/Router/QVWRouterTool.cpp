@@ -36,12 +36,12 @@ std::shared_ptr<UINavigationController> targetOf(const QVWRouterParameters& rout
 
 std::string QVWRouterTool::routerForSportsRecordViewController()
 {
-    return std::string(kQVWSchemeName) + "://showSportView";
+    return qvw_routeURL("showSportView");
 }
 
 std::string QVWRouterTool::routerForExerciseProgramViewController()
 {
-    return std::string(kQVWSchemeName) + "://showExerciseProgram";
+    return qvw_routeURL("showExerciseProgram");
 }
 
 std::shared_ptr<UINavigationController> QVWRouterTool::currentNC()

@@ -130,7 +130,7 @@ void QVWWebViewController::pushViewControllerFromPage(const Value& dict, const s
     m_killSelfWhenDisappear = NSDictionaryUtil::getDictionaryBool(dict, "shouldCloseWebViewControllerAfterPush", false);
     auto viewType = NSDictionaryUtil::getDictionaryString(dict, "viewType", std::nullopt);
     if (viewType) {
-        std::string route = std::string(kQVWSchemeName) + "://" + *viewType;
+        std::string route = qvw_routeURL(*viewType);
         if (QVWRouter::canOpenURL(route, true)) {
             std::optional<Value> data;
             if (dict.contains("data") && !dict["data"].is_null())
@@ -267,7 +267,7 @@ void QVWWebViewController::registerJSBridgeHandler()
     add("jumpWXMiniProgram", true, [](QVWWebViewController&, const std::optional<Value>& data, const Respond& respond) {
         if (!isKind(data, ValueKind::Dictionary))
             return reply(respond, -1);
-        std::string route = std::string(kQVWSchemeName) + "://jumpWXMiniProgram";
+        std::string route = qvw_routeURL("jumpWXMiniProgram");
         if (!QVWRouter::canOpenURL(route, true))
             return;
         QVWRouter::openURL(route, data, nullptr);

@@ -124,7 +124,7 @@ void QVWWebViewController::registerRoutes()
 {
     static std::once_flag s_once;
     std::call_once(s_once, [] {
-        QVWRouter::registerURLPattern(std::string(kQVWSchemeName) + "://" + kRouteName, [](const QVWRouterParameters& parameters) {
+        QVWRouter::registerURLPattern(qvw_routeURL(kRouteName), [](const QVWRouterParameters& parameters) {
             std::optional<std::string> urlText;
             if (parameters.userInfo && parameters.userInfo->is_object() && parameters.userInfo->contains("url") && (*parameters.userInfo)["url"].is_string())
                 urlText = (*parameters.userInfo)["url"].get<std::string>();
