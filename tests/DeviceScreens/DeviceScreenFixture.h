@@ -42,15 +42,12 @@ protected:
     std::string boundDevice(const std::string& mac, const std::string& productTypeCode, const std::string& model)
     {
         auto deviceId = serverDevice(mac, productTypeCode, model);
-        const std::string lastPull = "VeMar" + std::to_string(userId);
-        auto pulledBefore = NSUserDefaults::standardUserDefaults().objectForKey(lastPull);
+        auto pulledBefore = lastPullMark(userId);
         std::optional<int> code;
         hub->bindDeviceWithDeviceId(deviceId, std::to_string(userId), [&](int answer, const std::string&, const auto&, const auto&) { code = answer; });
         EXPECT_TRUE(settle([&] { return code.has_value(); }));
         EXPECT_EQ(code.value_or(0), 200);
-        // The hub pulls after a bind; that pull lands before the test changes anything else,
-        // so it cannot bring back an older state afterwards.
-        EXPECT_TRUE(settle([&] { return NSUserDefaults::standardUserDefaults().objectForKey(lastPull) != pulledBefore; }, 5));
+        EXPECT_TRUE(settlePullAfter(userId, pulledBefore));
         return deviceId;
     }
 

@@ -82,6 +82,7 @@ protected:
             result = BindResult { code, msg, device, users };
         });
         EXPECT_TRUE(settle([&] { return result.has_value(); }));
+
         return result.value_or(BindResult {});
     }
 
@@ -364,8 +365,10 @@ TEST_F(BindingFlow, TheActiveWristbandIsTheOnlyOneOrTheChosenOne)
 TEST_F(BindingFlow, UnbindingRemovesTheDeviceAndTheServersBinding)
 {
     auto deviceId = serverDevice(kMacUpper, "1", "QV318-C");
+    auto pulledBefore = lastPullMark(userId);
     ASSERT_EQ(bindById(deviceId).code, 200);
     ASSERT_TRUE(store().deviceWithId(deviceId));
+    ASSERT_TRUE(settlePullAfter(userId, pulledBefore));
 
     std::optional<CodeMessage> result;
     hub->unbindDeviceWithId(deviceId, [&](int code, const std::string& msg) { result = CodeMessage { code, msg }; });

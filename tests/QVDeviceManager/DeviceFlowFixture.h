@@ -77,8 +77,18 @@ protected:
         NSUserDefaults::standardUserDefaults().setObject(Value(account.accessToken), "vk_token");
         hub->loginWithUserId(std::to_string(account.userId));
         // The login's own pull lands before the test goes on.
-        settle([&] { return !NSUserDefaults::standardUserDefaults().objectForKey("VeMar" + std::to_string(account.userId)).is_null(); }, 5);
+        settle([&] { return !lastPullMark(account.userId).is_null(); }, 5);
         return account.userId;
+    }
+
+    // What the hub stores when a pull from the server lands; it changes with every pull.
+    static Value lastPullMark(std::int64_t user) { return NSUserDefaults::standardUserDefaults().objectForKey("VeMar" + std::to_string(user)); }
+
+    // The hub pulls after every bind. Tests let that pull land before they change anything
+    // else, so it cannot bring back an older state afterwards.
+    bool settlePullAfter(std::int64_t user, const Value& markBefore)
+    {
+        return settle([&] { return lastPullMark(user) != markBefore; }, 5);
     }
 
     QVLocalDataHelper& store() { return hub->localDataHelper(); }
