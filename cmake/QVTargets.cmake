@@ -13,14 +13,17 @@ function(qv_library target)
     target_precompile_headers(${target} PRIVATE ${QV_PRECOMPILED_HEADERS})
 endfunction()
 
-# qv_test_suite(<target> SOURCES ... LIBS ...)
+# qv_test_suite(<target> SOURCES ... LIBS ... [TIMEOUT seconds, 300 by default])
 # A GoogleTest program whose cases CTest runs one process per test, each with its own app home.
 function(qv_test_suite target)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 300)
+    endif()
     add_executable(${target} ${ARG_SOURCES})
     target_link_libraries(${target} PRIVATE qv_test_support ${ARG_LIBS} GTest::gtest GTest::gmock)
     target_precompile_headers(${target} PRIVATE ${QV_PRECOMPILED_HEADERS} <gtest/gtest.h>)
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${ARG_TIMEOUT}
         ENVIRONMENT "QV_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
 
