@@ -3,6 +3,7 @@
 #include "JXBluetooth/JXBluetooth.h"
 #include "JXBluetooth/JXLogger.h"
 #include "QVAuthorization/Public/QVAuthorization.h"
+#include "QVBluetoothUIClasses.h"
 #include "QVBluetoothUIManager.h"
 #include "QVDeviceManager/Core/QVDeviceManager.h"
 #include "QVDeviceManager/Utils/JXLoganManager.h"
@@ -30,6 +31,7 @@ std::shared_ptr<QVBluetoothUIConfig> QVBluetoothUI::config()
 
 void QVBluetoothUI::initWithConfig(std::shared_ptr<QVBluetoothUIConfig> config)
 {
+    registerQVBluetoothUIClasses();
     static std::once_flag s_once;
     std::call_once(s_once, [&] {
         {

@@ -8,4 +8,4 @@ list(APPEND QV_DEVICE_MANAGER_SOURCES
     Utils/NSObject+JXMultiDelegate.cpp
     Utils/QVDataUtil.cpp
 )
-list(APPEND QV_DEVICE_MANAGER_LIBS imp_JXBluetooth imp_Logan cls_QVNetwork cls_QVBluetoothUIKit)
+list(APPEND QV_DEVICE_MANAGER_LIBS imp_JXBluetooth imp_Logan cls_QVNetwork cls_QVBluetoothUIKitFoundation)

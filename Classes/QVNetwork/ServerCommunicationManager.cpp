@@ -3,9 +3,8 @@
 #include "QVNetwork/ProtocolSimulator.h"
 #include "QVNetwork/QVBaseRequest.h"
 #include "QVNetwork/QVBaseResponse.h"
-#include "QVNetwork/QVDMJsonResponse.h"
-#include "QVNetwork/QVJSonResponse.h"
 #include "QVNetwork/QVNetwokingURLCache.h"
+#include "QVNetwork/QVNetworkClasses.h"
 #include "QVNetwork/QVNetworkLog.h"
 #include "QVNetwork/QVReachability.h"
 #include "QVNetwork/QVServerHosts.h"
@@ -72,11 +71,7 @@ ServerCommunicationManager::ServerCommunicationManager()
 
 void ServerCommunicationManager::start()
 {
-    // The reply classes this library offers by name are registered by the client itself, so
-    // that every program using it has them without linking the library whole.
-    ClassRegistry::registerClass<QVBaseResponse>("QVBaseResponse");
-    ClassRegistry::registerClass<QVJSonResponse>("QVJSonResponse");
-    ClassRegistry::registerClass<QVDMJsonResponse>("QVDMJsonResponse");
+    registerQVNetworkClasses();
     NSNotificationCenter::defaultCenter().addObserver(sharedFrom(this), &ServerCommunicationManager::reachabilityChanged,
         QVReachability::kChangedNotification);
     addNetworkingStatusChange();

@@ -1,5 +1,6 @@
 #include "JXBluetooth/JXBluetooth.h"
 
+#include "JXBluetooth/JXBluetoothClasses.h"
 #include "JXBluetooth/JXDeviceManager.h"
 #include "JXBluetooth/JXLogger.h"
 
@@ -7,6 +8,7 @@
 
 void JXBluetooth::initWithAppId(const std::string& appKey)
 {
+    registerJXBluetoothClasses();
     static std::once_flag s_once;
     std::call_once(s_once, [&] { JXLogger::shareInstance().log("[JXBluetooth] init with app id " + appKey); });
 }

@@ -1,5 +1,6 @@
 #include "JXBluetooth/JXDeviceSettingClass.h"
 
+#include "JXBluetooth/JXBluetoothClasses.h"
 #include "JXBluetooth/JXK7SettingCustomScreenData.h"
 #include "JXBluetooth/JXK7SettingCustomSportHRSectionReminderData.h"
 #include "JXBluetooth/JXK7SettingDialTypeData.h"
@@ -21,28 +22,9 @@
 #include <string>
 #include <unordered_map>
 
-// Registered here rather than beside each class: whoever asks for a class by code links this
-// file, and with it every class it can answer.
-QV_REGISTER_CLASS(JXK7SettingCustomScreenData);
-QV_REGISTER_CLASS(JXK7SettingCustomSportHRSectionReminderData);
-QV_REGISTER_CLASS(JXK7SettingDialTypeData);
-QV_REGISTER_CLASS(JXK7SettingEncourageTargetData);
-QV_REGISTER_CLASS(JXK7SettingEventRemindData);
-QV_REGISTER_CLASS(JXK7SettingHRSectionData);
-QV_REGISTER_CLASS(JXK7SettingLanguageData);
-QV_REGISTER_CLASS(JXK7SettingMessageReminderData);
-QV_REGISTER_CLASS(JXK7SettingNightModeData);
-QV_REGISTER_CLASS(JXK7SettingNoDisturbData);
-QV_REGISTER_CLASS(JXK7SettingScreenDirectionData);
-QV_REGISTER_CLASS(JXK7SettingSedentaryReminderData);
-QV_REGISTER_CLASS(JXK7SettingSmartHRDetectionData);
-QV_REGISTER_CLASS(JXK7SettingSwimParamsData);
-QV_REGISTER_CLASS(JXK7SettingTimeModeData);
-QV_REGISTER_CLASS(JXK7SettingUnitData);
-QV_REGISTER_CLASS(JXK7SettingWristHabitData);
-
 const ClassInfo* jx_deviceSettingClass(unsigned settingType)
 {
+    registerJXBluetoothClasses();
     static const std::unordered_map<unsigned, std::string> s_classNames {
         { JXK7SettingSedentaryReminderData::kSettingType, "JXK7SettingSedentaryReminderData" },
         { JXK7SettingHRSectionData::kSettingType, "JXK7SettingHRSectionData" },

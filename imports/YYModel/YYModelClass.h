@@ -185,8 +185,3 @@ private:
     FromDictionaryHook m_fromDictionary;
     ToDictionaryHook m_toDictionary;
 };
-
-// Registers a model class's description at start-up, for classes that are only reached by
-// their dynamic type (made by name, or written through a base reference before any use).
-#define YY_MODEL_REGISTER(Class) \
-    [[maybe_unused]] static const bool QV_CONCAT(s_yyModelRegistered_, Class) = (YYModelClass<Class>::shared(), true)

@@ -1,9 +1,6 @@
 #include "coredata/NSManagedObject.h"
 
 #include "coredata/NSManagedObjectContext.h"
-#include "runtime/ClassRegistry.h"
-
-QV_REGISTER_CLASS(NSManagedObject);
 
 Value NSManagedObject::valueForKey(const std::string& key) const
 {

@@ -1,5 +1,6 @@
 #include "coredata/NSManagedObjectContext.h"
 
+#include "coredata/CoreDataClasses.h"
 #include "runtime/ClassRegistry.h"
 
 #include <algorithm>
@@ -22,6 +23,7 @@ void NSManagedObjectContext::setPersistentStoreCoordinator(std::shared_ptr<NSPer
 
 std::shared_ptr<NSManagedObject> NSManagedObjectContext::makeObject(const NSEntityDescription& entity)
 {
+    registerCoreDataClasses();
     std::shared_ptr<NSManagedObject> object;
     if (const auto* info = NSClassFromString(entity.managedObjectClassName()))
         object = std::dynamic_pointer_cast<NSManagedObject>(info->make());

@@ -10,9 +10,11 @@
 #include <typeindex>
 #include <unordered_map>
 
-// Look-up of classes by name. A class registers in one line in its .cpp:
-//     QV_REGISTER_CLASS(QVJSonResponse);
-// Libraries whose classes are only reached by name must be linked whole-archive.
+// Look-up of classes by name. Each library that has classes found by name owns one function,
+// register<Library>Classes() in <Library>Classes.cpp, that registers all of them once; the
+// library calls it from its own entry points, and a library that links it calls it from its own
+// function. Naming every class there is what makes the linker keep them: a static initialiser
+// beside each class would be dropped with its object file in programs that never reference it.
 class ClassInfo {
 public:
     using Factory = std::function<std::shared_ptr<NSObject>()>;
@@ -42,14 +44,13 @@ public:
     std::optional<std::string> nameOf(std::type_index type) const;
 
     template<typename T>
-    static bool registerClass(const std::string& name)
+    static void registerClass(const std::string& name)
     {
         ClassInfo::Factory factory;
         if constexpr (std::is_default_constructible_v<T>)
             factory = [] { return std::static_pointer_cast<NSObject>(std::make_shared<T>()); };
         shared().add(std::make_shared<ClassInfo>(name, std::type_index(typeid(T)), std::move(factory),
             [](const NSObject& object) { return dynamic_cast<const T*>(&object) != nullptr; }));
-        return true;
     }
 
 private:
@@ -60,8 +61,3 @@ private:
 
 // Null for a name nobody registered.
 const ClassInfo* NSClassFromString(const std::string& name);
-
-#define QV_CONCAT_INNER(a, b) a##b
-#define QV_CONCAT(a, b) QV_CONCAT_INNER(a, b)
-#define QV_REGISTER_CLASS(Class) \
-    [[maybe_unused]] static const bool QV_CONCAT(s_registered_, Class) = ClassRegistry::registerClass<Class>(#Class)

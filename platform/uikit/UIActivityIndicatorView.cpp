@@ -3,11 +3,8 @@
 #include "CABasicAnimation.h"
 #include "UIAppearance.h"
 #include "graphics/UIColor.h"
-#include "runtime/ClassRegistry.h"
 
 #include <numbers>
-
-QV_REGISTER_CLASS(UIActivityIndicatorView);
 
 namespace {
 

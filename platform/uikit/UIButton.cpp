@@ -6,12 +6,9 @@
 #include "graphics/UIColor.h"
 #include "graphics/UIFont.h"
 #include "graphics/UIImage.h"
-#include "runtime/ClassRegistry.h"
 
 #include <algorithm>
 #include <cmath>
-
-QV_REGISTER_CLASS(UIButton);
 
 namespace {
 

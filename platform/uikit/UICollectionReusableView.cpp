@@ -1,9 +1,6 @@
 #include "UICollectionReusableView.h"
 
 #include "UICollectionViewLayoutAttributes.h"
-#include "runtime/ClassRegistry.h"
-
-QV_REGISTER_CLASS(UICollectionReusableView);
 
 void UICollectionReusableView::takeLayoutAttributes(const UICollectionViewLayoutAttributes& attributes)
 {

@@ -1,9 +1,5 @@
 #include "UICollectionViewCell.h"
 
-#include "runtime/ClassRegistry.h"
-
-QV_REGISTER_CLASS(UICollectionViewCell);
-
 UICollectionViewCell::UICollectionViewCell(const CGRect& frame)
     : UICollectionReusableView(frame)
     , m_contentView(UIView::make(CGRect { CGPointZero, frame.size }))

@@ -2,11 +2,8 @@
 
 #include "UICollectionView.h"
 #include "UICollectionViewDelegateFlowLayout.h"
-#include "runtime/ClassRegistry.h"
 
 #include <algorithm>
-
-QV_REGISTER_CLASS(UICollectionViewFlowLayout);
 
 namespace {
 // Pinned headers and footers lie above the items.

@@ -1,9 +1,6 @@
 #include "UICollectionViewLayout.h"
 
 #include "UICollectionView.h"
-#include "runtime/ClassRegistry.h"
-
-QV_REGISTER_CLASS(UICollectionViewLayout);
 
 void UICollectionViewLayout::invalidateLayout()
 {

@@ -1,11 +1,7 @@
 #include "UICollectionViewLayoutAttributes.h"
 
-#include "runtime/ClassRegistry.h"
-
 #include <algorithm>
 #include <array>
-
-QV_REGISTER_CLASS(UICollectionViewLayoutAttributes);
 
 std::shared_ptr<UICollectionViewLayoutAttributes> UICollectionViewLayoutAttributes::layoutAttributesForCellWithIndexPath(const NSIndexPath& indexPath)
 {

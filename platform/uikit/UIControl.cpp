@@ -3,11 +3,8 @@
 #include "MainThread.h"
 #include "UIGestureRecognizer.h"
 #include "UITouch.h"
-#include "runtime/ClassRegistry.h"
 
 #include <algorithm>
-
-QV_REGISTER_CLASS(UIControl);
 
 void UIControl::addAction(ActionBlock action, UIControlEvents events)
 {

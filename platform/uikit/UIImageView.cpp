@@ -1,9 +1,6 @@
 #include "UIImageView.h"
 
 #include "graphics/UIImage.h"
-#include "runtime/ClassRegistry.h"
-
-QV_REGISTER_CLASS(UIImageView);
 
 namespace {
 

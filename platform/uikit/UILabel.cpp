@@ -3,12 +3,9 @@
 #include "graphics/NSMutableAttributedString.h"
 #include "graphics/UIColor.h"
 #include "graphics/UIFont.h"
-#include "runtime/ClassRegistry.h"
 
 #include <algorithm>
 #include <cmath>
-
-QV_REGISTER_CLASS(UILabel);
 
 namespace {
 

@@ -8,11 +8,8 @@
 #include "UIScreenEdgePanGestureRecognizer.h"
 #include "UITabBarController.h"
 #include "UIWindow.h"
-#include "runtime/ClassRegistry.h"
 
 #include <algorithm>
-
-QV_REGISTER_CLASS(UINavigationController);
 
 namespace {
 

@@ -4,11 +4,8 @@
 #include "UIPickerViewColumn.h"
 #include "graphics/UIColor.h"
 #include "graphics/UIFont.h"
-#include "runtime/ClassRegistry.h"
 
 #include <algorithm>
-
-QV_REGISTER_CLASS(UIPickerView);
 
 namespace {
 constexpr CGFloat kLineThickness = 0.5;

@@ -1,12 +1,9 @@
 #include "UIScrollView.h"
 
 #include "UIPanGestureRecognizer.h"
-#include "runtime/ClassRegistry.h"
 
 #include <algorithm>
 #include <cmath>
-
-QV_REGISTER_CLASS(UIScrollView);
 
 namespace {
 

@@ -2,9 +2,6 @@
 
 #include "UITouch.h"
 #include "graphics/UIColor.h"
-#include "runtime/ClassRegistry.h"
-
-QV_REGISTER_CLASS(UISwitch);
 
 namespace {
 

@@ -5,11 +5,8 @@
 #include "UINavigationController.h"
 #include "UIScreen.h"
 #include "UITabBar.h"
-#include "runtime/ClassRegistry.h"
 
 #include <algorithm>
-
-QV_REGISTER_CLASS(UITabBarController);
 
 const std::shared_ptr<UITabBar>& UITabBarController::tabBar()
 {

@@ -13,8 +13,6 @@
 #include <algorithm>
 #include <cmath>
 
-QV_REGISTER_CLASS(UITableView);
-
 namespace {
 
 constexpr CGFloat kPlainSectionHeaderHeight = 28;

@@ -2,11 +2,8 @@
 
 #include "UIImageView.h"
 #include "graphics/UIImage.h"
-#include "runtime/ClassRegistry.h"
 
 #include <algorithm>
-
-QV_REGISTER_CLASS(UITableViewCellEditControl);
 
 namespace {
 constexpr CGFloat kMarkSize = 22;

@@ -5,11 +5,8 @@
 #include "foundation/NSString.h"
 #include "graphics/UIColor.h"
 #include "graphics/UIFont.h"
-#include "runtime/ClassRegistry.h"
 
 #include <algorithm>
-
-QV_REGISTER_CLASS(UITextView);
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "MainThread.h"
 #include "UIGestureRecognizer.h"
+#include "UIKitClasses.h"
 #include "UIMotionEffect.h"
 #include "UIScreen.h"
 #include "UIViewAnimationBlock.h"
@@ -9,14 +10,11 @@
 #include "UIWindow.h"
 #include "ViewRenderer.h"
 #include "graphics/UIColor.h"
-#include "runtime/ClassRegistry.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
-
-QV_REGISTER_CLASS(UIView);
 
 namespace {
 
@@ -63,6 +61,7 @@ UIView::UIView(const CGRect& frame)
 UIView::UIView(const CGRect& frame, std::shared_ptr<CALayer> layer)
     : m_layer(layer ? std::move(layer) : CALayer::layer())
 {
+    registerUIKitClasses();
     m_layer->setFrame(frame);
     m_layer->setDelegate(this);
 }

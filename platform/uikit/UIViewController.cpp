@@ -8,11 +8,8 @@
 #include "UITabBarController.h"
 #include "UIViewControllerAnimatedTransitioning.h"
 #include "UIWindow.h"
-#include "runtime/ClassRegistry.h"
 
 #include <algorithm>
-
-QV_REGISTER_CLASS(UIViewController);
 
 UIViewController::UIViewController() = default;
 

@@ -1,9 +1,6 @@
 #include "UIVisualEffectView.h"
 
 #include "UIVisualEffect.h"
-#include "runtime/ClassRegistry.h"
-
-QV_REGISTER_CLASS(UIVisualEffectView);
 
 std::shared_ptr<UIVisualEffectView> UIVisualEffectView::initWithEffect(std::shared_ptr<UIVisualEffect> effect)
 {

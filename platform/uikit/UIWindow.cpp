@@ -5,11 +5,8 @@
 #include "UIGestureEnvironment.h"
 #include "UIScreen.h"
 #include "UIViewController.h"
-#include "runtime/ClassRegistry.h"
 
 #include <algorithm>
-
-QV_REGISTER_CLASS(UIWindow);
 
 namespace {
 

@@ -26,13 +26,11 @@ public:
         throw std::runtime_error("no field");
     }
 };
-QV_REGISTER_CLASS(ThrowingResponse);
 
 class InvalidResponse : public QVJSonResponse {
 public:
     bool checkParsingVadility() const override { return false; }
 };
-QV_REGISTER_CLASS(InvalidResponse);
 
 struct Outcome {
     bool completed { false };
@@ -64,6 +62,8 @@ protected:
     void SetUp() override
     {
         ServerClientFixture::SetUp();
+        ClassRegistry::registerClass<ThrowingResponse>("ThrowingResponse");
+        ClassRegistry::registerClass<InvalidResponse>("InvalidResponse");
         // Names whose entries lack a response class or name the test classes.
         auto path = NSHomeDirectory() + "/test-protocols.plist";
         auto url = std::string("%@") + "/sessions-rest/user/reportTimezone";

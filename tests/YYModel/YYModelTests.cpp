@@ -352,11 +352,17 @@ void yy_modelDescribe(YYModelClass<DialTypeData>& model)
     model.modelCustomPropertyMapper({ { "dialType", "type" } });
 }
 
-QV_REGISTER_CLASS(NoDisturbData);
-YY_MODEL_REGISTER(NoDisturbData);
+// A class reached only through its base or by name is described before any use, as a library's
+// registration function does.
+void registerTestClasses()
+{
+    ClassRegistry::registerClass<NoDisturbData>("NoDisturbData");
+    YYModelClass<NoDisturbData>::shared();
+}
 
 TEST(YYModel, SubclassInheritsPropertiesAndRulesAndIsWrittenAsItsDynamicClass)
 {
+    registerTestClasses();
     auto setting = std::make_shared<NoDisturbData>();
     setting->setEnable(true);
     setting->dataId = "d1";
@@ -374,6 +380,7 @@ TEST(YYModel, SubclassInheritsPropertiesAndRulesAndIsWrittenAsItsDynamicClass)
 
 TEST(YYModel, FillsAnObjectOfAClassFoundByName)
 {
+    registerTestClasses();
     const ClassInfo* modelClass = NSClassFromString("NoDisturbData");
     ASSERT_TRUE(modelClass);
     std::shared_ptr<NSObject> object = yy_modelWithJSON(*modelClass, Value { { "isOpen", true }, { "isRaise", true }, { "cmd", 9 } });

@@ -15,7 +15,6 @@ class Device : public NSManagedObject {
 public:
     std::string mac() const { return stringForKey("mac").value_or(""); }
 };
-QV_REGISTER_CLASS(Device);
 
 const char* kModelV1 = R"({ "entities": [
     { "name": "Device", "class": "Device",
@@ -32,7 +31,11 @@ class CoreDataTest : public testing::Test {
 protected:
     std::filesystem::path m_folder = std::filesystem::path(std::getenv("QV_HOME")) / "store";
 
-    void SetUp() override { std::filesystem::create_directories(m_folder / "bundle"); }
+    void SetUp() override
+    {
+        ClassRegistry::registerClass<Device>("Device");
+        std::filesystem::create_directories(m_folder / "bundle");
+    }
 
     std::shared_ptr<NSManagedObjectModel> model(const char* text)
     {

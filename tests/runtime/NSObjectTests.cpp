@@ -9,13 +9,17 @@ class Animal : public NSObject { };
 class Dog : public Animal { };
 class Stone { };
 
-QV_REGISTER_CLASS(Animal);
-QV_REGISTER_CLASS(Dog);
+void registerTestClasses()
+{
+    ClassRegistry::registerClass<Animal>("Animal");
+    ClassRegistry::registerClass<Dog>("Dog");
+}
 
 }
 
 TEST(ClassRegistry, FindsRegisteredClassesAndMakesInstances)
 {
+    registerTestClasses();
     auto* info = NSClassFromString("Dog");
     ASSERT_NE(info, nullptr);
     auto object = info->make();

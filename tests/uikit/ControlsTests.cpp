@@ -31,7 +31,6 @@ std::shared_ptr<UIImage> imageOfSize(CGSize size)
 // A container class that appearance proxies can name.
 class ProgressPanel : public UIView {
 };
-QV_REGISTER_CLASS(ProgressPanel);
 
 } // namespace
 
@@ -138,6 +137,7 @@ TEST(Controls, ActivityIndicatorsTakeAnAppearanceColourInsideTheirContainer)
 {
     auto window = UIWindow::make();
     window->makeKeyAndVisible();
+    ClassRegistry::registerClass<ProgressPanel>("ProgressPanel");
     UIAppearance::appearance("UIActivityIndicatorView", "ProgressPanel").setValue("color", UIColor::redColor());
     auto panel = std::make_shared<ProgressPanel>();
     auto inside = UIActivityIndicatorView::initWithActivityIndicatorStyle(UIActivityIndicatorViewStyle::Large);

@@ -1,9 +1,5 @@
 #include "QVAuthorization/Framework/QVAccountAuthorizeResponse.h"
 
-#include "runtime/ClassRegistry.h"
-
-QV_REGISTER_CLASS(QVAccountAuthorizeResponse);
-
 namespace {
 
 std::optional<std::string> text(const Value& payload, const char* key)

@@ -6,6 +6,7 @@
 #include "QVAuthorization/Framework/QVNewAccountAuthorizeRequest.h"
 #include "QVAuthorization/Framework/QVReportTimezoneRequest.h"
 #include "QVAuthorization/Public/QVAuthAccountService.h"
+#include "QVAuthorization/QVAuthorizationClasses.h"
 #include "QVNetwork/QVLoadProtocolPlist.h"
 #include "QVNetwork/RequestMap.h"
 #include "QVNetwork/ServerCommunicationManager.h"
@@ -42,6 +43,7 @@ QVAuthorization& QVAuthorization::sharedInstance()
 
 QVAuthorization::QVAuthorization()
 {
+    registerQVAuthorizationClasses();
     RequestMap::shareInstance().addProtocolWithFilePath(QVLoadProtocolPlist::pathForList("QVAuthorization", "Protocols/QVAuthorizationProtocols", true));
 }
 

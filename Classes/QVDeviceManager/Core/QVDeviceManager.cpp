@@ -6,6 +6,7 @@
 #include "QVDeviceManager/Interface/DB/CoreData/QVLocalDataHelper.h"
 #include "QVDeviceManager/Interface/DeviceManager/jxReceiveDataManager.h"
 #include "QVDeviceManager/Interface/Model/QVDevice.h"
+#include "QVDeviceManager/QVDeviceManagerClasses.h"
 #include "QVDeviceManager/Utils/NSObject+JXMultiDelegate.h"
 #include "QVNetwork/QVLoadProtocolPlist.h"
 #include "dispatch/RunLoop.h"
@@ -32,6 +33,7 @@ void runOnMainSync(const std::function<void()>& block)
 std::shared_ptr<QVDeviceManager> QVDeviceManager::shareInstance()
 {
     static auto* instance = [] {
+        registerQVDeviceManagerClasses();
         auto manager = std::make_shared<QVDeviceManager>();
         manager->init();
         return new std::shared_ptr<QVDeviceManager>(std::move(manager));

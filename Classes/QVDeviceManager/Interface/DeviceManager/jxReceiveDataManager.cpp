@@ -4,6 +4,7 @@
 #include "QVDeviceManager/Interface/DeviceManager/bloodPressure/QVBloodPressureSyncDataManager.h"
 #include "QVDeviceManager/Interface/DeviceManager/bracelet/QVBraceletSyncDataManager.h"
 #include "QVDeviceManager/Interface/DeviceManager/scales/QVScalesSyncDataManager.h"
+#include "QVDeviceManager/QVDeviceManagerClasses.h"
 #include "QVDeviceManager/Utils/QVDataUtil.h"
 
 #include <set>
@@ -54,6 +55,7 @@ std::shared_ptr<jxReceiveDataManager> jxReceiveDataManager::shareInstance()
 jxReceiveDataManager::jxReceiveDataManager(std::optional<std::string> databasePath)
     : m_db(std::make_unique<jxReceiveDataSqlite>(std::move(databasePath)))
 {
+    registerQVDeviceManagerClasses();
     m_db->jxCreateDB();
 }
 

@@ -6,10 +6,14 @@
 #include "foundation/NSFileManager.h"
 #include "foundation/NSPathUtilities.h"
 #include "foundation/NSString.h"
+#include "QVDeviceManager/QVDeviceManagerClasses.h"
 
 CoreDataManager& CoreDataManager::sharedManager()
 {
-    static auto* manager = new CoreDataManager;
+    static auto* manager = [] {
+        registerQVDeviceManagerClasses();
+        return new CoreDataManager;
+    }();
     return *manager;
 }
 

@@ -2,11 +2,8 @@
 
 #include "QVDeviceManager/Interface/Model/ProductProperties.h"
 #include "YYModel/NSObject+YYModel.h"
-#include "runtime/ClassRegistry.h"
 
 #include <algorithm>
-
-QV_REGISTER_CLASS(Device);
 
 int Device::deviceType() const
 {

@@ -3,26 +3,6 @@
 #include "YYModel/NSObject+YYModel.h"
 #include "foundation/NSString.h"
 #include "foundation/NSUUID.h"
-#include "runtime/ClassRegistry.h"
-
-QV_REGISTER_CLASS(QVReceiveData);
-YY_MODEL_REGISTER(QVReceiveData);
-QV_REGISTER_CLASS(WalkingData);
-YY_MODEL_REGISTER(WalkingData);
-QV_REGISTER_CLASS(SleepingData);
-YY_MODEL_REGISTER(SleepingData);
-QV_REGISTER_CLASS(HeartRateData);
-YY_MODEL_REGISTER(HeartRateData);
-QV_REGISTER_CLASS(QVBaseSportData);
-YY_MODEL_REGISTER(QVBaseSportData);
-QV_REGISTER_CLASS(RunningCaloriesData);
-YY_MODEL_REGISTER(RunningCaloriesData);
-QV_REGISTER_CLASS(WeightData);
-YY_MODEL_REGISTER(WeightData);
-QV_REGISTER_CLASS(QVBloodPressureData);
-YY_MODEL_REGISTER(QVBloodPressureData);
-QV_REGISTER_CLASS(SportStateData);
-YY_MODEL_REGISTER(SportStateData);
 
 QVReceiveData::QVReceiveData()
     : dataId(lowercaseString(stringByReplacingOccurrencesOfString(NSUUID().UUIDString(), "-", "")))
