@@ -4,6 +4,7 @@
 #include "Network/QVBluetoothUIRequestManager.h"
 #include "QVBluetoothUIUIConfig.h"
 #include "QVNetwork/QVBaseResponse.h"
+#include "QVNetwork/QVReplyEnvelope.h"
 #include "WebView/QVWStaticUrlManager.h"
 #include "WebView/WebViewController/QVWWebViewController.h"
 #include "foundation/Data.h"
@@ -68,8 +69,7 @@ void QVBluetoothUIManager::saveTenantConfig(const std::optional<std::string>& pa
 void QVBluetoothUIManager::updateUserInfo(const QVBluetoothUIUserInfo& userInfo, std::function<void(int result)> completion)
 {
     QVBluetoothUIRequestManager::shareInstance().requestUpdateUserInfo(userInfo, [completion](const std::shared_ptr<QVBaseResponse>& response) {
-        bool accepted = response && response->data().is_object() && response->data().contains("code")
-            && integerValue(response->data()["code"]) == 200;
+        bool accepted = response && QVReplyEnvelope(response->data()).isSuccess();
         if (completion)
             completion(accepted ? 0 : 1);
     });

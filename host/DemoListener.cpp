@@ -2,13 +2,7 @@
 
 #include "QVDeviceManager/Interface/Model/QVDevice.h"
 
-void DemoListener::onBluetoothStateChange(int state)
-{
-    std::lock_guard lock(m_mutex);
-    m_bluetoothState = state;
-}
-
-void DemoListener::device(const std::shared_ptr<QVDevice>& device, unsigned state, int code, const std::string& message)
+void DemoListener::device(const std::shared_ptr<QVDevice>& device, QVDeviceBindState state, int code, const std::string& message)
 {
     std::lock_guard lock(m_mutex);
     m_bindEvents.push_back({ device ? device->mac() : std::string(), state, code, message });
@@ -18,12 +12,6 @@ void DemoListener::deviceDidReceiveMeasurementDatas(const std::vector<std::share
 {
     std::lock_guard lock(m_mutex);
     m_uploads.push_back({ dataType, records.size() });
-}
-
-int DemoListener::bluetoothState() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_bluetoothState;
 }
 
 std::vector<DemoListener::BindEvent> DemoListener::bindEvents() const

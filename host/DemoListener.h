@@ -12,7 +12,7 @@ class DemoListener : public QVDeviceManagerDelegate {
 public:
     struct BindEvent {
         std::string mac;
-        unsigned state;
+        QVDeviceBindState state;
         int code;
         std::string message;
     };
@@ -21,18 +21,15 @@ public:
         std::size_t records;
     };
 
-    void onBluetoothStateChange(int state) override;
-    void device(const std::shared_ptr<QVDevice>& device, unsigned state, int code, const std::string& message) override;
+    void device(const std::shared_ptr<QVDevice>& device, QVDeviceBindState state, int code, const std::string& message) override;
     void deviceDidReceiveMeasurementDatas(const std::vector<std::shared_ptr<QVReceiveData>>& records, unsigned dataType) override;
 
-    int bluetoothState() const;
     std::vector<BindEvent> bindEvents() const;
     std::vector<Upload> uploads() const;
     void clearBindEvents();
 
 private:
     mutable std::mutex m_mutex;
-    int m_bluetoothState { -1 };
     std::vector<BindEvent> m_bindEvents;
     std::vector<Upload> m_uploads;
 };

@@ -69,13 +69,6 @@ JXVirtualDeviceConfig simulatedDevice(unsigned type, const char* model, const ch
     return config;
 }
 
-// What the hub tells listeners of a binding.
-constexpr unsigned kBindCodeWrong = 1;
-constexpr unsigned kBindBound = 2;
-constexpr unsigned kBindFailed = 3;
-// No ending heard yet.
-constexpr unsigned kBindQuiet = ~0u;
-
 std::string joined(const std::vector<std::string>& parts, const char* separator = ", ")
 {
     std::string text;
@@ -289,7 +282,7 @@ DemoScenario::Outcome DemoScenario::search()
 }
 
 std::vector<std::string> DemoScenario::pair(const std::string& mac, const std::function<std::optional<std::string>(int attempt)>& codeFor,
-    unsigned* endState)
+    std::optional<QVDeviceBindState>* endState)
 {
     auto hub = QVDeviceManager::shareInstance();
     auto device = m_found.at(mac);
@@ -298,25 +291,25 @@ std::vector<std::string> DemoScenario::pair(const std::string& mac, const std::f
     std::vector<std::string> heard;
     std::size_t handled = 0;
     int attempt = 0;
-    *endState = kBindQuiet;
-    while (*endState == kBindQuiet) {
+    endState->reset();
+    while (!*endState) {
         if (!m_pacer.waitFor([&] { return m_listener->bindEvents().size() > handled; }, 20)) {
             heard.push_back("no answer");
             break;
         }
         auto events = m_listener->bindEvents();
-        for (; handled < events.size() && *endState == kBindQuiet; ++handled) {
+        for (; handled < events.size() && !*endState; ++handled) {
             const auto& event = events[handled];
-            if (event.state == kBindBound || event.state == kBindFailed) {
+            if (event.state == QVDeviceBindState::Bound || event.state == QVDeviceBindState::Failed) {
                 *endState = event.state;
-                heard.push_back(event.state == kBindBound ? "bound" : "failed (" + std::to_string(event.code) + " " + event.message + ")");
+                heard.push_back(event.state == QVDeviceBindState::Bound ? "bound" : "failed (" + std::to_string(event.code) + " " + event.message + ")");
                 continue;
             }
-            heard.push_back(event.state == kBindCodeWrong ? "code refused" : "code asked");
+            heard.push_back(event.state == QVDeviceBindState::RandomCodeWrong ? "code refused" : "code asked");
             auto code = codeFor(attempt++);
             if (!code) {
                 heard.push_back("no code to type");
-                *endState = kBindFailed;
+                *endState = QVDeviceBindState::Failed;
                 continue;
             }
             hub->inputCode(*code, device);
@@ -329,7 +322,7 @@ std::vector<std::string> DemoScenario::pair(const std::string& mac, const std::f
 DemoScenario::Outcome DemoScenario::bindWristband()
 {
     // The user first mistypes the code the wristband shows, then types it right.
-    unsigned end = kBindQuiet;
+    std::optional<QVDeviceBindState> end;
     auto heard = pair(
         kWristbandMac,
         [](int attempt) -> std::optional<std::string> {
@@ -342,7 +335,7 @@ DemoScenario::Outcome DemoScenario::bindWristband()
             return wrong == *shown ? wrong + "0" : wrong;
         },
         &end);
-    return { end == kBindBound, joined(heard, " → ") };
+    return { end == QVDeviceBindState::Bound, joined(heard, " → ") };
 }
 
 DemoScenario::Outcome DemoScenario::bindMonitor()
@@ -363,13 +356,13 @@ DemoScenario::Outcome DemoScenario::bindMonitor()
 
 DemoScenario::Outcome DemoScenario::bindWithoutCode(const std::string& mac)
 {
-    unsigned end = kBindQuiet;
+    std::optional<QVDeviceBindState> end;
     auto heard = pair(mac, [](int) { return std::optional<std::string>(); }, &end);
     auto deviceId = JXSimulator::registeredDeviceId(mac);
     std::string detail = joined(heard, " → ");
     if (deviceId)
         detail += ", registered as " + *deviceId;
-    return { end == kBindBound, detail };
+    return { end == QVDeviceBindState::Bound, detail };
 }
 
 DemoScenario::Outcome DemoScenario::listBoundDevices()

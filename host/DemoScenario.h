@@ -4,6 +4,7 @@
 #include "DemoPacer.h"
 #include "DemoReport.h"
 #include "DemoTour.h"
+#include "QVDeviceManager/Core/QVDeviceManagerDelegate.h"
 
 #include "JXBluetooth/JXVirtualDeviceConfig.h"
 #include "maker-server/MakerStore.h"
@@ -63,7 +64,7 @@ private:
     // Pairs the found device, typing codeFor(attempt) each time the device asks for a code;
     // what was heard and typed, in order. *endState is the bind state that ended it.
     std::vector<std::string> pair(const std::string& mac, const std::function<std::optional<std::string>(int attempt)>& codeFor,
-        unsigned* endState);
+        std::optional<QVDeviceBindState>* endState);
 
     Outcome startServer();
     Outcome configure();

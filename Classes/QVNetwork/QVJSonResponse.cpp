@@ -1,5 +1,6 @@
 #include "QVNetwork/QVJSonResponse.h"
 
+#include "QVNetwork/QVReplyEnvelope.h"
 #include "foundation/NSNotificationCenter.h"
 
 void QVJSonResponse::parse()
@@ -8,11 +9,11 @@ void QVJSonResponse::parse()
     const Value& envelope = data();
     if (envelope.is_null() || envelope.is_discarded())
         return;
-    m_datadict = valueForKey(envelope, "data");
-    auto code = static_cast<std::int32_t>(integerValue(valueForKey(envelope, "code")));
-    setStatusCode(code);
-    setRet(code == QVResponseRetSuccess ? QVResponseRetSuccess : QVResponseRetFailure);
-    setMsg(stringForKey(envelope, "msg").value_or(""));
-    if (ret() == QVResponseRetFailure && code == 401)
+    QVReplyEnvelope reply(envelope);
+    m_datadict = reply.data;
+    setStatusCode(reply.code);
+    setRet(reply.isSuccess() ? QVResponseRetSuccess : QVResponseRetFailure);
+    setMsg(reply.msg);
+    if (ret() == QVResponseRetFailure && reply.code == 401)
         NSNotificationCenter::defaultCenter().postNotificationName(kAppTokenInvalidNotification, this, Value(msg()));
 }

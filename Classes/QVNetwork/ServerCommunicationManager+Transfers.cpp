@@ -5,6 +5,7 @@
 #include "QVNetwork/QVBaseRequest.h"
 #include "QVNetwork/QVBaseResponse.h"
 #include "QVNetwork/QVNetworkLog.h"
+#include "QVNetwork/QVReplyEnvelope.h"
 #include "QVNetwork/ServerCommunicationEventsDelegate.h"
 #include "foundation/NSFileManager.h"
 #include "foundation/NSPathUtilities.h"
@@ -17,30 +18,12 @@
 namespace {
 
 constexpr const char* kUploadContentType = "application/json;text/json;text/javascript;text/html;text/plain;charset=UTF-8";
-constexpr const char* kNetworkMessage = "网络异常,请稍后再试";
 constexpr const char* kDownloadSucceeded = "下载成功";
 constexpr const char* kDownloadFailed = "下载失败";
 
-Value jsonOf(const std::optional<Data>& data)
-{
-    if (!data)
-        return Value();
-    return parseJSON(data->view()).value_or(Value());
-}
-
-long envelopeCode(const Value& json)
-{
-    return json.is_object() ? static_cast<long>(integerValue(valueForKey(json, "code"))) : 0;
-}
-
-std::string envelopeMessage(const Value& json)
-{
-    return stringForKey(json, "msg").value_or("");
-}
-
 std::shared_ptr<NSError> networkError(const std::string& domain, long code)
 {
-    return NSError::errorWithDomain(domain, code, Value { { NSLocalizedDescriptionKey, kNetworkMessage } });
+    return NSError::errorWithDomain(domain, code, Value { { NSLocalizedDescriptionKey, ServerCommunicationManager::kNetworkMessage } });
 }
 
 // A transfer fails on an HTTP error status too: the body is then an error page, not the file.
@@ -94,7 +77,7 @@ std::shared_ptr<QVBaseResponse> ServerCommunicationManager::transferResponse(con
         failed = true;
         return response;
     }
-    auto response = responseFromRequest(request, jsonOf(data));
+    auto response = responseFromRequest(request, QVReplyEnvelope::parse(data));
     failed = response->ret() == QVResponseRetSuccess && !response->checkParsingVadility();
     if (failed) {
         markInvalidData(*response);
@@ -217,9 +200,9 @@ std::string ServerCommunicationManager::uploadFileWithUrl(const std::string& url
                         failure(networkError(error->domain(), error->code()));
                     return;
                 }
-                auto json = jsonOf(data);
+                QVReplyEnvelope envelope(QVReplyEnvelope::parse(data));
                 if (success)
-                    success(envelopeCode(json), envelopeMessage(json), valueForKey(json, "data"));
+                    success(envelope.code, envelope.msg, envelope.data);
             });
         self->setProgressBlock(task->taskIdentifier(), progress);
         self->cacheTask(task, requestId);
@@ -259,9 +242,9 @@ std::string ServerCommunicationManager::uploadFileWithRequest(const std::shared_
                     failure(nullptr, response->nsError());
                 return;
             }
-            auto json = response->data();
+            QVReplyEnvelope envelope(response->data());
             if (success)
-                success(envelopeCode(json), envelopeMessage(json), valueForKey(json, "data"));
+                success(envelope.code, envelope.msg, envelope.data);
         });
     setProgressBlock(task->taskIdentifier(), std::move(progress));
     cacheTask(task, requestId);

@@ -7,6 +7,7 @@
 #include "QVNetwork/QVNetworkClasses.h"
 #include "QVNetwork/QVNetworkLog.h"
 #include "QVNetwork/QVReachability.h"
+#include "QVNetwork/QVReplyEnvelope.h"
 #include "QVNetwork/QVServerHosts.h"
 #include "QVNetwork/RequestMap.h"
 #include "QVNetwork/ServerCommunicationDelegate.h"
@@ -24,32 +25,8 @@ namespace {
 
 constexpr const char* kJsonContentType = "application/json;charset=UTF-8";
 constexpr const char* kTimedOutMessage = "网络链接超时";
-constexpr const char* kNetworkMessage = "网络异常,请稍后再试";
 constexpr const char* kInvalidDataMessage = "数据异常";
 constexpr int kTransferConcurrency = 5;
-
-// The envelope's code, message and payload; a reply that is not an object has none of them.
-struct Envelope {
-    long code { 0 };
-    std::string msg;
-    Value data;
-
-    explicit Envelope(const Value& json)
-    {
-        if (!json.is_object())
-            return;
-        code = static_cast<long>(integerValue(valueForKey(json, "code")));
-        msg = stringForKey(json, "msg").value_or("");
-        data = valueForKey(json, "data");
-    }
-};
-
-Value jsonOf(const std::optional<Data>& data)
-{
-    if (!data)
-        return Value();
-    return parseJSON(data->view()).value_or(Value());
-}
 
 } // namespace
 
@@ -351,7 +328,7 @@ void ServerCommunicationManager::setUpErrorMessageToResponse(QVBaseResponse& res
     long errorCode = error ? error->code() : 0;
     response.setRet(QVResponseRetFailure);
     QVServerErrorType type = QVServerErrorType::Transport;
-    std::string message = kNetworkMessage;
+    std::string message = ServerCommunicationManager::kNetworkMessage;
     if (statusCode == 408 || statusCode == 504 || errorCode == NSURLErrorTimedOut) {
         type = QVServerErrorType::TimedOut;
         message = kTimedOutMessage;
@@ -468,7 +445,7 @@ std::string ServerCommunicationManager::send(const std::shared_ptr<QVBaseRequest
             if (error)
                 self->failBlocks(request, error, failure);
             else
-                self->replyBlocks(request, url, jsonOf(data), complete, failure);
+                self->replyBlocks(request, url, QVReplyEnvelope::parse(data), complete, failure);
         });
     cacheTask(task, requestId);
     task->resume();
@@ -486,7 +463,7 @@ void ServerCommunicationManager::replyBlocks(const std::shared_ptr<QVBaseRequest
     const QVResponseBlock& complete, const QVResponseBlock& failure)
 {
     // Stored before the caller hears of the reply, so a request it sends next can find it.
-    if (request->needsCacheResponse() && json.is_object() && json.contains("code") && integerValue(json["code"]) == 200)
+    if (request->needsCacheResponse() && QVReplyEnvelope(json).isSuccess())
         QVNetwokingURLCache::shareInstance().cacheResourcesFromThisURL(url, json);
     auto response = responseFromRequest(request, json);
     if (response->ret() != QVResponseRetSuccess || response->checkParsingVadility()) {
@@ -536,7 +513,7 @@ std::string ServerCommunicationManager::sendRequestCompleteFailure(const std::sh
         [complete](const std::shared_ptr<NSURLSessionTask>&, const std::shared_ptr<QVBaseResponse>& response) {
             if (!complete)
                 return;
-            Envelope envelope(response->data());
+            QVReplyEnvelope envelope(response->data());
             complete(envelope.code, envelope.msg, envelope.data);
         },
         [failure](const std::shared_ptr<NSURLSessionTask>&, const std::shared_ptr<QVBaseResponse>& response) {
@@ -573,7 +550,7 @@ std::string ServerCommunicationManager::sendRequest(const std::shared_ptr<QVBase
                 self->asyncBlock([self, request, error] { self->failDelegate(request, error); });
                 return;
             }
-            self->asyncBlock([self, request, json = jsonOf(data)] { self->replyDelegate(request, json); });
+            self->asyncBlock([self, request, json = QVReplyEnvelope::parse(data)] { self->replyDelegate(request, json); });
         });
     cacheTask(task, requestId);
     task->resume();

@@ -25,6 +25,8 @@ class ServerCommunicationManager : public NSObject, public ServerCommunicationPr
 public:
     static constexpr const char* kNetworkingStatusChangeNotification = "QVNetworkingStatusChangeNotification";
     static constexpr const char* kErrorDomain = "com.qvbluetoothui.ServerCommunicationManager";
+    // The description of every transport failure, sends and transfers alike.
+    static constexpr const char* kNetworkMessage = "网络异常,请稍后再试";
     static constexpr double kTimeoutInterval = 30;
 
     static std::shared_ptr<ServerCommunicationManager> GetServerCommunication();

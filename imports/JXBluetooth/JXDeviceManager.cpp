@@ -22,10 +22,10 @@ void JXDeviceManager::addDeviceTypes(const std::vector<unsigned>& deviceTypes)
     m_context.deviceTypes.insert(deviceTypes.begin(), deviceTypes.end());
 }
 
-int JXDeviceManager::state() const
+JXDeviceManagerState JXDeviceManager::state() const
 {
     std::lock_guard lock(m_context.mutex);
-    return static_cast<int>(m_context.poweredOn ? JXDeviceManagerState::PoweredOn : JXDeviceManagerState::PoweredOff);
+    return m_context.poweredOn ? JXDeviceManagerState::PoweredOn : JXDeviceManagerState::PoweredOff;
 }
 
 void JXDeviceManager::setDeviceManagerDelegate(std::weak_ptr<JXDeviceManagerDelegate> delegate)

@@ -18,7 +18,7 @@ public:
     void addDeviceTypes(const std::vector<unsigned>& deviceTypes);
 
     // JXDeviceManagerProtocol
-    int state() const override;
+    JXDeviceManagerState state() const override;
     void deleteAll() override;
     void setDevices(const Value& devices) override;
     void setDeviceManagerDelegate(std::weak_ptr<JXDeviceManagerDelegate> delegate) override;

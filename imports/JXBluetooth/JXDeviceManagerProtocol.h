@@ -57,8 +57,7 @@ public:
 
     virtual ~JXDeviceManagerProtocol() = default;
 
-    // A JXDeviceManagerState value.
-    virtual int state() const = 0;
+    virtual JXDeviceManagerState state() const = 0;
 
     // Forgets the monitored devices and drops their connections.
     virtual void deleteAll() = 0;

@@ -1,5 +1,7 @@
 #include "coredata/NSPersistentStoreCoordinator.h"
 
+#include "coredata/SQLiteStatement.h"
+
 #include <sqlite3.h>
 
 #include <map>
@@ -30,57 +32,14 @@ const char* columnType(NSAttributeType type)
     }
 }
 
-class Statement {
-public:
-    Statement(sqlite3* database, const std::string& sql)
-    {
-        m_status = sqlite3_prepare_v2(database, sql.c_str(), -1, &m_statement, nullptr);
-    }
-    ~Statement() { sqlite3_finalize(m_statement); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    bool ok() const { return m_status == SQLITE_OK; }
-    sqlite3_stmt* get() const { return m_statement; }
-
-    void bind(int index, const Value& value)
-    {
-        if (value.is_null())
-            sqlite3_bind_null(m_statement, index);
-        else if (value.is_boolean())
-            sqlite3_bind_int64(m_statement, index, value.get<bool>() ? 1 : 0);
-        else if (value.is_number_integer())
-            sqlite3_bind_int64(m_statement, index, value.get<sqlite3_int64>());
-        else if (value.is_number_float())
-            sqlite3_bind_double(m_statement, index, value.get<double>());
-        else if (value.is_string())
-            sqlite3_bind_text(m_statement, index, value.get_ref<const std::string&>().c_str(), -1, SQLITE_TRANSIENT);
-        else
-            sqlite3_bind_text(m_statement, index, value.dump().c_str(), -1, SQLITE_TRANSIENT);
-    }
-
-    Value column(int index, NSAttributeType type) const
-    {
-        switch (sqlite3_column_type(m_statement, index)) {
-        case SQLITE_INTEGER: {
-            auto number = sqlite3_column_int64(m_statement, index);
-            if (type == NSAttributeType::Boolean)
-                return Value(number != 0);
-            return Value(static_cast<long long>(number));
-        }
-        case SQLITE_FLOAT:
-            return Value(sqlite3_column_double(m_statement, index));
-        case SQLITE_TEXT:
-            return Value(std::string(reinterpret_cast<const char*>(sqlite3_column_text(m_statement, index)), sqlite3_column_bytes(m_statement, index)));
-        default:
-            return Value();
-        }
-    }
-
-private:
-    sqlite3_stmt* m_statement { nullptr };
-    int m_status;
-};
+// A stored integer of a Boolean attribute reads back as a bool.
+Value columnValue(const SQLiteStatement& statement, int index, NSAttributeType type)
+{
+    Value value = statement.column(index);
+    if (type == NSAttributeType::Boolean && value.is_number_integer())
+        return Value(value.get<long long>() != 0);
+    return value;
+}
 
 }
 
@@ -153,15 +112,15 @@ bool NSPersistentStoreCoordinator::prepareSchema(bool migrate, std::string& fail
     bool fresh = true;
     std::map<std::string, std::map<std::string, std::string>> existing;
     for (const auto& entity : m_model->entities()) {
-        Statement info(m_database, "PRAGMA table_info(" + quoted(entity.name()) + ")");
+        SQLiteStatement info(m_database, "PRAGMA table_info(" + quoted(entity.name()) + ")");
         if (!info.ok()) {
             failure = sqlite3_errmsg(m_database);
             execute("ROLLBACK");
             return false;
         }
         auto& columns = existing[entity.name()];
-        while (sqlite3_step(info.get()) == SQLITE_ROW) {
-            columns[reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 1))] = reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 2));
+        while (info.step() == SQLITE_ROW) {
+            columns[info.columnText(1)] = info.columnText(2);
             fresh = false;
         }
     }
@@ -222,7 +181,7 @@ std::optional<std::vector<NSPersistentStoreCoordinator::Row>> NSPersistentStoreC
     }
     sql += " ORDER BY Z_PK";
 
-    Statement statement(m_database, sql);
+    SQLiteStatement statement(m_database, sql);
     if (!statement.ok()) {
         if (error)
             *error = storeError(NSPersistentStoreOpenError, sqlite3_errmsg(m_database));
@@ -233,11 +192,11 @@ std::optional<std::vector<NSPersistentStoreCoordinator::Row>> NSPersistentStoreC
 
     std::vector<Row> rows;
     int status;
-    while ((status = sqlite3_step(statement.get())) == SQLITE_ROW) {
-        Row row { sqlite3_column_int64(statement.get(), 0), {} };
+    while ((status = statement.step()) == SQLITE_ROW) {
+        Row row { statement.columnInteger(0), {} };
         row.values.reserve(entity.attributes().size());
         for (std::size_t i = 0; i < entity.attributes().size(); ++i)
-            row.values.push_back(statement.column(static_cast<int>(i + 1), entity.attributes()[i].type));
+            row.values.push_back(columnValue(statement, static_cast<int>(i + 1), entity.attributes()[i].type));
         if (predicate && !condition) {
             bool matches = predicate->evaluate([&](const std::string& key) {
                 auto index = entity.indexOfAttribute(key);
@@ -275,8 +234,8 @@ bool NSPersistentStoreCoordinator::save(const std::vector<Change>& inserts, cons
         return fail();
 
     // Statements are prepared once per entity and reused for every row of the batch.
-    std::map<std::pair<const NSEntityDescription*, int>, std::unique_ptr<Statement>> statements;
-    auto statementFor = [&](const NSEntityDescription* entity, int kind) -> Statement* {
+    std::map<std::pair<const NSEntityDescription*, int>, std::unique_ptr<SQLiteStatement>> statements;
+    auto statementFor = [&](const NSEntityDescription* entity, int kind) -> SQLiteStatement* {
         auto& slot = statements[{ entity, kind }];
         if (!slot) {
             std::string sql;
@@ -297,24 +256,17 @@ bool NSPersistentStoreCoordinator::save(const std::vector<Change>& inserts, cons
             } else {
                 sql = "DELETE FROM " + quoted(entity->name()) + " WHERE Z_PK = ?";
             }
-            slot = std::make_unique<Statement>(m_database, sql);
+            slot = std::make_unique<SQLiteStatement>(m_database, sql);
         }
         return slot->ok() ? slot.get() : nullptr;
     };
-    auto run = [&](Statement* statement) {
-        int status = sqlite3_step(statement->get());
-        sqlite3_reset(statement->get());
-        sqlite3_clear_bindings(statement->get());
-        return status == SQLITE_DONE;
-    };
-
     for (const auto& change : inserts) {
         auto* statement = statementFor(change.entity, 0);
         if (!statement)
             return fail();
         for (std::size_t i = 0; i < change.values->size(); ++i)
             statement->bind(static_cast<int>(i + 1), (*change.values)[i]);
-        if (!run(statement))
+        if (!statement->runToCompletion())
             return fail();
         *change.primaryKey = sqlite3_last_insert_rowid(m_database);
     }
@@ -325,16 +277,16 @@ bool NSPersistentStoreCoordinator::save(const std::vector<Change>& inserts, cons
         std::size_t count = change.values->size();
         for (std::size_t i = 0; i < count; ++i)
             statement->bind(static_cast<int>(i + 1), (*change.values)[i]);
-        sqlite3_bind_int64(statement->get(), static_cast<int>(count + 1), *change.primaryKey);
-        if (!run(statement))
+        statement->bind(static_cast<int>(count + 1), static_cast<long long>(*change.primaryKey));
+        if (!statement->runToCompletion())
             return fail();
     }
     for (const auto& change : deletes) {
         auto* statement = statementFor(change.entity, 2);
         if (!statement)
             return fail();
-        sqlite3_bind_int64(statement->get(), 1, *change.primaryKey);
-        if (!run(statement))
+        statement->bind(1, static_cast<long long>(*change.primaryKey));
+        if (!statement->runToCompletion())
             return fail();
     }
     statements.clear();

@@ -1,5 +1,7 @@
 #include "foundation/NSString.h"
 
+#include "foundation/HexDigit.h"
+
 #include <algorithm>
 #include <memory>
 #include <unicode/brkiter.h>
@@ -259,15 +261,6 @@ std::optional<std::string> stringByAddingPercentEncodingWithAllowedCharacters(st
 
 std::optional<std::string> stringByRemovingPercentEncoding(std::string_view text)
 {
-    auto hexValue = [](char c) -> int {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    };
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -277,8 +270,8 @@ std::optional<std::string> stringByRemovingPercentEncoding(std::string_view text
         }
         if (i + 2 >= text.size())
             return std::nullopt;
-        int high = hexValue(text[i + 1]);
-        int low = hexValue(text[i + 2]);
+        int high = hexDigitValue(text[i + 1]);
+        int low = hexDigitValue(text[i + 2]);
         if (high < 0 || low < 0)
             return std::nullopt;
         out += static_cast<char>(high * 16 + low);

@@ -1,5 +1,6 @@
 #include "foundation/StringsTable.h"
 
+#include "foundation/HexDigit.h"
 #include "foundation/Unicode.h"
 
 namespace {
@@ -71,17 +72,6 @@ bool isUnquotedCharacter(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' || c == '/'
         || c == ':' || c == '.' || c == '-';
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 bool Parser::parse(std::map<std::string, std::string>& entries)
@@ -188,8 +178,8 @@ bool Parser::readEscape(std::string& out)
     case 'u': {
         char32_t unit = 0;
         int digits = 0;
-        for (; digits < 4 && !atEnd() && hexValue(peek()) >= 0; ++digits)
-            unit = unit * 16 + static_cast<char32_t>(hexValue(m_text[m_position++]));
+        for (; digits < 4 && !atEnd() && hexDigitValue(peek()) >= 0; ++digits)
+            unit = unit * 16 + static_cast<char32_t>(hexDigitValue(m_text[m_position++]));
         if (digits == 0)
             return fail("expected hex digits after \\U");
         // A high surrogate joins the low one that follows as its own \U escape.
@@ -199,8 +189,8 @@ bool Parser::readEscape(std::string& out)
             m_position += 2;
             char32_t low = 0;
             int lowDigits = 0;
-            for (; lowDigits < 4 && !atEnd() && hexValue(peek()) >= 0; ++lowDigits)
-                low = low * 16 + static_cast<char32_t>(hexValue(m_text[m_position++]));
+            for (; lowDigits < 4 && !atEnd() && hexDigitValue(peek()) >= 0; ++lowDigits)
+                low = low * 16 + static_cast<char32_t>(hexDigitValue(m_text[m_position++]));
             if (lowDigits == 4 && low >= 0xDC00 && low <= 0xDFFF) {
                 appendUTF8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
                 return true;

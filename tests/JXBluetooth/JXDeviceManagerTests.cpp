@@ -210,13 +210,13 @@ TEST_F(JXDeviceManagerTest, PowerSwitchReportsStateAndDropsAndRestoresLinks)
     connect(device(2, "AA:00:00:00:00:02"));
     JXSimulator::setPoweredOn(false);
     advance(0);
-    EXPECT_EQ(manager->state(), 4);
+    EXPECT_EQ(manager->state(), JXDeviceManagerState::PoweredOff);
     EXPECT_EQ(recorder->summary(), (std::vector<std::string> { "state 4", "connect 0" }));
 
     recorder->clear();
     JXSimulator::setPoweredOn(true);
     advance(0);
-    EXPECT_EQ(manager->state(), 5);
+    EXPECT_EQ(manager->state(), JXDeviceManagerState::PoweredOn);
     EXPECT_EQ(recorder->summary(), (std::vector<std::string> { "state 5", "connect 1" }));
     advance(2);
     EXPECT_EQ(recorder->summary(), (std::vector<std::string> { "state 5", "connect 1", "connect 2", "battery 80", "ready 0" }));

@@ -25,7 +25,7 @@ struct HubEvent {
 
 class HubRecorder : public QVDeviceManagerDelegate {
 public:
-    void onBluetoothStateChange(int state) override { record("state", nullptr, state); }
+    void onBluetoothStateChange(JXDeviceManagerState state) override { record("state", nullptr, static_cast<long long>(state)); }
     void deviceDidUpdateConnectStatus(const std::shared_ptr<QVDevice>& device) override { record("connect", device, 0); }
     void deviceDidUpdateBatteryStatus(const std::shared_ptr<QVDevice>& device) override { record("battery", device, 0); }
 

@@ -177,13 +177,13 @@ TEST_F(Facade, DelegatesGoToTheHub)
 {
     struct Listener : QVDeviceManagerDelegate {
         int states { 0 };
-        void onBluetoothStateChange(int) override { ++states; }
+        void onBluetoothStateChange(JXDeviceManagerState) override { ++states; }
     };
     auto listener = std::make_shared<Listener>();
     QVBluetoothUI::addDelegate(listener);
-    QVDeviceManager::shareInstance()->broadcast([](QVDeviceManagerDelegate& delegate) { delegate.onBluetoothStateChange(5); });
+    QVDeviceManager::shareInstance()->broadcast([](QVDeviceManagerDelegate& delegate) { delegate.onBluetoothStateChange(JXDeviceManagerState::PoweredOn); });
     QVBluetoothUI::removeDelegate(listener.get());
-    QVDeviceManager::shareInstance()->broadcast([](QVDeviceManagerDelegate& delegate) { delegate.onBluetoothStateChange(5); });
+    QVDeviceManager::shareInstance()->broadcast([](QVDeviceManagerDelegate& delegate) { delegate.onBluetoothStateChange(JXDeviceManagerState::PoweredOn); });
     EXPECT_EQ(listener->states, 1);
 }
 

@@ -55,14 +55,14 @@ protected:
         hub->pairDevice(device);
         auto ended = [&] {
             auto events = binds->events();
-            return events.size() > handled && (events.back().state == 2 || events.back().state == 3);
+            return events.size() > handled && (events.back().state == QVDeviceBindState::Bound || events.back().state == QVDeviceBindState::Failed);
         };
         while (!ended()) {
             if (!settle([&] { return binds->events().size() > handled; }, 1.5))
                 break;
             auto events = binds->events();
             for (; handled < events.size(); ++handled) {
-                if (events[handled].state > 1 || codes.empty())
+                if (events[handled].state == QVDeviceBindState::Bound || events[handled].state == QVDeviceBindState::Failed || codes.empty())
                     continue;
                 auto shown = JXSimulator::randomCode(config.mac).value_or("");
                 auto typed = codes.front() == "right" ? shown : std::string(shown.rbegin(), shown.rend()) + "9";
@@ -111,6 +111,10 @@ protected:
 TEST_F(BindingFlow, BindStatesTable)
 {
     enum class Server { Ok, Refuses, NoNetwork };
+    constexpr auto Code = QVDeviceBindState::RandomCodeNeeded;
+    constexpr auto Wrong = QVDeviceBindState::RandomCodeWrong;
+    constexpr auto Bound = QVDeviceBindState::Bound;
+    constexpr auto Failed = QVDeviceBindState::Failed;
     struct Case {
         const char* name;
         unsigned deviceType;
@@ -119,27 +123,27 @@ TEST_F(BindingFlow, BindStatesTable)
         std::vector<std::string> codes;
         const char* faultedRequest;
         Server server;
-        std::vector<unsigned> states;
+        std::vector<QVDeviceBindState> states;
         bool stored;
     };
     const Case cases[] = {
-        { "wristband, right code", 1, true, std::nullopt, { "right" }, "", Server::Ok, { 0, 2 }, true },
-        { "wristband, wrong then right code", 1, true, std::nullopt, { "wrong", "right" }, "", Server::Ok, { 0, 1, 2 }, true },
-        { "wristband, bind refused", 1, true, std::nullopt, { "right" }, "QVBindDeviceByDeviceId", Server::Refuses, { 0, 3 }, false },
-        { "wristband, bind without network", 1, true, std::nullopt, { "right" }, "QVBindDeviceByDeviceId", Server::NoNetwork, { 0, 3 }, false },
-        { "wristband, state 5", 1, true, 5u, {}, "", Server::Ok, { 3 }, false },
-        { "wristband, state 6", 1, true, 6u, {}, "", Server::Ok, { 3 }, false },
-        { "wristband, state 3 asks for the code", 1, true, 3u, {}, "", Server::Ok, { 0 }, false },
-        { "wristband, unregistered, refused id", 1, false, std::nullopt, {}, "QVApplyDeviceId", Server::Refuses, { 3 }, false },
-        { "scale, registration", 2, false, std::nullopt, {}, "", Server::Ok, { 2 }, true },
-        { "scale, id refused", 2, false, std::nullopt, {}, "QVApplyDeviceId", Server::Refuses, { 3 }, false },
-        { "scale, id without network", 2, false, std::nullopt, {}, "QVApplyDeviceId", Server::NoNetwork, { 3 }, false },
-        { "scale, registered, bind refused", 2, true, std::nullopt, {}, "QVBindDeviceByDeviceId", Server::Refuses, { 3 }, false },
-        { "scale, registered, bind without network", 2, true, std::nullopt, {}, "QVBindDeviceByDeviceId", Server::NoNetwork, { 3 }, false },
+        { "wristband, right code", 1, true, std::nullopt, { "right" }, "", Server::Ok, { Code, Bound }, true },
+        { "wristband, wrong then right code", 1, true, std::nullopt, { "wrong", "right" }, "", Server::Ok, { Code, Wrong, Bound }, true },
+        { "wristband, bind refused", 1, true, std::nullopt, { "right" }, "QVBindDeviceByDeviceId", Server::Refuses, { Code, Failed }, false },
+        { "wristband, bind without network", 1, true, std::nullopt, { "right" }, "QVBindDeviceByDeviceId", Server::NoNetwork, { Code, Failed }, false },
+        { "wristband, state 5", 1, true, 5u, {}, "", Server::Ok, { Failed }, false },
+        { "wristband, state 6", 1, true, 6u, {}, "", Server::Ok, { Failed }, false },
+        { "wristband, state 3 asks for the code", 1, true, 3u, {}, "", Server::Ok, { Code }, false },
+        { "wristband, unregistered, refused id", 1, false, std::nullopt, {}, "QVApplyDeviceId", Server::Refuses, { Failed }, false },
+        { "scale, registration", 2, false, std::nullopt, {}, "", Server::Ok, { Bound }, true },
+        { "scale, id refused", 2, false, std::nullopt, {}, "QVApplyDeviceId", Server::Refuses, { Failed }, false },
+        { "scale, id without network", 2, false, std::nullopt, {}, "QVApplyDeviceId", Server::NoNetwork, { Failed }, false },
+        { "scale, registered, bind refused", 2, true, std::nullopt, {}, "QVBindDeviceByDeviceId", Server::Refuses, { Failed }, false },
+        { "scale, registered, bind without network", 2, true, std::nullopt, {}, "QVBindDeviceByDeviceId", Server::NoNetwork, { Failed }, false },
         { "scale, state 4 is ignored", 2, true, 4u, {}, "", Server::Ok, {}, false },
-        { "scale, state 7", 2, true, 7u, {}, "", Server::Ok, { 1 }, false },
+        { "scale, state 7", 2, true, 7u, {}, "", Server::Ok, { Wrong }, false },
         { "blood pressure, state 4 is ignored", 3, true, 4u, {}, "", Server::Ok, {}, false },
-        { "blood pressure, state 5", 3, true, 5u, {}, "", Server::Ok, { 3 }, false },
+        { "blood pressure, state 5", 3, true, 5u, {}, "", Server::Ok, { Failed }, false },
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -165,7 +169,7 @@ TEST_F(BindingFlow, BindStatesTable)
 
         auto all = bindDevice(config, test.codes, test.scripted);
         std::vector<BindEvent> events(all.begin() + static_cast<long>(before), all.end());
-        std::vector<unsigned> states;
+        std::vector<QVDeviceBindState> states;
         for (auto& event : events) {
             states.push_back(event.state);
             EXPECT_TRUE(event.onMainThread);
@@ -174,14 +178,14 @@ TEST_F(BindingFlow, BindStatesTable)
         if (events.empty())
             continue;
         const BindEvent& last = events.back();
-        if (last.state == 2) {
+        if (last.state == Bound) {
             EXPECT_EQ(last.code, 200);
             ASSERT_TRUE(last.device);
             EXPECT_EQ(last.device->mac(), uppercaseString(mac));
-        } else if (last.state == 3 && test.server == Server::Refuses) {
+        } else if (last.state == Failed && test.server == Server::Refuses) {
             EXPECT_EQ(last.code, 500);
             EXPECT_EQ(last.msg, "服务器拒绝");
-        } else if (last.state == 3 && test.server == Server::NoNetwork) {
+        } else if (last.state == Failed && test.server == Server::NoNetwork) {
             EXPECT_NE(last.code, 200);
             EXPECT_EQ(last.msg, QVDeviceManager::kNetworkFailureMessage);
         } else {
@@ -202,7 +206,7 @@ TEST_F(BindingFlow, TheUserNumberGoesToTheDeviceInItsLowEightBits)
     server.store().putDeviceUser({ { "deviceId", deviceId }, { "userId", userId }, { "userNo", 300 }, { "deleted", 1 } });
     auto events = bindDevice(scale(deviceId));
     ASSERT_FALSE(events.empty());
-    EXPECT_EQ(events.back().state, 2u);
+    EXPECT_EQ(events.back().state, QVDeviceBindState::Bound);
     EXPECT_EQ(JXSimulator::userNumber(kMac), 44);
 }
 
@@ -413,7 +417,7 @@ TEST_F(BindingFlow, CancellingAPairingEndsTheDevicesBinding)
     ASSERT_TRUE(device);
     hub->pairDevice(device);
     ASSERT_TRUE(settle([&] { return !binds->events().empty(); }));
-    EXPECT_EQ(binds->events().back().state, 0u);
+    EXPECT_EQ(binds->events().back().state, QVDeviceBindState::RandomCodeNeeded);
     ASSERT_TRUE(JXSimulator::randomCode(kMac));
     hub->cancelPair(device);
     settle([] { return false; }, 0.3);

@@ -17,7 +17,7 @@
 
 // One device:bindStateChanged:netCode:netMsg: broadcast.
 struct BindEvent {
-    unsigned state { 0 };
+    QVDeviceBindState state { QVDeviceBindState::RandomCodeNeeded };
     std::shared_ptr<QVDevice> device;
     int code { 0 };
     std::string msg;
@@ -26,7 +26,7 @@ struct BindEvent {
 
 class BindRecorder : public QVDeviceManagerDelegate {
 public:
-    void device(const std::shared_ptr<QVDevice>& device, unsigned state, int code, const std::string& msg) override
+    void device(const std::shared_ptr<QVDevice>& device, QVDeviceBindState state, int code, const std::string& msg) override
     {
         std::lock_guard lock(m_mutex);
         m_events.push_back({ state, device, code, msg, RunLoop::isMainThread() });

@@ -151,6 +151,37 @@ TEST_F(FirmwareUpgrade, TheFirmwareCheckReportsTheNewestFirmwareOrWhyNot)
     EXPECT_TRUE(offline->data.is_null());
 }
 
+// The check reads the reply's code by the rule every other reply is read by.
+TEST_F(FirmwareUpgrade, TheFirmwareCheckReadsTheCodeAsEveryOtherReply)
+{
+    server.store().putDevice({ { "id", "ota-band" }, { "mac", "AA:00:00:00:0A:01" }, { "model", "QV657-B" } });
+    const Value newest = { { kQVWOTADataSoftwareVersionKey, "V210" } };
+    struct Case {
+        const char* name;
+        Value code;
+        int expected;
+    };
+    const Case cases[] = {
+        { "integer", 200, 200 },
+        { "text", "200", 200 },
+        { "float", 200.0, 200 },
+        { "refusal as text", "1001", 1001 },
+        { "not a number", "ok", 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fault reply;
+        reply.kind = Fault::Kind::Reply;
+        reply.reply = Value { { "code", c.code }, { "msg", "" }, { "data", newest } };
+        server.faults().set("QVGetLastFirmware", reply);
+        auto got = check("H1", "V200", "ota-band");
+        ASSERT_TRUE(got);
+        EXPECT_EQ(got->code, c.expected);
+        EXPECT_EQ(got->data, c.expected == 200 ? newest : Value());
+    }
+    server.faults().clearAll();
+}
+
 TEST_F(FirmwareUpgrade, AnUpgradeRunsThroughTheFrameworkAndCanBeCancelled)
 {
     VirtualClock clock;

@@ -1,5 +1,7 @@
 #include "MeasurementTestSupport.h"
 
+#include "support/WaitUntil.h"
+
 #include <chrono>
 #include <fstream>
 #include <set>
@@ -64,12 +66,13 @@ TEST_F(MeasurementServerTest, AProcessKilledDuringAnUploadLosesNothingAndSendsNo
     pid_t child = 0;
     ASSERT_EQ(posix_spawn(&child, self.c_str(), nullptr, nullptr, arguments, environ), 0);
     bool taken = waitFor([&] { return std::filesystem::exists(marker); }, 30);
-    // Let the request reach the server before the process dies.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The upload reaches the server before the process dies.
+    bool reached = waitUntil([&] { return server.faults().taken("QVUploadBraceletStep") == 1; }, 30);
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
     ASSERT_TRUE(taken) << "the child took the rows";
+    ASSERT_TRUE(reached) << "the child's upload reached the server";
     EXPECT_EQ(rows("sync = 1").size(), 2u) << "the dead process left its rows taken";
 
     // The next process opens the queue: the rows are waiting again and go once.

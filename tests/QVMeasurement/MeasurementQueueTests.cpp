@@ -114,3 +114,20 @@ TEST_F(QueueTest, WorkInFromTheQueueRunsInline)
     EXPECT_TRUE(inner);
     EXPECT_FALSE(m_db->isInDBQueue());
 }
+
+// Work for a second database, asked for from the first one's queue, runs on the second one's.
+TEST_F(QueueTest, EachDatabaseIsOnlyOnItsOwnQueue)
+{
+    jxReceiveDataSqlite other(m_path + ".other");
+    ASSERT_TRUE(other.jxCreateDB());
+    bool otherSeesItsQueue = false;
+    m_db->workIn([&] {
+        EXPECT_TRUE(m_db->isInDBQueue());
+        EXPECT_FALSE(other.isInDBQueue());
+        other.workIn([&] {
+            otherSeesItsQueue = other.isInDBQueue();
+            EXPECT_FALSE(m_db->isInDBQueue());
+        });
+    });
+    EXPECT_TRUE(otherSeesItsQueue);
+}

@@ -27,6 +27,8 @@ TEST(QVJSonResponseTest, EnvelopeParsing)
     const EnvelopeCase cases[] = {
         { "success", R"({"code":200,"msg":"ok","data":{"a":1}})", 200, 200, "ok", R"({"a":1})" },
         { "code as text", R"({"code":"200","msg":"ok","data":[1]})", 200, 200, "ok", "[1]" },
+        { "code as float", R"({"code":200.0,"msg":"ok","data":[1]})", 200, 200, "ok", "[1]" },
+        { "code beyond int", R"({"code":4294967496,"msg":"ok"})", -1, 2147483647, "ok", "null" },
         { "failure code", R"({"code":1001,"msg":"no device","data":null})", -1, 1001, "no device", "null" },
         { "no msg", R"({"code":200,"data":{}})", 200, 200, "", "{}" },
         { "msg not a text", R"({"code":200,"msg":7})", 200, 200, "", "null" },

@@ -2,6 +2,7 @@
 
 #include "maker-server/MakerServer.h"
 #include "maker-server/RequestSignature.h"
+#include "support/WaitUntil.h"
 
 #include <httplib.h>
 
@@ -239,7 +240,7 @@ TEST_F(MakerServerTest, StopsPromptlyWhileADelayedRequestOrAnIdleConnectionIsOpe
         slow.set_read_timeout(60, 0);
         slow.Get("/common/qv/config.json");
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(waitUntil([&] { return server.faults().taken("JXDownConfigJson") == 1; })) << "the request reached the server";
     auto started = std::chrono::steady_clock::now();
     auto state = server.stateDirectory();
     server.stop();

@@ -5,6 +5,7 @@
 #include "maker-server/TestCertificateAuthority.h"
 #include "network/NSURLError.h"
 #include "network/ReachabilityOverride.h"
+#include "support/WaitUntil.h"
 
 #include <atomic>
 #include <filesystem>
@@ -238,7 +239,7 @@ TEST_F(URLSessionTest, CancelEndsWithMinus999)
         reply.set({ std::move(data), std::move(response), std::move(error) });
     });
     task->resume();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(waitUntil([&] { return server.faults().taken("JXDownConfigJson") == 1; })) << "the request reached the server";
     auto started = std::chrono::steady_clock::now();
     task->cancel();
     auto result = reply.wait(5);
@@ -325,7 +326,7 @@ TEST_F(URLSessionTest, InvalidatedSessionsCancelAndRefuseTasks)
     auto session = NSURLSession::sessionWithConfiguration(trustingConfiguration());
     Awaited<long> running;
     session->dataTaskWithURL(url("/common/qv/config.json"), [&](auto, auto, std::shared_ptr<NSError> error) { running.set(error ? error->code() : 0); })->resume();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(waitUntil([&] { return server.faults().taken("JXDownConfigJson") == 1; })) << "the request reached the server";
     session->invalidateAndCancel();
     EXPECT_EQ(running.wait(), NSURLErrorCancelled);
     EXPECT_EQ(errorCode(fetch(session, NSURLRequest(url("/common/qv/config.json")))), NSURLErrorCancelled);

@@ -25,9 +25,17 @@ std::optional<Fault> FaultTable::take(const std::string& requestName)
     if (it == m_faults.end())
         return std::nullopt;
     Fault fault = it->second;
+    ++m_taken[requestName];
     if (fault.times > 0 && --it->second.times == 0)
         m_faults.erase(it);
     return fault;
+}
+
+int FaultTable::taken(const std::string& requestName) const
+{
+    std::lock_guard lock(m_mutex);
+    auto it = m_taken.find(requestName);
+    return it == m_taken.end() ? 0 : it->second;
 }
 
 nlohmann::json FaultTable::toJson() const

@@ -2,6 +2,7 @@
 
 namespace {
 
+// The server links nothing of the client's platform; its own digit reader keeps it so.
 int hexValue(char c)
 {
     if (c >= '0' && c <= '9')

@@ -8,7 +8,9 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-// A thin owner of one SQLite connection with prepared statements that bind their values.
+// A thin owner of one SQLite connection with prepared statements that bind their values. The
+// maker server stands for a separate system and links nothing of the client's platform, so it
+// keeps its own statement rather than the platform's SQLiteStatement.
 class SqliteDatabase {
 public:
     class Statement {

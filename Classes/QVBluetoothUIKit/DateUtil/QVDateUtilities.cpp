@@ -2,6 +2,7 @@
 
 #include "QVBluetoothUIKit/DateUtil/NSDate+QVFoundationAdditions.h"
 #include "QVBluetoothUIKit/DateUtil/QVDateFormatter.h"
+#include "foundation/HexDigit.h"
 #include "foundation/NSCalendar.h"
 #include "foundation/NSRegularExpression.h"
 #include "foundation/NSString+Format.h"
@@ -74,15 +75,6 @@ std::string timePart(const std::string& date)
 int currentYear()
 {
     return static_cast<int>(NSCalendar::currentCalendar().component(NSCalendarUnitYear, NSDate::date()));
-}
-
-int hexDigit(char character)
-{
-    if (character >= '0' && character <= '9')
-        return character - '0';
-    if (character >= 'A' && character <= 'F')
-        return character - 'A' + 10;
-    return -1;
 }
 
 }
@@ -546,8 +538,8 @@ std::optional<Data> QVDateUtilities::dataWithString(const std::string& text)
     std::vector<std::uint8_t> bytes;
     bytes.reserve(upper.size() / 2);
     for (std::size_t i = 0; i + 1 < upper.size(); i += 2) {
-        int high = hexDigit(upper[i]);
-        int low = hexDigit(upper[i + 1]);
+        int high = hexDigitValue(upper[i]);
+        int low = hexDigitValue(upper[i + 1]);
         if (high < 0 || low < 0)
             return std::nullopt;
         bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));

@@ -10,6 +10,7 @@
 #include "QVDeviceManager/NetworkRequest/DeviceManagerNetworkProtocols/QVUnBindingDeviceByDeviceId/QVUnBindingDeviceByDeviceIdRequest.h"
 #include "QVDeviceManager/Utils/QVDataUtil.h"
 #include "QVNetwork/QVBaseResponse.h"
+#include "QVNetwork/QVReplyEnvelope.h"
 #include "foundation/Data.h"
 #include "foundation/NSBundle.h"
 #include "foundation/NSString+Format.h"
@@ -22,23 +23,9 @@ constexpr const char* kBadArguments = "参数错误";
 constexpr int kBadReplyCode = QVResponseRetInvalidData;
 constexpr const char* kBadReply = "数据异常";
 
-constexpr unsigned kBindRandomCodeNeeded = 0;
-constexpr unsigned kBindRandomCodeWrong = 1;
-constexpr unsigned kBindBound = 2;
-constexpr unsigned kBindFailed = 3;
 
 constexpr unsigned kWristband = static_cast<unsigned>(JXDeviceType::Wristband);
 constexpr unsigned kScale = static_cast<unsigned>(JXDeviceType::Scale);
-
-int replyCode(const Value& reply)
-{
-    return static_cast<int>(integerValue(valueForKey(reply, "code")));
-}
-
-std::string replyMessage(const Value& reply)
-{
-    return stringValue(valueForKey(reply, "msg"));
-}
 
 std::optional<std::string> nonEmpty(std::optional<std::string> text)
 {
@@ -77,13 +64,14 @@ void applyDeviceId(QVDeviceManager& hub, const QVEApplyDeviceIdInfo& info, bool 
     hub.sendRequest(
         request,
         [serverMessage, completion](const auto&, const Value& reply) {
+            QVReplyEnvelope envelope(reply);
             QVDataUtil::log2file("apply device id result %@", QVDataUtil::dictToJson(reply).value_or(""));
             if (!completion)
                 return;
-            int code = replyCode(reply);
-            const Value& data = valueForKey(reply, "data");
+            int code = envelope.code;
+            const Value& data = envelope.data;
             if (code != 200)
-                completion(code, serverMessage ? replyMessage(reply) : std::string(), std::nullopt, std::nullopt);
+                completion(code, serverMessage ? envelope.msg : std::string(), std::nullopt, std::nullopt);
             else
                 completion(200, "", stringForKey(data, "deviceId"), stringForKey(data, "mac"));
         },
@@ -134,22 +122,23 @@ void sendBind(const std::shared_ptr<QVDeviceManager>& hub, const std::shared_ptr
     hub->sendRequest(
         request,
         [weakSelf, logFormat, completion](const auto&, const Value& reply) {
+            QVReplyEnvelope envelope(reply);
             if (logFormat)
                 QVDataUtil::log2file(*logFormat, QVDataUtil::dictToJson(reply).value_or(""));
             auto self = weakSelf.lock();
-            int code = replyCode(reply);
+            int code = envelope.code;
             if (code != 200 || !self) {
                 if (completion)
-                    completion(code, replyMessage(reply), nullptr, {});
+                    completion(code, envelope.msg, nullptr, {});
                 return;
             }
-            auto [row, users] = storeBindReply(*self, valueForKey(reply, "data"));
+            auto [row, users] = storeBindReply(*self, envelope.data);
             if (row)
                 self->refreshDevices();
             if (!completion)
                 return;
             if (row)
-                completion(200, replyMessage(reply), row, users);
+                completion(200, envelope.msg, row, users);
             else
                 completion(kBadReplyCode, kBadReply, nullptr, {});
         },
@@ -171,7 +160,7 @@ void registerDevice(const std::shared_ptr<QVDeviceManager>& hub, const std::shar
         if (code != 200) {
             // The screens learn that the binding ended.
             manager->cancelBindWithMacString(live->mac());
-            self->callBindDelegate(kBindFailed, self->getLSDeviceWithBlueDevice(live), code, msg);
+            self->callBindDelegate(QVDeviceBindState::Failed, self->getLSDeviceWithBlueDevice(live), code, msg);
             return;
         }
         if (live->deviceType() == kScale)
@@ -193,11 +182,11 @@ void confirmBinding(const std::shared_ptr<QVDeviceManager>& hub, const std::shar
             if (!self)
                 return;
             if (code != 200) {
-                self->callBindDelegate(kBindFailed, device, code, msg);
+                self->callBindDelegate(QVDeviceBindState::Failed, device, code, msg);
                 return;
             }
             if (!nonEmpty(deviceId)) {
-                self->callBindDelegate(kBindFailed, device, kBadReplyCode, kBadReply);
+                self->callBindDelegate(QVDeviceBindState::Failed, device, kBadReplyCode, kBadReply);
                 return;
             }
             live->setDeviceId(*deviceId);
@@ -212,7 +201,7 @@ void confirmBinding(const std::shared_ptr<QVDeviceManager>& hub, const std::shar
             return;
         QVDataUtil::log2file("bindDevice %d %@ %@", code, msg, row ? row->description() : std::string("(null)"));
         if (code != 200) {
-            self->callBindDelegate(kBindFailed, device, code, msg);
+            self->callBindDelegate(QVDeviceBindState::Failed, device, code, msg);
             return;
         }
         long long userNumber = 0;
@@ -222,7 +211,7 @@ void confirmBinding(const std::shared_ptr<QVDeviceManager>& hub, const std::shar
                 break;
             }
         }
-        self->callBindDelegate(kBindBound, self->getLSDeviceWithDevice(row), 200, msg);
+        self->callBindDelegate(QVDeviceBindState::Bound, self->getLSDeviceWithDevice(row), 200, msg);
         self->jxDeviceManager()->inputUserNumber(static_cast<std::uint8_t>(userNumber & 0xFF), true, live->mac(), live->deviceType());
     });
 }
@@ -240,10 +229,10 @@ void confirmMatching(const std::shared_ptr<QVDeviceManager>& hub, const std::sha
         if (code != 200) {
             manager->deleteMonitorDeviceWithMacString(live->mac());
             manager->cancelBindWithMacString(live->mac());
-            self->callBindDelegate(kBindFailed, nullptr, code, msg);
+            self->callBindDelegate(QVDeviceBindState::Failed, nullptr, code, msg);
             return;
         }
-        self->callBindDelegate(kBindBound, self->getLSDeviceWithDevice(row), 200, msg);
+        self->callBindDelegate(QVDeviceBindState::Bound, self->getLSDeviceWithDevice(row), 200, msg);
         manager->cancelBindWithMacString(live->mac());
     });
 }
@@ -299,7 +288,7 @@ void QVDeviceManager::cancelPair(const std::shared_ptr<QVDevice>& device)
     });
 }
 
-void QVDeviceManager::callBindDelegate(unsigned state, const std::shared_ptr<QVDevice>& device, int netCode, const std::string& netMsg)
+void QVDeviceManager::callBindDelegate(QVDeviceBindState state, const std::shared_ptr<QVDevice>& device, int netCode, const std::string& netMsg)
 {
     std::weak_ptr<QVDeviceManager> weakSelf = weakFrom(this);
     dispatch_async(dispatch_get_main_queue(), [weakSelf, state, device, netCode, netMsg] {
@@ -325,13 +314,13 @@ void QVDeviceManager::device(const std::shared_ptr<JXDeviceProtocol>& live, unsi
         break;
     case JXDeviceBindState::ConnectFailed:
     case JXDeviceBindState::Failed:
-        callBindDelegate(kBindFailed, getLSDeviceWithBlueDevice(live), 0, "");
+        callBindDelegate(QVDeviceBindState::Failed, getLSDeviceWithBlueDevice(live), 0, "");
         break;
     case JXDeviceBindState::RandomCodeWrong:
-        callBindDelegate(kBindRandomCodeWrong, getLSDeviceWithBlueDevice(live), 0, "");
+        callBindDelegate(QVDeviceBindState::RandomCodeWrong, getLSDeviceWithBlueDevice(live), 0, "");
         break;
     default:
-        callBindDelegate(kBindRandomCodeNeeded, getLSDeviceWithBlueDevice(live), 0, "");
+        callBindDelegate(QVDeviceBindState::RandomCodeNeeded, getLSDeviceWithBlueDevice(live), 0, "");
         break;
     }
 }
@@ -382,14 +371,15 @@ void QVDeviceManager::applyThirdDeviceIdWithInfo(const QVEApplyDeviceIdInfo& inf
     sendRequest(
         request,
         [completion](const auto&, const Value& reply) {
+            QVReplyEnvelope envelope(reply);
             QVDataUtil::log2file("apply device id result %@", QVDataUtil::dictToJson(reply).value_or(""));
             if (!completion)
                 return;
-            int code = replyCode(reply);
+            int code = envelope.code;
             if (code != 200)
                 completion(code, "", std::nullopt);
             else
-                completion(200, "", stringForKey(valueForKey(reply, "data"), "deviceId"));
+                completion(200, "", stringForKey(envelope.data, "deviceId"));
         },
         [completion](const auto&, const std::shared_ptr<NSError>& error) {
             if (completion)
@@ -411,12 +401,13 @@ void QVDeviceManager::unBindingDevice(const std::string& deviceId, const std::op
     sendRequest(
         request,
         [weakSelf, deviceId, userId, completion](const auto&, const Value& reply) {
-            int code = replyCode(reply);
+            QVReplyEnvelope envelope(reply);
+            int code = envelope.code;
             auto self = weakSelf.lock();
             if (code == 200 && self)
-                forgetUnboundDevice(*self, deviceId, userId.value_or(""), valueForKey(valueForKey(reply, "data"), "list"));
+                forgetUnboundDevice(*self, deviceId, userId.value_or(""), valueForKey(envelope.data, "list"));
             if (completion)
-                completion(code, replyMessage(reply));
+                completion(code, envelope.msg);
         },
         [completion](const auto&, const std::shared_ptr<NSError>& error) {
             if (completion)

@@ -4,6 +4,7 @@
 #include "QVDeviceManager/Interface/DB/CoreData/QVLocalDataHelper.h"
 #include "QVDeviceManager/Interface/Model/QVDevice.h"
 #include "QVDeviceManager/NetworkRequest/DeviceManagerNetworkProtocols/QVSetActiveDevice/QVSetActiveDeviceRequest.h"
+#include "QVNetwork/QVReplyEnvelope.h"
 #include "foundation/NSError.h"
 #include "foundation/NSString.h"
 
@@ -84,15 +85,14 @@ void QVDeviceManager::setActiveDevice(const std::optional<std::string>& deviceId
     sendRequest(
         request,
         [weakSelf, completion](const auto&, const Value& reply) {
-            int code = static_cast<int>(integerValue(valueForKey(reply, "code")));
-            std::string msg = stringValue(valueForKey(reply, "msg"));
+            QVReplyEnvelope envelope(reply);
             auto self = weakSelf.lock();
-            if (code == 200 && self) {
-                self->dealActiveDeviceData(valueForKey(valueForKey(reply, "data"), "list"));
+            if (envelope.isSuccess() && self) {
+                self->dealActiveDeviceData(valueForKey(envelope.data, "list"));
                 self->resetActiveDevice();
             }
             if (completion)
-                completion(code, msg);
+                completion(envelope.code, envelope.msg);
         },
         [completion](const auto&, const std::shared_ptr<NSError>& error) {
             if (completion)

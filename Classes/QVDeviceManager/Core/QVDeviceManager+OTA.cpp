@@ -3,6 +3,7 @@
 #include "QVDeviceManager/Interface/DB/CoreData/QVLocalDataHelper.h"
 #include "QVDeviceManager/Interface/Model/QVDevice.h"
 #include "QVDeviceManager/NetworkRequest/DeviceManagerNetworkProtocols/QVGetLastFirmware/QVGetLastFirmwareRequest.h"
+#include "QVNetwork/QVReplyEnvelope.h"
 #include "foundation/NSError.h"
 #include "foundation/NSURL.h"
 
@@ -22,9 +23,8 @@ void QVDeviceManager::checkFirmwareModel(const std::optional<std::string>&, cons
     sendRequest(
         request,
         [Completion](const auto&, const Value& reply) {
-            int code = static_cast<int>(integerForKey(reply, "code").value_or(0));
-            auto msg = stringForKey(reply, "msg").value_or("");
-            Completion(code, msg, code == 200 ? valueForKey(reply, "data") : Value());
+            QVReplyEnvelope envelope(reply);
+            Completion(envelope.code, envelope.msg, envelope.isSuccess() ? envelope.data : Value());
         },
         [Completion](const auto&, const std::shared_ptr<NSError>& error) {
             Completion(error ? static_cast<int>(error->code()) : 0, kNetworkFailureMessage, Value());

@@ -8,6 +8,7 @@
 #include "QVDeviceManager/NetworkRequest/DeviceManagerNetworkProtocols/QVSyncDataToServer/QVSyncDataToServerRequest.h"
 #include "QVDeviceManager/Utils/QVDataUtil.h"
 #include "QVNetwork/QVBaseResponse.h"
+#include "QVNetwork/QVReplyEnvelope.h"
 #include "QVNetwork/ServerCommunicationManager.h"
 #include "foundation/NSUserDefaults.h"
 
@@ -20,16 +21,6 @@ constexpr int kPushRequestFailedCode = 10000;
 std::string lastPullKey(const std::string& userId)
 {
     return "VeMar" + userId;
-}
-
-int replyCode(const Value& reply)
-{
-    return static_cast<int>(integerValue(valueForKey(reply, "code")));
-}
-
-std::string replyMessage(const Value& reply)
-{
-    return stringValue(valueForKey(reply, "msg"));
 }
 
 enum class Entity { Device, DeviceStatus, DeviceSetting };
@@ -136,7 +127,8 @@ void pushRows(const std::weak_ptr<QVDeviceManager>& weakSelf, std::vector<Pushed
     self->sendRequest(
         request,
         [weakSelf, kinds, single, completion](const auto&, const Value& reply) {
-            int code = replyCode(reply);
+            QVReplyEnvelope envelope(reply);
+            int code = envelope.code;
             if (auto self = weakSelf.lock(); self && code == 200) {
                 QVLocalDataHelper& helper = self->localDataHelper();
                 helper.dataManager().performBatch([&] {
@@ -149,7 +141,7 @@ void pushRows(const std::weak_ptr<QVDeviceManager>& weakSelf, std::vector<Pushed
             if (single && code != 200)
                 completion(0, kPushFailed);
             else
-                completion(code, replyMessage(reply));
+                completion(code, envelope.msg);
         },
         [single, device = kinds.front().entity == Entity::Device, completion](const auto&, const std::shared_ptr<NSError>& error) {
             if (single && device)
@@ -197,13 +189,14 @@ void QVDeviceManager::syncFromServerCompletion(CodeMessageBlock completion)
     sendRequest(
         request,
         [weakSelf, completion, userId](const auto&, const Value& reply) {
+            QVReplyEnvelope envelope(reply);
             auto self = weakSelf.lock();
             if (!self)
                 return;
-            int code = replyCode(reply);
+            int code = envelope.code;
             if (code != 200) {
                 if (completion)
-                    completion(code, replyMessage(reply));
+                    completion(code, envelope.msg);
                 return;
             }
             // Another user logged in while the pull was under way: the rows are not theirs.
@@ -212,14 +205,14 @@ void QVDeviceManager::syncFromServerCompletion(CodeMessageBlock completion)
                     completion(0, "");
                 return;
             }
-            QVPulledRows::store(self->localDataHelper(), valueForKey(reply, "data"));
+            QVPulledRows::store(self->localDataHelper(), envelope.data);
             NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
-            defaults.setObject(valueForKey(valueForKey(reply, "data"), "maxTs"), lastPullKey(userId));
+            defaults.setObject(valueForKey(envelope.data, "maxTs"), lastPullKey(userId));
             defaults.synchronize();
             self->saveDataBase();
             self->resetActiveDevice();
             if (completion)
-                completion(code, replyMessage(reply));
+                completion(code, envelope.msg);
         },
         [completion](const auto&, const std::shared_ptr<NSError>& error) {
             if (completion)
@@ -277,11 +270,12 @@ void QVDeviceManager::syncDeviceLastUploadTime(const std::string& deviceId, Last
     sendRequest(
         request,
         [weakSelf, deviceId, completion](const auto&, const Value& reply) {
+            QVReplyEnvelope envelope(reply);
             auto self = weakSelf.lock();
             if (!self)
                 return;
-            const Value& data = valueForKey(reply, "data");
-            if (replyCode(reply) != 200) {
+            const Value& data = envelope.data;
+            if (envelope.code != 200) {
                 if (completion)
                     completion(false, nullptr);
                 self->saveDataBase();

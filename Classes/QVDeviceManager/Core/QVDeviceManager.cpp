@@ -15,7 +15,6 @@
 namespace {
 
 constexpr const char* kApplicationWillTerminateNotification = "UIApplicationWillTerminateNotification";
-constexpr unsigned kPoweredOn = static_cast<unsigned>(JXDeviceManagerState::PoweredOn);
 // What sendData answers for an object the framework cannot take.
 constexpr int kNotASetting = 10;
 
@@ -118,12 +117,12 @@ void QVDeviceManager::broadcast(const std::function<void(QVDeviceManagerDelegate
 
 bool QVDeviceManager::isBluetoothEnabled() const
 {
-    return static_cast<unsigned>(m_jxDeviceManager->state()) == kPoweredOn;
+    return m_jxDeviceManager->state() == JXDeviceManagerState::PoweredOn;
 }
 
 void QVDeviceManager::deviceManagerStateDidUpdate(const std::shared_ptr<JXDeviceManagerProtocol>& manager)
 {
-    int state = manager ? manager->state() : m_jxDeviceManager->state();
+    JXDeviceManagerState state = manager ? manager->state() : m_jxDeviceManager->state();
     std::weak_ptr<QVDeviceManager> weakSelf = weakFrom(this);
     dispatch_async(dispatch_get_main_queue(), [weakSelf, state] {
         if (auto self = weakSelf.lock())

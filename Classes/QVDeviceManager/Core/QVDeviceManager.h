@@ -153,8 +153,8 @@ public:
     // The random code the user typed, for the wristband of the device's MAC address.
     void inputCode(const std::string& code, const std::shared_ptr<QVDevice>& deviceInfo);
     void cancelPair(const std::shared_ptr<QVDevice>& device);
-    // Posts device:bindStateChanged:netCode:netMsg: (a QVDeviceBindState) to the main queue.
-    void callBindDelegate(unsigned state, const std::shared_ptr<QVDevice>& device, int netCode, const std::string& netMsg);
+    // Posts the bind state to every delegate on the main queue.
+    void callBindDelegate(QVDeviceBindState state, const std::shared_ptr<QVDevice>& device, int netCode, const std::string& netMsg);
     // The framework's bind progress (JXDeviceBindState); any thread.
     void device(const std::shared_ptr<JXDeviceProtocol>& device, unsigned bindState) override;
 

@@ -1,11 +1,21 @@
 #pragma once
 
+#include "JXBluetooth/JXDeviceManagerProtocol.h"
+
 #include <memory>
 #include <string>
 #include <vector>
 
 class QVDevice;
 class QVReceiveData;
+
+// How far a binding got, as device(device, bindState, netCode, netMsg) reports it.
+enum class QVDeviceBindState : unsigned {
+    RandomCodeNeeded = 0, // the wristband asks for the code it shows
+    RandomCodeWrong = 1,
+    Bound = 2, // the stored device is passed, with network code 200
+    Failed = 3,
+};
 
 // What the device hub tells its listeners. Every method is optional. The first four arrive on
 // the main queue; deviceDidReceiveMeasurementDatas on the queue on which the server confirmed
@@ -14,13 +24,13 @@ class QVDeviceManagerDelegate {
 public:
     virtual ~QVDeviceManagerDelegate() = default;
 
-    // The Bluetooth framework's state (5 = powered on).
-    virtual void onBluetoothStateChange(int) { }
-    virtual void deviceDidUpdateConnectStatus(const std::shared_ptr<QVDevice>&) { }
-    virtual void deviceDidUpdateBatteryStatus(const std::shared_ptr<QVDevice>&) { }
-    // A binding advanced: the device (may be null), its QVDeviceBindState, the server's code and
-    // message.
-    virtual void device(const std::shared_ptr<QVDevice>&, unsigned, int, const std::string&) { }
+    virtual void onBluetoothStateChange([[maybe_unused]] JXDeviceManagerState state) { }
+    virtual void deviceDidUpdateConnectStatus([[maybe_unused]] const std::shared_ptr<QVDevice>& device) { }
+    virtual void deviceDidUpdateBatteryStatus([[maybe_unused]] const std::shared_ptr<QVDevice>& device) { }
+    // A binding advanced; the device may be null; netCode and netMsg are the server's.
+    virtual void device([[maybe_unused]] const std::shared_ptr<QVDevice>& device, [[maybe_unused]] QVDeviceBindState bindState,
+        [[maybe_unused]] int netCode, [[maybe_unused]] const std::string& netMsg) { }
     // The records of one QVMeasurementDataType the server took.
-    virtual void deviceDidReceiveMeasurementDatas(const std::vector<std::shared_ptr<QVReceiveData>>&, unsigned) { }
+    virtual void deviceDidReceiveMeasurementDatas([[maybe_unused]] const std::vector<std::shared_ptr<QVReceiveData>>& datas,
+        [[maybe_unused]] unsigned dataType) { }
 };

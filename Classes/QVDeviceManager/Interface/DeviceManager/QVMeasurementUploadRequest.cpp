@@ -31,23 +31,8 @@ void QVMeasurementUploadRequest::send(const std::shared_ptr<QVBaseRequest>& requ
 {
     ServerCommunicationManager::GetServerCommunication()->sendRequestSuccessFailure(
         request,
-        [block](const std::shared_ptr<NSURLSessionTask>&, const Value& reply) { block(reply); },
+        [block](const std::shared_ptr<NSURLSessionTask>&, const Value& reply) { block(QVReplyEnvelope(reply)); },
         [block](const std::shared_ptr<NSError>&) { block(std::nullopt); });
-}
-
-bool QVMeasurementUploadRequest::isSuccess(const std::optional<Value>& reply)
-{
-    if (!reply || !reply->is_object())
-        return false;
-    auto code = integerForKey(*reply, "code");
-    return code && *code == 200;
-}
-
-long QVMeasurementUploadRequest::replyCode(const std::optional<Value>& reply)
-{
-    if (!reply || !reply->is_object())
-        return 0;
-    return static_cast<long>(integerForKey(*reply, "code").value_or(0));
 }
 
 std::string QVMeasurementUploadRequest::timeToStr(long long seconds)

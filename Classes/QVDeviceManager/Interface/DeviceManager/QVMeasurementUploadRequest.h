@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QVNetwork/QVBaseRequest.h"
+#include "QVNetwork/QVReplyEnvelope.h"
 
 #include <cstdint>
 #include <functional>
@@ -13,15 +14,12 @@
 // records, and the conversions their bodies share.
 class QVMeasurementUploadRequest : public QVBaseRequest {
 public:
-    // The whole reply, or nullopt when the request failed in transport or its reply was unusable.
-    using ReplyBlock = std::function<void(const std::optional<Value>& reply)>;
+    // The reply's envelope, or nullopt when the request failed in transport or its reply was
+    // unusable.
+    using ReplyBlock = std::function<void(const std::optional<QVReplyEnvelope>& reply)>;
 
     // Sends the request; the block runs once, on the reply's background queue.
     static void send(const std::shared_ptr<QVBaseRequest>& request, ReplyBlock block);
-    // A dictionary reply whose "code" is the integer 200.
-    static bool isSuccess(const std::optional<Value>& reply);
-    // The reply's integer "code", 0 when it has none.
-    static long replyCode(const std::optional<Value>& reply);
 
     // Whole Unix seconds as "yyyy-MM-dd HH:mm:ss" in the device's time zone and locale.
     static std::string timeToStr(long long seconds);

@@ -1,5 +1,6 @@
 #include "QVDeviceManager/Interface/DB/Sqlite/jxReceiveDataSqlite.h"
 
+#include "coredata/SQLiteStatement.h"
 #include "foundation/NSFileManager.h"
 #include "foundation/NSPathUtilities.h"
 #include "foundation/NSString.h"
@@ -10,60 +11,14 @@ namespace {
 
 const char s_queueKey = 0;
 
-class Statement {
-public:
-    Statement(sqlite3* database, const char* sql)
-    {
-        if (database)
-            m_status = sqlite3_prepare_v2(database, sql, -1, &m_statement, nullptr);
-    }
-    ~Statement() { sqlite3_finalize(m_statement); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    bool ok() const { return m_status == SQLITE_OK && m_statement; }
-    sqlite3_stmt* get() const { return m_statement; }
-
-    void bind(int index, const Value& value)
-    {
-        if (value.is_string())
-            sqlite3_bind_text(m_statement, index, value.get_ref<const std::string&>().c_str(), -1, SQLITE_TRANSIENT);
-        else if (value.is_number_integer() || value.is_boolean())
-            sqlite3_bind_int64(m_statement, index, integerValue(value));
-        else if (value.is_number_float())
-            sqlite3_bind_double(m_statement, index, value.get<double>());
-        else
-            sqlite3_bind_null(m_statement, index);
-    }
-    void bind(int index, const std::string& text) { sqlite3_bind_text(m_statement, index, text.c_str(), -1, SQLITE_TRANSIENT); }
-    void bind(int index, long long number) { sqlite3_bind_int64(m_statement, index, number); }
-
-    bool runToCompletion()
-    {
-        int status = sqlite3_step(m_statement);
-        sqlite3_reset(m_statement);
-        sqlite3_clear_bindings(m_statement);
-        return status == SQLITE_DONE;
-    }
-
-private:
-    sqlite3_stmt* m_statement { nullptr };
-    int m_status { SQLITE_ERROR };
-};
-
-std::string columnText(sqlite3_stmt* statement, int column)
-{
-    const auto* text = sqlite3_column_text(statement, column);
-    return text ? std::string(reinterpret_cast<const char*>(text), sqlite3_column_bytes(statement, column)) : std::string();
-}
-
 }
 
 jxReceiveDataSqlite::jxReceiveDataSqlite(std::optional<std::string> path)
     : m_queue(dispatch_queue_create("com.jx.db"))
     , m_path(path.value_or(defaultPath()))
 {
-    dispatch_queue_set_specific(m_queue, &s_queueKey, const_cast<char*>(&s_queueKey));
+    // The context names this database: another instance's queue is not this one's.
+    dispatch_queue_set_specific(m_queue, &s_queueKey, this);
 }
 
 jxReceiveDataSqlite::~jxReceiveDataSqlite()
@@ -86,7 +41,7 @@ std::string jxReceiveDataSqlite::defaultPath()
 
 bool jxReceiveDataSqlite::isInDBQueue() const
 {
-    return dispatch_get_specific(&s_queueKey) == &s_queueKey;
+    return dispatch_get_specific(&s_queueKey) == this;
 }
 
 void jxReceiveDataSqlite::workIn(const std::function<void()>& block)
@@ -149,8 +104,8 @@ bool jxReceiveDataSqlite::execSqliteInTransaction(const std::function<bool(sqlit
 bool jxReceiveDataSqlite::jxInsertDataWithModelAry(const std::vector<jxReceiveDataSqliteModel>& rows)
 {
     return execSqliteInTransaction([&](sqlite3* database) {
-        Statement update(database, "UPDATE jx_receiveData SET userid = ?, data = ?, sync = ?, datatype = ? WHERE dataid = ?;");
-        Statement insert(database, "INSERT INTO jx_receiveData (dataid,userid,data,sync,datatype) VALUES (?,?,?,?,?);");
+        SQLiteStatement update(database, "UPDATE jx_receiveData SET userid = ?, data = ?, sync = ?, datatype = ? WHERE dataid = ?;");
+        SQLiteStatement insert(database, "INSERT INTO jx_receiveData (dataid,userid,data,sync,datatype) VALUES (?,?,?,?,?);");
         if (!update.ok() || !insert.ok())
             return false;
         for (const auto& row : rows) {
@@ -180,16 +135,16 @@ std::optional<std::vector<jxReceiveDataSqliteModel>> jxReceiveDataSqlite::select
     std::optional<std::vector<jxReceiveDataSqliteModel>> result;
     workIn([&] {
         std::string sql = "SELECT * FROM jx_receiveData WHERE " + condition + ";";
-        Statement statement(m_database, sql.c_str());
+        SQLiteStatement statement(m_database, sql);
         if (!statement.ok())
             return;
         for (std::size_t i = 0; i < bindings.size(); ++i)
             statement.bind(static_cast<int>(i + 1), bindings[i]);
         std::vector<jxReceiveDataSqliteModel> rows;
         int status;
-        while ((status = sqlite3_step(statement.get())) == SQLITE_ROW) {
-            rows.push_back({ columnText(statement.get(), 1), columnText(statement.get(), 2), columnText(statement.get(), 3),
-                static_cast<long>(sqlite3_column_int64(statement.get(), 4)), static_cast<unsigned long>(sqlite3_column_int64(statement.get(), 5)) });
+        while ((status = statement.step()) == SQLITE_ROW) {
+            rows.push_back({ statement.columnText(1), statement.columnText(2), statement.columnText(3), static_cast<long>(statement.columnInteger(4)),
+                static_cast<unsigned long>(statement.columnInteger(5)) });
         }
         if (status == SQLITE_DONE)
             result = std::move(rows);
@@ -212,7 +167,7 @@ std::vector<jxReceiveDataSqliteModel> jxReceiveDataSqlite::jxTakeWaitingDataWith
     std::vector<jxReceiveDataSqliteModel> taken;
     bool ok = execSqliteInTransaction([&](sqlite3* database) {
         taken = jxSelectSqlDataWithUserId(userId, dataType);
-        Statement mark(database, "UPDATE jx_receiveData SET sync = 1 WHERE userid = ? AND sync = 0 AND datatype = ?;");
+        SQLiteStatement mark(database, "UPDATE jx_receiveData SET sync = 1 WHERE userid = ? AND sync = 0 AND datatype = ?;");
         if (!mark.ok())
             return false;
         mark.bind(1, userId);
@@ -229,7 +184,7 @@ std::vector<jxReceiveDataSqliteModel> jxReceiveDataSqlite::jxTakeWaitingDataWith
 bool jxReceiveDataSqlite::jxDeleteSqlWith(const std::vector<std::string>& dataIds)
 {
     return execSqliteInTransaction([&](sqlite3* database) {
-        Statement remove(database, "delete from jx_receiveData where dataid = ?;");
+        SQLiteStatement remove(database, "delete from jx_receiveData where dataid = ?;");
         if (!remove.ok())
             return false;
         for (const auto& dataId : dataIds) {
@@ -244,8 +199,8 @@ bool jxReceiveDataSqlite::jxDeleteSqlWith(const std::vector<std::string>& dataId
 bool jxReceiveDataSqlite::jxSettleTakenData(const std::vector<std::string>& deleted, const std::vector<std::string>& released)
 {
     return execSqliteInTransaction([&](sqlite3* database) {
-        Statement remove(database, "delete from jx_receiveData where dataid = ?;");
-        Statement release(database, "UPDATE jx_receiveData SET sync = 0 WHERE dataid = ?;");
+        SQLiteStatement remove(database, "delete from jx_receiveData where dataid = ?;");
+        SQLiteStatement release(database, "UPDATE jx_receiveData SET sync = 0 WHERE dataid = ?;");
         if (!remove.ok() || !release.ok())
             return false;
         for (const auto& dataId : deleted) {

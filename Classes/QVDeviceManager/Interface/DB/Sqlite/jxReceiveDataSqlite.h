@@ -23,6 +23,7 @@ public:
 
     static std::string defaultPath();
 
+    // True on this database's own queue only.
     bool isInDBQueue() const;
     // Runs the block on the database queue: inline when already there, else waits for it.
     void workIn(const std::function<void()>& block);

@@ -12,10 +12,10 @@ void QVBloodPressureSyncDataManager::syncBpData(const std::shared_ptr<QVBloodPre
 {
     auto request = QVUploadBpDataRequest::make();
     request->setBpData(record);
-    QVMeasurementUploadRequest::send(request, [completion](const std::optional<Value>& reply) {
+    QVMeasurementUploadRequest::send(request, [completion](const std::optional<QVReplyEnvelope>& reply) {
         // A body that is no envelope (an HTTP 500 page, say) says nothing about the reading.
-        bool replied = reply && reply->is_object() && reply->contains("code");
+        bool replied = reply && reply->hasCode;
         if (completion)
-            completion(QVMeasurementUploadRequest::isSuccess(reply), replied, QVMeasurementUploadRequest::replyCode(reply));
+            completion(reply && reply->isSuccess(), replied, reply ? reply->code : 0);
     });
 }

@@ -15,9 +15,9 @@ void sync(const std::vector<std::shared_ptr<Record>>& records, const QVBraceletS
 {
     auto request = Request::make();
     request->setRequestParameters(records);
-    QVMeasurementUploadRequest::send(request, [block](const std::optional<Value>& reply) {
+    QVMeasurementUploadRequest::send(request, [block](const std::optional<QVReplyEnvelope>& reply) {
         if (block)
-            block(QVMeasurementUploadRequest::isSuccess(reply));
+            block(reply && reply->isSuccess());
     });
 }
 

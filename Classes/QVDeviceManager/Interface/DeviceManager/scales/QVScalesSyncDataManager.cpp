@@ -15,8 +15,8 @@ void QVScalesSyncDataManager::syncWeightData(const std::vector<std::shared_ptr<W
     std::fputs("----------同步体重数据-----------\n", stderr);
     auto request = QVUploadBtDeviceWeightRequest::make();
     request->setRequestParameters(records);
-    QVMeasurementUploadRequest::send(request, [completion](const std::optional<Value>& reply) {
+    QVMeasurementUploadRequest::send(request, [completion](const std::optional<QVReplyEnvelope>& reply) {
         if (completion)
-            completion(QVMeasurementUploadRequest::isSuccess(reply));
+            completion(reply && reply->isSuccess());
     });
 }

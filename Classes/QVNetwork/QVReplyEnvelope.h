@@ -1,0 +1,27 @@
+#pragma once
+
+#include "foundation/Data.h"
+#include "foundation/Value.h"
+
+#include <optional>
+#include <string>
+
+// The server's reply envelope, {"code": 200, "msg": "...", "data": ...}, read by one rule
+// wherever a reply is read: "code" as the platform reads a number, so 200, 200.0 and "200" are
+// all 200 (beyond the int range it saturates, 0 when absent); "msg" only when it is a text;
+// "data" as it stands. A reply that is not an object carries none of them.
+struct QVReplyEnvelope {
+    static constexpr int kSuccessCode = 200;
+
+    explicit QVReplyEnvelope(const Value& reply);
+
+    bool hasCode { false };
+    int code { 0 };
+    std::string msg;
+    Value data;
+
+    bool isSuccess() const { return code == kSuccessCode; }
+
+    // A reply body as JSON: null when there is none or it is not JSON.
+    static Value parse(const std::optional<Data>& body);
+};
