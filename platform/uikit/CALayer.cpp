@@ -8,6 +8,8 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -34,6 +36,134 @@ const CGColorRef& opaqueBlack()
     return *black;
 }
 
+// The value a layer property reports to its delegate and to key paths: flags as 1 or 0.
+CAValue keyPathValue(bool flag)
+{
+    return flag ? 1.0 : 0.0;
+}
+
+template<typename T>
+const T& keyPathValue(const T& value)
+{
+    return value;
+}
+
+// Stores the value and gives the old one for the delegate. No comparison: a property set to
+// its own value inside an animation block still animates, as on the platform.
+template<typename T, typename U>
+CAValue exchangeValue(T& field, U&& value)
+{
+    CAValue old = keyPathValue(field);
+    field = std::forward<U>(value);
+    return old;
+}
+
+// One animatable property by key path: how it reads and how a value of the right kind writes it.
+struct KeyPathEntry {
+    std::string_view keyPath;
+    CAValue (*get)(const CALayer&);
+    bool (*accepts)(const CAValue&);
+    void (*set)(CALayer&, const CAValue&);
+};
+
+bool isNumber(const CAValue& value) { return value.holds<double>(); }
+bool isPoint(const CAValue& value) { return value.holds<CGPoint>(); }
+bool isSize(const CAValue& value) { return value.holds<CGSize>(); }
+bool isRect(const CAValue& value) { return value.holds<CGRect>(); }
+bool isTransform(const CAValue& value) { return value.holds<CATransform3D>(); }
+// A colour, or empty for none.
+bool isColor(const CAValue& value) { return value.holds<CGColorRef>() || value.isEmpty(); }
+
+// The decomposed transform, changed in one part.
+template<typename Change>
+void changeTransform(CALayer& layer, Change change)
+{
+    Decomposed d = decompose(layer.transform());
+    change(d);
+    layer.setTransform(compose(d));
+}
+
+// Every animatable key path of a layer, base properties and their parts, in one place.
+const KeyPathEntry kKeyPaths[] = {
+    { "bounds", [](const CALayer& l) { return CAValue(l.bounds()); }, isRect, [](CALayer& l, const CAValue& v) { l.setBounds(v.as<CGRect>()); } },
+    { "bounds.origin", [](const CALayer& l) { return CAValue(l.bounds().origin); }, isPoint,
+        [](CALayer& l, const CAValue& v) { l.setBounds({ v.as<CGPoint>(), l.bounds().size }); } },
+    { "bounds.origin.x", [](const CALayer& l) { return CAValue(l.bounds().origin.x); }, isNumber,
+        [](CALayer& l, const CAValue& v) { l.setBounds({ { v.number(), l.bounds().origin.y }, l.bounds().size }); } },
+    { "bounds.origin.y", [](const CALayer& l) { return CAValue(l.bounds().origin.y); }, isNumber,
+        [](CALayer& l, const CAValue& v) { l.setBounds({ { l.bounds().origin.x, v.number() }, l.bounds().size }); } },
+    { "bounds.size", [](const CALayer& l) { return CAValue(l.bounds().size); }, isSize,
+        [](CALayer& l, const CAValue& v) { l.setBounds({ l.bounds().origin, v.as<CGSize>() }); } },
+    { "bounds.size.width", [](const CALayer& l) { return CAValue(l.bounds().size.width); }, isNumber,
+        [](CALayer& l, const CAValue& v) { l.setBounds({ l.bounds().origin, { v.number(), l.bounds().size.height } }); } },
+    { "bounds.size.height", [](const CALayer& l) { return CAValue(l.bounds().size.height); }, isNumber,
+        [](CALayer& l, const CAValue& v) { l.setBounds({ l.bounds().origin, { l.bounds().size.width, v.number() } }); } },
+    { "position", [](const CALayer& l) { return CAValue(l.position()); }, isPoint, [](CALayer& l, const CAValue& v) { l.setPosition(v.as<CGPoint>()); } },
+    { "position.x", [](const CALayer& l) { return CAValue(l.position().x); }, isNumber,
+        [](CALayer& l, const CAValue& v) { l.setPosition({ v.number(), l.position().y }); } },
+    { "position.y", [](const CALayer& l) { return CAValue(l.position().y); }, isNumber,
+        [](CALayer& l, const CAValue& v) { l.setPosition({ l.position().x, v.number() }); } },
+    { "anchorPoint", [](const CALayer& l) { return CAValue(l.anchorPoint()); }, isPoint,
+        [](CALayer& l, const CAValue& v) { l.setAnchorPoint(v.as<CGPoint>()); } },
+    { "zPosition", [](const CALayer& l) { return CAValue(l.zPosition()); }, isNumber, [](CALayer& l, const CAValue& v) { l.setZPosition(v.number()); } },
+    { "transform", [](const CALayer& l) { return CAValue(l.transform()); }, isTransform,
+        [](CALayer& l, const CAValue& v) { l.setTransform(v.as<CATransform3D>()); } },
+    { "transform.scale", [](const CALayer& l) { return CAValue(decompose(l.transform()).scaleX); }, isNumber,
+        [](CALayer& l, const CAValue& v) { changeTransform(l, [&](Decomposed& d) { d.scaleX = d.scaleY = v.number(); }); } },
+    { "transform.scale.x", [](const CALayer& l) { return CAValue(decompose(l.transform()).scaleX); }, isNumber,
+        [](CALayer& l, const CAValue& v) { changeTransform(l, [&](Decomposed& d) { d.scaleX = v.number(); }); } },
+    { "transform.scale.y", [](const CALayer& l) { return CAValue(decompose(l.transform()).scaleY); }, isNumber,
+        [](CALayer& l, const CAValue& v) { changeTransform(l, [&](Decomposed& d) { d.scaleY = v.number(); }); } },
+    { "transform.rotation", [](const CALayer& l) { return CAValue(decompose(l.transform()).rotation); }, isNumber,
+        [](CALayer& l, const CAValue& v) { changeTransform(l, [&](Decomposed& d) { d.rotation = v.number(); }); } },
+    { "transform.rotation.z", [](const CALayer& l) { return CAValue(decompose(l.transform()).rotation); }, isNumber,
+        [](CALayer& l, const CAValue& v) { changeTransform(l, [&](Decomposed& d) { d.rotation = v.number(); }); } },
+    { "transform.translation",
+        [](const CALayer& l) {
+            Decomposed d = decompose(l.transform());
+            return CAValue(CGSize { d.translateX, d.translateY });
+        },
+        isSize,
+        [](CALayer& l, const CAValue& v) {
+            changeTransform(l, [&](Decomposed& d) {
+                d.translateX = v.as<CGSize>().width;
+                d.translateY = v.as<CGSize>().height;
+            });
+        } },
+    { "transform.translation.x", [](const CALayer& l) { return CAValue(decompose(l.transform()).translateX); }, isNumber,
+        [](CALayer& l, const CAValue& v) { changeTransform(l, [&](Decomposed& d) { d.translateX = v.number(); }); } },
+    { "transform.translation.y", [](const CALayer& l) { return CAValue(decompose(l.transform()).translateY); }, isNumber,
+        [](CALayer& l, const CAValue& v) { changeTransform(l, [&](Decomposed& d) { d.translateY = v.number(); }); } },
+    { "opacity", [](const CALayer& l) { return CAValue(l.opacity()); }, isNumber, [](CALayer& l, const CAValue& v) { l.setOpacity(v.number()); } },
+    { "hidden", [](const CALayer& l) { return keyPathValue(l.isHidden()); }, isNumber, [](CALayer& l, const CAValue& v) { l.setHidden(v.number() != 0); } },
+    { "masksToBounds", [](const CALayer& l) { return keyPathValue(l.masksToBounds()); }, isNumber,
+        [](CALayer& l, const CAValue& v) { l.setMasksToBounds(v.number() != 0); } },
+    { "cornerRadius", [](const CALayer& l) { return CAValue(l.cornerRadius()); }, isNumber,
+        [](CALayer& l, const CAValue& v) { l.setCornerRadius(v.number()); } },
+    { "borderWidth", [](const CALayer& l) { return CAValue(l.borderWidth()); }, isNumber, [](CALayer& l, const CAValue& v) { l.setBorderWidth(v.number()); } },
+    { "borderColor", [](const CALayer& l) { return CAValue(l.borderColor()); }, isColor,
+        [](CALayer& l, const CAValue& v) { l.setBorderColor(v.as<CGColorRef>()); } },
+    { "backgroundColor", [](const CALayer& l) { return CAValue(l.backgroundColor()); }, isColor,
+        [](CALayer& l, const CAValue& v) { l.setBackgroundColor(v.as<CGColorRef>()); } },
+    { "shadowColor", [](const CALayer& l) { return CAValue(l.shadowColor()); }, isColor,
+        [](CALayer& l, const CAValue& v) { l.setShadowColor(v.as<CGColorRef>()); } },
+    { "shadowOpacity", [](const CALayer& l) { return CAValue(l.shadowOpacity()); }, isNumber,
+        [](CALayer& l, const CAValue& v) { l.setShadowOpacity(v.number()); } },
+    { "shadowOffset", [](const CALayer& l) { return CAValue(l.shadowOffset()); }, isSize,
+        [](CALayer& l, const CAValue& v) { l.setShadowOffset(v.as<CGSize>()); } },
+    { "shadowRadius", [](const CALayer& l) { return CAValue(l.shadowRadius()); }, isNumber,
+        [](CALayer& l, const CAValue& v) { l.setShadowRadius(v.number()); } },
+};
+
+const KeyPathEntry* keyPathEntry(std::string_view keyPath)
+{
+    for (const auto& entry : kKeyPaths) {
+        if (entry.keyPath == keyPath)
+            return &entry;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 CALayer::CALayer()
@@ -55,37 +185,27 @@ CALayer::~CALayer()
 
 void CALayer::setBounds(const CGRect& bounds)
 {
-    CAValue old = m_bounds;
-    m_bounds = bounds;
-    didChangeValueForKey("bounds", old);
+    didChangeValueForKey("bounds", exchangeValue(m_bounds, bounds));
 }
 
 void CALayer::setPosition(const CGPoint& position)
 {
-    CAValue old = m_position;
-    m_position = position;
-    didChangeValueForKey("position", old);
+    didChangeValueForKey("position", exchangeValue(m_position, position));
 }
 
 void CALayer::setAnchorPoint(const CGPoint& anchorPoint)
 {
-    CAValue old = m_anchorPoint;
-    m_anchorPoint = anchorPoint;
-    didChangeValueForKey("anchorPoint", old);
+    didChangeValueForKey("anchorPoint", exchangeValue(m_anchorPoint, anchorPoint));
 }
 
 void CALayer::setZPosition(CGFloat zPosition)
 {
-    CAValue old = m_zPosition;
-    m_zPosition = zPosition;
-    didChangeValueForKey("zPosition", old);
+    didChangeValueForKey("zPosition", exchangeValue(m_zPosition, zPosition));
 }
 
 void CALayer::setTransform(const CATransform3D& transform)
 {
-    CAValue old = m_transform;
-    m_transform = transform;
-    didChangeValueForKey("transform", old);
+    didChangeValueForKey("transform", exchangeValue(m_transform, transform));
 }
 
 CGPoint CALayer::convertPointToSuperlayer(CGPoint point) const
@@ -156,79 +276,57 @@ void CALayer::setFrame(const CGRect& frame)
 
 void CALayer::setHidden(bool hidden)
 {
-    CAValue old = m_hidden ? 1.0 : 0.0;
-    m_hidden = hidden;
-    didChangeValueForKey("hidden", old);
+    didChangeValueForKey("hidden", exchangeValue(m_hidden, hidden));
 }
 
 void CALayer::setOpacity(CGFloat opacity)
 {
-    CAValue old = m_opacity;
-    m_opacity = std::clamp(opacity, 0.0, 1.0);
-    didChangeValueForKey("opacity", old);
+    didChangeValueForKey("opacity", exchangeValue(m_opacity, std::clamp(opacity, 0.0, 1.0)));
 }
 
 void CALayer::setMasksToBounds(bool masks)
 {
-    CAValue old = m_masksToBounds ? 1.0 : 0.0;
-    m_masksToBounds = masks;
-    didChangeValueForKey("masksToBounds", old);
+    didChangeValueForKey("masksToBounds", exchangeValue(m_masksToBounds, masks));
 }
 
 void CALayer::setCornerRadius(CGFloat radius)
 {
-    CAValue old = m_cornerRadius;
-    m_cornerRadius = radius;
-    didChangeValueForKey("cornerRadius", old);
+    didChangeValueForKey("cornerRadius", exchangeValue(m_cornerRadius, radius));
 }
 
 void CALayer::setBorderWidth(CGFloat width)
 {
-    CAValue old = m_borderWidth;
-    m_borderWidth = width;
-    didChangeValueForKey("borderWidth", old);
+    didChangeValueForKey("borderWidth", exchangeValue(m_borderWidth, width));
 }
 
 void CALayer::setBorderColor(CGColorRef color)
 {
-    CAValue old = m_borderColor;
-    m_borderColor = std::move(color);
-    didChangeValueForKey("borderColor", old);
+    didChangeValueForKey("borderColor", exchangeValue(m_borderColor, std::move(color)));
 }
 
 void CALayer::setBackgroundColor(CGColorRef color)
 {
-    CAValue old = m_backgroundColor;
-    m_backgroundColor = std::move(color);
-    didChangeValueForKey("backgroundColor", old);
+    didChangeValueForKey("backgroundColor", exchangeValue(m_backgroundColor, std::move(color)));
 }
 
 void CALayer::setShadowColor(CGColorRef color)
 {
-    CAValue old = m_shadowColor;
-    m_shadowColor = std::move(color);
-    didChangeValueForKey("shadowColor", old);
+    didChangeValueForKey("shadowColor", exchangeValue(m_shadowColor, std::move(color)));
 }
 
 void CALayer::setShadowOpacity(CGFloat opacity)
 {
-    CAValue old = m_shadowOpacity;
-    m_shadowOpacity = std::clamp(opacity, 0.0, 1.0);
-    didChangeValueForKey("shadowOpacity", old);
+    didChangeValueForKey("shadowOpacity", exchangeValue(m_shadowOpacity, std::clamp(opacity, 0.0, 1.0)));
 }
 
 void CALayer::setShadowOffset(const CGSize& offset)
 {
-    CAValue old = m_shadowOffset;
-    m_shadowOffset = offset;
-    didChangeValueForKey("shadowOffset", old);
+    didChangeValueForKey("shadowOffset", exchangeValue(m_shadowOffset, offset));
 }
 
 void CALayer::setShadowRadius(CGFloat radius)
 {
-    CAValue old = m_shadowRadius;
-    m_shadowRadius = radius;
-    didChangeValueForKey("shadowRadius", old);
+    didChangeValueForKey("shadowRadius", exchangeValue(m_shadowRadius, radius));
 }
 
 void CALayer::setContents(CGImageRef contents)
@@ -502,141 +600,13 @@ void CALayer::copyPropertiesTo(CALayer& other) const
 
 CAValue CALayer::valueForKeyPath(const std::string& keyPath) const
 {
-    if (keyPath == "bounds")
-        return m_bounds;
-    if (keyPath == "bounds.origin")
-        return m_bounds.origin;
-    if (keyPath == "bounds.origin.x")
-        return m_bounds.origin.x;
-    if (keyPath == "bounds.origin.y")
-        return m_bounds.origin.y;
-    if (keyPath == "bounds.size")
-        return m_bounds.size;
-    if (keyPath == "bounds.size.width")
-        return m_bounds.size.width;
-    if (keyPath == "bounds.size.height")
-        return m_bounds.size.height;
-    if (keyPath == "position")
-        return m_position;
-    if (keyPath == "position.x")
-        return m_position.x;
-    if (keyPath == "position.y")
-        return m_position.y;
-    if (keyPath == "anchorPoint")
-        return m_anchorPoint;
-    if (keyPath == "zPosition")
-        return m_zPosition;
-    if (keyPath == "transform")
-        return m_transform;
-    if (keyPath.rfind("transform.", 0) == 0) {
-        Decomposed d = decompose(m_transform);
-        if (keyPath == "transform.scale" || keyPath == "transform.scale.x")
-            return d.scaleX;
-        if (keyPath == "transform.scale.y")
-            return d.scaleY;
-        if (keyPath == "transform.rotation" || keyPath == "transform.rotation.z")
-            return d.rotation;
-        if (keyPath == "transform.translation")
-            return CGSize { d.translateX, d.translateY };
-        if (keyPath == "transform.translation.x")
-            return d.translateX;
-        if (keyPath == "transform.translation.y")
-            return d.translateY;
-        return {};
-    }
-    if (keyPath == "opacity")
-        return m_opacity;
-    if (keyPath == "hidden")
-        return m_hidden ? 1.0 : 0.0;
-    if (keyPath == "masksToBounds")
-        return m_masksToBounds ? 1.0 : 0.0;
-    if (keyPath == "cornerRadius")
-        return m_cornerRadius;
-    if (keyPath == "borderWidth")
-        return m_borderWidth;
-    if (keyPath == "borderColor")
-        return m_borderColor;
-    if (keyPath == "backgroundColor")
-        return m_backgroundColor;
-    if (keyPath == "shadowColor")
-        return m_shadowColor;
-    if (keyPath == "shadowOpacity")
-        return m_shadowOpacity;
-    if (keyPath == "shadowOffset")
-        return m_shadowOffset;
-    if (keyPath == "shadowRadius")
-        return m_shadowRadius;
-    return {};
+    const KeyPathEntry* entry = keyPathEntry(keyPath);
+    return entry ? entry->get(*this) : CAValue();
 }
 
 void CALayer::setValueForKeyPath(const std::string& keyPath, const CAValue& value)
 {
-    if (keyPath == "bounds" && value.holds<CGRect>())
-        setBounds(value.as<CGRect>());
-    else if (keyPath == "bounds.origin" && value.holds<CGPoint>())
-        setBounds({ value.as<CGPoint>(), m_bounds.size });
-    else if (keyPath == "bounds.origin.x" && value.holds<double>())
-        setBounds(CGRectMake(value.number(), m_bounds.origin.y, m_bounds.size.width, m_bounds.size.height));
-    else if (keyPath == "bounds.origin.y" && value.holds<double>())
-        setBounds(CGRectMake(m_bounds.origin.x, value.number(), m_bounds.size.width, m_bounds.size.height));
-    else if (keyPath == "bounds.size" && value.holds<CGSize>())
-        setBounds({ m_bounds.origin, value.as<CGSize>() });
-    else if (keyPath == "bounds.size.width" && value.holds<double>())
-        setBounds(CGRectMake(m_bounds.origin.x, m_bounds.origin.y, value.number(), m_bounds.size.height));
-    else if (keyPath == "bounds.size.height" && value.holds<double>())
-        setBounds(CGRectMake(m_bounds.origin.x, m_bounds.origin.y, m_bounds.size.width, value.number()));
-    else if (keyPath == "position" && value.holds<CGPoint>())
-        setPosition(value.as<CGPoint>());
-    else if (keyPath == "position.x" && value.holds<double>())
-        setPosition({ value.number(), m_position.y });
-    else if (keyPath == "position.y" && value.holds<double>())
-        setPosition({ m_position.x, value.number() });
-    else if (keyPath == "anchorPoint" && value.holds<CGPoint>())
-        setAnchorPoint(value.as<CGPoint>());
-    else if (keyPath == "zPosition" && value.holds<double>())
-        setZPosition(value.number());
-    else if (keyPath == "transform" && value.holds<CATransform3D>())
-        setTransform(value.as<CATransform3D>());
-    else if (keyPath.rfind("transform.", 0) == 0) {
-        Decomposed d = decompose(m_transform);
-        if (keyPath == "transform.scale" && value.holds<double>())
-            d.scaleX = d.scaleY = value.number();
-        else if (keyPath == "transform.scale.x" && value.holds<double>())
-            d.scaleX = value.number();
-        else if (keyPath == "transform.scale.y" && value.holds<double>())
-            d.scaleY = value.number();
-        else if ((keyPath == "transform.rotation" || keyPath == "transform.rotation.z") && value.holds<double>())
-            d.rotation = value.number();
-        else if (keyPath == "transform.translation" && value.holds<CGSize>()) {
-            d.translateX = value.as<CGSize>().width;
-            d.translateY = value.as<CGSize>().height;
-        } else if (keyPath == "transform.translation.x" && value.holds<double>())
-            d.translateX = value.number();
-        else if (keyPath == "transform.translation.y" && value.holds<double>())
-            d.translateY = value.number();
-        else
-            return;
-        setTransform(compose(d));
-    } else if (keyPath == "opacity" && value.holds<double>())
-        setOpacity(value.number());
-    else if (keyPath == "hidden" && value.holds<double>())
-        setHidden(value.number() != 0);
-    else if (keyPath == "masksToBounds" && value.holds<double>())
-        setMasksToBounds(value.number() != 0);
-    else if (keyPath == "cornerRadius" && value.holds<double>())
-        setCornerRadius(value.number());
-    else if (keyPath == "borderWidth" && value.holds<double>())
-        setBorderWidth(value.number());
-    else if (keyPath == "borderColor" && (value.holds<CGColorRef>() || value.isEmpty()))
-        setBorderColor(value.as<CGColorRef>());
-    else if (keyPath == "backgroundColor" && (value.holds<CGColorRef>() || value.isEmpty()))
-        setBackgroundColor(value.as<CGColorRef>());
-    else if (keyPath == "shadowColor" && (value.holds<CGColorRef>() || value.isEmpty()))
-        setShadowColor(value.as<CGColorRef>());
-    else if (keyPath == "shadowOpacity" && value.holds<double>())
-        setShadowOpacity(value.number());
-    else if (keyPath == "shadowOffset" && value.holds<CGSize>())
-        setShadowOffset(value.as<CGSize>());
-    else if (keyPath == "shadowRadius" && value.holds<double>())
-        setShadowRadius(value.number());
+    const KeyPathEntry* entry = keyPathEntry(keyPath);
+    if (entry && entry->accepts(value))
+        entry->set(*this, value);
 }

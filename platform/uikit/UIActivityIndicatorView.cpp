@@ -1,6 +1,7 @@
 #include "UIActivityIndicatorView.h"
 
 #include "CABasicAnimation.h"
+#include "SetIfChanged.h"
 #include "UIAppearance.h"
 #include "graphics/UIColor.h"
 
@@ -44,7 +45,8 @@ CGFloat UIActivityIndicatorView::diameter() const
 
 void UIActivityIndicatorView::setActivityIndicatorViewStyle(UIActivityIndicatorViewStyle style)
 {
-    m_style = style;
+    if (!setIfChanged(m_style, style))
+        return;
     invalidateIntrinsicContentSize();
     updateSpokes();
 }
@@ -62,8 +64,8 @@ std::shared_ptr<UIColor> UIActivityIndicatorView::color() const
 
 void UIActivityIndicatorView::setColor(std::shared_ptr<UIColor> color)
 {
-    m_color = std::move(color);
-    updateSpokes();
+    if (setIfChanged(m_color, std::move(color)))
+        updateSpokes();
 }
 
 void UIActivityIndicatorView::setHidesWhenStopped(bool hides)

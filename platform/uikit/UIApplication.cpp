@@ -1,6 +1,7 @@
 #include "UIApplication.h"
 
 #include "MainThread.h"
+#include "SetIfChanged.h"
 #include "UIScreen.h"
 #include "UIWindow.h"
 #include "foundation/NSNotificationCenter.h"
@@ -57,9 +58,8 @@ CGRect UIApplication::statusBarFrame() const
 
 void UIApplication::setStatusBarOrientation(UIInterfaceOrientation orientation)
 {
-    if (m_statusBarOrientation == orientation)
+    if (!setIfChanged(m_statusBarOrientation, orientation))
         return;
-    m_statusBarOrientation = orientation;
     NSNotificationCenter::defaultCenter().postNotificationName(UIApplicationDidChangeStatusBarOrientationNotification, this);
 }
 

@@ -1,5 +1,6 @@
 #include "UIBarButtonItem.h"
 
+#include "SetIfChanged.h"
 #include "UIView.h"
 
 std::shared_ptr<UIBarButtonItem> UIBarButtonItem::initWithTitle(std::optional<std::string> title, UIBarButtonItemStyle style)
@@ -19,26 +20,26 @@ std::shared_ptr<UIBarButtonItem> UIBarButtonItem::initWithCustomView(std::shared
 
 void UIBarButtonItem::setStyle(UIBarButtonItemStyle style)
 {
-    m_style = style;
-    itemDidChange();
+    if (setIfChanged(m_style, style))
+        itemDidChange();
 }
 
 void UIBarButtonItem::setCustomView(std::shared_ptr<UIView> view)
 {
-    m_customView = std::move(view);
-    itemDidChange();
+    if (setIfChanged(m_customView, std::move(view)))
+        itemDidChange();
 }
 
 void UIBarButtonItem::setTintColor(std::shared_ptr<UIColor> color)
 {
-    m_tintColor = std::move(color);
-    itemDidChange();
+    if (setIfChanged(m_tintColor, std::move(color)))
+        itemDidChange();
 }
 
 void UIBarButtonItem::setWidth(CGFloat width)
 {
-    m_width = width;
-    itemDidChange();
+    if (setIfChanged(m_width, width))
+        itemDidChange();
 }
 
 void UIBarButtonItem::sendAction()

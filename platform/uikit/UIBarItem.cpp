@@ -1,22 +1,23 @@
 #include "UIBarItem.h"
 
+#include "SetIfChanged.h"
+
 void UIBarItem::setTitle(std::optional<std::string> title)
 {
-    m_title = std::move(title);
-    itemDidChange();
+    if (setIfChanged(m_title, std::move(title)))
+        itemDidChange();
 }
 
 void UIBarItem::setImage(std::shared_ptr<UIImage> image)
 {
-    m_image = std::move(image);
-    itemDidChange();
+    if (setIfChanged(m_image, std::move(image)))
+        itemDidChange();
 }
 
 void UIBarItem::setEnabled(bool enabled)
 {
-    if (m_enabled == enabled)
+    if (!setIfChanged(m_enabled, enabled))
         return;
-    m_enabled = enabled;
     itemDidChange();
 }
 

@@ -1,5 +1,6 @@
 #include "UIButton.h"
 
+#include "SetIfChanged.h"
 #include "UIImageView.h"
 #include "UILabel.h"
 #include "graphics/NSAttributedString.h"
@@ -117,21 +118,22 @@ std::shared_ptr<UIImage> UIButton::backgroundImageForState(UIControlState state)
 
 void UIButton::setContentEdgeInsets(const UIEdgeInsets& insets)
 {
-    m_contentEdgeInsets = insets;
+    if (!setIfChanged(m_contentEdgeInsets, insets))
+        return;
     invalidateIntrinsicContentSize();
     setNeedsLayout();
 }
 
 void UIButton::setTitleEdgeInsets(const UIEdgeInsets& insets)
 {
-    m_titleEdgeInsets = insets;
-    setNeedsLayout();
+    if (setIfChanged(m_titleEdgeInsets, insets))
+        setNeedsLayout();
 }
 
 void UIButton::setImageEdgeInsets(const UIEdgeInsets& insets)
 {
-    m_imageEdgeInsets = insets;
-    setNeedsLayout();
+    if (setIfChanged(m_imageEdgeInsets, insets))
+        setNeedsLayout();
 }
 
 void UIButton::stateDidChange()

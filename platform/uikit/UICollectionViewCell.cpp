@@ -1,5 +1,7 @@
 #include "UICollectionViewCell.h"
 
+#include "SetIfChanged.h"
+
 UICollectionViewCell::UICollectionViewCell(const CGRect& frame)
     : UICollectionReusableView(frame)
     , m_contentView(UIView::make(CGRect { CGPointZero, frame.size }))
@@ -26,14 +28,14 @@ void UICollectionViewCell::setSelectedBackgroundView(std::shared_ptr<UIView> vie
 
 void UICollectionViewCell::setSelected(bool selected)
 {
-    m_selected = selected;
-    updateBackgrounds();
+    if (setIfChanged(m_selected, selected))
+        updateBackgrounds();
 }
 
 void UICollectionViewCell::setHighlighted(bool highlighted)
 {
-    m_highlighted = highlighted;
-    updateBackgrounds();
+    if (setIfChanged(m_highlighted, highlighted))
+        updateBackgrounds();
 }
 
 void UICollectionViewCell::updateBackgrounds()

@@ -1,5 +1,6 @@
 #include "UICollectionViewFlowLayout.h"
 
+#include "SetIfChanged.h"
 #include "UICollectionView.h"
 #include "UICollectionViewDelegateFlowLayout.h"
 
@@ -17,56 +18,56 @@ void UICollectionViewFlowLayout::invalidateIfShown()
 
 void UICollectionViewFlowLayout::setItemSize(CGSize size)
 {
-    m_itemSize = size;
-    invalidateIfShown();
+    if (setIfChanged(m_itemSize, size))
+        invalidateIfShown();
 }
 
 void UICollectionViewFlowLayout::setMinimumLineSpacing(CGFloat spacing)
 {
-    m_minimumLineSpacing = spacing;
-    invalidateIfShown();
+    if (setIfChanged(m_minimumLineSpacing, spacing))
+        invalidateIfShown();
 }
 
 void UICollectionViewFlowLayout::setMinimumInteritemSpacing(CGFloat spacing)
 {
-    m_minimumInteritemSpacing = spacing;
-    invalidateIfShown();
+    if (setIfChanged(m_minimumInteritemSpacing, spacing))
+        invalidateIfShown();
 }
 
 void UICollectionViewFlowLayout::setSectionInset(UIEdgeInsets inset)
 {
-    m_sectionInset = inset;
-    invalidateIfShown();
+    if (setIfChanged(m_sectionInset, inset))
+        invalidateIfShown();
 }
 
 void UICollectionViewFlowLayout::setScrollDirection(UICollectionViewScrollDirection direction)
 {
-    m_scrollDirection = direction;
-    invalidateIfShown();
+    if (setIfChanged(m_scrollDirection, direction))
+        invalidateIfShown();
 }
 
 void UICollectionViewFlowLayout::setHeaderReferenceSize(CGSize size)
 {
-    m_headerReferenceSize = size;
-    invalidateIfShown();
+    if (setIfChanged(m_headerReferenceSize, size))
+        invalidateIfShown();
 }
 
 void UICollectionViewFlowLayout::setFooterReferenceSize(CGSize size)
 {
-    m_footerReferenceSize = size;
-    invalidateIfShown();
+    if (setIfChanged(m_footerReferenceSize, size))
+        invalidateIfShown();
 }
 
 void UICollectionViewFlowLayout::setSectionHeadersPinToVisibleBounds(bool pin)
 {
-    m_pinHeaders = pin;
-    invalidateIfShown();
+    if (setIfChanged(m_pinHeaders, pin))
+        invalidateIfShown();
 }
 
 void UICollectionViewFlowLayout::setSectionFootersPinToVisibleBounds(bool pin)
 {
-    m_pinFooters = pin;
-    invalidateIfShown();
+    if (setIfChanged(m_pinFooters, pin))
+        invalidateIfShown();
 }
 
 CGRect UICollectionViewFlowLayout::rectAlong(CGFloat along, CGFloat across, CGFloat alongLength, CGFloat acrossLength) const

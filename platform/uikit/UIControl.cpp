@@ -1,6 +1,7 @@
 #include "UIControl.h"
 
 #include "MainThread.h"
+#include "SetIfChanged.h"
 #include "UIGestureRecognizer.h"
 #include "UITouch.h"
 
@@ -63,9 +64,8 @@ void UIControl::sendActionsForControlEvents(UIControlEvents events)
 
 void UIControl::setEnabled(bool enabled)
 {
-    if (m_enabled == enabled)
+    if (!setIfChanged(m_enabled, enabled))
         return;
-    m_enabled = enabled;
     if (!enabled && m_tracking) {
         m_tracking = false;
         m_highlighted = false;
@@ -75,17 +75,15 @@ void UIControl::setEnabled(bool enabled)
 
 void UIControl::setSelected(bool selected)
 {
-    if (m_selected == selected)
+    if (!setIfChanged(m_selected, selected))
         return;
-    m_selected = selected;
     stateDidChange();
 }
 
 void UIControl::setHighlighted(bool highlighted)
 {
-    if (m_highlighted == highlighted)
+    if (!setIfChanged(m_highlighted, highlighted))
         return;
-    m_highlighted = highlighted;
     stateDidChange();
 }
 
@@ -103,14 +101,14 @@ UIControlState UIControl::state() const
 
 void UIControl::setContentHorizontalAlignment(UIControlContentHorizontalAlignment alignment)
 {
-    m_horizontalAlignment = alignment;
-    setNeedsLayout();
+    if (setIfChanged(m_horizontalAlignment, alignment))
+        setNeedsLayout();
 }
 
 void UIControl::setContentVerticalAlignment(UIControlContentVerticalAlignment alignment)
 {
-    m_verticalAlignment = alignment;
-    setNeedsLayout();
+    if (setIfChanged(m_verticalAlignment, alignment))
+        setNeedsLayout();
 }
 
 bool UIControl::beginTrackingWithTouch(UITouch&, UIEvent*)

@@ -1,5 +1,6 @@
 #include "UIDevice.h"
 
+#include "SetIfChanged.h"
 #include "foundation/NSNotificationCenter.h"
 
 UIDevice& UIDevice::currentDevice()
@@ -10,8 +11,7 @@ UIDevice& UIDevice::currentDevice()
 
 void UIDevice::setOrientation(UIDeviceOrientation orientation)
 {
-    if (m_orientation == orientation)
+    if (!setIfChanged(m_orientation, orientation))
         return;
-    m_orientation = orientation;
     NSNotificationCenter::defaultCenter().postNotificationName(UIDeviceOrientationDidChangeNotification, this);
 }

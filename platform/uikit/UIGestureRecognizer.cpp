@@ -1,5 +1,6 @@
 #include "UIGestureRecognizer.h"
 
+#include "SetIfChanged.h"
 #include "UIGestureEnvironment.h"
 #include "UIView.h"
 
@@ -28,9 +29,8 @@ void UIGestureRecognizer::setView(UIView* view)
 
 void UIGestureRecognizer::setEnabled(bool enabled)
 {
-    if (m_enabled == enabled)
+    if (!setIfChanged(m_enabled, enabled))
         return;
-    m_enabled = enabled;
     if (!enabled)
         UIGestureEnvironment::shared().recognizerLeavesGesture(*this);
 }

@@ -1,5 +1,6 @@
 #include "UIImageView.h"
 
+#include "SetIfChanged.h"
 #include "graphics/UIImage.h"
 
 namespace {
@@ -61,14 +62,14 @@ void UIImageView::setImage(std::shared_ptr<UIImage> image)
 
 void UIImageView::setHighlightedImage(std::shared_ptr<UIImage> image)
 {
-    m_highlightedImage = std::move(image);
-    updateContents();
+    if (setIfChanged(m_highlightedImage, std::move(image)))
+        updateContents();
 }
 
 void UIImageView::setHighlighted(bool highlighted)
 {
-    m_highlighted = highlighted;
-    updateContents();
+    if (setIfChanged(m_highlighted, highlighted))
+        updateContents();
 }
 
 void UIImageView::setAnimationImages(std::vector<std::shared_ptr<UIImage>> images)

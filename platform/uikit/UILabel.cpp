@@ -1,5 +1,6 @@
 #include "UILabel.h"
 
+#include "SetIfChanged.h"
 #include "graphics/NSMutableAttributedString.h"
 #include "graphics/UIColor.h"
 #include "graphics/UIFont.h"
@@ -81,60 +82,56 @@ std::shared_ptr<NSAttributedString> UILabel::attributedText() const
 
 void UILabel::setFont(std::shared_ptr<UIFont> font)
 {
-    m_font = font ? std::move(font) : UIFont::systemFontOfSize(kDefaultFontSize);
-    textDidChange();
+    if (setIfChanged(m_font, font ? std::move(font) : UIFont::systemFontOfSize(kDefaultFontSize)))
+        textDidChange();
 }
 
 void UILabel::setTextColor(std::shared_ptr<UIColor> color)
 {
-    m_textColor = color ? std::move(color) : UIColor::blackColor();
-    setNeedsDisplay();
+    if (setIfChanged(m_textColor, color ? std::move(color) : UIColor::blackColor()))
+        setNeedsDisplay();
 }
 
 void UILabel::setTextAlignment(NSTextAlignment alignment)
 {
-    m_textAlignment = alignment;
-    setNeedsDisplay();
+    if (setIfChanged(m_textAlignment, alignment))
+        setNeedsDisplay();
 }
 
 void UILabel::setNumberOfLines(long lines)
 {
-    if (m_numberOfLines == lines)
-        return;
-    m_numberOfLines = std::max(0L, lines);
-    textDidChange();
+    if (setIfChanged(m_numberOfLines, std::max(0L, lines)))
+        textDidChange();
 }
 
 void UILabel::setLineBreakMode(NSLineBreakMode mode)
 {
-    m_lineBreakMode = mode;
-    textDidChange();
+    if (setIfChanged(m_lineBreakMode, mode))
+        textDidChange();
 }
 
 void UILabel::setAdjustsFontSizeToFitWidth(bool adjusts)
 {
-    m_adjustsFontSizeToFitWidth = adjusts;
-    setNeedsDisplay();
+    if (setIfChanged(m_adjustsFontSizeToFitWidth, adjusts))
+        setNeedsDisplay();
 }
 
 void UILabel::setMinimumScaleFactor(CGFloat factor)
 {
-    m_minimumScaleFactor = std::clamp(factor, 0.0, 1.0);
-    setNeedsDisplay();
+    if (setIfChanged(m_minimumScaleFactor, std::clamp(factor, 0.0, 1.0)))
+        setNeedsDisplay();
 }
 
 void UILabel::setPreferredMaxLayoutWidth(CGFloat width)
 {
-    if (m_preferredMaxLayoutWidth == width)
-        return;
-    m_preferredMaxLayoutWidth = width;
-    invalidateIntrinsicContentSize();
+    if (setIfChanged(m_preferredMaxLayoutWidth, width))
+        invalidateIntrinsicContentSize();
 }
 
 void UILabel::setEnabled(bool enabled)
 {
-    m_enabled = enabled;
-    setNeedsDisplay();
+    if (setIfChanged(m_enabled, enabled))
+        setNeedsDisplay();
 }
 
 CGSize UILabel::measure(const std::shared_ptr<NSAttributedString>& text, CGFloat width) const

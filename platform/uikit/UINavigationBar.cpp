@@ -1,6 +1,7 @@
 #include "UINavigationBar.h"
 
 #include "MainThread.h"
+#include "SetIfChanged.h"
 #include "UIBarButtonItem.h"
 #include "UIButton.h"
 #include "UIImageView.h"
@@ -117,14 +118,14 @@ void UINavigationBar::setTranslucent(bool translucent)
 
 void UINavigationBar::setBarTintColor(std::shared_ptr<UIColor> color)
 {
-    m_barTintColor = std::move(color);
-    updateBackground();
+    if (setIfChanged(m_barTintColor, std::move(color)))
+        updateBackground();
 }
 
 void UINavigationBar::setTitleTextAttributes(NSAttributes attributes)
 {
-    m_titleTextAttributes = std::move(attributes);
-    rebuildContent();
+    if (setIfChanged(m_titleTextAttributes, std::move(attributes)))
+        rebuildContent();
 }
 
 void UINavigationBar::setBackgroundImage(std::shared_ptr<UIImage> image, UIBarMetrics metrics)
@@ -141,14 +142,14 @@ std::shared_ptr<UIImage> UINavigationBar::backgroundImageForBarMetrics(UIBarMetr
 
 void UINavigationBar::setShadowImage(std::shared_ptr<UIImage> image)
 {
-    m_shadowImage = std::move(image);
-    updateBackground();
+    if (setIfChanged(m_shadowImage, std::move(image)))
+        updateBackground();
 }
 
 void UINavigationBar::setBackIndicatorImage(std::shared_ptr<UIImage> image)
 {
-    m_backIndicatorImage = std::move(image);
-    rebuildContent();
+    if (setIfChanged(m_backIndicatorImage, std::move(image)))
+        rebuildContent();
 }
 
 void UINavigationBar::setBackIndicatorTransitionMaskImage(std::shared_ptr<UIImage> image)

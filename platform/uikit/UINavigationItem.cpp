@@ -1,5 +1,6 @@
 #include "UINavigationItem.h"
 
+#include "SetIfChanged.h"
 #include "UIBarButtonItem.h"
 
 std::shared_ptr<UINavigationItem> UINavigationItem::make(std::optional<std::string> title)
@@ -33,14 +34,14 @@ void UINavigationItem::setChangeHandler(std::function<void()> handler)
 
 void UINavigationItem::setTitle(std::optional<std::string> title)
 {
-    m_title = std::move(title);
-    itemDidChange();
+    if (setIfChanged(m_title, std::move(title)))
+        itemDidChange();
 }
 
 void UINavigationItem::setTitleView(std::shared_ptr<UIView> view)
 {
-    m_titleView = std::move(view);
-    itemDidChange();
+    if (setIfChanged(m_titleView, std::move(view)))
+        itemDidChange();
 }
 
 void UINavigationItem::setLeftBarButtonItems(std::vector<std::shared_ptr<UIBarButtonItem>> items, bool)
@@ -89,12 +90,12 @@ void UINavigationItem::setBackBarButtonItem(std::shared_ptr<UIBarButtonItem> ite
 
 void UINavigationItem::setHidesBackButton(bool hides, bool)
 {
-    m_hidesBackButton = hides;
-    itemDidChange();
+    if (setIfChanged(m_hidesBackButton, hides))
+        itemDidChange();
 }
 
 void UINavigationItem::setLeftItemsSupplementBackButton(bool supplements)
 {
-    m_leftItemsSupplementBackButton = supplements;
-    itemDidChange();
+    if (setIfChanged(m_leftItemsSupplementBackButton, supplements))
+        itemDidChange();
 }

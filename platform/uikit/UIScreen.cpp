@@ -1,5 +1,6 @@
 #include "UIScreen.h"
 
+#include "SetIfChanged.h"
 #include "graphics/UIGraphics.h"
 
 #include <algorithm>
@@ -12,8 +13,8 @@ UIScreen& UIScreen::mainScreen()
 
 void UIScreen::setScale(CGFloat scale)
 {
-    m_scale = scale;
-    UIGraphicsSetMainScreenScale(scale);
+    if (setIfChanged(m_scale, scale))
+        UIGraphicsSetMainScreenScale(scale);
 }
 
 bool UIScreen::hasSensorHousing() const

@@ -1,5 +1,6 @@
 #include "UIScrollView.h"
 
+#include "SetIfChanged.h"
 #include "UIPanGestureRecognizer.h"
 
 #include <algorithm>
@@ -78,8 +79,8 @@ void UIScrollView::setContentInset(UIEdgeInsets inset)
 
 void UIScrollView::setContentInsetAdjustmentBehavior(UIScrollViewContentInsetAdjustmentBehavior behavior)
 {
-    m_adjustmentBehavior = behavior;
-    updateAdjustedContentInset();
+    if (setIfChanged(m_adjustmentBehavior, behavior))
+        updateAdjustedContentInset();
 }
 
 void UIScrollView::updateAdjustedContentInset()

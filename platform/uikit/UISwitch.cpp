@@ -1,5 +1,6 @@
 #include "UISwitch.h"
 
+#include "SetIfChanged.h"
 #include "UITouch.h"
 #include "graphics/UIColor.h"
 
@@ -26,9 +27,8 @@ UISwitch::UISwitch(const CGRect& frame)
 
 void UISwitch::setOn(bool on, bool animated)
 {
-    if (m_on == on)
+    if (!setIfChanged(m_on, on))
         return;
-    m_on = on;
     if (animated)
         UIView::animateWithDuration(kAnimationDuration, [this] { updateLook(); });
     else
@@ -37,14 +37,14 @@ void UISwitch::setOn(bool on, bool animated)
 
 void UISwitch::setOnTintColor(std::shared_ptr<UIColor> color)
 {
-    m_onTintColor = std::move(color);
-    updateLook();
+    if (setIfChanged(m_onTintColor, std::move(color)))
+        updateLook();
 }
 
 void UISwitch::setThumbTintColor(std::shared_ptr<UIColor> color)
 {
-    m_thumbTintColor = std::move(color);
-    updateLook();
+    if (setIfChanged(m_thumbTintColor, std::move(color)))
+        updateLook();
 }
 
 void UISwitch::updateLook()

@@ -1,5 +1,6 @@
 #include "UITabBar.h"
 
+#include "SetIfChanged.h"
 #include "UIScreen.h"
 #include "graphics/UIColor.h"
 
@@ -11,8 +12,8 @@ UITabBar::UITabBar(const CGRect& frame)
 
 void UITabBar::setBarTintColor(std::shared_ptr<UIColor> color)
 {
-    m_barTintColor = std::move(color);
-    setBackgroundColor(m_barTintColor ? m_barTintColor : UIColor::colorWithWhite(0.97, 1));
+    if (setIfChanged(m_barTintColor, std::move(color)))
+        setBackgroundColor(m_barTintColor ? m_barTintColor : UIColor::colorWithWhite(0.97, 1));
 }
 
 CGSize UITabBar::sizeThatFits(CGSize size) const

@@ -1,5 +1,6 @@
 #include "UITableView.h"
 
+#include "SetIfChanged.h"
 #include "UILabel.h"
 #include "UIPanGestureRecognizer.h"
 #include "UITableViewCellReorderControl.h"
@@ -34,13 +35,14 @@ UITableView::~UITableView() = default;
 
 void UITableView::setDataSource(const std::shared_ptr<UITableViewDataSource>& dataSource)
 {
-    m_dataSource = dataSource;
-    scheduleRebuild();
+    if (setIfChanged(m_dataSource, dataSource))
+        scheduleRebuild();
 }
 
 void UITableView::setDelegate(const std::shared_ptr<UITableViewDelegate>& delegate)
 {
-    m_tableDelegate = delegate;
+    if (!setIfChanged(m_tableDelegate, delegate))
+        return;
     UIScrollView::setDelegate(delegate);
     scheduleRebuild();
 }

@@ -1,5 +1,6 @@
 #include "UITableViewCell.h"
 
+#include "SetIfChanged.h"
 #include "UIImageView.h"
 #include "UILabel.h"
 #include "UITableViewCellDisclosureView.h"
@@ -147,14 +148,14 @@ void UITableViewCell::setAccessoryType(UITableViewCellAccessoryType type)
 
 void UITableViewCell::setAccessoryView(std::shared_ptr<UIView> view)
 {
-    m_accessoryView = std::move(view);
-    setNeedsLayout();
+    if (setIfChanged(m_accessoryView, std::move(view)))
+        setNeedsLayout();
 }
 
 void UITableViewCell::setEditingAccessoryView(std::shared_ptr<UIView> view)
 {
-    m_editingAccessoryView = std::move(view);
-    setNeedsLayout();
+    if (setIfChanged(m_editingAccessoryView, std::move(view)))
+        setNeedsLayout();
 }
 
 std::shared_ptr<UIView> UITableViewCell::currentAccessory()
@@ -174,8 +175,8 @@ std::shared_ptr<UIView> UITableViewCell::currentAccessory()
 
 void UITableViewCell::setSelectionStyle(UITableViewCellSelectionStyle style)
 {
-    m_selectionStyle = style;
-    updateSelectionBackground(false);
+    if (setIfChanged(m_selectionStyle, style))
+        updateSelectionBackground(false);
 }
 
 void UITableViewCell::setSelected(bool selected, bool animated)
@@ -262,8 +263,8 @@ void UITableViewCell::setShowsReorderControl(bool shows)
 
 void UITableViewCell::setShouldIndentWhileEditing(bool indent)
 {
-    m_shouldIndentWhileEditing = indent;
-    setNeedsLayout();
+    if (setIfChanged(m_shouldIndentWhileEditing, indent))
+        setNeedsLayout();
 }
 
 void UITableViewCell::updateEditControl()
@@ -291,8 +292,8 @@ void UITableViewCell::updateEditControl()
 
 void UITableViewCell::setSeparatorInset(UIEdgeInsets inset)
 {
-    m_separatorInset = inset;
-    setNeedsLayout();
+    if (setIfChanged(m_separatorInset, inset))
+        setNeedsLayout();
 }
 
 bool UITableViewCell::isSeparatorHidden() const

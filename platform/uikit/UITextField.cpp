@@ -1,5 +1,6 @@
 #include "UITextField.h"
 
+#include "SetIfChanged.h"
 #include "UILabel.h"
 #include "UITouch.h"
 #include "foundation/NSNotificationCenter.h"
@@ -37,44 +38,44 @@ UITextField::UITextField(const CGRect& frame)
 
 void UITextField::setText(std::string text)
 {
-    m_text = std::move(text);
-    updateDisplay();
+    if (setIfChanged(m_text, std::move(text)))
+        updateDisplay();
 }
 
 void UITextField::setPlaceholder(std::optional<std::string> placeholder)
 {
-    m_placeholder = std::move(placeholder);
-    updateDisplay();
+    if (setIfChanged(m_placeholder, std::move(placeholder)))
+        updateDisplay();
 }
 
 void UITextField::setFont(std::shared_ptr<UIFont> font)
 {
-    m_font = font ? std::move(font) : UIFont::systemFontOfSize(kDefaultFontSize);
-    updateDisplay();
+    if (setIfChanged(m_font, font ? std::move(font) : UIFont::systemFontOfSize(kDefaultFontSize)))
+        updateDisplay();
 }
 
 void UITextField::setTextColor(std::shared_ptr<UIColor> color)
 {
-    m_textColor = color ? std::move(color) : UIColor::blackColor();
-    updateDisplay();
+    if (setIfChanged(m_textColor, color ? std::move(color) : UIColor::blackColor()))
+        updateDisplay();
 }
 
 void UITextField::setTextAlignment(NSTextAlignment alignment)
 {
-    m_textAlignment = alignment;
-    updateDisplay();
+    if (setIfChanged(m_textAlignment, alignment))
+        updateDisplay();
 }
 
 void UITextField::setSecureTextEntry(bool secure)
 {
-    m_secureTextEntry = secure;
-    updateDisplay();
+    if (setIfChanged(m_secureTextEntry, secure))
+        updateDisplay();
 }
 
 void UITextField::setBorderStyle(UITextBorderStyle style)
 {
-    m_borderStyle = style;
-    setNeedsLayout();
+    if (setIfChanged(m_borderStyle, style))
+        setNeedsLayout();
 }
 
 UIEdgeInsets UITextField::textInsets() const

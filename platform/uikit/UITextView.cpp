@@ -1,5 +1,6 @@
 #include "UITextView.h"
 
+#include "SetIfChanged.h"
 #include "UILabel.h"
 #include "UITouch.h"
 #include "foundation/NSString.h"
@@ -44,7 +45,8 @@ void UITextView::textDidChange()
 
 void UITextView::setText(std::string text)
 {
-    m_text = std::move(text);
+    if (!setIfChanged(m_text, std::move(text)))
+        return;
     m_attributedText.reset();
     textDidChange();
 }
@@ -63,20 +65,20 @@ void UITextView::setAttributedText(std::shared_ptr<NSAttributedString> text)
 
 void UITextView::setFont(std::shared_ptr<UIFont> font)
 {
-    m_font = font ? std::move(font) : UIFont::systemFontOfSize(kDefaultFontSize);
-    textDidChange();
+    if (setIfChanged(m_font, font ? std::move(font) : UIFont::systemFontOfSize(kDefaultFontSize)))
+        textDidChange();
 }
 
 void UITextView::setTextColor(std::shared_ptr<UIColor> color)
 {
-    m_textColor = color ? std::move(color) : UIColor::blackColor();
-    textDidChange();
+    if (setIfChanged(m_textColor, color ? std::move(color) : UIColor::blackColor()))
+        textDidChange();
 }
 
 void UITextView::setTextAlignment(NSTextAlignment alignment)
 {
-    m_textAlignment = alignment;
-    textDidChange();
+    if (setIfChanged(m_textAlignment, alignment))
+        textDidChange();
 }
 
 void UITextView::setEditable(bool editable)
@@ -88,13 +90,14 @@ void UITextView::setEditable(bool editable)
 
 void UITextView::setScrollEnabled(bool enabled)
 {
-    m_scrollEnabled = enabled;
-    invalidateIntrinsicContentSize();
+    if (setIfChanged(m_scrollEnabled, enabled))
+        invalidateIntrinsicContentSize();
 }
 
 void UITextView::setTextContainerInset(const UIEdgeInsets& inset)
 {
-    m_textContainerInset = inset;
+    if (!setIfChanged(m_textContainerInset, inset))
+        return;
     invalidateIntrinsicContentSize();
     setNeedsLayout();
 }

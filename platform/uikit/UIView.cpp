@@ -1,6 +1,7 @@
 #include "UIView.h"
 
 #include "MainThread.h"
+#include "SetIfChanged.h"
 #include "UIGestureRecognizer.h"
 #include "UIKitClasses.h"
 #include "UIMotionEffect.h"
@@ -141,9 +142,8 @@ std::shared_ptr<UIColor> UIView::tintColor() const
 
 void UIView::setTintColor(std::shared_ptr<UIColor> color)
 {
-    if (m_tintColor == color)
+    if (!setIfChanged(m_tintColor, std::move(color)))
         return;
-    m_tintColor = std::move(color);
     propagateTintColorChange();
 }
 
@@ -157,9 +157,8 @@ void UIView::propagateTintColorChange()
 
 void UIView::setContentMode(UIViewContentMode mode)
 {
-    if (m_contentMode == mode)
+    if (!setIfChanged(m_contentMode, mode))
         return;
-    m_contentMode = mode;
     setNeedsDisplay();
 }
 

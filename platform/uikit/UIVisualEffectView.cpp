@@ -1,5 +1,6 @@
 #include "UIVisualEffectView.h"
 
+#include "SetIfChanged.h"
 #include "UIVisualEffect.h"
 
 std::shared_ptr<UIVisualEffectView> UIVisualEffectView::initWithEffect(std::shared_ptr<UIVisualEffect> effect)
@@ -19,8 +20,8 @@ UIVisualEffectView::UIVisualEffectView(std::shared_ptr<UIVisualEffect> effect)
 
 void UIVisualEffectView::setEffect(std::shared_ptr<UIVisualEffect> effect)
 {
-    m_effect = std::move(effect);
-    setNeedsDisplay();
+    if (setIfChanged(m_effect, std::move(effect)))
+        setNeedsDisplay();
 }
 
 void UIVisualEffectView::layoutSubviews()
