@@ -279,3 +279,75 @@ TEST_F(AnimationTest, KeyPathsOfThePartsInterpolate)
         EXPECT_FALSE(c.layer->hasAnimations()) << c.keyPath;
     }
 }
+
+// Every animatable key path writes through the layer's own setter and reads back what it wrote.
+TEST(CALayerKeyPaths, EachPathReadsWhatItWrites)
+{
+    struct Case {
+        const char* keyPath;
+        CAValue value;
+    };
+    const Case cases[] = {
+        { "bounds", CGRectMake(1, 2, 30, 40) },
+        { "bounds.origin", CGPoint { 5, 6 } },
+        { "bounds.origin.x", 7.0 },
+        { "bounds.origin.y", 8.0 },
+        { "bounds.size", CGSize { 50, 60 } },
+        { "bounds.size.width", 70.0 },
+        { "bounds.size.height", 80.0 },
+        { "position", CGPoint { 9, 10 } },
+        { "position.x", 11.0 },
+        { "position.y", 12.0 },
+        { "anchorPoint", CGPoint { 0, 1 } },
+        { "zPosition", 3.0 },
+        { "transform", CATransform3DMakeScale(2, 3, 1) },
+        { "transform.scale", 1.5 },
+        { "transform.scale.x", 2.5 },
+        { "transform.scale.y", 0.5 },
+        { "transform.rotation", 0.25 },
+        { "transform.rotation.z", 0.75 },
+        { "transform.translation", CGSize { 4, 5 } },
+        { "transform.translation.x", 6.0 },
+        { "transform.translation.y", 7.0 },
+        { "opacity", 0.25 },
+        { "hidden", 1.0 },
+        { "masksToBounds", 1.0 },
+        { "cornerRadius", 4.0 },
+        { "borderWidth", 2.0 },
+        { "borderColor", UIColor::redColor()->CGColor() },
+        { "backgroundColor", UIColor::blueColor()->CGColor() },
+        { "shadowColor", UIColor::greenColor()->CGColor() },
+        { "shadowOpacity", 0.5 },
+        { "shadowOffset", CGSize { 1, 2 } },
+        { "shadowRadius", 6.0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keyPath);
+        auto layer = CALayer::layer();
+        layer->setValueForKeyPath(c.keyPath, c.value);
+        CAValue read = layer->valueForKeyPath(c.keyPath);
+        if (c.value.holds<double>()) {
+            ASSERT_TRUE(read.holds<double>());
+            EXPECT_NEAR(read.number(), c.value.number(), 1e-9);
+        } else {
+            EXPECT_EQ(read, c.value);
+        }
+    }
+}
+
+TEST(CALayerKeyPaths, UnknownPathsAndValuesOfTheWrongKindChangeNothing)
+{
+    auto layer = CALayer::layer();
+    layer->setPosition({ 1, 2 });
+    layer->setValueForKeyPath("position", 3.0);
+    layer->setValueForKeyPath("position.x", CGPoint { 4, 5 });
+    layer->setValueForKeyPath("no.such.path", 1.0);
+    EXPECT_EQ(layer->position(), (CGPoint { 1, 2 }));
+    EXPECT_TRUE(layer->valueForKeyPath("no.such.path").isEmpty());
+    EXPECT_TRUE(layer->valueForKeyPath("transform.skew").isEmpty());
+
+    layer->setValueForKeyPath("opacity", 2.0);
+    EXPECT_EQ(layer->opacity(), 1.0) << "written through the clamping setter";
+    layer->setValueForKeyPath("backgroundColor", CAValue());
+    EXPECT_EQ(layer->backgroundColor(), nullptr) << "an empty colour clears it";
+}
