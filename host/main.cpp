@@ -4,6 +4,7 @@
 #include "DemoReport.h"
 #include "DemoScenario.h"
 
+#include "dispatch/ProcessExit.h"
 #include "dispatch/RunLoop.h"
 #include "maker-server/MakerServer.h"
 
@@ -100,8 +101,11 @@ int main(int argc, char** argv)
         if (options->keepServer && scenario.server())
             keepServing(*scenario.server());
     }
-    // The framework's worker threads are detached and may still be writing a log line: end
-    // without destroying statics under them.
-    std::fflush(nullptr);
-    std::_Exit(passed ? 0 : 1);
+    int result = passed ? 0 : 1;
+    if (!prepareForExit()) {
+        std::fputs("qvhost: threads still busy at the end; ending without destroying statics\n", stderr);
+        std::fflush(nullptr);
+        std::_Exit(result);
+    }
+    return result;
 }

@@ -1,5 +1,6 @@
 #include "LoganLogger.h"
 
+#include "dispatch/ProcessExit.h"
 #include "dispatch/RunLoop.h"
 #include "foundation/NSDate.h"
 #include "foundation/NSPathUtilities.h"
@@ -63,6 +64,8 @@ LoganLogger& LoganLogger::shared()
 LoganLogger::LoganLogger()
     : m_queue(dispatch_queue_create("logan"))
 {
+    // Lines logged just before the process ends reach the file.
+    ProcessExit::addFlushingStep([this] { flush(); });
 }
 
 std::filesystem::path LoganLogger::directory() const

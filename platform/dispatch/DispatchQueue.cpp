@@ -1,8 +1,10 @@
 #include "dispatch/DispatchQueue.h"
 
+#include "dispatch/DispatchThreads.h"
 #include "dispatch/RunLoop.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
@@ -21,14 +23,24 @@ private:
     DispatchQueue* m_previous;
 };
 
-// Threads shared by every concurrent queue.
+// Dispatch threads that have not ended yet, the pool's and the serial queues'.
+std::atomic<int> s_liveThreads { 0 };
+
+// Threads shared by every concurrent queue. Once told to finish, each thread runs what is left
+// and ends.
 class ThreadPool {
 public:
     static ThreadPool& shared()
     {
-        static auto* pool = new ThreadPool(std::max(4u, std::thread::hardware_concurrency()));
+        static auto* pool = [] {
+            auto* made = new ThreadPool(std::max(4u, std::thread::hardware_concurrency()));
+            s_pool.store(made);
+            return made;
+        }();
         return *pool;
     }
+    // Null until a concurrent queue was first used.
+    static ThreadPool* ifMade() { return s_pool.load(); }
 
     void submit(std::function<void()> task)
     {
@@ -39,9 +51,19 @@ public:
         m_condition.notify_one();
     }
 
+    void finish()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_finishing = true;
+        }
+        m_condition.notify_all();
+    }
+
 private:
     explicit ThreadPool(unsigned count)
     {
+        s_liveThreads += static_cast<int>(count);
         for (unsigned i = 0; i < count; ++i)
             std::thread([this] { work(); }).detach();
     }
@@ -52,7 +74,11 @@ private:
             std::function<void()> task;
             {
                 std::unique_lock lock(m_mutex);
-                m_condition.wait(lock, [this] { return !m_tasks.empty(); });
+                m_condition.wait(lock, [this] { return m_finishing || !m_tasks.empty(); });
+                if (m_tasks.empty()) {
+                    --s_liveThreads;
+                    return;
+                }
                 task = std::move(m_tasks.front());
                 m_tasks.pop_front();
             }
@@ -60,9 +86,11 @@ private:
         }
     }
 
+    static inline std::atomic<ThreadPool*> s_pool { nullptr };
     std::mutex m_mutex;
     std::condition_variable m_condition;
     std::deque<std::function<void()>> m_tasks;
+    bool m_finishing { false };
 };
 
 }
@@ -83,15 +111,64 @@ struct DispatchQueue::Worker {
             {
                 std::unique_lock lock(mutex);
                 condition.wait(lock, [this] { return stopping || !blocks.empty(); });
-                if (blocks.empty())
+                if (blocks.empty()) {
+                    --s_liveThreads;
                     return;
+                }
                 block = std::move(blocks.front());
                 blocks.pop_front();
             }
             block();
         }
     }
+
+    void stop()
+    {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        condition.notify_one();
+    }
 };
+
+namespace {
+
+// Every serial queue's worker, for the end of the process. Never destroyed.
+struct Workers {
+    std::mutex mutex;
+    std::vector<std::weak_ptr<DispatchQueue::Worker>> list;
+};
+
+Workers& workers()
+{
+    static auto* s_workers = new Workers;
+    return *s_workers;
+}
+
+} // namespace
+
+void dispatchFinishThreads()
+{
+    std::vector<std::shared_ptr<DispatchQueue::Worker>> live;
+    {
+        std::lock_guard lock(workers().mutex);
+        for (const auto& weak : workers().list) {
+            if (auto worker = weak.lock())
+                live.push_back(std::move(worker));
+        }
+        workers().list.clear();
+    }
+    for (const auto& worker : live)
+        worker->stop();
+    if (auto* pool = ThreadPool::ifMade())
+        pool->finish();
+}
+
+bool dispatchThreadsEnded()
+{
+    return s_liveThreads.load() == 0;
+}
 
 dispatch_time_t dispatch_time(dispatch_time_t base, std::int64_t deltaNanoseconds)
 {
@@ -119,11 +196,7 @@ DispatchQueue::~DispatchQueue()
 {
     if (!m_worker)
         return;
-    {
-        std::lock_guard lock(m_worker->mutex);
-        m_worker->stopping = true;
-    }
-    m_worker->condition.notify_one();
+    m_worker->stop();
     if (m_worker->thread.get_id() == std::this_thread::get_id())
         m_worker->thread.detach();
     else
@@ -146,7 +219,13 @@ std::shared_ptr<DispatchQueue> DispatchQueue::makeSerial(std::string label)
 {
     std::shared_ptr<DispatchQueue> queue(new DispatchQueue(Kind::Serial, std::move(label)));
     auto worker = std::make_shared<Worker>();
+    ++s_liveThreads;
     worker->thread = std::thread([worker] { worker->run(); });
+    {
+        std::lock_guard lock(workers().mutex);
+        std::erase_if(workers().list, [](const auto& weak) { return weak.expired(); });
+        workers().list.push_back(worker);
+    }
     queue->m_worker = std::move(worker);
     return queue;
 }

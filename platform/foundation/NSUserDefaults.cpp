@@ -1,12 +1,12 @@
 #include "foundation/NSUserDefaults.h"
 
 #include "dispatch/DispatchQueue.h"
+#include "dispatch/ProcessExit.h"
 #include "foundation/Data.h"
 #include "foundation/NSLocale.h"
 #include "foundation/NSPathUtilities.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -25,7 +25,7 @@ NSUserDefaults& NSUserDefaults::standardUserDefaults()
         auto* defaults = new std::shared_ptr<NSUserDefaults>(new NSUserDefaults(NSPreferencesDirectory() + "/standardUserDefaults.json", true));
         (*defaults)->load();
         // A change made just before the process ends is not lost to the background write.
-        std::atexit([] { standardUserDefaults().synchronize(); });
+        ProcessExit::addFlushingStep([] { standardUserDefaults().synchronize(); });
         return defaults;
     }();
     return **s_defaults;

@@ -1,8 +1,10 @@
 #include "network/NSOperationQueue.h"
 
+#include "dispatch/ProcessExit.h"
 #include "dispatch/RunLoop.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -32,6 +34,40 @@ namespace {
 
 thread_local NSOperationQueue* t_currentQueue = nullptr;
 
+// Worker threads of every queue, so that the end of the process can wait for them: when it
+// comes, workers run what is pending and end without lingering. Never destroyed.
+struct Workers {
+    std::atomic<int> live { 0 };
+    std::atomic<bool> ending { false };
+    std::mutex mutex;
+    std::vector<std::weak_ptr<NSOperationQueue::State>> states;
+};
+
+Workers& workers()
+{
+    static auto* s_workers = [] {
+        auto* made = new Workers;
+        ProcessExit::addStoppingStep([made] {
+            made->ending = true;
+            std::vector<std::shared_ptr<NSOperationQueue::State>> states;
+            {
+                std::lock_guard lock(made->mutex);
+                for (const auto& weak : made->states) {
+                    if (auto state = weak.lock())
+                        states.push_back(std::move(state));
+                }
+            }
+            for (const auto& state : states) {
+                std::lock_guard lock(state->mutex);
+                state->work.notify_all();
+            }
+            ProcessExit::waitOnMainThread([made] { return made->live.load() == 0; }, 10);
+        });
+        return made;
+    }();
+    return *s_workers;
+}
+
 // A worker takes operations while any wait and the limit allows. It lingers a little for more
 // work before it ends, so a steady stream of operations does not start a thread for each.
 void work(const std::shared_ptr<NSOperationQueue::State>& state)
@@ -54,12 +90,31 @@ void work(const std::shared_ptr<NSOperationQueue::State>& state)
         if (state->pending.empty() && state->running == 0)
             state->idle.notify_all();
         ++state->waiting;
-        bool more = state->work.wait_for(lock, kLinger, [&] { return !state->pending.empty() && state->running < state->limit(); });
+        bool more = state->work.wait_for(lock, kLinger, [&] {
+            return workers().ending.load() || (!state->pending.empty() && state->running < state->limit());
+        });
+        more = more && !state->pending.empty() && state->running < state->limit();
         --state->waiting;
         if (!more)
             break;
     }
     --state->workers;
+}
+
+void startWorker(const std::shared_ptr<NSOperationQueue::State>& state)
+{
+    Workers& all = workers();
+    {
+        std::lock_guard lock(all.mutex);
+        std::erase_if(all.states, [](const auto& weak) { return weak.expired(); });
+        if (std::none_of(all.states.begin(), all.states.end(), [&](const auto& weak) { return weak.lock() == state; }))
+            all.states.push_back(state);
+    }
+    ++all.live;
+    std::thread([state] {
+        work(state);
+        --workers().live;
+    }).detach();
 }
 
 } // namespace
@@ -119,7 +174,7 @@ void NSOperationQueue::setMaxConcurrentOperationCount(long count)
         m_state->work.notify_all();
     }
     for (std::size_t i = 0; i < start; ++i)
-        std::thread([state = m_state] { work(state); }).detach();
+        startWorker(m_state);
 }
 
 void NSOperationQueue::addOperationWithBlock(std::function<void()> block)
@@ -137,7 +192,7 @@ void NSOperationQueue::addOperationWithBlock(std::function<void()> block)
         });
         return;
     }
-    bool startWorker = false;
+    bool startsWorker = false;
     {
         std::lock_guard lock(m_state->mutex);
         m_state->pending.push_back(std::move(block));
@@ -145,11 +200,11 @@ void NSOperationQueue::addOperationWithBlock(std::function<void()> block)
             m_state->work.notify_one();
         } else if (m_state->workers < m_state->limit()) {
             ++m_state->workers;
-            startWorker = true;
+            startsWorker = true;
         }
     }
-    if (startWorker)
-        std::thread([state = m_state] { work(state); }).detach();
+    if (startsWorker)
+        startWorker(m_state);
 }
 
 std::size_t NSOperationQueue::operationCount() const

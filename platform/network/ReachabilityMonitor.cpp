@@ -1,5 +1,6 @@
 #include "network/ReachabilityMonitor.h"
 
+#include "dispatch/ProcessExit.h"
 #include "network/ReachabilityOverride.h"
 
 #include <algorithm>
@@ -15,7 +16,17 @@ ReachabilityMonitor::ReachabilityMonitor()
 {
     ReachabilityOverride::setChangeHandler([this] { check(); });
     m_thread = std::thread([this] { run(); });
-    m_thread.detach();
+    ProcessExit::addStoppingStep([this] { stop(); });
+}
+
+void ReachabilityMonitor::stop()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_all();
+    m_thread.join();
 }
 
 void ReachabilityMonitor::add(const SCNetworkReachabilityRef& target)
@@ -54,8 +65,11 @@ void ReachabilityMonitor::run()
     for (;;) {
         {
             std::unique_lock lock(m_mutex);
-            m_wake.wait(lock, [this] { return !m_targets.empty(); });
-            m_wake.wait_for(lock, std::chrono::seconds(1));
+            m_wake.wait(lock, [this] { return m_stopping || !m_targets.empty(); });
+            if (!m_stopping)
+                m_wake.wait_for(lock, std::chrono::seconds(1));
+            if (m_stopping)
+                return;
         }
         check();
     }

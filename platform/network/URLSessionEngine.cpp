@@ -1,5 +1,7 @@
 #include "network/URLSessionEngine.h"
 
+#include "dispatch/ProcessExit.h"
+
 #include <curl/curl.h>
 
 #include <chrono>
@@ -16,16 +18,51 @@ URLSessionEngine::URLSessionEngine()
     m_multi = curl_multi_init();
     curl_multi_setopt(m_multi, CURLMOPT_MAXCONNECTS, 64L);
     m_thread = std::thread([this] { run(); });
-    m_thread.detach();
+    ProcessExit::addStoppingStep([this] { stop(); });
+}
+
+void URLSessionEngine::stop()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    curl_multi_wakeup(m_multi);
+    m_thread.join();
+}
+
+// Every transfer still waiting or running ends as cancelled, so that its completion is told.
+void URLSessionEngine::cancelEverything()
+{
+    std::vector<std::shared_ptr<URLTransfer>> waiting;
+    {
+        std::lock_guard lock(m_mutex);
+        waiting.swap(m_incoming);
+        waiting.insert(waiting.end(), m_cancelling.begin(), m_cancelling.end());
+        m_cancelling.clear();
+    }
+    for (auto& transfer : waiting) {
+        if (!m_active.count(transfer.get()))
+            transfer->complete(URLTransfer::Outcome::Cancelled, CURLE_ABORTED_BY_CALLBACK);
+    }
+    while (!m_active.empty())
+        finish(m_active.begin()->first, URLTransfer::Outcome::Cancelled, CURLE_ABORTED_BY_CALLBACK);
 }
 
 void URLSessionEngine::start(std::shared_ptr<URLTransfer> transfer)
 {
     {
         std::lock_guard lock(m_mutex);
-        m_incoming.push_back(std::move(transfer));
+        if (!m_stopping) {
+            m_incoming.push_back(std::move(transfer));
+            transfer = nullptr;
+        }
     }
-    curl_multi_wakeup(m_multi);
+    // Too late: the process is ending.
+    if (transfer)
+        transfer->complete(URLTransfer::Outcome::Cancelled, CURLE_ABORTED_BY_CALLBACK);
+    else
+        curl_multi_wakeup(m_multi);
 }
 
 void URLSessionEngine::cancel(std::shared_ptr<URLTransfer> transfer)
@@ -58,6 +95,8 @@ void URLSessionEngine::run()
         std::vector<std::shared_ptr<URLTransfer>> cancelling;
         {
             std::lock_guard lock(m_mutex);
+            if (m_stopping)
+                break;
             incoming.swap(m_incoming);
             cancelling.swap(m_cancelling);
         }
@@ -105,4 +144,5 @@ void URLSessionEngine::run()
 
         curl_multi_poll(m_multi, nullptr, 0, m_active.empty() ? kIdlePollMilliseconds : kBusyPollMilliseconds, nullptr);
     }
+    cancelEverything();
 }

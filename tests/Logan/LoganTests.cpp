@@ -1,6 +1,7 @@
 #include "Logan/Logan.h"
 
 #include "LoganTestSupport.h"
+#include "foundation/NSUserDefaults.h"
 #include "support/VirtualClock.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <random>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -277,6 +279,33 @@ TEST(Logan, AProcessThatEndsAbruptlyKeepsWhatItFlushed)
             EXPECT_EQ(log.records.size(), 500u);
         }
     }
+}
+
+// The child's part of the test below: it sets a default and logs a line, and its program then
+// ends the way every program here ends.
+TEST(ProgramEnd, DISABLED_SetsADefaultAndLogsALine)
+{
+    ASSERT_TRUE(initForTest());
+    NSUserDefaults::standardUserDefaults().setObject(Value("kept"), "programEnd");
+    logan(1, "the last line");
+}
+
+TEST(ProgramEnd, ADefaultAndALineOfAProgramThatEndsAreKept)
+{
+    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::string filter = "--gtest_filter=ProgramEnd.DISABLED_SetsADefaultAndLogsALine";
+    std::string disabled = "--gtest_also_run_disabled_tests";
+    char* arguments[] = { self.data(), filter.data(), disabled.data(), nullptr };
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, self.c_str(), nullptr, nullptr, arguments, environ), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    EXPECT_EQ(NSUserDefaults::standardUserDefaults().objectForKey("programEnd"), Value("kept"));
+    auto lines = decodeLog(onlyDayFile()).contents();
+    EXPECT_EQ(lines, std::vector<std::string> { "the last line" });
 }
 
 }

@@ -1,4 +1,6 @@
 // Every test process gets an app home of its own, removed when it ends.
+#include "dispatch/ProcessExit.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -18,6 +20,8 @@ int main(int argc, char** argv)
     }
     testing::InitGoogleTest(&argc, argv);
     int result = RUN_ALL_TESTS();
+    // Threads end and what they hold is written before the home goes and statics are destroyed.
+    bool ended = prepareForExit();
     if (!home.empty()) {
         // The keychain file lives beside the home, outside it.
         std::error_code ignored;
@@ -25,8 +29,10 @@ int main(int argc, char** argv)
         std::filesystem::remove(home + ".keychain", ignored);
         std::filesystem::remove(home + ".keychain.lock", ignored);
     }
-    // The dispatch pool's threads are detached and may still be running a block (a log line
-    // being written, say): end without destroying statics under them.
-    std::fflush(nullptr);
-    std::_Exit(result);
+    if (!ended) {
+        std::fputs("The process ends with threads still busy; statics stay as they are.\n", stderr);
+        std::fflush(nullptr);
+        std::_Exit(result);
+    }
+    return result;
 }

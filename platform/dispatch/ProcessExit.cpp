@@ -1,0 +1,72 @@
+#include "dispatch/ProcessExit.h"
+
+#include "dispatch/DispatchThreads.h"
+#include "dispatch/RunLoop.h"
+
+#include <cassert>
+#include <chrono>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+struct Steps {
+    std::mutex mutex;
+    std::vector<std::function<void()>> stopping;
+    std::vector<std::function<void()>> flushing;
+};
+
+// Reached from any thread until the very end: never destroyed.
+Steps& steps()
+{
+    static auto* s_steps = new Steps;
+    return *s_steps;
+}
+
+void runLatestFirst(std::vector<std::function<void()>> list)
+{
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        (*it)();
+}
+
+} // namespace
+
+void ProcessExit::addStoppingStep(std::function<void()> step)
+{
+    std::lock_guard lock(steps().mutex);
+    steps().stopping.push_back(std::move(step));
+}
+
+void ProcessExit::addFlushingStep(std::function<void()> step)
+{
+    std::lock_guard lock(steps().mutex);
+    steps().flushing.push_back(std::move(step));
+}
+
+bool ProcessExit::waitOnMainThread(const std::function<bool()>& condition, double seconds)
+{
+    assert(RunLoop::isMainThread());
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        RunLoop::main().runOnce(0.005);
+    }
+    return true;
+}
+
+bool prepareForExit(double seconds)
+{
+    assert(RunLoop::isMainThread());
+    std::vector<std::function<void()>> stopping;
+    std::vector<std::function<void()>> flushing;
+    {
+        std::lock_guard lock(steps().mutex);
+        stopping = steps().stopping;
+        flushing = steps().flushing;
+    }
+    runLatestFirst(std::move(stopping));
+    runLatestFirst(std::move(flushing));
+    dispatchFinishThreads();
+    return ProcessExit::waitOnMainThread(dispatchThreadsEnded, seconds);
+}
