@@ -5,9 +5,7 @@
 #include <cstring>
 
 struct CGContext::Mask {
-    cairo_surface_t* surface;
-    explicit Mask(cairo_surface_t* s) : surface(s) { }
-    ~Mask() { cairo_surface_destroy(surface); }
+    CairoSurfacePtr surface;
 };
 
 namespace {
@@ -87,41 +85,35 @@ bool isFinite(CGRect r)
 
 // A surface holding, as alpha, what the image shows through: its alpha, or its grey level
 // when it has no alpha.
-cairo_surface_t* maskSourceFor(const CGImage& image)
+CairoSurfacePtr maskSourceFor(const CGImage& image)
 {
     if (image.layout().hasAlpha())
-        return cairo_surface_reference(image.surface());
-    cairo_surface_t* alpha = cairo_image_surface_create(CAIRO_FORMAT_A8, image.width(), image.height());
-    unsigned char* to = cairo_image_surface_get_data(alpha);
-    int stride = cairo_image_surface_get_stride(alpha);
+        return CairoSurfacePtr(cairo_surface_reference(image.surface()));
+    CairoSurfacePtr alpha(cairo_image_surface_create(CAIRO_FORMAT_A8, image.width(), image.height()));
+    unsigned char* to = cairo_image_surface_get_data(alpha.get());
+    int stride = cairo_image_surface_get_stride(alpha.get());
     for (std::size_t y = 0; y < image.height(); ++y) {
         for (std::size_t x = 0; x < image.width(); ++x) {
             std::uint32_t p = image.pixelAt(x, y);
             to[y * stride + x] = static_cast<unsigned char>((((p >> 16) & 0xFF) * 2126 + ((p >> 8) & 0xFF) * 7152 + (p & 0xFF) * 722 + 5000) / 10000);
         }
     }
-    cairo_surface_mark_dirty(alpha);
+    cairo_surface_mark_dirty(alpha.get());
     return alpha;
 }
 
 }
 
-CGContext::CGContext(cairo_surface_t* surface, CGBitmapLayout layout, std::uint8_t* external, std::size_t externalBytesPerRow, CGFloat scale)
-    : m_surface(surface)
-    , m_cr(cairo_create(surface))
+CGContext::CGContext(CairoSurfacePtr surface, CGBitmapLayout layout, std::uint8_t* external, std::size_t externalBytesPerRow, CGFloat scale)
+    : m_surface(std::move(surface))
+    , m_cr(cairo_create(m_surface.get()))
     , m_layout(layout)
     , m_external(external)
     , m_externalBytesPerRow(externalBytesPerRow)
-    , m_width(cairo_image_surface_get_width(surface))
-    , m_height(cairo_image_surface_get_height(surface))
+    , m_width(cairo_image_surface_get_width(m_surface.get()))
+    , m_height(cairo_image_surface_get_height(m_surface.get()))
     , m_scale(scale)
 {
-}
-
-CGContext::~CGContext()
-{
-    cairo_destroy(m_cr);
-    cairo_surface_destroy(m_surface);
 }
 
 std::shared_ptr<CGContext> CGContext::createBitmap(void* data, std::size_t width, std::size_t height, std::size_t bitsPerComponent,
@@ -138,21 +130,16 @@ std::shared_ptr<CGContext> CGContext::createBitmap(void* data, std::size_t width
     auto* bytes = static_cast<std::uint8_t*>(data);
     std::shared_ptr<CGContext> context;
     if (layout->isNative() && (bytes ? bytesPerRow % 4 == 0 : true)) {
-        cairo_surface_t* surface = bytes
-            ? cairo_image_surface_create_for_data(bytes, CAIRO_FORMAT_ARGB32, width, height, bytesPerRow)
-            : cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-        if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-            cairo_surface_destroy(surface);
+        CairoSurfacePtr surface(bytes ? cairo_image_surface_create_for_data(bytes, CAIRO_FORMAT_ARGB32, width, height, bytesPerRow)
+                                      : cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+        if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
             return nullptr;
-        }
-        context.reset(new CGContext(surface, *layout, nullptr, 0, 1));
+        context.reset(new CGContext(std::move(surface), *layout, nullptr, 0, 1));
     } else {
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-        if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-            cairo_surface_destroy(surface);
+        CairoSurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+        if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
             return nullptr;
-        }
-        context.reset(new CGContext(surface, *layout, bytes, bytesPerRow, 1));
+        context.reset(new CGContext(std::move(surface), *layout, bytes, bytesPerRow, 1));
         if (!bytes) {
             context->m_ownBuffer.assign(bytesPerRow * height, 0);
             context->m_external = context->m_ownBuffer.data();
@@ -162,7 +149,7 @@ std::shared_ptr<CGContext> CGContext::createBitmap(void* data, std::size_t width
     // The platform's bitmap space: origin at the bottom left, y up.
     cairo_matrix_t flip;
     cairo_matrix_init(&flip, 1, 0, 0, -1, 0, static_cast<double>(height));
-    cairo_set_matrix(context->m_cr, &flip);
+    cairo_set_matrix(context->m_cr.get(), &flip);
     return context;
 }
 
@@ -173,18 +160,16 @@ std::shared_ptr<CGContext> CGContext::createImageContext(CGSize size, bool opaqu
     double pixelWidth = std::ceil(size.width * scale - 1e-6), pixelHeight = std::ceil(size.height * scale - 1e-6);
     if (!(pixelWidth <= CGImage::kMaxDimension) || !(pixelHeight <= CGImage::kMaxDimension))
         return nullptr;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(pixelWidth), static_cast<int>(pixelHeight));
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
+    CairoSurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(pixelWidth), static_cast<int>(pixelHeight)));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
         return nullptr;
-    }
     CGBitmapInfo info = (opaque ? kCGImageAlphaNoneSkipFirst : kCGImageAlphaPremultipliedFirst) | kCGBitmapByteOrder32Little;
-    std::shared_ptr<CGContext> context(new CGContext(surface, *CGBitmapLayout::make(CGColorSpaceCreateDeviceRGB(), 8, info), nullptr, 0, scale));
+    std::shared_ptr<CGContext> context(new CGContext(std::move(surface), *CGBitmapLayout::make(CGColorSpaceCreateDeviceRGB(), 8, info), nullptr, 0, scale));
     if (opaque) {
-        cairo_set_source_rgb(context->m_cr, 0, 0, 0);
-        cairo_paint(context->m_cr);
+        cairo_set_source_rgb(context->m_cr.get(), 0, 0, 0);
+        cairo_paint(context->m_cr.get());
     }
-    cairo_scale(context->m_cr, scale, scale);
+    cairo_scale(context->m_cr.get(), scale, scale);
     return context;
 }
 
@@ -192,41 +177,41 @@ void* CGContext::data() const
 {
     if (m_external)
         return m_external;
-    cairo_surface_flush(m_surface);
-    return cairo_image_surface_get_data(m_surface);
+    cairo_surface_flush(m_surface.get());
+    return cairo_image_surface_get_data(m_surface.get());
 }
 
 std::size_t CGContext::bytesPerRow() const
 {
-    return m_external ? m_externalBytesPerRow : static_cast<std::size_t>(cairo_image_surface_get_stride(m_surface));
+    return m_external ? m_externalBytesPerRow : static_cast<std::size_t>(cairo_image_surface_get_stride(m_surface.get()));
 }
 
 void CGContext::readExternal()
 {
     if (!m_external)
         return;
-    cairo_surface_flush(m_surface);
-    unsigned char* pixels = cairo_image_surface_get_data(m_surface);
-    int stride = cairo_image_surface_get_stride(m_surface);
+    cairo_surface_flush(m_surface.get());
+    unsigned char* pixels = cairo_image_surface_get_data(m_surface.get());
+    int stride = cairo_image_surface_get_stride(m_surface.get());
     for (std::size_t y = 0; y < m_height; ++y)
         m_layout.toNative(m_external + y * m_externalBytesPerRow, reinterpret_cast<std::uint32_t*>(pixels + y * stride), m_width);
-    cairo_surface_mark_dirty(m_surface);
+    cairo_surface_mark_dirty(m_surface.get());
 }
 
 void CGContext::writeBack()
 {
     if (!m_external)
         return;
-    cairo_surface_flush(m_surface);
-    const unsigned char* pixels = cairo_image_surface_get_data(m_surface);
-    int stride = cairo_image_surface_get_stride(m_surface);
+    cairo_surface_flush(m_surface.get());
+    const unsigned char* pixels = cairo_image_surface_get_data(m_surface.get());
+    int stride = cairo_image_surface_get_stride(m_surface.get());
     for (std::size_t y = 0; y < m_height; ++y)
         m_layout.fromNative(reinterpret_cast<const std::uint32_t*>(pixels + y * stride), m_external + y * m_externalBytesPerRow, m_width);
 }
 
 void CGContext::saveGState()
 {
-    cairo_save(m_cr);
+    cairo_save(m_cr.get());
     m_savedStates.push_back(m_state);
 }
 
@@ -235,7 +220,7 @@ void CGContext::restoreGState()
     // An unbalanced restore is ignored, as Cairo would otherwise stop drawing for good.
     if (m_savedStates.empty())
         return;
-    cairo_restore(m_cr);
+    cairo_restore(m_cr.get());
     m_state = std::move(m_savedStates.back());
     m_savedStates.pop_back();
 }
@@ -245,7 +230,7 @@ void CGContext::concatCTM(const CGAffineTransform& transform)
     if (m_state.degenerate)
         return;
     cairo_matrix_t current, product, applied = toCairo(transform);
-    cairo_get_matrix(m_cr, &current);
+    cairo_get_matrix(m_cr.get(), &current);
     cairo_matrix_multiply(&product, &applied, &current);
     // A singular space (a scale of 0) draws nothing until the state is restored; Cairo itself
     // would refuse it and stop drawing for good.
@@ -253,7 +238,7 @@ void CGContext::concatCTM(const CGAffineTransform& transform)
         m_state.degenerate = true;
         return;
     }
-    cairo_set_matrix(m_cr, &product);
+    cairo_set_matrix(m_cr.get(), &product);
 }
 
 void CGContext::translateCTM(CGFloat tx, CGFloat ty) { concatCTM(CGAffineTransformMakeTranslation(tx, ty)); }
@@ -263,7 +248,7 @@ void CGContext::rotateCTM(CGFloat angle) { concatCTM(CGAffineTransformMakeRotati
 CGAffineTransform CGContext::CTM() const
 {
     cairo_matrix_t m;
-    cairo_get_matrix(m_cr, &m);
+    cairo_get_matrix(m_cr.get(), &m);
     // Cairo's device space has y down; the platform reports the y-up pixel space.
     CGAffineTransform flip { 1, 0, 0, -1, 0, static_cast<CGFloat>(m_height) };
     return CGAffineTransformConcat(toAffine(m), flip);
@@ -272,7 +257,7 @@ CGAffineTransform CGContext::CTM() const
 CGAffineTransform CGContext::userToDevice() const
 {
     cairo_matrix_t m;
-    cairo_get_matrix(m_cr, &m);
+    cairo_get_matrix(m_cr.get(), &m);
     return toAffine(m);
 }
 
@@ -294,23 +279,23 @@ void CGContext::setStrokeColor(CGColorRGBA color) { m_state.stroke = CGColor(CGC
 void CGContext::setLineWidth(CGFloat width)
 {
     if (std::isfinite(width) && width >= 0)
-        cairo_set_line_width(m_cr, width);
+        cairo_set_line_width(m_cr.get(), width);
 }
 
 void CGContext::setLineCap(CGLineCap cap)
 {
-    cairo_set_line_cap(m_cr, cap == kCGLineCapRound ? CAIRO_LINE_CAP_ROUND : cap == kCGLineCapSquare ? CAIRO_LINE_CAP_SQUARE : CAIRO_LINE_CAP_BUTT);
+    cairo_set_line_cap(m_cr.get(), cap == kCGLineCapRound ? CAIRO_LINE_CAP_ROUND : cap == kCGLineCapSquare ? CAIRO_LINE_CAP_SQUARE : CAIRO_LINE_CAP_BUTT);
 }
 
 void CGContext::setLineJoin(CGLineJoin join)
 {
-    cairo_set_line_join(m_cr, join == kCGLineJoinRound ? CAIRO_LINE_JOIN_ROUND : join == kCGLineJoinBevel ? CAIRO_LINE_JOIN_BEVEL : CAIRO_LINE_JOIN_MITER);
+    cairo_set_line_join(m_cr.get(), join == kCGLineJoinRound ? CAIRO_LINE_JOIN_ROUND : join == kCGLineJoinBevel ? CAIRO_LINE_JOIN_BEVEL : CAIRO_LINE_JOIN_MITER);
 }
 
 void CGContext::setMiterLimit(CGFloat limit)
 {
     if (std::isfinite(limit) && limit >= 1)
-        cairo_set_miter_limit(m_cr, limit);
+        cairo_set_miter_limit(m_cr.get(), limit);
 }
 
 void CGContext::setLineDash(CGFloat phase, std::span<const CGFloat> lengths)
@@ -318,7 +303,7 @@ void CGContext::setLineDash(CGFloat phase, std::span<const CGFloat> lengths)
     bool valid = std::isfinite(phase) && std::ranges::all_of(lengths, [](CGFloat l) { return std::isfinite(l) && l >= 0; })
         && (lengths.empty() || std::ranges::any_of(lengths, [](CGFloat l) { return l > 0; }));
     if (valid)
-        cairo_set_dash(m_cr, lengths.data(), static_cast<int>(lengths.size()), phase);
+        cairo_set_dash(m_cr.get(), lengths.data(), static_cast<int>(lengths.size()), phase);
 }
 
 void CGContext::setAlpha(CGFloat alpha)
@@ -331,7 +316,7 @@ void CGContext::setInterpolationQuality(CGInterpolationQuality quality) { m_stat
 
 void CGContext::setShouldAntialias(bool antialias)
 {
-    cairo_set_antialias(m_cr, antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+    cairo_set_antialias(m_cr.get(), antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
 }
 
 void CGContext::beginPath() { m_path = CGPath(); }
@@ -412,16 +397,16 @@ void CGContext::closePath() { m_path.closeSubpath(); }
 
 void CGContext::applyPath()
 {
-    cairo_save(m_cr);
-    cairo_identity_matrix(m_cr);
-    cairo_new_path(m_cr);
-    m_path.appendTo(m_cr);
-    cairo_restore(m_cr);
+    cairo_save(m_cr.get());
+    cairo_identity_matrix(m_cr.get());
+    cairo_new_path(m_cr.get());
+    m_path.appendTo(m_cr.get());
+    cairo_restore(m_cr.get());
 }
 
 void CGContext::setSource(CGColorRGBA color)
 {
-    cairo_set_source_rgba(m_cr, color.red, color.green, color.blue, color.alpha * m_state.alpha);
+    cairo_set_source_rgba(m_cr.get(), color.red, color.green, color.blue, color.alpha * m_state.alpha);
 }
 
 void CGContext::fillOrStroke(bool fill, bool evenOdd)
@@ -491,28 +476,28 @@ void CGContext::clearRect(CGRect rect)
     if (m_state.degenerate || !isFinite(rect))
         return;
     readExternal();
-    cairo_save(m_cr);
-    cairo_new_path(m_cr);
-    cairo_rectangle(m_cr, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
-    cairo_set_operator(m_cr, CAIRO_OPERATOR_CLEAR);
-    cairo_fill(m_cr);
-    cairo_restore(m_cr);
+    cairo_save(m_cr.get());
+    cairo_new_path(m_cr.get());
+    cairo_rectangle(m_cr.get(), rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
+    cairo_set_operator(m_cr.get(), CAIRO_OPERATOR_CLEAR);
+    cairo_fill(m_cr.get());
+    cairo_restore(m_cr.get());
     writeBack();
 }
 
 void CGContext::clip()
 {
     applyPath();
-    cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_WINDING);
-    cairo_clip(m_cr);
+    cairo_set_fill_rule(m_cr.get(), CAIRO_FILL_RULE_WINDING);
+    cairo_clip(m_cr.get());
     m_path = CGPath();
 }
 
 void CGContext::eoClip()
 {
     applyPath();
-    cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_EVEN_ODD);
-    cairo_clip(m_cr);
+    cairo_set_fill_rule(m_cr.get(), CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_clip(m_cr.get());
     m_path = CGPath();
 }
 
@@ -520,9 +505,9 @@ void CGContext::clipToRect(CGRect rect)
 {
     if (!isFinite(rect) || m_state.degenerate)
         return;
-    cairo_new_path(m_cr);
-    cairo_rectangle(m_cr, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
-    cairo_clip(m_cr);
+    cairo_new_path(m_cr.get());
+    cairo_rectangle(m_cr.get(), rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
+    cairo_clip(m_cr.get());
 }
 
 void CGContext::imageSpace(cairo_t* cr, CGRect rect, const CGImage& image)
@@ -537,15 +522,16 @@ void CGContext::clipToMask(CGRect rect, const CGImageRef& mask)
     if (!mask || m_state.degenerate || !isFinite(rect))
         return;
     CGRect r = CGRectStandardize(rect);
-    cairo_surface_t* coverage = cairo_image_surface_create(CAIRO_FORMAT_A8, m_width, m_height);
+    CairoSurfacePtr coverage(cairo_image_surface_create(CAIRO_FORMAT_A8, m_width, m_height));
     if (r.size.width > 0 && r.size.height > 0) {
-        cairo_surface_t* source = maskSourceFor(*mask);
-        cairo_t* cr = cairo_create(coverage);
+        CairoSurfacePtr source = maskSourceFor(*mask);
+        CairoContextPtr owned(cairo_create(coverage.get()));
+        cairo_t* cr = owned.get();
         cairo_matrix_t m;
-        cairo_get_matrix(m_cr, &m);
+        cairo_get_matrix(m_cr.get(), &m);
         cairo_set_matrix(cr, &m);
         imageSpace(cr, r, *mask);
-        cairo_set_source_surface(cr, source, 0, 0);
+        cairo_set_source_surface(cr, source.get(), 0, 0);
         cairo_pattern_set_filter(cairo_get_source(cr), cairoFilter(m_state.interpolation));
         cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
         cairo_rectangle(cr, 0, 0, mask->width(), mask->height());
@@ -553,13 +539,11 @@ void CGContext::clipToMask(CGRect rect, const CGImageRef& mask)
         if (m_state.mask) {
             cairo_identity_matrix(cr);
             cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
-            cairo_set_source_surface(cr, m_state.mask->surface, 0, 0);
+            cairo_set_source_surface(cr, m_state.mask->surface.get(), 0, 0);
             cairo_paint(cr);
         }
-        cairo_destroy(cr);
-        cairo_surface_destroy(source);
     }
-    m_state.mask = std::make_shared<Mask>(coverage);
+    m_state.mask = std::make_shared<Mask>(Mask { std::move(coverage) });
 }
 
 void CGContext::paint(const std::function<void(cairo_t*)>& draw, bool drawAppliesAlpha)
@@ -570,30 +554,30 @@ void CGContext::paint(const std::function<void(cairo_t*)>& draw, bool drawApplie
     cairo_operator_t op = cairoOperator(m_state.blendMode);
     bool fade = !drawAppliesAlpha && m_state.alpha < 1;
     if (!m_state.mask && !fade) {
-        cairo_set_operator(m_cr, op);
-        draw(m_cr);
-        cairo_new_path(m_cr);
+        cairo_set_operator(m_cr.get(), op);
+        draw(m_cr.get());
+        cairo_new_path(m_cr.get());
         writeBack();
         return;
     }
-    cairo_push_group(m_cr);
-    cairo_set_operator(m_cr, CAIRO_OPERATOR_OVER);
-    draw(m_cr);
-    cairo_new_path(m_cr);
-    cairo_pop_group_to_source(m_cr);
+    cairo_push_group(m_cr.get());
+    cairo_set_operator(m_cr.get(), CAIRO_OPERATOR_OVER);
+    draw(m_cr.get());
+    cairo_new_path(m_cr.get());
+    cairo_pop_group_to_source(m_cr.get());
     if (fade && m_state.mask) {
-        cairo_push_group(m_cr);
-        cairo_paint_with_alpha(m_cr, m_state.alpha);
-        cairo_pop_group_to_source(m_cr);
+        cairo_push_group(m_cr.get());
+        cairo_paint_with_alpha(m_cr.get(), m_state.alpha);
+        cairo_pop_group_to_source(m_cr.get());
     }
-    cairo_set_operator(m_cr, op);
+    cairo_set_operator(m_cr.get(), op);
     if (m_state.mask) {
-        cairo_save(m_cr);
-        cairo_identity_matrix(m_cr);
-        cairo_mask_surface(m_cr, m_state.mask->surface, 0, 0);
-        cairo_restore(m_cr);
+        cairo_save(m_cr.get());
+        cairo_identity_matrix(m_cr.get());
+        cairo_mask_surface(m_cr.get(), m_state.mask->surface.get(), 0, 0);
+        cairo_restore(m_cr.get());
     } else {
-        cairo_paint_with_alpha(m_cr, m_state.alpha);
+        cairo_paint_with_alpha(m_cr.get(), m_state.alpha);
     }
     writeBack();
 }
@@ -648,12 +632,11 @@ void CGContext::drawLinearGradient(const CGGradientRef& gradient, CGPoint start,
         cairo_line_to(cr, start.x + ux * from + uy * reach, start.y + uy * from - ux * reach);
         cairo_close_path(cr);
         cairo_clip(cr);
-        cairo_pattern_t* pattern = cairo_pattern_create_linear(start.x, start.y, end.x, end.y);
-        addStops(pattern, *gradient);
-        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-        cairo_set_source(cr, pattern);
+        CairoPatternPtr pattern(cairo_pattern_create_linear(start.x, start.y, end.x, end.y));
+        addStops(pattern.get(), *gradient);
+        cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_PAD);
+        cairo_set_source(cr, pattern.get());
         cairo_paint_with_alpha(cr, m_state.alpha);
-        cairo_pattern_destroy(pattern);
         cairo_restore(cr);
     }, true);
 }
@@ -666,9 +649,9 @@ void CGContext::drawRadialGradient(const CGGradientRef& gradient, CGPoint startC
     bool before = options & kCGGradientDrawsBeforeStartLocation, after = options & kCGGradientDrawsAfterEndLocation;
     paint([&](cairo_t* cr) {
         cairo_save(cr);
-        cairo_pattern_t* pattern = cairo_pattern_create_radial(startCenter.x, startCenter.y, startRadius, endCenter.x, endCenter.y, endRadius);
-        addStops(pattern, *gradient);
-        cairo_pattern_set_extend(pattern, before || after ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
+        CairoPatternPtr pattern(cairo_pattern_create_radial(startCenter.x, startCenter.y, startRadius, endCenter.x, endCenter.y, endRadius));
+        addStops(pattern.get(), *gradient);
+        cairo_pattern_set_extend(pattern.get(), before || after ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
         cairo_new_path(cr);
         if (!before && after) {
             // Everything except the start circle's inside.
@@ -683,9 +666,8 @@ void CGContext::drawRadialGradient(const CGGradientRef& gradient, CGPoint startC
             cairo_arc(cr, endCenter.x, endCenter.y, endRadius, 0, 2 * M_PI);
             cairo_clip(cr);
         }
-        cairo_set_source(cr, pattern);
+        cairo_set_source(cr, pattern.get());
         cairo_paint_with_alpha(cr, m_state.alpha);
-        cairo_pattern_destroy(pattern);
         cairo_restore(cr);
     }, true);
 }
@@ -696,8 +678,8 @@ CGImageRef CGContext::makeImage()
     if (m_external)
         readExternal();
     else
-        cairo_surface_mark_dirty(m_surface);
-    return CGImage::createCopyOfSurface(m_surface, m_layout);
+        cairo_surface_mark_dirty(m_surface.get());
+    return CGImage::createCopyOfSurface(m_surface.get(), m_layout);
 }
 
 CGContextRef CGBitmapContextCreate(void* data, std::size_t width, std::size_t height, std::size_t bitsPerComponent,

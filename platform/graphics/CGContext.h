@@ -5,6 +5,7 @@
 #include "graphics/CGGradient.h"
 #include "graphics/CGImage.h"
 #include "graphics/CGPath.h"
+#include "graphics/CairoPtr.h"
 
 #include <cairo.h>
 #include <functional>
@@ -43,11 +44,10 @@ public:
     // Top-left origin, points scaled by `scale`; the pixel size is size × scale rounded up.
     static std::shared_ptr<CGContext> createImageContext(CGSize size, bool opaque, CGFloat scale);
 
-    ~CGContext();
     CGContext(const CGContext&) = delete;
     CGContext& operator=(const CGContext&) = delete;
 
-    cairo_t* cairo() const { return m_cr; }
+    cairo_t* cairo() const { return m_cr.get(); }
     std::size_t width() const { return m_width; }
     std::size_t height() const { return m_height; }
     // The scale an image context was made with; 1 for a bitmap context.
@@ -146,7 +146,7 @@ private:
         bool degenerate { false };
     };
 
-    CGContext(cairo_surface_t* surface, CGBitmapLayout layout, std::uint8_t* external, std::size_t externalBytesPerRow, CGFloat scale);
+    CGContext(CairoSurfacePtr surface, CGBitmapLayout layout, std::uint8_t* external, std::size_t externalBytesPerRow, CGFloat scale);
 
     static void imageSpace(cairo_t* cr, CGRect rect, const CGImage& image);
     void setSource(CGColorRGBA color);
@@ -155,8 +155,8 @@ private:
     void writeBack();
     void fillOrStroke(bool fill, bool evenOdd);
 
-    cairo_surface_t* m_surface;
-    cairo_t* m_cr;
+    CairoSurfacePtr m_surface;
+    CairoContextPtr m_cr;
     CGBitmapLayout m_layout;
     // Caller's memory in a layout Cairo cannot draw into: kept in step after every drawing.
     std::uint8_t* m_external;

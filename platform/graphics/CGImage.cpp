@@ -11,11 +11,6 @@ CGImage::CGImage(cairo_surface_t* surface, CGBitmapLayout layout)
 {
 }
 
-CGImage::~CGImage()
-{
-    cairo_surface_destroy(m_surface);
-}
-
 CGImageRef CGImage::createCopyOfSurface(cairo_surface_t* source, CGBitmapLayout layout)
 {
     if (!source || cairo_surface_status(source) != CAIRO_STATUS_SUCCESS || cairo_image_surface_get_format(source) != CAIRO_FORMAT_ARGB32)
@@ -25,55 +20,47 @@ CGImageRef CGImage::createCopyOfSurface(cairo_surface_t* source, CGBitmapLayout 
     int height = cairo_image_surface_get_height(source);
     if (width <= 0 || height <= 0)
         return nullptr;
-    cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    if (cairo_surface_status(copy) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(copy);
+    CairoSurfacePtr copy(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    if (cairo_surface_status(copy.get()) != CAIRO_STATUS_SUCCESS)
         return nullptr;
-    }
     int sourceStride = cairo_image_surface_get_stride(source);
-    int copyStride = cairo_image_surface_get_stride(copy);
+    int copyStride = cairo_image_surface_get_stride(copy.get());
     const unsigned char* from = cairo_image_surface_get_data(source);
-    unsigned char* to = cairo_image_surface_get_data(copy);
+    unsigned char* to = cairo_image_surface_get_data(copy.get());
     for (int y = 0; y < height; ++y)
         std::memcpy(to + y * copyStride, from + y * sourceStride, width * 4);
-    cairo_surface_mark_dirty(copy);
-    auto image = std::make_shared<CGImage>(copy, layout);
-    cairo_surface_destroy(copy);
-    return image;
+    cairo_surface_mark_dirty(copy.get());
+    return std::make_shared<CGImage>(copy.get(), layout);
 }
 
 CGImageRef CGImage::createWithData(const std::uint8_t* data, std::size_t width, std::size_t height, std::size_t bytesPerRow, const CGBitmapLayout& layout)
 {
     if (!data || width == 0 || height == 0 || width > kMaxDimension || height > kMaxDimension || bytesPerRow < width * layout.bytesPerPixel())
         return nullptr;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
+    CairoSurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
         return nullptr;
-    }
-    unsigned char* pixels = cairo_image_surface_get_data(surface);
-    int stride = cairo_image_surface_get_stride(surface);
+    unsigned char* pixels = cairo_image_surface_get_data(surface.get());
+    int stride = cairo_image_surface_get_stride(surface.get());
     for (std::size_t y = 0; y < height; ++y)
         layout.toNative(data + y * bytesPerRow, reinterpret_cast<std::uint32_t*>(pixels + y * stride), width);
-    cairo_surface_mark_dirty(surface);
-    auto image = std::make_shared<CGImage>(surface, layout);
-    cairo_surface_destroy(surface);
-    return image;
+    cairo_surface_mark_dirty(surface.get());
+    return std::make_shared<CGImage>(surface.get(), layout);
 }
 
 std::uint32_t CGImage::pixelAt(std::size_t x, std::size_t y) const
 {
     if (x >= m_width || y >= m_height)
         return 0;
-    const unsigned char* row = cairo_image_surface_get_data(m_surface) + y * cairo_image_surface_get_stride(m_surface);
+    const unsigned char* row = cairo_image_surface_get_data(m_surface.get()) + y * cairo_image_surface_get_stride(m_surface.get());
     return reinterpret_cast<const std::uint32_t*>(row)[x];
 }
 
 std::vector<std::uint8_t> CGImage::copyData() const
 {
     std::vector<std::uint8_t> bytes(bytesPerRow() * m_height);
-    const unsigned char* pixels = cairo_image_surface_get_data(m_surface);
-    int stride = cairo_image_surface_get_stride(m_surface);
+    const unsigned char* pixels = cairo_image_surface_get_data(m_surface.get());
+    int stride = cairo_image_surface_get_stride(m_surface.get());
     for (std::size_t y = 0; y < m_height; ++y)
         m_layout.fromNative(reinterpret_cast<const std::uint32_t*>(pixels + y * stride), bytes.data() + y * bytesPerRow(), m_width);
     return bytes;
@@ -89,15 +76,14 @@ CGImageRef CGImage::createWithImageInRect(CGRect rect) const
     CGRect area = CGRectIntersection(CGRectMake(left, top, std::ceil(wanted.maxX()) - left, std::ceil(wanted.maxY()) - top), bounds);
     if (area.isEmpty())
         return nullptr;
-    cairo_surface_t* part = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, area.size.width, area.size.height);
-    cairo_t* cr = cairo_create(part);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, m_surface, -area.origin.x, -area.origin.y);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    auto image = std::make_shared<CGImage>(part, m_layout);
-    cairo_surface_destroy(part);
-    return image;
+    CairoSurfacePtr part(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, area.size.width, area.size.height));
+    {
+        CairoContextPtr cr(cairo_create(part.get()));
+        cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(cr.get(), m_surface.get(), -area.origin.x, -area.origin.y);
+        cairo_paint(cr.get());
+    }
+    return std::make_shared<CGImage>(part.get(), m_layout);
 }
 
 std::size_t CGImageGetWidth(const CGImageRef& image) { return image ? image->width() : 0; }

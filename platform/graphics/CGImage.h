@@ -2,6 +2,7 @@
 
 #include "graphics/CGBitmapLayout.h"
 #include "graphics/CGGeometry.h"
+#include "graphics/CairoPtr.h"
 
 #include <cairo.h>
 #include <cstdint>
@@ -20,7 +21,6 @@ public:
 
     // Takes a reference to the surface, which nobody may draw into afterwards.
     CGImage(cairo_surface_t* surface, CGBitmapLayout layout);
-    ~CGImage();
     CGImage(const CGImage&) = delete;
     CGImage& operator=(const CGImage&) = delete;
 
@@ -32,7 +32,7 @@ public:
     std::size_t width() const { return m_width; }
     std::size_t height() const { return m_height; }
     const CGBitmapLayout& layout() const { return m_layout; }
-    cairo_surface_t* surface() const { return m_surface; }
+    cairo_surface_t* surface() const { return m_surface.get(); }
     // Premultiplied ARGB word of one pixel (row 0 is the top); 0 outside the image.
     std::uint32_t pixelAt(std::size_t x, std::size_t y) const;
 
@@ -43,7 +43,7 @@ public:
     CGImageRef createWithImageInRect(CGRect rect) const;
 
 private:
-    cairo_surface_t* m_surface;
+    CairoSurfacePtr m_surface;
     CGBitmapLayout m_layout;
     std::size_t m_width;
     std::size_t m_height;

@@ -1,5 +1,7 @@
 #include "graphics/CGPath.h"
 
+#include "graphics/CairoPtr.h"
+
 #include <cairo.h>
 #include <cmath>
 #include <numbers>
@@ -224,14 +226,11 @@ CGRect CGPath::boundingBox() const
 
 bool CGPath::containsPoint(CGPoint point, bool evenOdd) const
 {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
-    cairo_t* cr = cairo_create(surface);
-    appendTo(cr);
-    cairo_set_fill_rule(cr, evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
-    bool inside = cairo_in_fill(cr, point.x, point.y);
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-    return inside;
+    CairoSurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1));
+    CairoContextPtr cr(cairo_create(surface.get()));
+    appendTo(cr.get());
+    cairo_set_fill_rule(cr.get(), evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    return cairo_in_fill(cr.get(), point.x, point.y);
 }
 
 void CGPath::appendTo(cairo_t* cr) const

@@ -1,5 +1,8 @@
 #include "graphics/ImageCodec.h"
 
+#include "graphics/CairoPtr.h"
+#include "graphics/GLibPtr.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -45,11 +48,10 @@ CGImageRef decodePNG(std::span<const std::uint8_t> bytes)
     if (bytes.size() < 24 || !withinBudget(bigEndian32(bytes.data() + 16), bigEndian32(bytes.data() + 20)))
         return nullptr;
     ReadCursor cursor { bytes };
-    cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(readPNG, &cursor);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
+    CairoSurfacePtr owned(cairo_image_surface_create_from_png_stream(readPNG, &cursor));
+    cairo_surface_t* surface = owned.get();
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
         return nullptr;
-    }
     CGImageRef image;
     if (cairo_image_surface_get_format(surface) == CAIRO_FORMAT_RGB24) {
         // Opaque PNGs come as RGB24, whose unused byte must become an opaque alpha.
@@ -57,22 +59,20 @@ CGImageRef decodePNG(std::span<const std::uint8_t> bytes)
         unsigned char* pixels = cairo_image_surface_get_data(surface);
         int stride = cairo_image_surface_get_stride(surface);
         int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
-        cairo_surface_t* argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-        unsigned char* to = cairo_image_surface_get_data(argb);
-        int toStride = cairo_image_surface_get_stride(argb);
+        CairoSurfacePtr argb(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+        unsigned char* to = cairo_image_surface_get_data(argb.get());
+        int toStride = cairo_image_surface_get_stride(argb.get());
         for (int y = 0; y < height; ++y) {
             auto* from = reinterpret_cast<const std::uint32_t*>(pixels + y * stride);
             auto* row = reinterpret_cast<std::uint32_t*>(to + y * toStride);
             for (int x = 0; x < width; ++x)
                 row[x] = from[x] | 0xFF000000u;
         }
-        cairo_surface_mark_dirty(argb);
-        image = std::make_shared<CGImage>(argb, *CGBitmapLayout::make(CGColorSpaceCreateDeviceRGB(), 8, kCGImageAlphaNoneSkipFirst | kCGBitmapByteOrder32Little));
-        cairo_surface_destroy(argb);
+        cairo_surface_mark_dirty(argb.get());
+        image = std::make_shared<CGImage>(argb.get(), *CGBitmapLayout::make(CGColorSpaceCreateDeviceRGB(), 8, kCGImageAlphaNoneSkipFirst | kCGBitmapByteOrder32Little));
     } else if (cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32) {
         image = std::make_shared<CGImage>(surface, CGBitmapLayout::native());
     }
-    cairo_surface_destroy(surface);
     return image;
 }
 
@@ -83,15 +83,13 @@ CGImageRef imageFromPixbuf(GdkPixbuf* pixbuf)
     bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
     if (!withinBudget(width, height) || gdk_pixbuf_get_bits_per_sample(pixbuf) != 8 || channels < (alpha ? 4 : 3))
         return nullptr;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
+    CairoSurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
         return nullptr;
-    }
     const guchar* pixels = gdk_pixbuf_read_pixels(pixbuf);
     int rowstride = gdk_pixbuf_get_rowstride(pixbuf);
-    unsigned char* to = cairo_image_surface_get_data(surface);
-    int stride = cairo_image_surface_get_stride(surface);
+    unsigned char* to = cairo_image_surface_get_data(surface.get());
+    int stride = cairo_image_surface_get_stride(surface.get());
     for (int y = 0; y < height; ++y) {
         const guchar* from = pixels + std::size_t(y) * rowstride;
         auto* row = reinterpret_cast<std::uint32_t*>(to + y * stride);
@@ -101,11 +99,9 @@ CGImageRef imageFromPixbuf(GdkPixbuf* pixbuf)
             row[x] = a << 24 | premultiply(from[0]) << 16 | premultiply(from[1]) << 8 | premultiply(from[2]);
         }
     }
-    cairo_surface_mark_dirty(surface);
+    cairo_surface_mark_dirty(surface.get());
     CGBitmapInfo info = (alpha ? kCGImageAlphaPremultipliedFirst : kCGImageAlphaNoneSkipFirst) | kCGBitmapByteOrder32Little;
-    auto image = std::make_shared<CGImage>(surface, *CGBitmapLayout::make(CGColorSpaceCreateDeviceRGB(), 8, info));
-    cairo_surface_destroy(surface);
-    return image;
+    return std::make_shared<CGImage>(surface.get(), *CGBitmapLayout::make(CGColorSpaceCreateDeviceRGB(), 8, info));
 }
 
 void refuseOversized(GdkPixbufLoader* loader, int width, int height, gpointer refused)
@@ -120,28 +116,25 @@ void refuseOversized(GdkPixbufLoader* loader, int width, int height, gpointer re
 CGImageRef decodeJPEG(std::span<const std::uint8_t> bytes)
 {
     GError* error = nullptr;
-    GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("jpeg", &error);
-    if (!loader) {
-        g_clear_error(&error);
+    GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new_with_type("jpeg", &error));
+    GErrorPtr failure(error);
+    if (!loader)
         return nullptr;
-    }
     bool refused = false;
-    g_signal_connect(loader, "size-prepared", G_CALLBACK(refuseOversized), &refused);
-    bool written = gdk_pixbuf_loader_write(loader, bytes.data(), bytes.size(), &error);
-    bool closed = gdk_pixbuf_loader_close(loader, written ? &error : nullptr);
-    CGImageRef image;
-    GdkPixbuf* pixbuf = written && closed && !refused ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
-    if (pixbuf) {
-        // The camera's EXIF orientation, so the image stands as it was taken.
-        GdkPixbuf* upright = gdk_pixbuf_apply_embedded_orientation(pixbuf);
-        if (upright) {
-            image = imageFromPixbuf(upright);
-            g_object_unref(upright);
-        }
-    }
-    g_clear_error(&error);
-    g_object_unref(loader);
-    return image;
+    g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(refuseOversized), &refused);
+    GError* writeError = nullptr;
+    bool written = gdk_pixbuf_loader_write(loader.get(), bytes.data(), bytes.size(), &writeError);
+    GErrorPtr writeFailure(writeError);
+    GError* closeError = nullptr;
+    bool closed = gdk_pixbuf_loader_close(loader.get(), written ? &closeError : nullptr);
+    GErrorPtr closeFailure(closeError);
+    // The loader keeps the pixbuf it hands out.
+    GdkPixbuf* pixbuf = written && closed && !refused ? gdk_pixbuf_loader_get_pixbuf(loader.get()) : nullptr;
+    if (!pixbuf)
+        return nullptr;
+    // The camera's EXIF orientation, so the image stands as it was taken.
+    GObjectPtr<GdkPixbuf> upright(gdk_pixbuf_apply_embedded_orientation(pixbuf));
+    return upright ? imageFromPixbuf(upright.get()) : nullptr;
 }
 
 }
@@ -182,11 +175,11 @@ std::optional<Data> ImageCodec::encodePNG(const CGImage& image)
 std::optional<Data> ImageCodec::encodeJPEG(const CGImage& image, CGFloat quality)
 {
     int width = image.width(), height = image.height();
-    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height);
+    GObjectPtr<GdkPixbuf> pixbuf(gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height));
     if (!pixbuf)
         return std::nullopt;
-    guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
-    int rowstride = gdk_pixbuf_get_rowstride(pixbuf);
+    guchar* pixels = gdk_pixbuf_get_pixels(pixbuf.get());
+    int rowstride = gdk_pixbuf_get_rowstride(pixbuf.get());
     for (int y = 0; y < height; ++y) {
         guchar* row = pixels + std::size_t(y) * rowstride;
         for (int x = 0; x < width; ++x) {
@@ -201,12 +194,10 @@ std::optional<Data> ImageCodec::encodeJPEG(const CGImage& image, CGFloat quality
     gchar* buffer = nullptr;
     gsize size = 0;
     GError* error = nullptr;
-    bool saved = gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, "jpeg", &error, "quality", qualityText.c_str(), nullptr);
-    g_object_unref(pixbuf);
-    g_clear_error(&error);
+    bool saved = gdk_pixbuf_save_to_buffer(pixbuf.get(), &buffer, &size, "jpeg", &error, "quality", qualityText.c_str(), nullptr);
+    GMemoryPtr<gchar> savedBytes(buffer);
+    GErrorPtr failure(error);
     if (!saved)
         return std::nullopt;
-    Data data(buffer, size);
-    g_free(buffer);
-    return data;
+    return Data(savedBytes.get(), size);
 }

@@ -130,7 +130,7 @@ TextLayout::TextLayout(const NSAttributedString& text, const Options& options)
     // Lines past the height are not shown; a truncating layout shortens the last one that is.
     int fitting = 0;
     for (const Paragraph& paragraph : m_paragraphs) {
-        PangoLayoutIter* iter = pango_layout_get_iter(paragraph.layout);
+        PangoLayoutIter* iter = pango_layout_get_iter(paragraph.layout.get());
         for (int line = 0; line < paragraph.linesShown; ++line) {
             PangoRectangle logical;
             pango_layout_iter_get_line_extents(iter, nullptr, &logical);
@@ -147,6 +147,11 @@ TextLayout::TextLayout(const NSAttributedString& text, const Options& options)
         build(text, options, fitting, truncate);
 }
 
+void PangoLayoutRelease::operator()(PangoLayout* layout) const
+{
+    g_object_unref(layout);
+}
+
 TextLayout::~TextLayout()
 {
     clear();
@@ -154,8 +159,6 @@ TextLayout::~TextLayout()
 
 void TextLayout::clear()
 {
-    for (Paragraph& paragraph : m_paragraphs)
-        g_object_unref(paragraph.layout);
     m_paragraphs.clear();
     m_attachments.clear();
     m_usedSize = CGSizeZero;
@@ -182,7 +185,8 @@ void TextLayout::build(const NSAttributedString& text, const Options& options, i
         const NSParagraphStyle& style = first.paragraphStyle ? *first.paragraphStyle : *NSParagraphStyle::defaultParagraphStyle();
         NSLineBreakMode mode = options.lineBreakMode.value_or(style.lineBreakMode());
 
-        PangoLayout* layout = pango_layout_new(context);
+        std::unique_ptr<PangoLayout, PangoLayoutRelease> owned(pango_layout_new(context));
+        PangoLayout* layout = owned.get();
         std::size_t startByte = offsets[range.start], endByte = offsets[range.end];
         pango_layout_set_text(layout, string.data() + startByte, static_cast<int>(endByte - startByte));
         const auto& font = first.font ? first.font : defaultFont();
@@ -271,7 +275,7 @@ void TextLayout::build(const NSAttributedString& text, const Options& options, i
         }
         pango_layout_iter_free(iter);
 
-        m_paragraphs.push_back({ layout, x, y, shown });
+        m_paragraphs.push_back({ std::move(owned), x, y, shown });
         linesUsed += shown;
         y += bottom + (shown > 0 ? lineLeading : 0);
         if (index + 1 < ranges.size())
@@ -284,8 +288,8 @@ void TextLayout::build(const NSAttributedString& text, const Options& options, i
     // Without a width limit, alignment works within the widest line of the whole text.
     if (!limitedWidth) {
         for (const Paragraph& paragraph : m_paragraphs) {
-            if (pango_layout_get_alignment(paragraph.layout) != PANGO_ALIGN_LEFT)
-                pango_layout_set_width(paragraph.layout, toPango(widest - paragraph.x) + 1);
+            if (pango_layout_get_alignment(paragraph.layout.get()) != PANGO_ALIGN_LEFT)
+                pango_layout_set_width(paragraph.layout.get(), toPango(widest - paragraph.x) + 1);
         }
     }
 }
@@ -305,7 +309,7 @@ void TextLayout::draw(CGContext& context, CGPoint origin) const
     context.paint([&](cairo_t* cr) {
         cairo_set_source_rgb(cr, 0, 0, 0);
         for (const Paragraph& paragraph : m_paragraphs) {
-            PangoLayoutIter* iter = pango_layout_get_iter(paragraph.layout);
+            PangoLayoutIter* iter = pango_layout_get_iter(paragraph.layout.get());
             for (int line = 0; line < paragraph.linesShown; ++line) {
                 PangoRectangle logical;
                 pango_layout_iter_get_line_extents(iter, nullptr, &logical);

@@ -9,6 +9,11 @@
 
 typedef struct _PangoLayout PangoLayout;
 
+// Releases a Pango layout; Pango stays out of this header.
+struct PangoLayoutRelease {
+    void operator()(PangoLayout* layout) const;
+};
+
 // Lines of attributed text laid out with Pango, one layout per paragraph, for measuring and
 // drawing in a top-left-origin space. Labels, buttons and string drawing all go through it, so
 // what is measured is what is drawn.
@@ -53,7 +58,7 @@ public:
 
 private:
     struct Paragraph {
-        PangoLayout* layout;
+        std::unique_ptr<PangoLayout, PangoLayoutRelease> layout;
         CGFloat x;
         CGFloat y;
         int linesShown;

@@ -1,5 +1,6 @@
 #include "graphics/UIFont.h"
 
+#include "graphics/GLibPtr.h"
 #include "graphics/TextEngine.h"
 
 #include <cmath>
@@ -72,18 +73,17 @@ constexpr double kMetricsSize = 1000;
 FaceInfo resolveFace(const PangoFontDescription* description)
 {
     FaceInfo info;
-    PangoFontDescription* large = pango_font_description_copy(description);
-    pango_font_description_set_absolute_size(large, kMetricsSize * PANGO_SCALE);
+    PangoFontDescriptionPtr large(pango_font_description_copy(description));
+    pango_font_description_set_absolute_size(large.get(), kMetricsSize * PANGO_SCALE);
     PangoContext* context = TextEngine::context();
     // The face's own metrics, not those of the fallback set a language would bring in.
-    if (PangoFont* font = pango_context_load_font(context, large)) {
-        if (PangoFontMetrics* metrics = pango_font_get_metrics(font, TextEngine::language())) {
+    if (GObjectPtr<PangoFont> font { pango_context_load_font(context, large.get()) }) {
+        if (PangoFontMetrics* metrics = pango_font_get_metrics(font.get(), TextEngine::language())) {
             info.ascentPerPoint = pango_font_metrics_get_ascent(metrics) / (kMetricsSize * PANGO_SCALE);
             info.descentPerPoint = pango_font_metrics_get_descent(metrics) / (kMetricsSize * PANGO_SCALE);
             info.heightPerPoint = pango_font_metrics_get_height(metrics) / (kMetricsSize * PANGO_SCALE);
             pango_font_metrics_unref(metrics);
         }
-        g_object_unref(font);
     }
     info.heightPerPoint = std::max(info.heightPerPoint, info.ascentPerPoint + info.descentPerPoint);
 
@@ -99,7 +99,6 @@ FaceInfo resolveFace(const PangoFontDescription* description)
         FcPatternDestroy(match);
     }
     FcPatternDestroy(pattern);
-    pango_font_description_free(large);
     return info;
 }
 
@@ -165,29 +164,29 @@ std::optional<InstalledFace> installedFace(const std::string& name)
 
 }
 
+void PangoFontDescriptionRelease::operator()(PangoFontDescription* description) const
+{
+    pango_font_description_free(description);
+}
+
 UIFont::UIFont(std::string familyName, CGFloat pointSize, UIFontWeight weight, bool italic)
     : m_familyName(std::move(familyName))
     , m_pointSize(std::isfinite(pointSize) && pointSize > 0 ? pointSize : 0)
     , m_weight(weight)
     , m_italic(italic)
 {
-    m_description = pango_font_description_new();
-    pango_font_description_set_family(m_description, m_familyName.c_str());
-    pango_font_description_set_weight(m_description, pangoWeight(m_weight));
-    pango_font_description_set_style(m_description, m_italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    m_description.reset(pango_font_description_new());
+    pango_font_description_set_family(m_description.get(), m_familyName.c_str());
+    pango_font_description_set_weight(m_description.get(), pangoWeight(m_weight));
+    pango_font_description_set_style(m_description.get(), m_italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
     // Pango refuses a zero size; such a font measures as empty anyway.
-    pango_font_description_set_absolute_size(m_description, std::max(m_pointSize, 0.01) * PANGO_SCALE);
+    pango_font_description_set_absolute_size(m_description.get(), std::max(m_pointSize, 0.01) * PANGO_SCALE);
 
-    const FaceInfo& face = faceInfo(m_description);
+    const FaceInfo& face = faceInfo(m_description.get());
     m_fontName = face.postScriptName.empty() ? m_familyName : face.postScriptName;
     m_ascender = face.ascentPerPoint * m_pointSize;
     m_descender = -face.descentPerPoint * m_pointSize;
     m_lineHeight = face.heightPerPoint * m_pointSize;
-}
-
-UIFont::~UIFont()
-{
-    pango_font_description_free(m_description);
 }
 
 std::shared_ptr<UIFont> UIFont::systemFontOfSize(CGFloat size)

@@ -8,6 +8,12 @@
 
 typedef struct _PangoFontDescription PangoFontDescription;
 
+// Frees a Pango font description; Pango stays out of this header.
+struct PangoFontDescriptionRelease {
+    void operator()(PangoFontDescription* description) const;
+};
+using PangoFontDescriptionPtr = std::unique_ptr<PangoFontDescription, PangoFontDescriptionRelease>;
+
 using UIFontWeight = CGFloat;
 inline constexpr UIFontWeight UIFontWeightUltraLight = -0.8;
 inline constexpr UIFontWeight UIFontWeightThin = -0.6;
@@ -26,7 +32,6 @@ public:
     static constexpr const char* kSystemFamily = "Noto Sans CJK SC";
 
     UIFont(std::string familyName, CGFloat pointSize, UIFontWeight weight, bool italic = false);
-    ~UIFont() override;
 
     static std::shared_ptr<UIFont> systemFontOfSize(CGFloat size);
     static std::shared_ptr<UIFont> systemFontOfSize(CGFloat size, UIFontWeight weight);
@@ -50,7 +55,7 @@ public:
     CGFloat lineHeight() const { return m_lineHeight; }
     CGFloat leading() const { return m_lineHeight - (m_ascender - m_descender); }
 
-    const PangoFontDescription* pangoFontDescription() const { return m_description; }
+    const PangoFontDescription* pangoFontDescription() const { return m_description.get(); }
 
     bool isEqual(const UIFont& other) const;
     std::string description() const override;
@@ -64,7 +69,7 @@ private:
     CGFloat m_ascender { 0 };
     CGFloat m_descender { 0 };
     CGFloat m_lineHeight { 0 };
-    PangoFontDescription* m_description { nullptr };
+    PangoFontDescriptionPtr m_description;
 };
 
 bool UIFontIsEqual(const std::shared_ptr<UIFont>& a, const std::shared_ptr<UIFont>& b);

@@ -2,6 +2,7 @@
 
 #include "foundation/NSBundle.h"
 #include "graphics/CGImageSource.h"
+#include "graphics/CairoPtr.h"
 #include "graphics/ImageCodec.h"
 #include "graphics/UIGraphics.h"
 
@@ -231,7 +232,7 @@ void UIImage::paintInCairo(cairo_t* cr, CGRect rect) const
             cairo_clip(cr);
             cairo_translate(cr, column.destStart, row.destStart);
             // Each part is sampled on its own, so smoothing never mixes in a neighbouring part.
-            cairo_surface_t* part = cairo_surface_create_for_rectangle(m_image->surface(), column.sourceStart, row.sourceStart, sourceWidth, sourceHeight);
+            CairoSurfacePtr part(cairo_surface_create_for_rectangle(m_image->surface(), column.sourceStart, row.sourceStart, sourceWidth, sourceHeight));
             bool tile = m_resizingMode == UIImageResizingMode::Tile && (column.middle || row.middle);
             if (tile) {
                 // Middle parts repeat at their natural size.
@@ -239,9 +240,8 @@ void UIImage::paintInCairo(cairo_t* cr, CGRect rect) const
             } else {
                 cairo_scale(cr, destWidth / sourceWidth, destHeight / sourceHeight);
             }
-            cairo_set_source_surface(cr, part, 0, 0);
+            cairo_set_source_surface(cr, part.get(), 0, 0);
             cairo_pattern_set_extend(cairo_get_source(cr), tile ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
-            cairo_surface_destroy(part);
             cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
             cairo_paint(cr);
             cairo_restore(cr);
@@ -261,10 +261,9 @@ void UIImage::drawInContext(CGContext& context, CGRect rect, const std::optional
         }
         cairo_push_group(cr);
         paintInCairo(cr, r);
-        cairo_pattern_t* shape = cairo_pop_group(cr);
+        CairoPatternPtr shape(cairo_pop_group(cr));
         cairo_set_source_rgba(cr, tint->red, tint->green, tint->blue, tint->alpha);
-        cairo_mask(cr, shape);
-        cairo_pattern_destroy(shape);
+        cairo_mask(cr, shape.get());
     });
 }
 

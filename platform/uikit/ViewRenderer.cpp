@@ -1,5 +1,6 @@
 #include "uikit/ViewRenderer.h"
 
+#include "graphics/CairoPtr.h"
 #include "graphics/UIBezierPath.h"
 #include "graphics/UIColor.h"
 #include "graphics/UIGraphics.h"
@@ -186,18 +187,16 @@ void ViewRenderer::renderBodyWithEffects(CALayer& model, const CALayer& presente
     const bool clipsShadow = shadowed && presented.masksToBounds();
     cairo_push_group(cr);
     renderBody(model, presented, context, !clipsShadow);
-    cairo_pattern_t* content = cairo_pop_group(cr);
+    CairoPatternPtr content(cairo_pop_group(cr));
     if (masked) {
         // The mask layer lives in this layer's bounds space; its alpha is what shows.
         cairo_push_group(cr);
         renderSublayer(*presented.mask(), context);
-        cairo_pattern_t* mask = cairo_pop_group(cr);
+        CairoPatternPtr mask(cairo_pop_group(cr));
         cairo_push_group(cr);
-        cairo_set_source(cr, content);
-        cairo_mask(cr, mask);
-        cairo_pattern_destroy(content);
-        cairo_pattern_destroy(mask);
-        content = cairo_pop_group(cr);
+        cairo_set_source(cr, content.get());
+        cairo_mask(cr, mask.get());
+        content.reset(cairo_pop_group(cr));
     }
     if (fades)
         cairo_push_group(cr);
@@ -208,10 +207,10 @@ void ViewRenderer::renderBodyWithEffects(CALayer& model, const CALayer& presente
         context->clip();
     }
     if (shadowed)
-        drawShadow(presented, content, context);
-    cairo_set_source(cr, content);
+        drawShadow(presented, content.get(), context);
+    cairo_set_source(cr, content.get());
     cairo_paint(cr);
-    cairo_pattern_destroy(content);
+    content.reset();
     if (clipsShadow)
         context->restoreGState();
     if (fades) {
@@ -314,12 +313,13 @@ void ViewRenderer::drawShadow(const CALayer& presented, cairo_pattern_t* content
     // The shadow is the content's alpha, blurred: three box passes come close to a Gaussian.
     int box = boxForDeviation(presented.shadowRadius() * deviceScale(cr) / 2);
     int pad = 3 * (box / 2) + 1;
-    cairo_surface_t* shadow = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width + 2 * pad, height + 2 * pad);
-    cairo_t* copy = cairo_create(shadow);
-    cairo_set_source_surface(copy, source, pad + offsetX, pad + offsetY);
-    cairo_paint(copy);
-    cairo_destroy(copy);
-    boxBlur(shadow, box);
+    CairoSurfacePtr shadow(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width + 2 * pad, height + 2 * pad));
+    {
+        CairoContextPtr copy(cairo_create(shadow.get()));
+        cairo_set_source_surface(copy.get(), source, pad + offsetX, pad + offsetY);
+        cairo_paint(copy.get());
+    }
+    boxBlur(shadow.get(), box);
 
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
@@ -330,9 +330,8 @@ void ViewRenderer::drawShadow(const CALayer& presented, cairo_pattern_t* content
     cairo_identity_matrix(cr);
     cairo_set_source_rgba(cr, color.red, color.green, color.blue, color.alpha * std::min<CGFloat>(presented.shadowOpacity(), 1));
     // The group surface's pixel (0, 0) sits at minus its device offset.
-    cairo_mask_surface(cr, shadow, -offsetX - pad + dx, -offsetY - pad + dy);
+    cairo_mask_surface(cr, shadow.get(), -offsetX - pad + dx, -offsetY - pad + dy);
     cairo_restore(cr);
-    cairo_surface_destroy(shadow);
 }
 
 void ViewRenderer::blurBackdrop(const ViewRenderer::Backdrop& backdrop, CGRect bounds, const CGContextRef& context)
@@ -357,23 +356,23 @@ void ViewRenderer::blurBackdrop(const ViewRenderer::Backdrop& backdrop, CGRect b
     int ph = std::min(targetHeight, static_cast<int>(std::ceil(bottom + offsetY))) - py;
     if (pw <= 0 || ph <= 0)
         return;
-    cairo_surface_t* backdropPixels = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
-    cairo_t* copy = cairo_create(backdropPixels);
-    cairo_set_source_surface(copy, target, -px, -py);
-    cairo_set_operator(copy, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(copy);
-    cairo_destroy(copy);
-    boxBlur(backdropPixels, boxForDeviation(backdrop.radius * deviceScale(cr) / 2));
+    CairoSurfacePtr backdropPixels(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph));
+    {
+        CairoContextPtr copy(cairo_create(backdropPixels.get()));
+        cairo_set_source_surface(copy.get(), target, -px, -py);
+        cairo_set_operator(copy.get(), CAIRO_OPERATOR_SOURCE);
+        cairo_paint(copy.get());
+    }
+    boxBlur(backdropPixels.get(), boxForDeviation(backdrop.radius * deviceScale(cr) / 2));
 
     context->saveGState();
     context->clipToRect(bounds);
     cairo_save(cr);
     cairo_identity_matrix(cr);
-    cairo_set_source_surface(cr, backdropPixels, px - offsetX, py - offsetY);
+    cairo_set_source_surface(cr, backdropPixels.get(), px - offsetX, py - offsetY);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_paint(cr);
     cairo_restore(cr);
-    cairo_surface_destroy(backdropPixels);
     context->setFillColor(backdrop.tint);
     context->fillRect(bounds);
     context->restoreGState();

@@ -7,9 +7,8 @@ std::shared_ptr<WKURLSchemeTask> WKURLSchemeTask::make(WebKitURISchemeRequest* r
 {
     auto url = NSURL::URLWithString(webkit_uri_scheme_request_get_uri(request));
     if (!url) {
-        GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_INVALID_ARGUMENT, "Malformed URL");
-        webkit_uri_scheme_request_finish_error(request, error);
-        g_error_free(error);
+        GErrorPtr error(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_INVALID_ARGUMENT, "Malformed URL"));
+        webkit_uri_scheme_request_finish_error(request, error.get());
         return nullptr;
     }
     NSURLRequest urlRequest(*url);
@@ -23,13 +22,12 @@ std::shared_ptr<WKURLSchemeTask> WKURLSchemeTask::make(WebKitURISchemeRequest* r
         while (soup_message_headers_iter_next(&iter, &name, &value))
             urlRequest.addValue(value, name);
     }
-    if (GInputStream* body = webkit_uri_scheme_request_get_http_body(request)) {
+    if (GObjectPtr<GInputStream> body { webkit_uri_scheme_request_get_http_body(request) }) {
         Data data;
         char buffer[16384];
         gssize count;
-        while ((count = g_input_stream_read(body, buffer, sizeof buffer, nullptr, nullptr)) > 0)
+        while ((count = g_input_stream_read(body.get(), buffer, sizeof buffer, nullptr, nullptr)) > 0)
             data.appendBytes(buffer, static_cast<std::size_t>(count));
-        g_object_unref(body);
         urlRequest.setHTTPBody(std::move(data));
     }
     return std::make_shared<WKURLSchemeTask>(request, std::move(urlRequest));
@@ -65,10 +63,10 @@ void WKURLSchemeTask::didFinish()
     if (!m_schemeRequest)
         return;
     GBytes* bytes = g_bytes_new(m_body.bytes(), m_body.length());
-    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+    GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
     g_bytes_unref(bytes);
-    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(m_body.length()));
-    g_object_unref(stream);
+    GObjectPtr<WebKitURISchemeResponse> owned(webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(m_body.length())));
+    WebKitURISchemeResponse* response = owned.get();
 
     long status = m_response ? m_response->statusCode() : 200;
     webkit_uri_scheme_response_set_status(response, static_cast<guint>(status > 0 ? status : 200), nullptr);
@@ -87,10 +85,8 @@ void WKURLSchemeTask::didFinish()
         soup_message_headers_append(headers, "Content-Type", mimeType.c_str());
     webkit_uri_scheme_response_set_http_headers(response, headers);
 
-    webkit_uri_scheme_request_finish_with_response(m_schemeRequest, response);
-    g_object_unref(response);
-    g_object_unref(m_schemeRequest);
-    m_schemeRequest = nullptr;
+    webkit_uri_scheme_request_finish_with_response(m_schemeRequest.get(), response);
+    m_schemeRequest.reset();
 }
 
 void WKURLSchemeTask::didFailWithError(const std::shared_ptr<NSError>& error)
@@ -101,9 +97,7 @@ void WKURLSchemeTask::didFailWithError(const std::shared_ptr<NSError>& error)
 
 void WKURLSchemeTask::fail(const std::string& message)
 {
-    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, message.c_str());
-    webkit_uri_scheme_request_finish_error(m_schemeRequest, error);
-    g_error_free(error);
-    g_object_unref(m_schemeRequest);
-    m_schemeRequest = nullptr;
+    GErrorPtr error(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, message.c_str()));
+    webkit_uri_scheme_request_finish_error(m_schemeRequest.get(), error.get());
+    m_schemeRequest.reset();
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/Data.h"
 #include "foundation/NSError.h"
+#include "graphics/GLibPtr.h"
 #include "network/NSHTTPURLResponse.h"
 #include "network/NSMutableURLRequest.h"
 #include "runtime/NSObject.h"
@@ -26,12 +27,12 @@ public:
     void didFinish();
     void didFailWithError(const std::shared_ptr<NSError>& error);
 
-    bool isFinished() const { return m_schemeRequest == nullptr; }
+    bool isFinished() const { return !m_schemeRequest; }
 
 private:
     void fail(const std::string& message);
 
-    WebKitURISchemeRequest* m_schemeRequest;
+    GObjectPtr<WebKitURISchemeRequest> m_schemeRequest;
     NSURLRequest m_request;
     std::shared_ptr<NSHTTPURLResponse> m_response;
     Data m_body;
