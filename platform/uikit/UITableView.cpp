@@ -1,6 +1,5 @@
 #include "UITableView.h"
 
-#include "SetIfChanged.h"
 #include "UILabel.h"
 #include "UIPanGestureRecognizer.h"
 #include "UITableViewCellReorderControl.h"
@@ -35,14 +34,13 @@ UITableView::~UITableView() = default;
 
 void UITableView::setDataSource(const std::shared_ptr<UITableViewDataSource>& dataSource)
 {
-    if (setIfChanged(m_dataSource, dataSource))
-        scheduleRebuild();
+    m_dataSource = dataSource;
+    scheduleRebuild();
 }
 
 void UITableView::setDelegate(const std::shared_ptr<UITableViewDelegate>& delegate)
 {
-    if (!setIfChanged(m_tableDelegate, delegate))
-        return;
+    m_tableDelegate = delegate;
     UIScrollView::setDelegate(delegate);
     scheduleRebuild();
 }
