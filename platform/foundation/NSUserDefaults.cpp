@@ -7,6 +7,7 @@
 #include "foundation/NSPathUtilities.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -24,8 +25,10 @@ NSUserDefaults& NSUserDefaults::standardUserDefaults()
     static auto* s_defaults = [] {
         auto* defaults = new std::shared_ptr<NSUserDefaults>(new NSUserDefaults(NSPreferencesDirectory() + "/standardUserDefaults.json", true));
         (*defaults)->load();
-        // A change made just before the process ends is not lost to the background write.
+        // A change made just before the process ends is not lost to the background write:
+        // written by the orderly end, and by exit() for a process that skips it.
         ProcessExit::addFlushingStep([] { standardUserDefaults().synchronize(); });
+        std::atexit([] { standardUserDefaults().synchronize(); });
         return defaults;
     }();
     return **s_defaults;

@@ -11,7 +11,7 @@ TEST(UIKitClassLookup, AProgramWithOneLabelFindsTheWholeToolkitByName)
     for (const char* name : {
              "UIView", "UILabel", "UIButton", "UISwitch", "UIImageView", "UITextField", "UITextView",
              "UIScrollView", "UITableView", "UITableViewCell", "UITableViewCellEditControl",
-             "UICollectionView", "UICollectionViewCell", "UICollectionReusableView", "UICollectionViewFlowLayout",
+             "UICollectionViewCell", "UICollectionReusableView", "UICollectionViewFlowLayout",
              "UIPickerView", "UIActivityIndicatorView", "UIVisualEffectView", "UIWindow",
              "UIViewController", "UINavigationController", "UITabBarController", "UINavigationBar" }) {
         SCOPED_TRACE(name);
@@ -21,4 +21,8 @@ TEST(UIKitClassLookup, AProgramWithOneLabelFindsTheWholeToolkitByName)
         ASSERT_TRUE(object);
         EXPECT_EQ(object->className(), name);
     }
+    // A collection view needs its layout to be made, but is found all the same.
+    const ClassInfo* collectionView = NSClassFromString("UICollectionView");
+    ASSERT_NE(collectionView, nullptr);
+    EXPECT_EQ(collectionView->name(), "UICollectionView");
 }
