@@ -1,5 +1,6 @@
 #include "QVBluetoothUIClasses.h"
 
+#include "DeviceBind/DeviceBindClasses.h"
 #include "QVAuthorization/QVAuthorizationClasses.h"
 #include "QVDeviceManager/QVDeviceManagerClasses.h"
 
@@ -8,6 +9,7 @@ void registerQVBluetoothUIClasses()
     static const bool registered = [] {
         registerQVAuthorizationClasses();
         registerQVDeviceManagerClasses();
+        registerDeviceBindClasses();
         return true;
     }();
     (void)registered;

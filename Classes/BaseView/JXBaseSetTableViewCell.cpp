@@ -6,21 +6,17 @@
 #include "graphics/UIColor.h"
 #include "graphics/UIFont.h"
 #include "graphics/UIImage.h"
-#include "runtime/ClassRegistry.h"
 #include "uikit/UIButton.h"
 #include "uikit/UIImageView.h"
 #include "uikit/UILabel.h"
 #include "uikit/UISwitch.h"
 #include "uikit/UITableViewCellEditControl.h"
 
-QV_REGISTER_CLASS(JXBaseSetTableViewCell);
-
 namespace {
 
 constexpr CGFloat kSideInset = 15;
 constexpr CGFloat kValueGap = 20;
 constexpr CGFloat kArrowGap = 10;
-
 
 } // namespace
 

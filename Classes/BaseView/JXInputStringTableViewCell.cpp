@@ -1,12 +1,9 @@
 #include "BaseView/JXInputStringTableViewCell.h"
 
 #include "Masonry/UIView+MASAdditions.h"
-#include "runtime/ClassRegistry.h"
 #include "uikit/UILabel.h"
 #include "uikit/UISwitch.h"
 #include "uikit/UITextField.h"
-
-QV_REGISTER_CLASS(JXInputStringTableViewCell);
 
 JXInputStringTableViewCell::JXInputStringTableViewCell(UITableViewCellStyle style, std::optional<std::string> reuseIdentifier)
     : JXBaseSetTableViewCell(style, std::move(reuseIdentifier))

@@ -1,9 +1,6 @@
 #include "BaseView/JXSettingTableViewCell.h"
 
-#include "runtime/ClassRegistry.h"
 #include "uikit/UIButton.h"
-
-QV_REGISTER_CLASS(JXSettingTableViewCell);
 
 JXSettingTableViewCell::JXSettingTableViewCell(UITableViewCellStyle style, std::optional<std::string> reuseIdentifier)
     : JXBaseSetTableViewCell(style, std::move(reuseIdentifier))

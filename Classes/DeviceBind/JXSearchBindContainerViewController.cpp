@@ -6,11 +6,8 @@
 #include "DeviceBind/JXSearchDeviceViewController.h"
 #include "QVBluetoothUIKit/BaseViewController/UIViewController+QVWNavigationBarControlling.h"
 #include "graphics/UIColor.h"
-#include "runtime/ClassRegistry.h"
 #include "uikit/UIBarButtonItem.h"
 #include "uikit/UINavigationItem.h"
-
-QV_REGISTER_CLASS(JXSearchBindContainerViewController);
 
 void JXSearchBindContainerViewController::viewDidLoad()
 {

@@ -12,14 +12,11 @@
 #include "foundation/NSURL.h"
 #include "graphics/UIColor.h"
 #include "graphics/UIFont.h"
-#include "runtime/ClassRegistry.h"
 #include "uikit/UIBarButtonItem.h"
 #include "uikit/UIImageView.h"
 #include "uikit/UILabel.h"
 #include "uikit/UINavigationItem.h"
 #include "uikit/UIScreen.h"
-
-QV_REGISTER_CLASS(QVWChooseActivetyDeviceViewController);
 
 namespace {
 

@@ -15,8 +15,6 @@
 #include "uikit/UINavigationController.h"
 #include "uikit/UITableView.h"
 
-QV_REGISTER_CLASS(JXBaseDeviceInfoViewController);
-
 namespace {
 
 constexpr CGFloat kRowHeight = 50;

@@ -11,7 +11,6 @@
 #include "foundation/NSURL.h"
 #include "graphics/UIColor.h"
 #include "graphics/UIFont.h"
-#include "runtime/ClassRegistry.h"
 #include "uikit/UIButton.h"
 #include "uikit/UIImageView.h"
 #include "uikit/UILabel.h"
@@ -19,13 +18,10 @@
 
 #include <cmath>
 
-QV_REGISTER_CLASS(QVWMineBraceletTableViewCell);
-
 namespace {
 
 // The picture's side; its crop size is asked for in pixels of the screen.
 constexpr CGFloat kIconSide = 48;
-
 
 struct ConnectionLook {
     const char* icon;

@@ -21,8 +21,6 @@
 
 #include <algorithm>
 
-QV_REGISTER_CLASS(QVWMyDeviceListViewController);
-
 namespace {
 
 constexpr CGFloat kRowHeight = 92;

@@ -1,9 +1,5 @@
 #include "UIInterpolatingMotionEffect.h"
 
-#include "runtime/ClassRegistry.h"
-
-QV_REGISTER_CLASS(UIInterpolatingMotionEffect);
-
 std::shared_ptr<UIInterpolatingMotionEffect> UIInterpolatingMotionEffect::initWithKeyPath(std::string keyPath, UIInterpolatingMotionEffectType type)
 {
     return std::make_shared<UIInterpolatingMotionEffect>(std::move(keyPath), type);

@@ -11,10 +11,12 @@
 #include "uikit/UICollectionViewLayoutAttributes.h"
 #include "uikit/UIControl.h"
 #include "uikit/UIImageView.h"
+#include "uikit/UIInterpolatingMotionEffect.h"
 #include "uikit/UILabel.h"
 #include "uikit/UINavigationBar.h"
 #include "uikit/UINavigationController.h"
 #include "uikit/UIPickerView.h"
+#include "uikit/UIPushBehavior.h"
 #include "uikit/UIScrollView.h"
 #include "uikit/UISwitch.h"
 #include "uikit/UITabBarController.h"
@@ -41,10 +43,12 @@ void registerUIKitClasses()
         ClassRegistry::registerClass<UICollectionViewLayoutAttributes>("UICollectionViewLayoutAttributes");
         ClassRegistry::registerClass<UIControl>("UIControl");
         ClassRegistry::registerClass<UIImageView>("UIImageView");
+        ClassRegistry::registerClass<UIInterpolatingMotionEffect>("UIInterpolatingMotionEffect");
         ClassRegistry::registerClass<UILabel>("UILabel");
         ClassRegistry::registerClass<UINavigationBar>("UINavigationBar");
         ClassRegistry::registerClass<UINavigationController>("UINavigationController");
         ClassRegistry::registerClass<UIPickerView>("UIPickerView");
+        ClassRegistry::registerClass<UIPushBehavior>("UIPushBehavior");
         ClassRegistry::registerClass<UIScrollView>("UIScrollView");
         ClassRegistry::registerClass<UISwitch>("UISwitch");
         ClassRegistry::registerClass<UITabBarController>("UITabBarController");

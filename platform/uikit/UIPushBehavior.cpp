@@ -2,11 +2,8 @@
 
 #include "UIDynamicAnimator.h"
 #include "UIView.h"
-#include "runtime/ClassRegistry.h"
 
 #include <cmath>
-
-QV_REGISTER_CLASS(UIPushBehavior);
 
 std::shared_ptr<UIPushBehavior> UIPushBehavior::initWithItems(std::vector<std::shared_ptr<UIView>> items, UIPushBehaviorMode mode)
 {

@@ -2,6 +2,7 @@
 
 #include "DeviceScreens/DeviceScreenFixture.h"
 
+#include "DeviceBind/DeviceBindClasses.h"
 #include "DeviceBind/JXBindingViewController.h"
 #include "DeviceBind/JXChooseBindDeviceViewController.h"
 #include "DeviceBind/JXSearchBindContainerViewController.h"
@@ -51,6 +52,10 @@ private:
 // Screens of the add-device flow against the hub, the maker server and the simulated devices.
 class AddDeviceTest : public DeviceScreenTest {
 protected:
+    // The framework registers the add-device screens when it starts; these programs start at the
+    // device list, which opens them by name.
+    AddDeviceTest() { registerDeviceBindClasses(); }
+
     // A wristband in range that the maker registered, with that signal strength.
     JXVirtualDeviceConfig wristband(const std::string& mac, int rssi)
     {

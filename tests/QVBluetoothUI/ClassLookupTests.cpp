@@ -46,6 +46,38 @@ TEST(FrameworkClassLookup, FindsEveryClassItMakesByName)
         expectMadeByName(name);
 }
 
+// The screens, rows and views of the framework and its kit: the device list opens the add-device
+// screen by name, the detail screen opens the setting screens by name, the alert looks up its
+// physics and motion classes.
+TEST(FrameworkClassLookup, FindsTheScreensAndViewsItShowsByName)
+{
+    startFramework();
+    for (const char* name : {
+             "QVWMyDeviceListViewController", "JXBaseDeviceInfoViewController", "QVWChooseActivetyDeviceViewController",
+             "JXSearchBindContainerViewController",
+             "JXHRReminderViewController", "JXNightModeViewController", "JXUnitViewController", "JXTimeFormatViewController",
+             "JXWearingHabitsViewController", "JXScreenOrientationViewController", "JXScreenContentViewController",
+             "JXDialSetViewController", "JXEventToRemindViewController", "JXDndModeViewController", "JXGoalSetViewController",
+             "JXHeartRataWarningViewController", "JXLanguageSettingViewController", "JXSwimingViewController",
+             "JXHrSectionViewController", "JXMessageToRemindViewController", "JXSportTypeViewController",
+             "QVWSwipeButton", "QVWSwipeButtonsView", "QVWSwipeTableInputOverlay", "QVWSwipeAnimation",
+             "QVWSwipeSettings", "QVWSwipeExpansionSettings", "QRCameraSwitchButton",
+             "FYRCollectionViewWaterfallLayout", "FYRWaterFallCollectionViewGlobalViewLayoutAttributes",
+             "UIVisualEffectView" })
+        expectMadeByName(name);
+    // Cells, the code reader and the alert's physics are made with their arguments, but are found
+    // by name all the same.
+    for (const char* name : {
+             "JXBaseSetTableViewCell", "JXSettingTableViewCell", "JXInputStringTableViewCell",
+             "QVWMineBraceletTableViewCell", "QVWSwipeTableCell", "QVWQRScanner", "QVWQRScannerViewController",
+             "UIPushBehavior", "UIInterpolatingMotionEffect" }) {
+        SCOPED_TRACE(name);
+        const ClassInfo* info = NSClassFromString(name);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->name(), name);
+    }
+}
+
 // Every reply class that the framework's request lists name is one it can make.
 TEST(FrameworkClassLookup, FindsTheReplyClassOfEveryRequestList)
 {

@@ -3,6 +3,7 @@
 #include "graphics/UIColor.h"
 #include "graphics/UIFont.h"
 #include "uikit/CALayer.h"
+#include "uikit/SetIfChanged.h"
 #include "uikit/UILabel.h"
 #include "uikit/UIPanGestureRecognizer.h"
 
@@ -68,26 +69,22 @@ QVSegmentedSlider::QVSegmentedSlider(const CGRect& frame)
 
 void QVSegmentedSlider::setControlPoints(std::vector<double> points)
 {
-    if (points == m_controlPoints)
-        return;
-    m_controlPoints = std::move(points);
-    setNeedsLayout();
+    if (setIfChanged(m_controlPoints, std::move(points)))
+        setNeedsLayout();
 }
 
 void QVSegmentedSlider::setControlPointTitles(std::vector<std::string> titles)
 {
-    if (titles == m_controlPointTitles)
+    if (!setIfChanged(m_controlPointTitles, std::move(titles)))
         return;
-    m_controlPointTitles = std::move(titles);
     invalidateIntrinsicContentSize();
     setNeedsLayout();
 }
 
 void QVSegmentedSlider::setSegmentNames(std::vector<std::string> names)
 {
-    if (names == m_segmentNames)
+    if (!setIfChanged(m_segmentNames, std::move(names)))
         return;
-    m_segmentNames = std::move(names);
     invalidateIntrinsicContentSize();
     setNeedsLayout();
 }
@@ -100,17 +97,14 @@ void QVSegmentedSlider::setSegmentColors(std::vector<std::shared_ptr<UIColor>> c
 
 void QVSegmentedSlider::setProgressViewEdgePadding(CGFloat padding)
 {
-    if (padding == m_progressViewEdgePadding)
-        return;
-    m_progressViewEdgePadding = padding;
-    setNeedsLayout();
+    if (setIfChanged(m_progressViewEdgePadding, padding))
+        setNeedsLayout();
 }
 
 void QVSegmentedSlider::setSelectedValue(double value, bool animated)
 {
-    if (value == m_selectedValue)
+    if (!setIfChanged(m_selectedValue, value))
         return;
-    m_selectedValue = value;
     if (animated)
         adjustSliderPositionWithProgressViewFrame(m_progressView->frame(), true);
     else

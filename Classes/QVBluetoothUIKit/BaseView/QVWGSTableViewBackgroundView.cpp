@@ -5,6 +5,7 @@
 #include "QVBluetoothUIKit/BaseView/QVWGSTVBVFailedView.h"
 #include "QVBluetoothUIKit/BaseView/QVWGSTVBVLoadingView.h"
 #include "QVBluetoothUIKit/BaseView/QVWGSTVBVNoDateView.h"
+#include "uikit/SetIfChanged.h"
 #include "uikit/UILabel.h"
 
 std::shared_ptr<QVWGSTableViewBackgroundView> QVWGSTableViewBackgroundView::make(const CGRect& frame)
@@ -32,9 +33,8 @@ QVWGSTableViewBackgroundView::QVWGSTableViewBackgroundView(const CGRect& frame)
 
 void QVWGSTableViewBackgroundView::setEdgeInsets(UIEdgeInsets insets)
 {
-    if (insets == m_edgeInsets)
+    if (!setIfChanged(m_edgeInsets, insets))
         return;
-    m_edgeInsets = insets;
     if (m_contentEdges) {
         m_contentEdges->insets(insets);
         setNeedsLayout();

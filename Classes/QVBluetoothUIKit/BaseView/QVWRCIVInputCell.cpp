@@ -4,6 +4,7 @@
 #include "foundation/NSString.h"
 #include "graphics/UIColor.h"
 #include "graphics/UIFont.h"
+#include "uikit/SetIfChanged.h"
 #include "uikit/UIDevice.h"
 #include "uikit/UILabel.h"
 
@@ -43,17 +44,14 @@ QVWRCIVInputCell::QVWRCIVInputCell(const CGRect& frame)
 
 void QVWRCIVInputCell::setDigitText(std::string text)
 {
-    if (text == m_digitText)
-        return;
-    m_digitText = std::move(text);
-    m_digitLabel->setText(m_digitText);
+    if (setIfChanged(m_digitText, std::move(text)))
+        m_digitLabel->setText(m_digitText);
 }
 
 void QVWRCIVInputCell::setHightlighted(bool hightlighted)
 {
-    if (hightlighted == m_hightlighted)
+    if (!setIfChanged(m_hightlighted, hightlighted))
         return;
-    m_hightlighted = hightlighted;
     if (m_hightlighted) {
         m_shadowLayer->setFrame(bounds());
         m_shadowLayer->updatePath();

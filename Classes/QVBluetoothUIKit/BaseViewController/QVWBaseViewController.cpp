@@ -2,12 +2,14 @@
 
 #include "QVBluetoothUIKit/BaseViewController/UINavigationController+BackButtonHandler.h"
 #include "QVBluetoothUIKit/BaseViewController/UIViewController+QVWNavigationBarControlling.h"
+#include "QVBluetoothUIKit/QVBluetoothUIKitClasses.h"
 #include "graphics/UIColor.h"
 #include "uikit/UIBarButtonItem.h"
 #include "uikit/UINavigationItem.h"
 
 QVWBaseViewController::QVWBaseViewController()
 {
+    registerQVBluetoothUIKitClasses();
     installBackButtonHandler();
 }
 

@@ -2,6 +2,7 @@
 
 #include "QVBluetoothUIKit/HUD/QVWProgressHUDSystem.h"
 #include "graphics/UIColor.h"
+#include "uikit/SetIfChanged.h"
 #include "uikit/UIBlurEffect.h"
 #include "uikit/UIVisualEffectView.h"
 
@@ -20,18 +21,14 @@ QVWHUDBackgroundView::QVWHUDBackgroundView(const CGRect& frame)
 
 void QVWHUDBackgroundView::setStyle(QVWHUDBackgroundViewStyle style)
 {
-    if (m_style == style)
-        return;
-    m_style = style;
-    updateForBackgroundStyle();
+    if (setIfChanged(m_style, style))
+        updateForBackgroundStyle();
 }
 
 void QVWHUDBackgroundView::setBlurEffectStyle(int style)
 {
-    if (m_blurEffectStyle == style)
-        return;
-    m_blurEffectStyle = style;
-    updateForBackgroundStyle();
+    if (setIfChanged(m_blurEffectStyle, style))
+        updateForBackgroundStyle();
 }
 
 void QVWHUDBackgroundView::setColor(std::shared_ptr<UIColor> color)

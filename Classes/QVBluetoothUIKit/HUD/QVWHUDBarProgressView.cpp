@@ -2,6 +2,7 @@
 
 #include "graphics/CGContext.h"
 #include "graphics/UIColor.h"
+#include "uikit/SetIfChanged.h"
 
 #include <cmath>
 #include <numbers>
@@ -31,10 +32,8 @@ QVWHUDBarProgressView::QVWHUDBarProgressView()
 
 void QVWHUDBarProgressView::setProgress(float progress)
 {
-    if (m_progress == progress)
-        return;
-    m_progress = progress;
-    setNeedsDisplay();
+    if (setIfChanged(m_progress, progress))
+        setNeedsDisplay();
 }
 
 void QVWHUDBarProgressView::setProgressRemainingColor(std::shared_ptr<UIColor> color)

@@ -2,6 +2,7 @@
 
 #include "graphics/CGContext.h"
 #include "graphics/UIColor.h"
+#include "uikit/SetIfChanged.h"
 
 #include <numbers>
 
@@ -25,10 +26,8 @@ QVWHUDRoundProgressView::QVWHUDRoundProgressView()
 
 void QVWHUDRoundProgressView::setProgress(float progress)
 {
-    if (m_progress == progress)
-        return;
-    m_progress = progress;
-    setNeedsDisplay();
+    if (setIfChanged(m_progress, progress))
+        setNeedsDisplay();
 }
 
 void QVWHUDRoundProgressView::setProgressTintColor(std::shared_ptr<UIColor> color)
@@ -49,10 +48,8 @@ void QVWHUDRoundProgressView::setBackgroundTintColor(std::shared_ptr<UIColor> co
 
 void QVWHUDRoundProgressView::setAnnular(bool annular)
 {
-    if (m_annular == annular)
-        return;
-    m_annular = annular;
-    setNeedsDisplay();
+    if (setIfChanged(m_annular, annular))
+        setNeedsDisplay();
 }
 
 void QVWHUDRoundProgressView::drawRect(CGContext& context, const CGRect&)

@@ -13,6 +13,7 @@
 #include "graphics/UIColor.h"
 #include "graphics/UIFont.h"
 #include "layout/NSLayoutConstraint.h"
+#include "uikit/SetIfChanged.h"
 #include "uikit/UIActivityIndicatorView.h"
 #include "uikit/UIAppearance.h"
 #include "uikit/UIApplication.h"
@@ -277,51 +278,40 @@ void QVWProgressHUD::updateViewsForColor(const std::shared_ptr<UIColor>& color)
 
 void QVWProgressHUD::setMode(QVWProgressHUDIndicatorMode mode)
 {
-    if (m_mode == mode)
-        return;
-    m_mode = mode;
-    updateIndicators();
+    if (setIfChanged(m_mode, mode))
+        updateIndicators();
 }
 
 void QVWProgressHUD::setCustomView(std::shared_ptr<UIView> view)
 {
-    if (m_customView == view)
+    if (!setIfChanged(m_customView, std::move(view)))
         return;
-    m_customView = std::move(view);
     if (m_mode == QVWProgressHUDIndicatorMode::CustomView)
         updateIndicators();
 }
 
 void QVWProgressHUD::setOffset(CGPoint offset)
 {
-    if (m_offset == offset)
-        return;
-    m_offset = offset;
-    setNeedsUpdateConstraints();
+    if (setIfChanged(m_offset, offset))
+        setNeedsUpdateConstraints();
 }
 
 void QVWProgressHUD::setMargin(CGFloat margin)
 {
-    if (m_margin == margin)
-        return;
-    m_margin = margin;
-    setNeedsUpdateConstraints();
+    if (setIfChanged(m_margin, margin))
+        setNeedsUpdateConstraints();
 }
 
 void QVWProgressHUD::setMinSize(CGSize size)
 {
-    if (m_minSize == size)
-        return;
-    m_minSize = size;
-    setNeedsUpdateConstraints();
+    if (setIfChanged(m_minSize, size))
+        setNeedsUpdateConstraints();
 }
 
 void QVWProgressHUD::setSquare(bool square)
 {
-    if (m_square == square)
-        return;
-    m_square = square;
-    setNeedsUpdateConstraints();
+    if (setIfChanged(m_square, square))
+        setNeedsUpdateConstraints();
 }
 
 void QVWProgressHUD::setContentColor(std::shared_ptr<UIColor> color)
@@ -334,19 +324,16 @@ void QVWProgressHUD::setContentColor(std::shared_ptr<UIColor> color)
 
 void QVWProgressHUD::setProgress(float progress)
 {
-    if (m_progress == progress)
+    if (!setIfChanged(m_progress, progress))
         return;
-    m_progress = progress;
     if (auto progressView = dynamic_cast<QVWHUDProgressView*>(m_indicator.get()))
         progressView->setProgress(progress);
 }
 
 void QVWProgressHUD::setProgressObject(std::shared_ptr<NSProgress> progress)
 {
-    if (m_progressObject == progress)
-        return;
-    m_progressObject = std::move(progress);
-    setProgressDisplayLinkEnabled(true);
+    if (setIfChanged(m_progressObject, std::move(progress)))
+        setProgressDisplayLinkEnabled(true);
 }
 
 void QVWProgressHUD::setProgressDisplayLinkEnabled(bool enabled)

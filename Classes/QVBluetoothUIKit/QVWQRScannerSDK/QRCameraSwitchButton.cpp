@@ -3,9 +3,6 @@
 #include "graphics/CGContext.h"
 #include "graphics/UIBezierPath.h"
 #include "graphics/UIColor.h"
-#include "runtime/ClassRegistry.h"
-
-QV_REGISTER_CLASS(QRCameraSwitchButton);
 
 namespace {
 

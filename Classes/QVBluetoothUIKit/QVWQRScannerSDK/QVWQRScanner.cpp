@@ -3,11 +3,8 @@
 #include "avfoundation/AVMediaFormat.h"
 #include "avfoundation/AVMetadataObject.h"
 #include "dispatch/DispatchQueue.h"
-#include "runtime/ClassRegistry.h"
 
 #include <algorithm>
-
-QV_REGISTER_CLASS(QVWQRScanner);
 
 std::shared_ptr<QVWQRScanner> QVWQRScanner::readerWithMetadataObjectTypes(const std::vector<std::string>& types)
 {

@@ -5,12 +5,9 @@
 #include "foundation/NSNotificationCenter.h"
 #include "graphics/UIColor.h"
 #include "layout/NSLayoutConstraint.h"
-#include "runtime/ClassRegistry.h"
 #include "uikit/UIApplication.h"
 #include "uikit/UIButton.h"
 #include "uikit/UIDevice.h"
-
-QV_REGISTER_CLASS(QVWQRScannerViewController);
 
 std::shared_ptr<QVWQRScannerViewController> QVWQRScannerViewController::make()
 {

@@ -1,10 +1,6 @@
 #include "QVBluetoothUIKit/QVWSwipeTableCell/QVWSwipeAnimation.h"
 
-#include "runtime/ClassRegistry.h"
-
 #include <algorithm>
-
-QV_REGISTER_CLASS(QVWSwipeAnimation);
 
 CGFloat QVWSwipeAnimation::mgEaseLinear(CGFloat t, CGFloat b, CGFloat c)
 {

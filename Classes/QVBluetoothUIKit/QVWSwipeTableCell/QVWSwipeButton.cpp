@@ -4,10 +4,7 @@
 #include "graphics/NSString+Drawing.h"
 #include "graphics/UIColor.h"
 #include "graphics/UIImage.h"
-#include "runtime/ClassRegistry.h"
 #include "uikit/UILabel.h"
-
-QV_REGISTER_CLASS(QVWSwipeButton);
 
 namespace {
 

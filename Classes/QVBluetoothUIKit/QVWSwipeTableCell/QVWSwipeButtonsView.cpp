@@ -4,14 +4,11 @@
 #include "QVBluetoothUIKit/QVWSwipeTableCell/QVWSwipeTableCell.h"
 #include "graphics/CGPath.h"
 #include "graphics/UIColor.h"
-#include "runtime/ClassRegistry.h"
 #include "uikit/CAShapeLayer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-
-QV_REGISTER_CLASS(QVWSwipeButtonsView);
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include "graphics/UIColor.h"
 #include "graphics/UIGraphics.h"
 #include "graphics/UIImage.h"
-#include "runtime/ClassRegistry.h"
 #include "uikit/UIButton.h"
 #include "uikit/UIImageView.h"
 #include "uikit/UIPanGestureRecognizer.h"
@@ -14,8 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-QV_REGISTER_CLASS(QVWSwipeTableCell);
 
 namespace {
 

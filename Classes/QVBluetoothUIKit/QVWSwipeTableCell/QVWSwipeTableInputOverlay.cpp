@@ -3,9 +3,6 @@
 #include "QVBluetoothUIKit/QVWSwipeTableCell/QVWSwipeTableCell.h"
 #include "dispatch/RunLoop.h"
 #include "graphics/UIColor.h"
-#include "runtime/ClassRegistry.h"
-
-QV_REGISTER_CLASS(QVWSwipeTableInputOverlay);
 
 QVWSwipeTableInputOverlay::QVWSwipeTableInputOverlay(const CGRect& frame)
     : UIView(frame)

@@ -5,6 +5,7 @@
 #include "graphics/CGGradient.h"
 #include "graphics/UIColor.h"
 #include "graphics/UIImage.h"
+#include "uikit/SetIfChanged.h"
 
 #include <algorithm>
 #include <array>
@@ -17,18 +18,14 @@ TKFullScreenWindowBackground::TKFullScreenWindowBackground(const CGRect& frame)
 
 void TKFullScreenWindowBackground::setBackgroundImage(std::shared_ptr<UIImage> image)
 {
-    if (image == m_backgroundImage)
-        return;
-    m_backgroundImage = std::move(image);
-    setNeedsDisplay();
+    if (setIfChanged(m_backgroundImage, std::move(image)))
+        setNeedsDisplay();
 }
 
 void TKFullScreenWindowBackground::setVignetteBackground(bool vignette)
 {
-    if (vignette == m_vignetteBackground)
-        return;
-    m_vignetteBackground = vignette;
-    setNeedsDisplay();
+    if (setIfChanged(m_vignetteBackground, vignette))
+        setNeedsDisplay();
 }
 
 void TKFullScreenWindowBackground::layerDidChangeValueForKey(CALayer& layer, const std::string& key, const CAValue& oldValue)

@@ -1,6 +1,7 @@
 #include "QVBluetoothUIKit/ValuePickers/QVW24TimePicker.h"
 
 #include "foundation/NSString+Format.h"
+#include "uikit/SetIfChanged.h"
 
 namespace {
 constexpr long kHourColumn = 0;
@@ -11,18 +12,14 @@ constexpr long kHourRowBetweenRows = 8;
 
 void QVW24TimePicker::setMinHour(long hour)
 {
-    if (hour == m_minHour)
-        return;
-    m_minHour = hour;
-    valuePicker()->reloadDataInColumn(kHourColumn);
+    if (setIfChanged(m_minHour, hour))
+        valuePicker()->reloadDataInColumn(kHourColumn);
 }
 
 void QVW24TimePicker::setMinMinitueUnderMinHour(long minute)
 {
-    if (minute == m_minMinitueUnderMinHour)
-        return;
-    m_minMinitueUnderMinHour = minute;
-    valuePicker()->reloadDataInColumn(kMinuteColumn);
+    if (setIfChanged(m_minMinitueUnderMinHour, minute))
+        valuePicker()->reloadDataInColumn(kMinuteColumn);
 }
 
 long QVW24TimePicker::shownHour() const

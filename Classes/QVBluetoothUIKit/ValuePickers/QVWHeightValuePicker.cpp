@@ -1,6 +1,7 @@
 #include "QVBluetoothUIKit/ValuePickers/QVWHeightValuePicker.h"
 
 #include "foundation/NSString+Format.h"
+#include "uikit/SetIfChanged.h"
 
 #include <algorithm>
 
@@ -15,10 +16,8 @@ void QVWHeightValuePicker::setMinHeight(long minHeight, long maxHeight)
 
 void QVWHeightValuePicker::setUnit(std::string unit)
 {
-    if (unit == m_unit)
-        return;
-    m_unit = std::move(unit);
-    valuePicker()->reloadAllData();
+    if (setIfChanged(m_unit, std::move(unit)))
+        valuePicker()->reloadAllData();
 }
 
 void QVWHeightValuePicker::setUpWithTitle(const std::optional<std::string>& title, long selectedHeight)

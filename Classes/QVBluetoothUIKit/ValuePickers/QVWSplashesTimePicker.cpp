@@ -1,13 +1,12 @@
 #include "QVBluetoothUIKit/ValuePickers/QVWSplashesTimePicker.h"
 
 #include "foundation/NSString+Format.h"
+#include "uikit/SetIfChanged.h"
 
 void QVWSplashesTimePicker::setPickerType(unsigned long type)
 {
-    if (type == m_pickerType)
-        return;
-    m_pickerType = type;
-    valuePicker()->reloadAllData();
+    if (setIfChanged(m_pickerType, type))
+        valuePicker()->reloadAllData();
 }
 
 void QVWSplashesTimePicker::setUpWithTitle(const std::optional<std::string>& title, long selectedHour)

@@ -5,6 +5,7 @@
 #include "QVBluetoothUIKit/ValuePickers/QVWVRowCell.h"
 #include "graphics/UIColor.h"
 #include "graphics/UIFont.h"
+#include "uikit/SetIfChanged.h"
 #include "uikit/UIButton.h"
 #include "uikit/UILabel.h"
 
@@ -68,10 +69,8 @@ const std::shared_ptr<UIButton>& QVWValuePicker::confirmButton() const
 
 void QVWValuePicker::setTitle(std::optional<std::string> title)
 {
-    if (title == m_title)
-        return;
-    m_title = std::move(title);
-    m_controlContainerView->titleLabel()->setText(m_title);
+    if (setIfChanged(m_title, std::move(title)))
+        m_controlContainerView->titleLabel()->setText(m_title);
 }
 
 void QVWValuePicker::reloadAllData()

@@ -1,13 +1,10 @@
 #include "QVBluetoothUIKit/WaterfallLayout/FYRCollectionViewWaterfallLayout.h"
 
-#include "runtime/ClassRegistry.h"
 #include "uikit/UICollectionView.h"
 #include "uikit/UIScreen.h"
 
 #include <algorithm>
 #include <unordered_set>
-
-QV_REGISTER_CLASS(FYRCollectionViewWaterfallLayout);
 
 namespace {
 

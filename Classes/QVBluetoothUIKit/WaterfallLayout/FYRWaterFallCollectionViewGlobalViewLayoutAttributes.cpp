@@ -1,9 +1,5 @@
 #include "QVBluetoothUIKit/WaterfallLayout/FYRWaterFallCollectionViewGlobalViewLayoutAttributes.h"
 
-#include "runtime/ClassRegistry.h"
-
-QV_REGISTER_CLASS(FYRWaterFallCollectionViewGlobalViewLayoutAttributes);
-
 std::shared_ptr<FYRWaterFallCollectionViewGlobalViewLayoutAttributes>
 FYRWaterFallCollectionViewGlobalViewLayoutAttributes::layoutAttributesForSupplementaryViewOfKind(const std::string& kind, const NSIndexPath& indexPath)
 {

@@ -1,5 +1,0 @@
-#include "QVBluetoothUIKit/QVWSwipeTableCell/QVWSwipeExpansionSettings.h"
-
-#include "runtime/ClassRegistry.h"
-
-QV_REGISTER_CLASS(QVWSwipeExpansionSettings);
