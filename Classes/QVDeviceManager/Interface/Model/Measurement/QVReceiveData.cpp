@@ -1,5 +1,6 @@
 #include "QVDeviceManager/Interface/Model/Measurement/QVReceiveData.h"
 
+#include "QVDeviceManager/QVDeviceManagerClasses.h"
 #include "YYModel/NSObject+YYModel.h"
 #include "foundation/NSString.h"
 #include "foundation/NSUUID.h"
@@ -7,6 +8,9 @@
 QVReceiveData::QVReceiveData()
     : dataId(lowercaseString(stringByReplacingOccurrencesOfString(NSUUID().UUIDString(), "-", "")))
 {
+    // A record is written through its base class, which finds the subclass's description by type:
+    // every description exists before the first record does.
+    registerQVDeviceManagerClasses();
 }
 
 void yy_modelDescribe(YYModelClass<QVReceiveData>& model)
