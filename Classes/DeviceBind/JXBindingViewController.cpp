@@ -17,11 +17,6 @@
 
 namespace {
 
-constexpr unsigned kBindStateCodeNeeded = 0;
-constexpr unsigned kBindStateCodeRejected = 1;
-constexpr unsigned kBindStateBound = 2;
-constexpr unsigned kBindStateFailed = 3;
-
 constexpr int kOk = 200;
 
 } // namespace
@@ -106,27 +101,27 @@ void JXBindingViewController::canclePairingRawDeviceInfo(const std::shared_ptr<Q
     deviceManager()->cancelPair(device);
 }
 
-void JXBindingViewController::device(const std::shared_ptr<QVDevice>& reported, unsigned bindState, int netCode, const std::string&)
+void JXBindingViewController::device(const std::shared_ptr<QVDevice>& reported, QVDeviceBindState bindState, int netCode, const std::string&)
 {
     // The hub tells every listener about every binding; another device's news is not ours.
     if (reported && device() && uppercaseString(reported->mac()) != uppercaseString(device()->mac()))
         return;
     switch (bindState) {
-    case kBindStateCodeNeeded: {
+    case QVDeviceBindState::RandomCodeNeeded: {
         // A report without a device keeps the length asked for before.
         const auto& source = reported ? reported : device();
         handleBindStatusInputRandomCodeWihtLength(source ? source->codeLength() : m_codeLength);
         break;
     }
-    case kBindStateCodeRejected:
+    case QVDeviceBindState::RandomCodeWrong:
         showHintMessage(*this, "验证码错误，请重新输入", kCodeRejectedHintDuration);
         handleBindStatusInputCodeFailed();
         break;
-    case kBindStateBound:
+    case QVDeviceBindState::Bound:
         m_bindedDevice = reported ? reported : device();
         handleBindStatusSuccess();
         break;
-    case kBindStateFailed:
+    case QVDeviceBindState::Failed:
         handleBindStatusFailedWithNetCode(netCode);
         break;
     default:
@@ -204,7 +199,7 @@ void JXBindingViewController::stopRandomCodeTimer()
 void JXBindingViewController::randomCodeTimeTimeout()
 {
     m_randomCodeTimer = nullptr;
-    device(device(), kBindStateFailed, 0, "");
+    device(device(), QVDeviceBindState::Failed, 0, "");
 }
 
 void JXBindingViewController::enterRandomCodeView(QVWEnterRandomCodeView& view, const std::string& code)

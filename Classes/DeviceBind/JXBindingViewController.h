@@ -53,7 +53,7 @@ public:
     // The device to bind, from the base; the hub's bind news below share the name.
     using JXDeviceManagerViewController::device;
     // QVDeviceManagerDelegate
-    void device(const std::shared_ptr<QVDevice>& device, unsigned bindState, int netCode, const std::string& netMsg) override;
+    void device(const std::shared_ptr<QVDevice>& device, QVDeviceBindState bindState, int netCode, const std::string& netMsg) override;
     // QVWBindingDeviceViewDelegate
     void qvwBindingDeviceViewDidTapAtionType(unsigned actionType) override;
     // QVWEnterRandomCodeViewDelegate

@@ -9,6 +9,7 @@
 #include "graphics/UIColor.h"
 #include "graphics/UIFont.h"
 #include "runtime/ClassRegistry.h"
+#include "uikit/SetIfChanged.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,26 +50,20 @@ void UITableView::setDelegate(const std::shared_ptr<UITableViewDelegate>& delega
 
 void UITableView::setRowHeight(CGFloat height)
 {
-    if (height == m_rowHeight)
-        return;
-    m_rowHeight = height;
-    scheduleRebuild();
+    if (setIfChanged(m_rowHeight, height))
+        scheduleRebuild();
 }
 
 void UITableView::setSectionHeaderHeight(CGFloat height)
 {
-    if (height == m_sectionHeaderHeight)
-        return;
-    m_sectionHeaderHeight = height;
-    scheduleRebuild();
+    if (setIfChanged(m_sectionHeaderHeight, height))
+        scheduleRebuild();
 }
 
 void UITableView::setSectionFooterHeight(CGFloat height)
 {
-    if (height == m_sectionFooterHeight)
-        return;
-    m_sectionFooterHeight = height;
-    scheduleRebuild();
+    if (setIfChanged(m_sectionFooterHeight, height))
+        scheduleRebuild();
 }
 
 void UITableView::setSeparatorStyle(UITableViewCellSeparatorStyle style)
@@ -752,9 +747,8 @@ void UITableView::setAllowsSelectionDuringEditing(bool allows)
 
 void UITableView::setAllowsMultipleSelectionDuringEditing(bool allows)
 {
-    if (allows == m_allowsMultipleSelectionDuringEditing)
+    if (!setIfChanged(m_allowsMultipleSelectionDuringEditing, allows))
         return;
-    m_allowsMultipleSelectionDuringEditing = allows;
     const auto cells = m_visibleCells;
     if (m_editing)
         for (const auto& [path, cell] : cells)

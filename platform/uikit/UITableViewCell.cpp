@@ -9,6 +9,7 @@
 #include "graphics/UIColor.h"
 #include "graphics/UIFont.h"
 #include "graphics/UIImage.h"
+#include "uikit/SetIfChanged.h"
 
 #include <algorithm>
 
@@ -130,9 +131,8 @@ void UITableViewCell::setSelectedBackgroundView(std::shared_ptr<UIView> view)
 
 void UITableViewCell::setAccessoryType(UITableViewCellAccessoryType type)
 {
-    if (type == m_accessoryType)
+    if (!setIfChanged(m_accessoryType, type))
         return;
-    m_accessoryType = type;
     const char* mark = markForAccessory(type);
     if (mark && !m_accessoryMark) {
         m_accessoryMark = std::make_shared<UITableViewCellDisclosureView>();
@@ -235,9 +235,8 @@ void UITableViewCell::updateSelectionBackground(bool animated)
 
 void UITableViewCell::setEditing(bool editing, bool)
 {
-    if (editing == m_editing)
+    if (!setIfChanged(m_editing, editing))
         return;
-    m_editing = editing;
     updateEditControl();
     updateSelectionBackground(false);
     setNeedsLayout();
@@ -245,18 +244,16 @@ void UITableViewCell::setEditing(bool editing, bool)
 
 void UITableViewCell::setShowsEditControl(bool shows)
 {
-    if (shows == m_showsEditControl)
+    if (!setIfChanged(m_showsEditControl, shows))
         return;
-    m_showsEditControl = shows;
     updateEditControl();
     setNeedsLayout();
 }
 
 void UITableViewCell::setShowsReorderControl(bool shows)
 {
-    if (shows == m_showsReorderControl)
+    if (!setIfChanged(m_showsReorderControl, shows))
         return;
-    m_showsReorderControl = shows;
     updateEditControl();
     setNeedsLayout();
 }
