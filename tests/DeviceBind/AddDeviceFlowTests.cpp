@@ -18,9 +18,6 @@
 
 namespace {
 
-// The hub's bind state that asks for the random code.
-constexpr unsigned kBindStateCodeNeeded = 0;
-
 class AddDeviceFlow : public AddDeviceTest {
 protected:
     // The device list first, then its add button, as a user gets there.
@@ -386,7 +383,7 @@ TEST_F(AddDeviceFlow, ARequestForTheCodeAgainMeansTheLastOneWasWrong)
         SCOPED_TRACE(attempt);
         ASSERT_TRUE(TouchInjector::typeText("12"));
         // As the hub passes on a device that asks once more.
-        hub->callBindDelegate(kBindStateCodeNeeded, screen.device(), 0, "");
+        hub->callBindDelegate(QVDeviceBindState::RandomCodeNeeded, screen.device(), 0, "");
         ASSERT_TRUE(settle([&] { return showsText(*screen.view(), "随机码错误"); }, 3));
         EXPECT_EQ(bindingView().enterRandomCodeView(), entry) << "the same entry, emptied";
         EXPECT_EQ(digits(), std::vector<std::string>(6, ""));
