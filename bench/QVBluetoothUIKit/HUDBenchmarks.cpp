@@ -1,7 +1,8 @@
 // A timed text hint shown and hidden 1,000 times on the virtual clock through the HUD helper,
-// beside building, fading and removing the same views by hand with frames: "hints_per_s" of
-// both and "ratio" of the times. The hand-made path has no constraints, timers of its own or
-// indicator bookkeeping, so the ratio is what the HUD's generality costs per hint.
+// beside building, fading and removing the same views by hand with frames, the floor. The
+// hand-made path has no constraints, timers of its own or indicator bookkeeping, so the ratio
+// is what the HUD's generality costs per hint.
+#include "BenchRatio.h"
 #include "QVBluetoothUIKit/HUD/QVWProgressHUD.h"
 #include "QVBluetoothUIKit/HUD/UIViewController+QVWProgressHUD.h"
 #include "dispatch/NSTimer.h"
@@ -120,10 +121,10 @@ void BM_TextHint(benchmark::State& state)
     }
     auto hints = static_cast<double>(kHints) * static_cast<double>(state.iterations());
     state.SetItemsProcessed(static_cast<std::int64_t>(hints));
-    state.counters["hints_per_s"] = benchmark::Counter(measured > 0 ? hints / measured : 0);
-    state.counters["hand_made_per_s"] = benchmark::Counter(floor > 0 ? hints / floor : 0);
-    state.counters["ratio"] = benchmark::Counter(floor > 0 ? measured / floor : 0);
+    setBenchFloor(state, floor);
 }
 BENCHMARK(BM_TextHint)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+const bool s_hintRatio = BenchRatio::add({ "1,000 timed text hints through the HUD", "the same views made, faded and removed by hand",
+    { "BM_TextHint" }, { "BM_TextHint", kBenchFloorCounter }, "" });
 
 } // namespace

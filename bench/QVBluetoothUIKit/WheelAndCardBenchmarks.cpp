@@ -2,6 +2,7 @@
 // of a 1,000-row wheel to rest beside the same fling of a bare scroll view with nothing to
 // show (the floor), and a card strip of 1,000 items scrolled end to end beside one of 100. Each
 // reports the row or card views made: reuse keeps them to what is in sight.
+#include "BenchRatio.h"
 #include "QVBluetoothUIKit/CardCollectionViewLayout/FYRCardCollectionViewLayout.h"
 #include "QVBluetoothUIKit/ValuePickers/QVWVRowCell.h"
 #include "QVBluetoothUIKit/ValuePickers/QVWValuePicker.h"
@@ -129,25 +130,23 @@ Fling flingBareScrollView()
 
 void BM_FlingA1000RowWheelToRest(benchmark::State& state)
 {
-    double wheelSeconds = 0, bareSeconds = 0, rows = 0;
+    double bareSeconds = 0, rows = 0;
     long made = 0;
     for (auto _ : state) {
         Fling wheel = flingWheel();
         Fling bare = flingBareScrollView();
-        wheelSeconds += wheel.seconds;
         bareSeconds += bare.seconds;
         rows = wheel.rowsPassed;
         made = wheel.viewsMade;
         state.SetIterationTime(wheel.seconds);
     }
-    const double n = static_cast<double>(state.iterations());
     state.counters["rows_passed"] = rows;
     state.counters["row_views_made"] = static_cast<double>(made);
-    state.counters["us_wheel"] = wheelSeconds / n * 1e6;
-    state.counters["us_bare_scroll"] = bareSeconds / n * 1e6;
-    state.counters["wheel_over_bare"] = bareSeconds > 0 ? wheelSeconds / bareSeconds : 0;
+    setBenchFloor(state, bareSeconds);
 }
 BENCHMARK(BM_FlingA1000RowWheelToRest)->UseManualTime()->Unit(benchmark::kMillisecond);
+const bool s_wheelRatio = BenchRatio::add({ "a 1,000-row wheel flung to rest", "the same fling of a bare scroll view",
+    { "BM_FlingA1000RowWheelToRest" }, { "BM_FlingA1000RowWheelToRest", kBenchFloorCounter }, "" });
 
 struct Scroll {
     double seconds { 0 };
@@ -192,15 +191,14 @@ void BM_ScrollCardStripEndToEnd(benchmark::State& state)
         largeMade = b.cardViewsMade;
         state.SetIterationTime(b.seconds);
     }
-    const double n = static_cast<double>(state.iterations());
-    const double smallPerCard = small / n / kSmallStrip * 1e9;
-    const double largePerCard = large / n / kLargeStrip * 1e9;
-    state.counters["ns_per_card_100"] = smallPerCard;
-    state.counters["ns_per_card_1000"] = largePerCard;
+    setBenchSeconds(state, "s_100_cards", small);
+    setBenchSeconds(state, "s_1000_cards", large);
     state.counters["card_views_100"] = static_cast<double>(smallMade);
     state.counters["card_views_1000"] = static_cast<double>(largeMade);
-    state.counters["growth"] = smallPerCard > 0 ? largePerCard / smallPerCard : 0;
 }
 BENCHMARK(BM_ScrollCardStripEndToEnd)->UseManualTime()->Unit(benchmark::kMillisecond);
+const bool s_cardGrowth = BenchRatio::add({ "a 1,000-card strip scrolled end to end, per card", "the same per card of a 100-card strip",
+    { "BM_ScrollCardStripEndToEnd", "s_1000_cards", 1.0 / kLargeStrip }, { "BM_ScrollCardStripEndToEnd", "s_100_cards", 1.0 / kSmallStrip },
+    "flat (1x)" });
 
 } // namespace

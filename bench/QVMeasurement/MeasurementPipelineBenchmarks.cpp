@@ -1,7 +1,8 @@
 // Step records from the hub's intake through the queue and the upload to the maker server
 // until every row is deleted again, beside inserting and deleting the same rows with plain
-// SQLite, one transaction each: "records_per_s" of both and "ratio" of the times. Two sizes
-// show that no stage grows worse than linearly.
+// SQLite, one transaction each, the floor. Two sizes show that no stage grows worse than
+// linearly.
+#include "BenchRatio.h"
 #include "JXBluetooth/JXDayMeasurementData.h"
 #include "JXBluetooth/JXDeviceProtocol.h"
 #include "QVDeviceManager/Core/QVDeviceManager.h"
@@ -161,7 +162,6 @@ void BM_MeasurementPipeline(benchmark::State& state)
     }
     auto before = server.store().measurements("QVUploadBraceletStep").size();
 
-    double measured = 0;
     double floor = 0;
     for (auto _ : state) {
         auto start = Clock::now();
@@ -170,7 +170,6 @@ void BM_MeasurementPipeline(benchmark::State& state)
         bool drained = RunLoop::main().runUntil([&] { return queuedRows(*manager) == 0; }, 600);
         double elapsed = secondsSince(start);
         state.SetIterationTime(elapsed);
-        measured += elapsed;
         if (!drained || server.store().measurements("QVUploadBraceletStep").size() != before + count) {
             state.SkipWithError("not every record reached the server");
             break;
@@ -189,10 +188,12 @@ void BM_MeasurementPipeline(benchmark::State& state)
     }
     auto records = static_cast<double>(count * state.iterations());
     state.SetItemsProcessed(static_cast<std::int64_t>(records));
-    state.counters["records_per_s"] = benchmark::Counter(measured > 0 ? records / measured : 0);
-    state.counters["sqlite_records_per_s"] = benchmark::Counter(floor > 0 ? records / floor : 0);
-    state.counters["ratio"] = benchmark::Counter(floor > 0 ? measured / floor : 0);
+    setBenchFloor(state, floor);
 }
 BENCHMARK(BM_MeasurementPipeline)->Arg(10'000)->Arg(100'000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+const bool s_ratio10k = BenchRatio::add({ "10,000 step records from intake through queue and upload", "the same rows inserted and deleted with plain SQLite",
+    { "BM_MeasurementPipeline/10000" }, { "BM_MeasurementPipeline/10000", kBenchFloorCounter }, "" });
+const bool s_ratio100k = BenchRatio::add({ "100,000 step records from intake through queue and upload", "the same rows inserted and deleted with plain SQLite",
+    { "BM_MeasurementPipeline/100000" }, { "BM_MeasurementPipeline/100000", kBenchFloorCounter }, "" });
 
 } // namespace

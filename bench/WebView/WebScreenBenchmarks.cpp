@@ -1,6 +1,7 @@
 // How long a data page takes from the facade's openPage to the page's first call of a native
 // handler, beside a bare WebKitGTK view loading the same page to its end, the floor here.
 // Run under a display (xvfb-run -a).
+#include "BenchRatio.h"
 #include "QVBluetoothUI.h"
 #include "QVBluetoothUIUIConfig.h"
 #include "WebView/JSBridge/QVWKWebViewBridge.h"
@@ -115,5 +116,7 @@ void BM_OpenPageToFirstHandlerCall(benchmark::State& state)
 
 BENCHMARK(BM_BareLoadOfTheStepPage)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenPageToFirstHandlerCall)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+const bool s_openPageRatio = BenchRatio::add({ "openPage to the data page's first native handler call", "a bare view loading the step page to its end",
+    { "BM_OpenPageToFirstHandlerCall" }, { "BM_BareLoadOfTheStepPage" }, "" });
 
 } // namespace

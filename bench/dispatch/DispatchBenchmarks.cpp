@@ -1,6 +1,6 @@
-// The run loop's hot paths beside their physical floor, measured in the same run: each row
-// reports the floor per operation ("floor_ns") and how many times it the real path costs
-// ("ratio").
+// The run loop's hot paths beside their physical floor, measured in the same iterations: each
+// row carries the floor's time per iteration ("floor_s"); the ratios follow the report.
+#include "BenchRatio.h"
 #include "dispatch/DispatchQueue.h"
 #include "dispatch/RunLoop.h"
 
@@ -21,11 +21,10 @@ double secondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-void reportRatio(benchmark::State& state, double measured, double floor, std::int64_t operations)
+void reportFloor(benchmark::State& state, double floor, std::int64_t operations)
 {
     state.SetItemsProcessed(operations);
-    state.counters["floor_ns"] = benchmark::Counter(floor * 1e9 / static_cast<double>(operations));
-    state.counters["ratio"] = benchmark::Counter(floor > 0 ? measured / floor : 0);
+    setBenchFloor(state, floor);
 }
 
 // Blocks posted to the main queue from the main thread and drained by the run loop, beside
@@ -37,7 +36,6 @@ void BM_MainQueueDispatch(benchmark::State& state)
     std::function<void()> block = [&counter] { ++counter; };
     std::vector<std::function<void()>> bare(batch, block);
     dispatch_queue_t main = dispatch_get_main_queue();
-    double measured = 0;
     double floor = 0;
     for (auto _ : state) {
         auto start = Clock::now();
@@ -46,7 +44,6 @@ void BM_MainQueueDispatch(benchmark::State& state)
         RunLoop::main().runOnce(0);
         double elapsed = secondsSince(start);
         state.SetIterationTime(elapsed);
-        measured += elapsed;
 
         start = Clock::now();
         for (auto& call : bare)
@@ -56,9 +53,11 @@ void BM_MainQueueDispatch(benchmark::State& state)
     }
     if (counter != 2 * batch * state.iterations())
         state.SkipWithError("a block was lost");
-    reportRatio(state, measured, floor, static_cast<std::int64_t>(batch * state.iterations()));
+    reportFloor(state, floor, static_cast<std::int64_t>(batch * state.iterations()));
 }
 BENCHMARK(BM_MainQueueDispatch)->Arg(1000)->UseManualTime();
+const bool s_mainQueueRatio = BenchRatio::add({ "1,000 blocks posted to the main queue and drained", "calling the same std::function blocks",
+    { "BM_MainQueueDispatch/1000" }, { "BM_MainQueueDispatch/1000", kBenchFloorCounter }, "" });
 
 // Scheduling and cancelling one timer while 10,000 are pending, beside a push and a pop on a
 // binary heap of the same size.
@@ -77,7 +76,6 @@ void BM_TimerScheduleWithPendingTimers(benchmark::State& state)
         heap.emplace(when, i);
     }
 
-    double measured = 0;
     double floor = 0;
     std::uint64_t sequence = pending;
     for (auto _ : state) {
@@ -87,7 +85,6 @@ void BM_TimerScheduleWithPendingTimers(benchmark::State& state)
         loop.cancel(timer);
         double elapsed = secondsSince(start);
         state.SetIterationTime(elapsed);
-        measured += elapsed;
 
         start = Clock::now();
         heap.emplace(when, ++sequence);
@@ -100,8 +97,10 @@ void BM_TimerScheduleWithPendingTimers(benchmark::State& state)
     for (RunLoop::TimerId timer : timers)
         loop.cancel(timer);
     loop.useRealClock();
-    reportRatio(state, measured, floor, static_cast<std::int64_t>(state.iterations()));
+    reportFloor(state, floor, static_cast<std::int64_t>(state.iterations()));
 }
 BENCHMARK(BM_TimerScheduleWithPendingTimers)->Arg(10'000)->UseManualTime();
+const bool s_timerRatio = BenchRatio::add({ "a timer scheduled and cancelled beside 10,000 pending", "a push and a pop on a binary heap of 10,000",
+    { "BM_TimerScheduleWithPendingTimers/10000" }, { "BM_TimerScheduleWithPendingTimers/10000", kBenchFloorCounter }, "" });
 
 }

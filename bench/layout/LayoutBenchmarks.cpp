@@ -1,6 +1,7 @@
 // The constraint layout beside the same screen laid out by setting frames, measured in the
-// same run: each row reports the frame floor per operation ("floor_ns") and how many times
-// it the constraint path costs ("ratio").
+// same iterations: each row carries the frame floor per iteration ("floor_s"); the ratios
+// follow the report.
+#include "BenchRatio.h"
 #include "layout/NSLayoutConstraint.h"
 #include "uikit/UIView.h"
 
@@ -21,11 +22,10 @@ double secondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-void reportRatio(benchmark::State& state, double measured, double floor, std::int64_t operations)
+void reportFloor(benchmark::State& state, double floor, std::int64_t operations)
 {
     state.SetItemsProcessed(operations);
-    state.counters["floor_ns"] = benchmark::Counter(floor * 1e9 / static_cast<double>(operations));
-    state.counters["ratio"] = benchmark::Counter(floor > 0 ? measured / floor : 0);
+    setBenchFloor(state, floor);
 }
 
 // 200 views in 40 rows of 5 equal-width cells between margins: five constraints a cell.
@@ -113,7 +113,6 @@ struct Screen {
 // Making the 1,000 constraints and the first solve and layout, beside setting the 200 frames.
 void BM_ScreenLayout(benchmark::State& state)
 {
-    double measured = 0;
     double floor = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -126,7 +125,6 @@ void BM_ScreenLayout(benchmark::State& state)
         constrained.root->layoutIfNeeded();
         double elapsed = secondsSince(start);
         state.SetIterationTime(elapsed);
-        measured += elapsed;
 
         start = Clock::now();
         framed.setFrames();
@@ -138,9 +136,11 @@ void BM_ScreenLayout(benchmark::State& state)
             state.SkipWithError("the constraint layout differs from the frames");
         state.ResumeTiming();
     }
-    reportRatio(state, measured, floor, state.iterations());
+    reportFloor(state, floor, state.iterations());
 }
 BENCHMARK(BM_ScreenLayout)->UseManualTime()->Unit(benchmark::kMicrosecond);
+const bool s_screenRatio = BenchRatio::add({ "1,000 constraints made, solved and laid out (200 views)", "setting the 200 frames",
+    { "BM_ScreenLayout" }, { "BM_ScreenLayout", kBenchFloorCounter }, "" });
 
 // 1,000 row gaps changed one at a time, each followed by a layout pass, beside setting all
 // 200 frames again after each change.
@@ -151,7 +151,6 @@ void BM_ConstantChanges(benchmark::State& state)
     constrained.constrain();
     constrained.root->layoutIfNeeded();
     Screen framed;
-    double measured = 0;
     double floor = 0;
     int step = 0;
     for (auto _ : state) {
@@ -163,7 +162,6 @@ void BM_ConstantChanges(benchmark::State& state)
         }
         double elapsed = secondsSince(start);
         state.SetIterationTime(elapsed);
-        measured += elapsed;
 
         start = Clock::now();
         for (int i = 0; i < kChanges; ++i) {
@@ -177,8 +175,10 @@ void BM_ConstantChanges(benchmark::State& state)
         constrained.gaps[row] = constrained.rowGaps[row]->constant();
     if (!constrained.sameAsFrames())
         state.SkipWithError("the constraint layout differs from the frames");
-    reportRatio(state, measured, floor, kChanges * state.iterations());
+    reportFloor(state, floor, kChanges * state.iterations());
 }
 BENCHMARK(BM_ConstantChanges)->UseManualTime()->Unit(benchmark::kMillisecond);
+const bool s_changesRatio = BenchRatio::add({ "1,000 constraint constants changed, each laid out", "setting the 200 frames after each change",
+    { "BM_ConstantChanges" }, { "BM_ConstantChanges", kBenchFloorCounter }, "" });
 
 } // namespace

@@ -1,6 +1,8 @@
 // A table's cost follows the rows in sight, not the rows it holds. Each benchmark runs the
-// same work on a 100-row and a 10,000-row table in the same run and reports both, with the
-// cells each made and the growth from the small table to the large one ("growth", flat is 1).
+// same work on a 100-row and a 10,000-row table in the same iterations and reports both, with
+// the cells each made; the growth from the small table to the large one (flat is 1) follows
+// the report.
+#include "BenchRatio.h"
 #include "uikit/UITableView.h"
 #include "uikit/UIWindow.h"
 
@@ -114,14 +116,14 @@ void BM_ReloadDataAndJumpToBottom(benchmark::State& state)
         largeCells = b.cellsMade;
         state.SetIterationTime(a.seconds + b.seconds);
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["us_100_rows"] = small / n * 1e6;
-    state.counters["us_10000_rows"] = large / n * 1e6;
+    setBenchSeconds(state, "s_100_rows", small);
+    setBenchSeconds(state, "s_10000_rows", large);
     state.counters["cells_100_rows"] = static_cast<double>(smallCells);
     state.counters["cells_10000_rows"] = static_cast<double>(largeCells);
-    state.counters["growth"] = small > 0 ? large / small : 0;
 }
 BENCHMARK(BM_ReloadDataAndJumpToBottom)->UseManualTime()->Unit(benchmark::kMicrosecond);
+const bool s_reloadGrowth = BenchRatio::add({ "reloadData and a jump to the bottom and back, 10,000 rows", "the same on 100 rows",
+    { "BM_ReloadDataAndJumpToBottom", "s_10000_rows" }, { "BM_ReloadDataAndJumpToBottom", "s_100_rows" }, "flat (1x)" });
 
 // Per row that passes through the bounds: the same for a short and a long table.
 void BM_ScrollTopToBottom(benchmark::State& state)
@@ -137,15 +139,13 @@ void BM_ScrollTopToBottom(benchmark::State& state)
         largeCells = b.cellsMade;
         state.SetIterationTime(a.seconds + b.seconds);
     }
-    const double n = static_cast<double>(state.iterations());
-    const double smallPerRow = small / n / kSmall * 1e9;
-    const double largePerRow = large / n / kLarge * 1e9;
-    state.counters["ns_per_row_100_rows"] = smallPerRow;
-    state.counters["ns_per_row_10000_rows"] = largePerRow;
+    setBenchSeconds(state, "s_100_rows", small);
+    setBenchSeconds(state, "s_10000_rows", large);
     state.counters["cells_100_rows"] = static_cast<double>(smallCells);
     state.counters["cells_10000_rows"] = static_cast<double>(largeCells);
-    state.counters["growth"] = smallPerRow > 0 ? largePerRow / smallPerRow : 0;
 }
 BENCHMARK(BM_ScrollTopToBottom)->UseManualTime()->Unit(benchmark::kMillisecond);
+const bool s_scrollGrowth = BenchRatio::add({ "scrolling a 10,000-row table end to end, per row", "the same per row of a 100-row table",
+    { "BM_ScrollTopToBottom", "s_10000_rows", 1.0 / kLarge }, { "BM_ScrollTopToBottom", "s_100_rows", 1.0 / kSmall }, "flat (1x)" });
 
 } // namespace

@@ -1,7 +1,8 @@
-// The view tree's hot paths beside their physical floor, measured in the same run: each row
-// reports the floor per view ("floor_ns") and how many times it the real path costs
-// ("ratio"). The floor is allocating and freeing the same objects (a view and its layer per
+// The view tree's hot paths beside their physical floor, measured in the same iterations: each
+// row carries the floor's time per iteration ("floor_s"); the ratios follow the report. The
+// floor of a tree's life is allocating and freeing the same objects (a view and its layer per
 // view) without building anything.
+#include "BenchRatio.h"
 #include "uikit/CALayer.h"
 #include "uikit/UIView.h"
 #include "uikit/UIWindow.h"
@@ -57,7 +58,7 @@ std::size_t hitTestGrid(UIWindow& window)
 // Build, hit-test 1,000 points and tear down, beside allocating and freeing the same objects.
 void BM_ViewTreeLifecycle(benchmark::State& state)
 {
-    double measured = 0, floor = 0, build = 0, hit = 0, teardown = 0;
+    double floor = 0, build = 0, hit = 0, teardown = 0;
     for (auto _ : state) {
         auto start = Clock::now();
         auto window = buildTree();
@@ -70,7 +71,6 @@ void BM_ViewTreeLifecycle(benchmark::State& state)
         teardown += secondsSince(teardownStart);
         double elapsed = secondsSince(start);
         state.SetIterationTime(elapsed);
-        measured += elapsed;
         if (hits != kHitTests)
             state.SkipWithError("a hit test missed the tree");
 
@@ -90,13 +90,14 @@ void BM_ViewTreeLifecycle(benchmark::State& state)
     }
     double operations = static_cast<double>(kViews) * static_cast<double>(state.iterations());
     state.SetItemsProcessed(static_cast<std::int64_t>(operations));
-    state.counters["floor_ns"] = benchmark::Counter(floor * 1e9 / operations);
-    state.counters["ratio"] = benchmark::Counter(floor > 0 ? measured / floor : 0);
+    setBenchFloor(state, floor);
     state.counters["build_ns"] = benchmark::Counter(build * 1e9 / operations);
     state.counters["hit_test_us"] = benchmark::Counter(hit * 1e6 / (kHitTests * static_cast<double>(state.iterations())));
     state.counters["teardown_ns"] = benchmark::Counter(teardown * 1e9 / operations);
 }
 BENCHMARK(BM_ViewTreeLifecycle)->UseManualTime()->Unit(benchmark::kMillisecond);
+const bool s_lifecycleRatio = BenchRatio::add({ "a 10,000-view tree built, hit-tested 1,000 times and torn down",
+    "allocating and freeing a view's and a layer's bytes 10,000 times", { "BM_ViewTreeLifecycle" }, { "BM_ViewTreeLifecycle", kBenchFloorCounter }, "" });
 
 // Laying out the whole tree after every view asked for it, beside visiting the same views.
 void BM_LayoutPass(benchmark::State& state)
@@ -109,7 +110,7 @@ void BM_LayoutPass(benchmark::State& state)
         for (const auto& cell : row->subviews())
             all.push_back(cell.get());
     }
-    double measured = 0, floor = 0;
+    double floor = 0;
     for (auto _ : state) {
         auto start = Clock::now();
         for (UIView* view : all)
@@ -117,7 +118,6 @@ void BM_LayoutPass(benchmark::State& state)
         window->layoutIfNeeded();
         double elapsed = secondsSince(start);
         state.SetIterationTime(elapsed);
-        measured += elapsed;
 
         start = Clock::now();
         std::size_t visited = 0;
@@ -128,9 +128,10 @@ void BM_LayoutPass(benchmark::State& state)
     }
     double operations = static_cast<double>(all.size()) * static_cast<double>(state.iterations());
     state.SetItemsProcessed(static_cast<std::int64_t>(operations));
-    state.counters["floor_ns"] = benchmark::Counter(floor * 1e9 / operations);
-    state.counters["ratio"] = benchmark::Counter(floor > 0 ? measured / floor : 0);
+    setBenchFloor(state, floor);
 }
 BENCHMARK(BM_LayoutPass)->UseManualTime()->Unit(benchmark::kMillisecond);
+const bool s_layoutPassRatio = BenchRatio::add({ "layout pass over 10,000 views that asked for it", "visiting the same views",
+    { "BM_LayoutPass" }, { "BM_LayoutPass", kBenchFloorCounter }, "" });
 
 } // namespace

@@ -2,6 +2,7 @@
 // callback) and synchronous calls (page to native handler, blocking), each beside bare
 // evaluate-script round trips on the same view, the floor of any native-page exchange here.
 // Run under a display (xvfb-run -a).
+#include "BenchRatio.h"
 #include "WebView/JSBridge/QVWKWebViewBridge.h"
 #include "dispatch/RunLoop.h"
 #include "maker-server/MakerServer.h"
@@ -9,7 +10,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -82,8 +82,19 @@ Bench& bench()
     return *s_bench;
 }
 
+// Each benchmark needs WebKit's processes, which need a display.
+bool webKitRuns(benchmark::State& state)
+{
+    if (WebKitEngine::shared().isAvailable())
+        return true;
+    state.SkipWithError("WebKit is not available (no display?)");
+    return false;
+}
+
 void BM_EvaluateRoundTrip(benchmark::State& state)
 {
+    if (!webKitRuns(state))
+        return;
     auto& b = bench();
     long i = 0;
     for (auto _ : state) {
@@ -97,6 +108,8 @@ BENCHMARK(BM_EvaluateRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_AsyncRoundTripChain(benchmark::State& state)
 {
+    if (!webKitRuns(state))
+        return;
     auto& b = bench();
     for (auto _ : state) {
         int before = b.chainsDone;
@@ -110,6 +123,8 @@ BENCHMARK(BM_AsyncRoundTripChain)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SyncCallLoop(benchmark::State& state)
 {
+    if (!webKitRuns(state))
+        return;
     auto& b = bench();
     for (auto _ : state) {
         if (b.evaluate("syncCalls(" + std::to_string(kChain) + ")") != Value(kChain))
@@ -118,53 +133,9 @@ void BM_SyncCallLoop(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kChain);
 }
 BENCHMARK(BM_SyncCallLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// Prints each exchange per second and how long it takes beside an evaluate round trip.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& run : runs) {
-            double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            if (run.run_name.function_name == "BM_EvaluateRoundTrip")
-                m_evaluate = seconds;
-            else if (run.run_name.function_name == "BM_AsyncRoundTripChain")
-                m_async = seconds / kChain;
-            else if (run.run_name.function_name == "BM_SyncCallLoop")
-                m_sync = seconds / kChain;
-        }
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        if (m_evaluate <= 0)
-            return;
-        std::printf("evaluate round trip: %.0f per second\n", 1 / m_evaluate);
-        if (m_async > 0)
-            std::printf("asynchronous page-native-page round trip: %.0f per second, %.2f times an evaluate round trip\n", 1 / m_async,
-                m_async / m_evaluate);
-        if (m_sync > 0)
-            std::printf("synchronous call: %.0f per second, %.2f times an evaluate round trip\n", 1 / m_sync, m_sync / m_evaluate);
-    }
-
-private:
-    double m_evaluate { 0 };
-    double m_async { 0 };
-    double m_sync { 0 };
-};
+const bool s_asyncRatio = BenchRatio::add({ "asynchronous page-native-page bridge round trip", "an evaluate-script round trip on the same view",
+    { "BM_AsyncRoundTripChain", "", 1.0 / kChain }, { "BM_EvaluateRoundTrip" }, "" });
+const bool s_syncRatio = BenchRatio::add({ "synchronous bridge call from the page", "an evaluate-script round trip on the same view",
+    { "BM_SyncCallLoop", "", 1.0 / kChain }, { "BM_EvaluateRoundTrip" }, "" });
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    if (!WebKitEngine::shared().isAvailable())
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
-}

@@ -2,6 +2,7 @@
 // once they run, and evaluate-script round trips through WKWebView and the main run loop beside
 // the same round trips made straight on WebKitGTK with GLib's own loop, the floor here.
 // Run under a display (xvfb-run -a).
+#include "BenchRatio.h"
 #include "dispatch/RunLoop.h"
 #include "maker-server/DataPages.h"
 #include "maker-server/MakerServer.h"
@@ -13,11 +14,18 @@
 #include <webkit2/webkit2.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 namespace {
+
+// Each benchmark needs WebKit's processes, which need a display.
+bool webKitRuns(benchmark::State& state)
+{
+    if (WebKitEngine::shared().isAvailable())
+        return true;
+    state.SkipWithError("WebKit is not available (no display?)");
+    return false;
+}
 
 MakerServer& server()
 {
@@ -55,6 +63,8 @@ double timedLoad()
 
 void BM_FirstLoadOfTheProcess(benchmark::State& state)
 {
+    if (!webKitRuns(state))
+        return;
     for (auto _ : state)
         state.SetIterationTime(timedLoad());
 }
@@ -62,6 +72,8 @@ BENCHMARK(BM_FirstLoadOfTheProcess)->Iterations(1)->UseManualTime()->Unit(benchm
 
 void BM_LoadInANewView(benchmark::State& state)
 {
+    if (!webKitRuns(state))
+        return;
     for (auto _ : state)
         state.SetIterationTime(timedLoad());
 }
@@ -79,6 +91,8 @@ std::shared_ptr<WKWebView> loadedView()
 
 void BM_EvaluateRoundTrip(benchmark::State& state)
 {
+    if (!webKitRuns(state))
+        return;
     auto view = loadedView();
     long i = 0;
     for (auto _ : state) {
@@ -100,6 +114,8 @@ BENCHMARK(BM_EvaluateRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_EvaluateRoundTripOnWebKitGTK(benchmark::State& state)
 {
+    if (!webKitRuns(state))
+        return;
     // The same page in a bare WebKitGTK view of the same context, pumped by GLib alone.
     auto context = WebKitEngine::shared().context();
     auto* webView = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, nullptr));
@@ -141,45 +157,7 @@ void BM_EvaluateRoundTripOnWebKitGTK(benchmark::State& state)
     gtk_widget_destroy(window);
 }
 BENCHMARK(BM_EvaluateRoundTripOnWebKitGTK)->Unit(benchmark::kMicrosecond)->UseRealTime();
-
-// Prints how the round trips through the view compare with the bare ones.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& run : runs) {
-            double perIteration = run.GetAdjustedRealTime();
-            if (run.run_name.function_name == "BM_EvaluateRoundTrip")
-                m_wrapped = perIteration;
-            else if (run.run_name.function_name == "BM_EvaluateRoundTripOnWebKitGTK")
-                m_raw = perIteration;
-        }
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        if (m_wrapped > 0 && m_raw > 0)
-            std::printf("evaluate round trip: %.0f per second through WKWebView, %.0f on bare WebKitGTK; WKWebView takes %.2f times as long\n",
-                1e6 / m_wrapped, 1e6 / m_raw, m_wrapped / m_raw);
-    }
-
-private:
-    double m_wrapped { 0 };
-    double m_raw { 0 };
-};
+const bool s_evaluateRatio = BenchRatio::add({ "evaluate-script round trip through WKWebView and the main run loop",
+    "the same round trip on bare WebKitGTK pumped by GLib", { "BM_EvaluateRoundTrip" }, { "BM_EvaluateRoundTripOnWebKitGTK" }, "" });
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    if (!WebKitEngine::shared().isAvailable())
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
-}
