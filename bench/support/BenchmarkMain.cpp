@@ -4,12 +4,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    RatioReporter reporter(BenchRatio::all());
+    // Colours for a terminal only: `./run bench` reads the output from a file.
+    RatioReporter reporter(BenchRatio::all(), isatty(STDOUT_FILENO) ? RatioReporter::OO_ColorTabular : RatioReporter::OO_Tabular);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -54,8 +54,9 @@ std::string RatioReporter::Result::tableRow() const
     return "| " + ratio.what + " | " + ratio.floor + " | " + figure + " | " + (ratio.goal.empty() ? "-" : ratio.goal) + " |";
 }
 
-RatioReporter::RatioReporter(std::vector<BenchRatio> ratios)
-    : m_ratios(std::move(ratios))
+RatioReporter::RatioReporter(std::vector<BenchRatio> ratios, OutputOptions options)
+    : ConsoleReporter(options)
+    , m_ratios(std::move(ratios))
 {
 }
 

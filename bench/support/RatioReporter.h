@@ -26,7 +26,7 @@ public:
         std::string tableRow() const;
     };
 
-    explicit RatioReporter(std::vector<BenchRatio> ratios);
+    explicit RatioReporter(std::vector<BenchRatio> ratios, OutputOptions options = OO_Tabular);
 
     void ReportRuns(const std::vector<Run>& runs) override;
     void Finalize() override;
