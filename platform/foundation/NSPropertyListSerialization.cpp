@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <plist/plist.h>
+#include <span>
 
 namespace {
 
@@ -117,8 +118,13 @@ PlistPointer fromValue(const Value& value, int depth)
     }
     case Value::value_t::number_float:
         return PlistPointer(plist_new_real(value.get<double>()));
-    case Value::value_t::string:
-        return PlistPointer(plist_new_string(value.get_ref<const std::string&>().c_str()));
+    case Value::value_t::string: {
+        // libplist takes C strings: a text with a NUL would be cut.
+        const auto& text = value.get_ref<const std::string&>();
+        if (text.find('\0') != std::string::npos)
+            return nullptr;
+        return PlistPointer(plist_new_string(text.c_str()));
+    }
     case Value::value_t::binary: {
         const auto& bytes = value.get_binary();
         return PlistPointer(plist_new_data(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
@@ -137,7 +143,7 @@ PlistPointer fromValue(const Value& value, int depth)
         PlistPointer dictionary(plist_new_dict());
         for (const auto& [key, item] : value.items()) {
             PlistPointer converted = fromValue(item, depth + 1);
-            if (!converted)
+            if (!converted || key.find('\0') != std::string::npos)
                 return nullptr;
             plist_dict_set_item(dictionary.get(), key.c_str(), converted.release());
         }
@@ -155,6 +161,7 @@ void setError(std::shared_ptr<NSError>* error, const std::string& message)
 }
 
 // libplist reads a truncated XML list as far as it goes; a whole one ends with its closing tag.
+// XML has no NUL character, and libplist would cut a text at one.
 bool isWholeXML(std::string_view text)
 {
     if (text.starts_with("\xEF\xBB\xBF"))
@@ -163,7 +170,64 @@ bool isWholeXML(std::string_view text)
     std::size_t end = text.find_last_not_of(" \t\r\n\0");
     if (start == std::string_view::npos || text[start] != '<')
         return false;
-    return text.substr(0, end + 1).ends_with("</plist>");
+    text = text.substr(0, end + 1);
+    return text.ends_with("</plist>") && text.find('\0') == std::string_view::npos;
+}
+
+std::uint64_t bigEndian(const std::uint8_t* bytes, std::size_t size)
+{
+    std::uint64_t number = 0;
+    for (std::size_t i = 0; i < size; ++i)
+        number = number << 8 | bytes[i];
+    return number;
+}
+
+// Whether every object of a binary list lies where its offset table says and no string holds a
+// NUL. libplist cuts an ASCII string at a NUL and aborts the process on a key that keeps one
+// (UTF-16), so such lists are refused before it reads them, as XML refuses them.
+bool hasOnlyWholeStrings(std::span<const std::uint8_t> bytes)
+{
+    constexpr std::size_t kHeaderSize = 8, kTrailerSize = 32;
+    if (bytes.size() < kHeaderSize + kTrailerSize)
+        return false;
+    const std::uint8_t* trailer = bytes.data() + bytes.size() - kTrailerSize;
+    const std::size_t offsetSize = trailer[6];
+    const std::uint64_t objectCount = bigEndian(trailer + 8, 8);
+    const std::uint64_t tableOffset = bigEndian(trailer + 24, 8);
+    const std::size_t objectsEnd = bytes.size() - kTrailerSize;
+    if (offsetSize < 1 || offsetSize > 8 || tableOffset < kHeaderSize || tableOffset > objectsEnd
+        || objectCount > (objectsEnd - tableOffset) / offsetSize)
+        return false;
+    for (std::uint64_t i = 0; i < objectCount; ++i) {
+        const std::uint64_t at = bigEndian(bytes.data() + tableOffset + i * offsetSize, offsetSize);
+        if (at < kHeaderSize || at >= tableOffset)
+            return false;
+        const std::uint8_t marker = bytes[at];
+        const unsigned kind = marker >> 4;
+        if (kind != 0x5 && kind != 0x6)
+            continue;
+        std::uint64_t count = marker & 0x0F;
+        std::uint64_t start = at + 1;
+        if (count == 0x0F) {
+            // The length follows as an integer object of 1, 2, 4 or 8 bytes.
+            if (start >= tableOffset || bytes[start] >> 4 != 0x1 || (bytes[start] & 0x0F) > 3)
+                return false;
+            const std::size_t size = std::size_t(1) << (bytes[start] & 0x0F);
+            if (tableOffset - start - 1 < size)
+                return false;
+            count = bigEndian(bytes.data() + start + 1, size);
+            start += 1 + size;
+        }
+        const std::uint64_t unitSize = kind == 0x5 ? 1 : 2;
+        if (count > (tableOffset - start) / unitSize)
+            return false;
+        for (std::uint64_t unit = 0; unit < count; ++unit) {
+            const std::uint8_t* code = bytes.data() + start + unit * unitSize;
+            if (code[0] == 0 && (unitSize == 1 || code[1] == 0))
+                return false;
+        }
+    }
+    return true;
 }
 
 }
@@ -177,10 +241,12 @@ std::optional<Value> NSPropertyListSerialization::propertyListWithData(const Dat
     const char* bytes = reinterpret_cast<const char*>(data.bytes());
     auto length = static_cast<uint32_t>(data.length());
     plist_t root = nullptr;
-    if (plist_is_binary(bytes, length))
-        plist_from_bin(bytes, length, &root);
-    else if (isWholeXML(data.view()))
+    if (plist_is_binary(bytes, length)) {
+        if (hasOnlyWholeStrings(data.vector()))
+            plist_from_bin(bytes, length, &root);
+    } else if (isWholeXML(data.view())) {
         plist_from_xml(bytes, length, &root);
+    }
     PlistPointer owner(root);
     std::optional<Value> value = toValue(root, 0);
     if (!value)
@@ -192,7 +258,7 @@ std::optional<Data> NSPropertyListSerialization::dataWithPropertyList(const Valu
 {
     PlistPointer root = fromValue(plist, 0);
     if (!root) {
-        setError(error, "The value holds something a property list cannot (a null).");
+        setError(error, "The value holds something a property list cannot (a null, or a text with a NUL).");
         return std::nullopt;
     }
     char* bytes = nullptr;

@@ -100,7 +100,10 @@ std::shared_ptr<CGImageSource> CGImageSource::createWithGIF(std::span<const std:
     if (!gif)
         return nullptr;
     const int width = gif->SWidth, height = gif->SHeight;
-    if (width <= 0 || height <= 0 || width > CGImage::kMaxDimension || height > CGImage::kMaxDimension)
+    // The canvas is what a few header bytes ask for: it is held to the pixel budget of any
+    // other image before it is allocated.
+    if (width <= 0 || height <= 0 || width > CGImage::kMaxDimension || height > CGImage::kMaxDimension
+        || std::size_t(width) * std::size_t(height) > ImageCodec::kMaxPixels)
         return nullptr;
 
     // Records are read one by one, so that every frame's size is checked before anything is

@@ -78,6 +78,8 @@ TEST(NSPropertyListSerialization, ValuesRoundTripInBothFormats)
         { "empty", Value::object() },
         { "list", Value::array({ 1, "two", Value::array() }) },
         { "bytes", Value::binary({ 1, 2, 3 }) },
+        // Beyond 14 characters a string's length follows its marker.
+        { "a key longer than fourteen characters", "一个超过十四个字符的很长的中文句子" },
     };
     for (NSPropertyListFormat format : { NSPropertyListFormat::XML, NSPropertyListFormat::Binary }) {
         std::optional<Data> data = NSPropertyListSerialization::dataWithPropertyList(plist, format);
@@ -106,4 +108,43 @@ TEST(NSPropertyListSerialization, GarbageIsAnErrorNotACrash)
         EXPECT_EQ(error->code(), 3840);
     }
     EXPECT_EQ(NSPropertyListSerialization::dictionaryWithContentsOfFile("/nonexistent.plist"), std::nullopt);
+}
+
+namespace {
+
+Data fromHex(std::string_view hex)
+{
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes.push_back(static_cast<std::uint8_t>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
+    return Data(std::move(bytes));
+}
+
+}
+
+TEST(NSPropertyListSerialization, TextWithANulIsRefusedNotCutNorFatal)
+{
+    const std::pair<const char*, Data> cases[] = {
+        // libplist aborts the process on this one when it reads the key.
+        { "binary, UTF-16 key with a NUL", fromHex("62706c6973743030d1010262006100001001080b100000000000000101000000000000000300000000000000000000000000000012") },
+        { "binary, ASCII key with a NUL", fromHex("62706c6973743030d10102536100621001080b0f0000000000000101000000000000000300000000000000000000000000000011") },
+        { "binary, ASCII value with a NUL", fromHex("62706c6973743030d10102516b53780079080b0d0000000000000101000000000000000300000000000000000000000000000011") },
+        { "binary, UTF-16 value with a NUL", fromHex("62706c6973743030d10102516b6200e90000080b0d0000000000000101000000000000000300000000000000000000000000000012") },
+        { "XML, key with a NUL", Data::dataWithString(std::string("<plist version=\"1.0\"><dict><key>a\0b</key><string>x</string></dict></plist>", 74)) },
+    };
+    for (const auto& [name, data] : cases) {
+        std::shared_ptr<NSError> error;
+        EXPECT_EQ(NSPropertyListSerialization::propertyListWithData(data, &error), std::nullopt) << name;
+        ASSERT_TRUE(error) << name;
+        EXPECT_EQ(error->code(), 3840) << name;
+    }
+
+    const Value unwritable[] = { { { std::string("a\0b", 3), 1 } }, { { "k", std::string("x\0y", 3) } } };
+    for (const Value& plist : unwritable) {
+        for (NSPropertyListFormat format : { NSPropertyListFormat::XML, NSPropertyListFormat::Binary }) {
+            std::shared_ptr<NSError> error;
+            EXPECT_EQ(NSPropertyListSerialization::dataWithPropertyList(plist, format, &error), std::nullopt) << plist.dump();
+            EXPECT_TRUE(error);
+        }
+    }
 }

@@ -399,6 +399,24 @@ TEST(CGImageSourceTests, DamagedOrHugeGifsAreHandledSafely)
     EXPECT_EQ(CGImageSource::createWithData(huge), nullptr);
 }
 
+TEST(CGImageSourceTests, CanvasOverThePixelBudgetIsRefusedBeforeItIsAllocated)
+{
+    // The logical screen size sits at bytes 6-9 (little-endian width, then height).
+    auto withCanvas = [](int width, int height) {
+        std::vector<std::uint8_t> bytes = makeGIF({ { -1, 1, 0, 0, 1, 1 } }).vector();
+        bytes[6] = width & 0xFF, bytes[7] = width >> 8, bytes[8] = height & 0xFF, bytes[9] = height >> 8;
+        return bytes;
+    };
+    const std::pair<const char*, std::vector<std::uint8_t>> cases[] = {
+        // 18 bytes asking for an 18220 × 17993 canvas, then a broken image record.
+        { "18-byte header", { 0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x2c, 0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x2c, 0x00, 0x29, 0x00, 0x00 } },
+        { "30000 x 30000 canvas, one 1 x 1 frame", withCanvas(30000, 30000) },
+        { "one row over the budget", withCanvas(8192, 8193) },
+    };
+    for (const auto& [name, bytes] : cases)
+        EXPECT_EQ(CGImageSource::createWithData(bytes), nullptr) << name;
+}
+
 TEST(CGImageSourceTests, StillImagesHaveOneFrameWithoutGifProperties)
 {
     auto png = *UIImagePNGRepresentation(solid(CGSizeMake(3, 3), 1, UIColor::redColor()));
