@@ -1,5 +1,7 @@
 #include "foundation/NSPropertyListSerialization.h"
 
+#include "foundation/Unicode.h"
+
 #include <climits>
 #include <plist/plist.h>
 #include <span>
@@ -41,7 +43,10 @@ std::optional<Value> toValue(plist_t node, int depth)
     case PLIST_KEY: {
         uint64_t length = 0;
         const char* text = plist_get_string_ptr(node, &length);
-        return Value(std::string(text ? text : "", text ? length : 0));
+        std::string string(text ? text : "", text ? length : 0);
+        if (!isValidUTF8(string))
+            return std::nullopt;
+        return Value(std::move(string));
     }
     case PLIST_DATE: {
         int32_t seconds = 0;
@@ -84,7 +89,7 @@ std::optional<Value> toValue(plist_t node, int depth)
             }
             std::string name(key);
             free(key);
-            std::optional<Value> converted = toValue(item, depth + 1);
+            std::optional<Value> converted = isValidUTF8(name) ? toValue(item, depth + 1) : std::nullopt;
             if (!converted) {
                 free(iterator);
                 return std::nullopt;
@@ -98,6 +103,12 @@ std::optional<Value> toValue(plist_t node, int depth)
         break;
     }
     return std::nullopt;
+}
+
+// libplist takes C strings, and writes a text that is not UTF-8 as garbage.
+bool isWritableText(std::string_view text)
+{
+    return text.find('\0') == std::string_view::npos && isValidUTF8(text);
 }
 
 PlistPointer fromValue(const Value& value, int depth)
@@ -119,9 +130,8 @@ PlistPointer fromValue(const Value& value, int depth)
     case Value::value_t::number_float:
         return PlistPointer(plist_new_real(value.get<double>()));
     case Value::value_t::string: {
-        // libplist takes C strings: a text with a NUL would be cut.
         const auto& text = value.get_ref<const std::string&>();
-        if (text.find('\0') != std::string::npos)
+        if (!isWritableText(text))
             return nullptr;
         return PlistPointer(plist_new_string(text.c_str()));
     }
@@ -143,7 +153,7 @@ PlistPointer fromValue(const Value& value, int depth)
         PlistPointer dictionary(plist_new_dict());
         for (const auto& [key, item] : value.items()) {
             PlistPointer converted = fromValue(item, depth + 1);
-            if (!converted || key.find('\0') != std::string::npos)
+            if (!converted || !isWritableText(key))
                 return nullptr;
             plist_dict_set_item(dictionary.get(), key.c_str(), converted.release());
         }
@@ -258,7 +268,7 @@ std::optional<Data> NSPropertyListSerialization::dataWithPropertyList(const Valu
 {
     PlistPointer root = fromValue(plist, 0);
     if (!root) {
-        setError(error, "The value holds something a property list cannot (a null, or a text with a NUL).");
+        setError(error, "The value holds something a property list cannot (a null, or a text with a NUL or not in UTF-8).");
         return std::nullopt;
     }
     char* bytes = nullptr;

@@ -13,7 +13,7 @@ enum class NSPropertyListFormat { XML, Binary };
 // Property lists (XML or binary) to and from Value. Dictionaries, arrays, strings, booleans,
 // integers and reals map one to one; data becomes a Value binary; a date becomes its seconds
 // since 1970 (a float). Writing a Value null fails, since property lists have no null; a text
-// (key or value) with a NUL character is neither written nor read.
+// (key or value) with a NUL character or that is not UTF-8 is neither written nor read.
 class NSPropertyListSerialization {
 public:
     // Either format, detected. nullopt with an error (code 3840) for anything else.

@@ -108,8 +108,9 @@ void refuseOversized(GdkPixbufLoader* loader, int width, int height, gpointer re
 {
     if (!withinBudget(width, height)) {
         *static_cast<bool*>(refused) = true;
-        // The smallest size the loader accepts; the result is thrown away.
-        gdk_pixbuf_loader_set_size(loader, 1, 1);
+        // A size of zero makes the loader stop with an error before it allocates or decodes
+        // anything (at 1 x 1 it still decodes at an eighth of the claimed size).
+        gdk_pixbuf_loader_set_size(loader, 0, 0);
     }
 }
 

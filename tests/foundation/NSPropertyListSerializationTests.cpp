@@ -122,7 +122,7 @@ Data fromHex(std::string_view hex)
 
 }
 
-TEST(NSPropertyListSerialization, TextWithANulIsRefusedNotCutNorFatal)
+TEST(NSPropertyListSerialization, TextWithANulOrNotInUTF8IsRefusedNotCutNorFatal)
 {
     const std::pair<const char*, Data> cases[] = {
         // libplist aborts the process on this one when it reads the key.
@@ -131,6 +131,9 @@ TEST(NSPropertyListSerialization, TextWithANulIsRefusedNotCutNorFatal)
         { "binary, ASCII value with a NUL", fromHex("62706c6973743030d10102516b53780079080b0d0000000000000101000000000000000300000000000000000000000000000011") },
         { "binary, UTF-16 value with a NUL", fromHex("62706c6973743030d10102516b6200e90000080b0d0000000000000101000000000000000300000000000000000000000000000012") },
         { "XML, key with a NUL", Data::dataWithString(std::string("<plist version=\"1.0\"><dict><key>a\0b</key><string>x</string></dict></plist>", 74)) },
+        // Written back in binary, such a key came out as a list that does not read.
+        { "XML, key not in UTF-8", Data::dataWithString("<plist version=\"1.0\"><dict><key>\x89\x97\x9a\x8d</key><true/></dict></plist>") },
+        { "binary, ASCII value with a byte over 127", fromHex("62706c6973743030d10102516b5378ff79080b0d0000000000000101000000000000000300000000000000000000000000000011") },
     };
     for (const auto& [name, data] : cases) {
         std::shared_ptr<NSError> error;
@@ -139,11 +142,11 @@ TEST(NSPropertyListSerialization, TextWithANulIsRefusedNotCutNorFatal)
         EXPECT_EQ(error->code(), 3840) << name;
     }
 
-    const Value unwritable[] = { { { std::string("a\0b", 3), 1 } }, { { "k", std::string("x\0y", 3) } } };
+    const Value unwritable[] = { { { std::string("a\0b", 3), 1 } }, { { "k", std::string("x\0y", 3) } }, { { "\x89\x97", 1 } }, { { "k", "x\xFFy" } } };
     for (const Value& plist : unwritable) {
         for (NSPropertyListFormat format : { NSPropertyListFormat::XML, NSPropertyListFormat::Binary }) {
             std::shared_ptr<NSError> error;
-            EXPECT_EQ(NSPropertyListSerialization::dataWithPropertyList(plist, format, &error), std::nullopt) << plist.dump();
+            EXPECT_EQ(NSPropertyListSerialization::dataWithPropertyList(plist, format, &error), std::nullopt) << toJSONString(plist);
             EXPECT_TRUE(error);
         }
     }

@@ -7,6 +7,7 @@
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -399,22 +400,47 @@ TEST(CGImageSourceTests, DamagedOrHugeGifsAreHandledSafely)
     EXPECT_EQ(CGImageSource::createWithData(huge), nullptr);
 }
 
-TEST(CGImageSourceTests, CanvasOverThePixelBudgetIsRefusedBeforeItIsAllocated)
+namespace {
+
+// The peak resident size of this process, in bytes.
+std::size_t peakResidentBytes()
 {
-    // The logical screen size sits at bytes 6-9 (little-endian width, then height).
-    auto withCanvas = [](int width, int height) {
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return std::size_t(usage.ru_maxrss) * 1024;
+}
+
+}
+
+TEST(CGImageSourceTests, ImagesOverThePixelBudgetAreRefusedBeforeAnythingIsAllocated)
+{
+    // The GIF logical screen size sits at bytes 6-9 (little-endian width, then height).
+    auto gifWithCanvas = [](int width, int height) {
         std::vector<std::uint8_t> bytes = makeGIF({ { -1, 1, 0, 0, 1, 1 } }).vector();
         bytes[6] = width & 0xFF, bytes[7] = width >> 8, bytes[8] = height & 0xFF, bytes[9] = height >> 8;
         return bytes;
     };
+    // A JPEG's frame header (SOF0) gives its height, then its width, big-endian.
+    std::vector<std::uint8_t> jpeg = UIImageJPEGRepresentation(solid(CGSizeMake(8, 8), 1, UIColor::redColor()), 0.5)->vector();
+    std::size_t frame = 2;
+    while (frame + 9 < jpeg.size() && jpeg[frame + 1] != 0xC0)
+        frame += 2 + (jpeg[frame + 2] << 8 | jpeg[frame + 3]);
+    ASSERT_LT(frame + 9, jpeg.size());
+    for (std::size_t at : { frame + 5, frame + 7 })
+        jpeg[at] = 0xFF, jpeg[at + 1] = 0xDC;
+
     const std::pair<const char*, std::vector<std::uint8_t>> cases[] = {
-        // 18 bytes asking for an 18220 × 17993 canvas, then a broken image record.
-        { "18-byte header", { 0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x2c, 0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x2c, 0x00, 0x29, 0x00, 0x00 } },
-        { "30000 x 30000 canvas, one 1 x 1 frame", withCanvas(30000, 30000) },
-        { "one row over the budget", withCanvas(8192, 8193) },
+        // 18 bytes asking for an 18220 x 17993 canvas, then a broken image record.
+        { "GIF, 18-byte header", { 0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x2c, 0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x2c, 0x00, 0x29, 0x00, 0x00 } },
+        { "GIF, 30000 x 30000 canvas, one 1 x 1 frame", gifWithCanvas(30000, 30000) },
+        { "GIF, one row over the budget", gifWithCanvas(8192, 8193) },
+        { "JPEG, 65500 x 65500", jpeg },
     };
-    for (const auto& [name, bytes] : cases)
+    for (const auto& [name, bytes] : cases) {
+        const std::size_t before = peakResidentBytes();
         EXPECT_EQ(CGImageSource::createWithData(bytes), nullptr) << name;
+        EXPECT_LT(peakResidentBytes() - before, std::size_t(32) << 20) << name;
+    }
 }
 
 TEST(CGImageSourceTests, StillImagesHaveOneFrameWithoutGifProperties)
