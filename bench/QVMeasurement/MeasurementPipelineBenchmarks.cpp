@@ -1,7 +1,8 @@
 // Step records from the hub's intake through the queue and the upload to the maker server
 // until every row is deleted again, beside inserting and deleting the same rows with plain
-// SQLite, one transaction each, the floor. Two sizes show that no stage grows worse than
-// linearly.
+// SQLite, one transaction each, the floor. The maker server runs in this process: the time
+// while it handles an upload ("server_s") is its share, the rest of the run is the client's
+// ("client_s"). Two sizes show that no stage grows worse than linearly.
 #include "BenchRatio.h"
 #include "JXBluetooth/JXDayMeasurementData.h"
 #include "JXBluetooth/JXDeviceProtocol.h"
@@ -15,6 +16,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -53,6 +55,29 @@ public:
 std::size_t queuedRows(jxReceiveDataManager& manager)
 {
     return manager.db().selectDataWithWhere("1 = 1", {}).value_or(std::vector<jxReceiveDataSqliteModel> {}).size();
+}
+
+// Seconds during which the server handled at least one of the requests recorded from `first`
+// on: overlapping requests count once.
+double serverBusySeconds(MakerServer& server, std::size_t first)
+{
+    std::vector<std::pair<double, double>> spans;
+    auto entries = server.recorder().entries();
+    for (std::size_t i = first; i < entries.size(); ++i) {
+        double start = entries[i].value("time", 0.0);
+        spans.emplace_back(start, start + entries[i].value("handledSeconds", 0.0));
+    }
+    std::sort(spans.begin(), spans.end());
+    double busy = 0;
+    double reached = -1;
+    for (auto [start, end] : spans) {
+        start = std::max(start, reached);
+        if (end > start) {
+            busy += end - start;
+            reached = end;
+        }
+    }
+    return busy;
 }
 
 // The rows the queue stores, written and deleted with bare SQLite statements.
@@ -163,13 +188,19 @@ void BM_MeasurementPipeline(benchmark::State& state)
     auto before = server.store().measurements("QVUploadBraceletStep").size();
 
     double floor = 0;
+    double client = 0;
+    double serverShare = 0;
     for (auto _ : state) {
+        auto recorded = server.recorder().entries().size();
         auto start = Clock::now();
         for (const auto& transfer : transfers)
             hub->device(band, transfer);
         bool drained = RunLoop::main().runUntil([&] { return queuedRows(*manager) == 0; }, 600);
         double elapsed = secondsSince(start);
         state.SetIterationTime(elapsed);
+        double busy = serverBusySeconds(server, recorded);
+        serverShare += busy;
+        client += elapsed - busy;
         if (!drained || server.store().measurements("QVUploadBraceletStep").size() != before + count) {
             state.SkipWithError("not every record reached the server");
             break;
@@ -189,11 +220,24 @@ void BM_MeasurementPipeline(benchmark::State& state)
     auto records = static_cast<double>(count * state.iterations());
     state.SetItemsProcessed(static_cast<std::int64_t>(records));
     setBenchFloor(state, floor);
+    setBenchSeconds(state, "client_s", client);
+    setBenchSeconds(state, "server_s", serverShare);
 }
 BENCHMARK(BM_MeasurementPipeline)->Arg(10'000)->Arg(100'000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-const bool s_ratio10k = BenchRatio::add({ "10,000 step records from intake through queue and upload", "the same rows inserted and deleted with plain SQLite",
-    { "BM_MeasurementPipeline/10000" }, { "BM_MeasurementPipeline/10000", kBenchFloorCounter }, "" });
-const bool s_ratio100k = BenchRatio::add({ "100,000 step records from intake through queue and upload", "the same rows inserted and deleted with plain SQLite",
-    { "BM_MeasurementPipeline/100000" }, { "BM_MeasurementPipeline/100000", kBenchFloorCounter }, "" });
+
+constexpr const char* kFloor = "the same rows inserted and deleted with plain SQLite";
+const bool s_ratios = [] {
+    for (const char* size : { "10000", "100000" }) {
+        std::string run = std::string("BM_MeasurementPipeline/") + size;
+        std::string records = size == std::string("10000") ? "10,000" : "100,000";
+        BenchRatio::add({ "measurement pipeline, client's share, " + records + " step records", kFloor, { run, "client_s" },
+            { run, kBenchFloorCounter }, "<= 1.5x" });
+        BenchRatio::add({ "measurement pipeline with the server's share, " + records + " step records", kFloor, { run }, { run, kBenchFloorCounter }, "" });
+    }
+    // Per record, the large run against the small one: linear growth is 1x.
+    BenchRatio::add({ "measurement pipeline, client's share per record at 100,000", "the same per record at 10,000",
+        { "BM_MeasurementPipeline/100000", "client_s", 1.0 / 100'000 }, { "BM_MeasurementPipeline/10000", "client_s", 1.0 / 10'000 }, "linear (1x)" });
+    return true;
+}();
 
 } // namespace

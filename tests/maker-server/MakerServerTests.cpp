@@ -138,6 +138,7 @@ TEST_F(MakerServerTest, RecordsEveryRequestAsJsonLines)
     ASSERT_EQ(lines.size(), 2u) << "control requests are not recorded";
     auto& first = lines[0];
     EXPECT_TRUE(first["time"].is_number());
+    EXPECT_GE(first["handledSeconds"].get<double>(), 0.0) << "how long the server worked on it";
     EXPECT_EQ(first["method"], "POST");
     EXPECT_EQ(first["path"], "/sdk/timezone");
     EXPECT_EQ(first["query"].get<std::string>().find("requestId="), 0u) << "the raw query text";

@@ -391,6 +391,8 @@ void MakerServer::Impl::record(const httplib::Request& request, const std::strin
         { "body", request.body.substr(0, RequestRecorder::kMaxBodyText) },
         { "name", name },
         { "status", fault && fault->kind == Fault::Kind::Drop ? 0 : (response.status < 0 ? 200 : response.status) },
+        // How long the server worked on it, so a benchmark can tell the server's share apart.
+        { "handledSeconds", secondsNow() - arrival },
     };
     if (request.body.size() > RequestRecorder::kMaxBodyText)
         entry["bodySize"] = request.body.size();
