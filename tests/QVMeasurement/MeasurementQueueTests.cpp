@@ -7,6 +7,8 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <filesystem>
+#include <map>
 #include <thread>
 
 namespace {
@@ -47,6 +49,48 @@ TEST_F(QueueTest, WritingADataIdTwiceKeepsOneRowWithTheSecondValues)
     ASSERT_TRUE(rows);
     ASSERT_EQ(rows->size(), 1u);
     EXPECT_EQ((*rows)[0], row("a", "{\"step\":2}", 3, "7"));
+}
+
+TEST_F(QueueTest, CommitsGoToTheWriteAheadLogAndSyncAtCheckpoints)
+{
+    std::map<std::string, std::string> pragmas;
+    ASSERT_TRUE(m_db->execSqliteInTransaction([&](sqlite3* database) {
+        for (const char* pragma : { "journal_mode", "synchronous" }) {
+            sqlite3_exec(database, (std::string("PRAGMA ") + pragma).c_str(), [](void* into, int, char** values, char** names) {
+                (*static_cast<std::map<std::string, std::string>*>(into))[names[0]] = values[0] ? values[0] : "";
+                return 0;
+            }, &pragmas, nullptr);
+        }
+        return true;
+    }));
+    EXPECT_EQ(pragmas["journal_mode"], "wal");
+    EXPECT_EQ(pragmas["synchronous"], "1") << "NORMAL: no disk sync at every commit";
+}
+
+// A queue file written before each dataid had one row may hold one twice: opening it keeps the
+// latest, and later writes of that dataid replace it.
+TEST_F(QueueTest, AnOlderFileKeepsTheLatestRowOfEachDataId)
+{
+    m_db.reset();
+    std::filesystem::remove(m_path);
+    sqlite3* file = nullptr;
+    ASSERT_EQ(sqlite3_open(m_path.c_str(), &file), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(file,
+                  "CREATE TABLE jx_receiveData (id integer PRIMARY KEY AUTOINCREMENT,dataid text NOT NULL,userid text NOT NULL,"
+                  "data text NOT NULL,sync integer NOT NULL,datatype integer NOT NULL);"
+                  "CREATE INDEX jx_receiveData_dataid ON jx_receiveData (dataid);"
+                  "INSERT INTO jx_receiveData (dataid,userid,data,sync,datatype) VALUES "
+                  "('a','42','{\"step\":1}',0,1), ('b','42','{}',0,1), ('a','42','{\"step\":2}',1,1);",
+                  nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(file);
+
+    m_db = open();
+    auto rows = m_db->selectDataWithWhere("1 ORDER BY dataid", {});
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(*rows, std::vector<jxReceiveDataSqliteModel>({ row("a", "{\"step\":2}"), row("b") }));
+    ASSERT_TRUE(m_db->jxInsertDataWithModelAry({ row("a", "{\"step\":3}") }));
+    EXPECT_EQ(m_db->selectDataWithWhere("dataid = 'a'", {})->size(), 1u);
 }
 
 TEST_F(QueueTest, QuotesInValuesAreData)

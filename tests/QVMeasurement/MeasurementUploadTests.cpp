@@ -2,7 +2,10 @@
 
 #include "QVDeviceManager/Interface/DeviceManager/QVMeasurementUploadRequest.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <map>
 #include <regex>
 #include <set>
 #include <thread>
@@ -343,4 +346,47 @@ TEST_F(MeasurementServerTest, RowsOfOtherUsersAndRowsInFlightAreNotTaken)
     ASSERT_TRUE(waitFor([&] { return rows().size() == 1; }));
     EXPECT_EQ(rows()[0].userId, std::to_string(userId + 1));
     EXPECT_EQ(recorded("QVUploadBraceletStep").size(), 1u);
+}
+
+// Records handed in go to the server as they are in memory, with the user's rows that were
+// already waiting, in one request; the stored text is only read back by a later check.
+TEST_F(MeasurementServerTest, SavedAndUploadedRecordsGoFromMemoryWithTheWaitingRows)
+{
+    auto waiting = record<WalkingData>();
+    waiting->step = 1;
+    manager->saveWithDataAry({ waiting }, 1);
+
+    auto fresh = record<WalkingData>();
+    fresh->step = 2;
+    // The same dataid twice in one hand-over: the queue keeps the last, and so does the upload.
+    auto again = record<WalkingData>();
+    again->dataId = fresh->dataId;
+    again->step = 3;
+    auto theirs = record<WalkingData>();
+    theirs->userId = userId + 1;
+    // The stored text of this one no longer reads back: only the copy in memory can go.
+    auto garbled = record<WalkingData>();
+    garbled->step = 4;
+    ASSERT_TRUE(manager->db().execSqliteInTransaction([&](sqlite3* database) {
+        std::string garble = "CREATE TRIGGER garble AFTER INSERT ON jx_receiveData WHEN NEW.dataid = '" + garbled->dataId
+            + "' BEGIN UPDATE jx_receiveData SET data = '{not json' WHERE id = NEW.id; END;";
+        return sqlite3_exec(database, garble.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    }));
+
+    manager->saveAndUploadWithDataAry({ fresh, theirs, garbled, again }, 1, userIdText);
+    ASSERT_TRUE(waitFor([&] { return rows().size() == 1 && rows("sync = 1").empty(); }));
+
+    auto entries = recorded("QVUploadBraceletStep");
+    ASSERT_EQ(entries.size(), 1u) << "one request for the fresh and the waiting records";
+    std::map<std::string, unsigned long> sent;
+    auto body = requestBody(entries[0]);
+    for (auto& item : body["list"])
+        sent[item["id"].get<std::string>()] = item["step"].get<unsigned long>();
+    EXPECT_EQ(sent, (std::map<std::string, unsigned long> { { waiting->dataId, 1 }, { fresh->dataId, 3 }, { garbled->dataId, 4 } }));
+    auto left = rows();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].dataId, theirs->dataId) << "another user's record waits for that user";
+    EXPECT_EQ(left[0].sync, 0);
+    ASSERT_TRUE(waitFor([&] { return !listener->batches().empty(); }));
+    EXPECT_EQ(listener->batches()[0].records.size(), 3u);
 }

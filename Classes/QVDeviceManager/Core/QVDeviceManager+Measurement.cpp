@@ -55,9 +55,10 @@ void queue(const Records& records, QVMeasurementDataType type, long long userId,
 {
     auto manager = jxReceiveDataManager::shareInstance();
     auto dataType = static_cast<unsigned long>(type);
-    manager->saveWithDataAry(records, dataType);
     if (checkNow)
-        manager->checkUnsynchronizedDataForUserId(std::to_string(userId), dataType, [] { });
+        manager->saveAndUploadWithDataAry(records, dataType, std::to_string(userId));
+    else
+        manager->saveWithDataAry(records, dataType);
 }
 
 template<typename Data>

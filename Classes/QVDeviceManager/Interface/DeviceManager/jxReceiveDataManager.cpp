@@ -8,6 +8,7 @@
 #include "QVDeviceManager/Utils/QVDataUtil.h"
 
 #include <set>
+#include <unordered_map>
 
 namespace {
 
@@ -20,10 +21,10 @@ std::vector<std::shared_ptr<QVReceiveData>> asRecords(const std::vector<std::sha
 // Decodes the rows as Record, then sends them all with send(records, done). Without a record
 // left nothing is sent and the upload counts as done.
 template<typename Record, typename Send>
-void sendAll(const std::vector<jxReceiveDataSqliteModel>& rows, const jxReceiveDataManager::ParseBlock& block, Send send)
+void sendAll(const std::vector<jxTakenRow>& taken, const jxReceiveDataManager::ParseBlock& block, Send send)
 {
     jxUploadResult result;
-    auto records = jxReceiveDataManager::dataArrayWithSqlArr<Record>(rows, result.dropped);
+    auto records = jxReceiveDataManager::dataArrayWithSqlArr<Record>(taken, result.dropped);
     if (records.empty()) {
         result.isSuccess = true;
         block(result);
@@ -36,6 +37,15 @@ void sendAll(const std::vector<jxReceiveDataSqliteModel>& rows, const jxReceiveD
             result.sent = asRecords(records);
         block(result);
     });
+}
+
+std::vector<jxTakenRow> fromQueue(std::vector<jxReceiveDataSqliteModel> rows)
+{
+    std::vector<jxTakenRow> taken;
+    taken.reserve(rows.size());
+    for (auto& row : rows)
+        taken.push_back({ std::move(row), nullptr });
+    return taken;
 }
 
 // A blood-pressure reading worth another try later: no reply, a lost session, a server fault.
@@ -65,12 +75,12 @@ void jxReceiveDataManager::tryUploadAllDataForUserId(const std::string& userId)
         checkUnsynchronizedDataForUserId(userId, dataType, [] { });
 }
 
-void jxReceiveDataManager::saveWithDataAry(const std::vector<std::shared_ptr<QVReceiveData>>& records, unsigned long dataType)
+std::vector<jxTakenRow> jxReceiveDataManager::rowsOf(const std::vector<std::shared_ptr<QVReceiveData>>& records, unsigned long dataType)
 {
-    if (records.empty())
-        return;
-    std::vector<jxReceiveDataSqliteModel> rows;
+    std::vector<jxTakenRow> rows;
     rows.reserve(records.size());
+    // The queue keeps one row per dataid, the last written: so does what goes from memory.
+    std::unordered_map<std::string, std::size_t> byDataId;
     for (const auto& record : records) {
         if (!record)
             continue;
@@ -79,10 +89,54 @@ void jxReceiveDataManager::saveWithDataAry(const std::vector<std::shared_ptr<QVR
             QVDataUtil::log2file("measurement %@ has no JSON form, not queued", record->dataId);
             continue;
         }
-        rows.push_back({ record->dataId, std::to_string(record->userId), std::move(*json), 0, dataType });
+        jxTakenRow row { { record->dataId, std::to_string(record->userId), std::move(*json), 0, dataType }, record };
+        if (auto [at, added] = byDataId.try_emplace(record->dataId, rows.size()); !added)
+            rows[at->second] = std::move(row);
+        else
+            rows.push_back(std::move(row));
     }
+    return rows;
+}
+
+void jxReceiveDataManager::saveWithDataAry(const std::vector<std::shared_ptr<QVReceiveData>>& records, unsigned long dataType)
+{
+    if (records.empty())
+        return;
+    std::vector<jxReceiveDataSqliteModel> rows;
+    for (auto& item : rowsOf(records, dataType))
+        rows.push_back(std::move(item.row));
     if (!m_db->jxInsertDataWithModelAry(rows))
         QVDataUtil::log2file("queueing %@ measurements of type %@ failed", rows.size(), dataType);
+}
+
+void jxReceiveDataManager::saveAndUploadWithDataAry(const std::vector<std::shared_ptr<QVReceiveData>>& records, unsigned long dataType,
+    const std::string& userId)
+{
+    if (dataType == static_cast<unsigned long>(QVMeasurementDataType::BloodPressure)) {
+        saveWithDataAry(records, dataType);
+        checkUnsynchronizedDataForUserId(userId, dataType, [] { });
+        return;
+    }
+    auto items = rowsOf(records, dataType);
+    std::vector<jxReceiveDataSqliteModel> rows;
+    std::vector<jxTakenRow> taken;
+    rows.reserve(items.size());
+    for (auto& item : items) {
+        bool sendsNow = item.row.userId == userId;
+        item.row.sync = sendsNow ? 1 : 0;
+        rows.push_back(item.row);
+        if (sendsNow)
+            taken.push_back(std::move(item));
+    }
+    auto waiting = m_db->jxInsertAndTakeWaitingData(rows, userId, dataType);
+    if (!waiting) {
+        QVDataUtil::log2file("queueing %@ measurements of type %@ failed", rows.size(), dataType);
+        return;
+    }
+    for (auto& row : fromQueue(std::move(*waiting)))
+        taken.push_back(std::move(row));
+    if (!taken.empty())
+        extracted(std::move(taken), [] { }, dataType, userId);
 }
 
 void jxReceiveDataManager::checkUnsynchronizedDataForUserId(const std::string& userId, unsigned long dataType, std::function<void()> block)
@@ -91,19 +145,22 @@ void jxReceiveDataManager::checkUnsynchronizedDataForUserId(const std::string& u
     auto rows = m_db->jxTakeWaitingDataWithUserId(userId, dataType);
     if (rows.empty())
         return;
-    extracted(rows, std::move(block), dataType, userId);
+    extracted(fromQueue(std::move(rows)), std::move(block), dataType, userId);
 }
 
-void jxReceiveDataManager::extracted(const std::vector<jxReceiveDataSqliteModel>& rows, std::function<void()> block, unsigned long dataType,
-    const std::string& userId)
+void jxReceiveDataManager::extracted(std::vector<jxTakenRow> taken, std::function<void()> block, unsigned long dataType, const std::string& userId)
 {
     auto self = sharedFrom(this);
-    parseDataWith(rows, dataType, [self, rows, dataType, userId, block](const jxUploadResult& result) {
-        self->settle(rows, result, dataType, userId, block);
+    std::vector<std::string> takenIds;
+    takenIds.reserve(taken.size());
+    for (const auto& item : taken)
+        takenIds.push_back(item.row.dataId);
+    parseDataWith(taken, dataType, [self, takenIds = std::move(takenIds), dataType, userId, block](const jxUploadResult& result) {
+        self->settle(takenIds, result, dataType, userId, block);
     });
 }
 
-void jxReceiveDataManager::parseDataWith(const std::vector<jxReceiveDataSqliteModel>& rows, unsigned long dataType, ParseBlock block)
+void jxReceiveDataManager::parseDataWith(const std::vector<jxTakenRow>& rows, unsigned long dataType, ParseBlock block)
 {
     auto& bracelet = QVBraceletSyncDataManager::shareInstance();
     switch (static_cast<QVMeasurementDataType>(dataType)) {
@@ -156,11 +213,11 @@ void jxReceiveDataManager::parseDataWith(const std::vector<jxReceiveDataSqliteMo
     jxUploadResult result;
     result.isSuccess = true;
     for (const auto& row : rows)
-        result.dropped.push_back(row.dataId);
+        result.dropped.push_back(row.row.dataId);
     block(result);
 }
 
-void jxReceiveDataManager::settle(const std::vector<jxReceiveDataSqliteModel>& rows, const jxUploadResult& result, unsigned long dataType,
+void jxReceiveDataManager::settle(const std::vector<std::string>& takenIds, const jxUploadResult& result, unsigned long dataType,
     const std::string& userId, std::function<void()> block)
 {
     std::set<std::string> deleted(result.dropped.begin(), result.dropped.end());
@@ -171,14 +228,14 @@ void jxReceiveDataManager::settle(const std::vector<jxReceiveDataSqliteModel>& r
             deleted.insert(record->dataId);
     }
     std::vector<std::string> released;
-    for (const auto& row : rows) {
-        if (!deleted.contains(row.dataId))
-            released.push_back(row.dataId);
+    for (const auto& dataId : takenIds) {
+        if (!deleted.contains(dataId))
+            released.push_back(dataId);
     }
     // Deleting the sent rows and releasing the others is one transaction, so a row is never
     // both gone from the queue and unconfirmed, nor sent and still waiting.
     if (!m_db->jxSettleTakenData({ deleted.begin(), deleted.end() }, released))
-        QVDataUtil::log2file("settling %@ measurements of type %@ failed", rows.size(), dataType);
+        QVDataUtil::log2file("settling %@ measurements of type %@ failed", takenIds.size(), dataType);
 
     if (result.isSuccess && !result.sent.empty()) {
         if (auto hub = QVDeviceManager::shareInstance())

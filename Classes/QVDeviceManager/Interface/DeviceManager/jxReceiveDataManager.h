@@ -24,6 +24,13 @@ struct jxUploadResult {
     bool retryLater { false };
 };
 
+// A row taken for an upload, with the record it was made from while that is still in memory,
+// so the upload needs no read back of the row's JSON.
+struct jxTakenRow {
+    jxReceiveDataSqliteModel row;
+    std::shared_ptr<QVReceiveData> record;
+};
+
 // The measurement queue's manager: stores records as waiting rows, takes the waiting rows of a
 // user and type, sends them through the sync manager of their device family, then deletes or
 // releases them by the outcome. The listeners of the device hub hear of the records the server
@@ -49,36 +56,44 @@ public:
     void tryUploadAllDataForUserId(const std::string& userId);
     // The records of one type as waiting rows, in one transaction.
     void saveWithDataAry(const std::vector<std::shared_ptr<QVReceiveData>>& records, unsigned long dataType);
+    // The records of one type stored and uploaded with the user's other waiting rows of the
+    // type: storing and taking is one transaction, and the records go from memory. A record of
+    // another user only waits. Blood-pressure readings, sent one per request, take the
+    // ordinary way.
+    void saveAndUploadWithDataAry(const std::vector<std::shared_ptr<QVReceiveData>>& records, unsigned long dataType, const std::string& userId);
     // Takes the waiting rows of the user and type and uploads them. The block is handed on to
     // the repeated check of blood-pressure readings and never called.
     void checkUnsynchronizedDataForUserId(const std::string& userId, unsigned long dataType, std::function<void()> block);
 
     using ParseBlock = std::function<void(const jxUploadResult& result)>;
-    // Taken rows back to records and through the sync manager of the type; the block runs once.
-    void parseDataWith(const std::vector<jxReceiveDataSqliteModel>& rows, unsigned long dataType, ParseBlock block);
+    // Taken rows as records and through the sync manager of the type; the block runs once.
+    void parseDataWith(const std::vector<jxTakenRow>& taken, unsigned long dataType, ParseBlock block);
 
-    // Each row's JSON read back into a record of the class; the dataIds of rows that give none
-    // go to undecodable.
+    // Each taken row as a record of the class: the one in memory, else the row's JSON read back;
+    // the dataIds of rows that give none go to undecodable.
     template<typename Record>
-    static std::vector<std::shared_ptr<Record>> dataArrayWithSqlArr(const std::vector<jxReceiveDataSqliteModel>& rows,
-        std::vector<std::string>& undecodable)
+    static std::vector<std::shared_ptr<Record>> dataArrayWithSqlArr(const std::vector<jxTakenRow>& taken, std::vector<std::string>& undecodable)
     {
         std::vector<std::shared_ptr<Record>> records;
-        records.reserve(rows.size());
-        for (const auto& row : rows) {
-            if (auto record = yy_modelWithJSON<Record>(row.data))
+        records.reserve(taken.size());
+        for (const auto& item : taken) {
+            if (auto kept = std::dynamic_pointer_cast<Record>(item.record))
+                records.push_back(std::move(kept));
+            else if (auto record = yy_modelWithJSON<Record>(item.row.data))
                 records.push_back(std::move(record));
             else
-                undecodable.push_back(row.dataId);
+                undecodable.push_back(item.row.dataId);
         }
         return records;
     }
 
 private:
+    // The records as rows of the type, their JSON made once; a dataid given twice keeps its last.
+    static std::vector<jxTakenRow> rowsOf(const std::vector<std::shared_ptr<QVReceiveData>>& records, unsigned long dataType);
     // Marks are already set by the take; this starts the upload and settles the rows.
-    void extracted(const std::vector<jxReceiveDataSqliteModel>& rows, std::function<void()> block, unsigned long dataType, const std::string& userId);
-    void settle(const std::vector<jxReceiveDataSqliteModel>& rows, const jxUploadResult& result, unsigned long dataType,
-        const std::string& userId, std::function<void()> block);
+    void extracted(std::vector<jxTakenRow> taken, std::function<void()> block, unsigned long dataType, const std::string& userId);
+    void settle(const std::vector<std::string>& takenIds, const jxUploadResult& result, unsigned long dataType, const std::string& userId,
+        std::function<void()> block);
 
     std::unique_ptr<jxReceiveDataSqlite> m_db;
 };

@@ -68,7 +68,11 @@ bool jxReceiveDataSqlite::jxCreateDB()
                 m_database = nullptr;
                 return;
             }
+            // With a write-ahead log, NORMAL syncs at checkpoints instead of at every commit: a
+            // crash of the application loses nothing committed, only a power cut could lose the
+            // last commits, which the device still holds and hands over again.
             execute("PRAGMA journal_mode=WAL;");
+            execute("PRAGMA synchronous=NORMAL;");
         }
         ok = jxCreateTable() && jxResetAllDataSyn();
     });
@@ -80,10 +84,24 @@ bool jxReceiveDataSqlite::jxCreateTable()
     bool ok = false;
     workIn([&] {
         ok = execute("CREATE TABLE IF NOT EXISTS jx_receiveData (id integer PRIMARY KEY AUTOINCREMENT,dataid text NOT NULL,userid text NOT NULL,data text NOT NULL,sync integer NOT NULL,datatype integer NOT NULL);")
-            && execute("CREATE INDEX IF NOT EXISTS jx_receiveData_dataid ON jx_receiveData (dataid);")
-            && execute("CREATE INDEX IF NOT EXISTS jx_receiveData_waiting ON jx_receiveData (userid, datatype, sync);");
+            && execute("CREATE INDEX IF NOT EXISTS jx_receiveData_waiting ON jx_receiveData (userid, datatype, sync);")
+            && uniqueDataIds();
     });
     return ok;
+}
+
+bool jxReceiveDataSqlite::uniqueDataIds()
+{
+    if (execute("CREATE UNIQUE INDEX IF NOT EXISTS jx_receiveData_unique_dataid ON jx_receiveData (dataid);")) {
+        execute("DROP INDEX IF EXISTS jx_receiveData_dataid;");
+        return true;
+    }
+    // A file from before the unique index may hold a dataid twice: the latest row stands.
+    return execSqliteInTransaction([this](sqlite3*) {
+        return execute("DELETE FROM jx_receiveData WHERE id NOT IN (SELECT MAX(id) FROM jx_receiveData GROUP BY dataid);")
+            && execute("CREATE UNIQUE INDEX jx_receiveData_unique_dataid ON jx_receiveData (dataid);")
+            && execute("DROP INDEX IF EXISTS jx_receiveData_dataid;");
+    });
 }
 
 bool jxReceiveDataSqlite::execSqliteInTransaction(const std::function<bool(sqlite3*)>& block)
@@ -101,33 +119,38 @@ bool jxReceiveDataSqlite::execSqliteInTransaction(const std::function<bool(sqlit
     return ok;
 }
 
+bool jxReceiveDataSqlite::upsert(sqlite3* database, const std::vector<jxReceiveDataSqliteModel>& rows)
+{
+    SQLiteStatement upsert(database,
+        "INSERT INTO jx_receiveData (dataid,userid,data,sync,datatype) VALUES (?,?,?,?,?) ON CONFLICT(dataid) DO UPDATE SET "
+        "userid = excluded.userid, data = excluded.data, sync = excluded.sync, datatype = excluded.datatype;");
+    if (!upsert.ok())
+        return false;
+    for (const auto& row : rows) {
+        upsert.bind(1, row.dataId);
+        upsert.bind(2, row.userId);
+        upsert.bind(3, row.data);
+        upsert.bind(4, static_cast<long long>(row.sync));
+        upsert.bind(5, static_cast<long long>(row.dataType));
+        if (!upsert.runToCompletion())
+            return false;
+    }
+    return true;
+}
+
 bool jxReceiveDataSqlite::jxInsertDataWithModelAry(const std::vector<jxReceiveDataSqliteModel>& rows)
 {
-    return execSqliteInTransaction([&](sqlite3* database) {
-        SQLiteStatement update(database, "UPDATE jx_receiveData SET userid = ?, data = ?, sync = ?, datatype = ? WHERE dataid = ?;");
-        SQLiteStatement insert(database, "INSERT INTO jx_receiveData (dataid,userid,data,sync,datatype) VALUES (?,?,?,?,?);");
-        if (!update.ok() || !insert.ok())
-            return false;
-        for (const auto& row : rows) {
-            update.bind(1, row.userId);
-            update.bind(2, row.data);
-            update.bind(3, static_cast<long long>(row.sync));
-            update.bind(4, static_cast<long long>(row.dataType));
-            update.bind(5, row.dataId);
-            if (!update.runToCompletion())
-                return false;
-            if (sqlite3_changes(database) > 0)
-                continue;
-            insert.bind(1, row.dataId);
-            insert.bind(2, row.userId);
-            insert.bind(3, row.data);
-            insert.bind(4, static_cast<long long>(row.sync));
-            insert.bind(5, static_cast<long long>(row.dataType));
-            if (!insert.runToCompletion())
-                return false;
-        }
-        return true;
-    });
+    return execSqliteInTransaction([&](sqlite3* database) { return upsert(database, rows); });
+}
+
+std::optional<std::vector<jxReceiveDataSqliteModel>> jxReceiveDataSqlite::jxInsertAndTakeWaitingData(
+    const std::vector<jxReceiveDataSqliteModel>& rows, const std::string& userId, unsigned long dataType)
+{
+    std::vector<jxReceiveDataSqliteModel> waiting;
+    bool ok = execSqliteInTransaction([&](sqlite3* database) { return upsert(database, rows) && takeWaiting(database, userId, dataType, waiting); });
+    if (!ok)
+        return std::nullopt;
+    return waiting;
 }
 
 std::optional<std::vector<jxReceiveDataSqliteModel>> jxReceiveDataSqlite::selectDataWithWhere(const std::string& condition, const std::vector<Value>& bindings)
@@ -162,22 +185,32 @@ std::vector<jxReceiveDataSqliteModel> jxReceiveDataSqlite::jxSelectSqlDataWithUs
     return selectDataWithWhere("userid = ? AND sync = 0 AND datatype = ? limit ?", { userId, static_cast<long long>(dataType), static_cast<long long>(limit) }).value_or(std::vector<jxReceiveDataSqliteModel> {});
 }
 
+bool jxReceiveDataSqlite::takeWaiting(sqlite3* database, const std::string& userId, unsigned long dataType, std::vector<jxReceiveDataSqliteModel>& taken)
+{
+    auto waiting = selectDataWithWhere("userid = ? AND sync = 0 AND datatype = ?", { userId, static_cast<long long>(dataType) });
+    if (!waiting)
+        return false;
+    if (waiting->empty())
+        return true;
+    SQLiteStatement mark(database, "UPDATE jx_receiveData SET sync = 1 WHERE userid = ? AND sync = 0 AND datatype = ?;");
+    if (!mark.ok())
+        return false;
+    mark.bind(1, userId);
+    mark.bind(2, static_cast<long long>(dataType));
+    if (!mark.runToCompletion())
+        return false;
+    for (auto& row : *waiting) {
+        row.sync = 1;
+        taken.push_back(std::move(row));
+    }
+    return true;
+}
+
 std::vector<jxReceiveDataSqliteModel> jxReceiveDataSqlite::jxTakeWaitingDataWithUserId(const std::string& userId, unsigned long dataType)
 {
     std::vector<jxReceiveDataSqliteModel> taken;
-    bool ok = execSqliteInTransaction([&](sqlite3* database) {
-        taken = jxSelectSqlDataWithUserId(userId, dataType);
-        SQLiteStatement mark(database, "UPDATE jx_receiveData SET sync = 1 WHERE userid = ? AND sync = 0 AND datatype = ?;");
-        if (!mark.ok())
-            return false;
-        mark.bind(1, userId);
-        mark.bind(2, static_cast<long long>(dataType));
-        return mark.runToCompletion();
-    });
-    if (!ok)
+    if (!execSqliteInTransaction([&](sqlite3* database) { return takeWaiting(database, userId, dataType, taken); }))
         return {};
-    for (auto& row : taken)
-        row.sync = 1;
     return taken;
 }
 

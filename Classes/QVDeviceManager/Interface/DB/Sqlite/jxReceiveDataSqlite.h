@@ -33,6 +33,11 @@ public:
     bool jxCreateTable();
     // Inserts or updates by dataid, all in one exclusive transaction.
     bool jxInsertDataWithModelAry(const std::vector<jxReceiveDataSqliteModel>& rows);
+    // Inserts or updates the rows (taken already when their sync says so) and takes the other
+    // waiting rows of the user and type, in one exclusive transaction; those other rows, or
+    // nullopt when nothing was written.
+    std::optional<std::vector<jxReceiveDataSqliteModel>> jxInsertAndTakeWaitingData(const std::vector<jxReceiveDataSqliteModel>& rows,
+        const std::string& userId, unsigned long dataType);
     // "SELECT * FROM jx_receiveData WHERE <condition>" with ? placeholders bound to values;
     // nullopt when the statement cannot run.
     std::optional<std::vector<jxReceiveDataSqliteModel>> selectDataWithWhere(const std::string& condition, const std::vector<Value>& bindings);
@@ -53,6 +58,11 @@ public:
 
 private:
     bool execute(const std::string& sql);
+    // One row per dataid, so a write is one upsert; files from before keep their latest row.
+    bool uniqueDataIds();
+    bool upsert(sqlite3* database, const std::vector<jxReceiveDataSqliteModel>& rows);
+    // Within a transaction: the waiting rows of the user and type, marked as taken.
+    bool takeWaiting(sqlite3* database, const std::string& userId, unsigned long dataType, std::vector<jxReceiveDataSqliteModel>& taken);
 
     dispatch_queue_t m_queue;
     std::string m_path;
