@@ -157,8 +157,10 @@ TEST_F(MeasurementServerTest, EachTypeIsUploadedUnderItsListKeyWithItsRecordKeys
         for (auto* key : c.absent)
             EXPECT_FALSE(records[0].contains(key)) << key;
 
+        // The listeners hear of it after the row is gone, on the reply's queue.
+        auto heard = static_cast<std::size_t>(&c - cases) + 1;
+        ASSERT_TRUE(waitFor([&] { return listener->batches().size() == heard; }));
         auto batches = listener->batches();
-        ASSERT_FALSE(batches.empty());
         EXPECT_EQ(batches.back().dataType, dataType);
         ASSERT_EQ(batches.back().records.size(), 1u);
         EXPECT_EQ(batches.back().records[0]->dataId, c.record->dataId);
