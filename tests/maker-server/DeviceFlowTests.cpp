@@ -240,6 +240,95 @@ TEST_F(DeviceFlowTest, MeasurementUploadsAreStoredPerUser)
         EXPECT_EQ(send(c.name, c.body)["code"], 400) << c.name;
 }
 
+namespace {
+
+// Each upload with records as the framework sends them; record(i, sent) is the i-th record on
+// its sent-th sending (a resend carries fresh "created" and "updated" stamps).
+struct RepeatCase {
+    const char* name;
+    const char* listKey; // empty: the body is the one record
+    nlohmann::json (*record)(int i, int sent);
+};
+
+std::string hour(int i)
+{
+    return "2026-12-12 0" + std::to_string(i) + ":00:00";
+}
+
+const RepeatCase kRepeats[] = {
+    { "QVUploadBraceletStep", "list", [](int i, int sent) -> nlohmann::json {
+         return { { "id", "step-" + std::to_string(i) }, { "deviceId", "dev" }, { "measurementTime", 1765500000000 + i }, { "step", 100 + i }, { "requestTime", sent } };
+     } },
+    { "QVUploadBraceletSleep", "sleepOriginRecords", [](int i, int sent) -> nlohmann::json {
+         return { { "id", "sleep-" + std::to_string(i) }, { "deviceId", "dev" }, { "measurementDate", hour(i) }, { "levelSet", "0102" }, { "created", sent } };
+     } },
+    { "QVSyncHeartRate", "heartRateList", [](int i, int sent) -> nlohmann::json {
+         return { { "userId", "" }, { "deviceId", "dev" }, { "measurementDate", hour(i) }, { "heartRates", "484a" }, { "created", sent }, { "updated", sent } };
+     } },
+    { "QVUploadRunRecord", "list", [](int i, int sent) -> nlohmann::json {
+         return { { "id", "run-" + std::to_string(i) }, { "deviceId", "dev" }, { "startTime", hour(i) }, { "distance", 1.5 }, { "created", std::to_string(sent) } };
+     } },
+    { "QVSyncSportHeartRate", "sportHeartRateAnalysisList", [](int i, int sent) -> nlohmann::json {
+         return { { "deviceId", "dev" }, { "beginMeasurementDate", hour(i) }, { "heartRates", "5a5b" }, { "created", sent }, { "updated", sent } };
+     } },
+    { "QVSyncRunCalories", "caloriesList", [](int i, int sent) -> nlohmann::json {
+         return { { "id", "cal-" + std::to_string(i) }, { "deviceId", "dev" }, { "startTime", 1765500000 + i }, { "calories", "1.5,2.0" }, { "created", sent + 0.5 } };
+     } },
+    { "QVUploadAerobics", "list", [](int i, int sent) -> nlohmann::json {
+         return { { "sportId", "sport-" + std::to_string(i) }, { "deviceId", "dev" }, { "measurementTime", 1800 }, { "created", std::to_string(sent) } };
+     } },
+    { "QVUploadBtDeviceWeight", "recordList", [](int i, int sent) -> nlohmann::json {
+         return { { "id", "weight-" + std::to_string(i) }, { "deviceId", "dev" }, { "measurementTime", 1765500000000 + i }, { "weight", 60 + sent } };
+     } },
+    { "QVUploadBpData", "", [](int i, int sent) -> nlohmann::json {
+         return { { "deviceId", "dev" }, { "measurementDate", 1765500000000 + i }, { "systolicPressure", 118 + sent }, { "diastolicPressure", 76 } };
+     } },
+};
+
+} // namespace
+
+TEST_F(DeviceFlowTest, AMeasurementSentAgainIsAcknowledgedAndStoredOnce)
+{
+    auto upload = [&](const RepeatCase& c, const std::vector<nlohmann::json>& records) {
+        if (!*c.listKey) {
+            for (auto& record : records)
+                ASSERT_EQ(send(c.name, record)["code"], 200);
+            return;
+        }
+        ASSERT_EQ(send(c.name, { { c.listKey, records } })["code"], 200);
+    };
+    for (auto& c : kRepeats) {
+        SCOPED_TRACE(c.name);
+        upload(c, { c.record(0, 1), c.record(1, 1) });
+        // The reply to the first sending was lost: the client sends it again, with one more.
+        upload(c, { c.record(1, 2), c.record(1, 2), c.record(2, 2) });
+        auto stored = server.store().measurements(c.name, std::stol(userId));
+        ASSERT_EQ(stored.size(), 3u);
+        EXPECT_EQ(stored[0], c.record(0, 1));
+        EXPECT_EQ(stored[1], c.record(1, 1)) << "the first copy stays";
+        EXPECT_EQ(stored[2], c.record(2, 2));
+    }
+
+    // The key is the user's own: another account's record with the same id is stored for it.
+    nlohmann::json other;
+    auto otherToken = client.login("second-measurer", &other);
+    auto steps = nlohmann::json { { "list", { kRepeats[0].record(0, 1) } } };
+    EXPECT_EQ(client.send("QVUploadBraceletStep", steps, otherToken).json["code"], 200);
+    EXPECT_EQ(server.store().measurements("QVUploadBraceletStep", other["userId"].get<std::int64_t>()).size(), 1u);
+
+    // Records without an id or a time are named by the user, device and time; the same time
+    // on another device is another record.
+    auto otherDevice = kRepeats[2].record(0, 1);
+    otherDevice["deviceId"] = "dev-2";
+    upload(kRepeats[2], { otherDevice });
+    EXPECT_EQ(server.store().measurements("QVSyncHeartRate", std::stol(userId)).size(), 4u);
+
+    // A record that lacks its key cannot be told from another and is kept as it came.
+    nlohmann::json unnamed { { "deviceId", "dev" }, { "measurementDate", "" }, { "heartRates", "4849" } };
+    upload(kRepeats[2], { unnamed, unnamed });
+    EXPECT_EQ(server.store().measurements("QVSyncHeartRate", std::stol(userId)).size(), 6u);
+}
+
 TEST_F(DeviceFlowTest, FirmwareCheckOffersANewerImageToDownload)
 {
     auto deviceId = applyDeviceId("aa:00:00:00:00:51");

@@ -2,25 +2,12 @@
 
 #include "maker-server/DeviceApi.h"
 #include "maker-server/JsonFields.h"
+#include "maker-server/MeasurementKind.h"
 
 #include <algorithm>
-#include <array>
 #include <set>
-#include <utility>
 
 namespace {
-
-constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kRecordLists { {
-    { "QVUploadBraceletStep", "list" },
-    { "QVUploadBraceletSleep", "sleepOriginRecords" },
-    { "QVSyncHeartRate", "heartRateList" },
-    { "QVUploadRunRecord", "list" },
-    { "QVSyncSportHeartRate", "sportHeartRateAnalysisList" },
-    { "QVSyncRunCalories", "caloriesList" },
-    { "QVUploadAerobics", "list" },
-    { "QVUploadBtDeviceWeight", "recordList" },
-    { "QVUploadBpData", "" },
-} };
 
 std::int64_t updatedOf(const nlohmann::json& row)
 {
@@ -52,15 +39,6 @@ const nlohmann::json& rows(const nlohmann::json& body, const char* key)
 
 } // namespace
 
-std::optional<std::string_view> DataApi::recordListKey(std::string_view requestName)
-{
-    for (auto& [name, key] : kRecordLists) {
-        if (name == requestName)
-            return key;
-    }
-    return std::nullopt;
-}
-
 std::optional<Envelope> DataApi::handle(const ApiRequest& request)
 {
     auto& name = request.route.name;
@@ -68,8 +46,8 @@ std::optional<Envelope> DataApi::handle(const ApiRequest& request)
         return syncFromServer(request);
     if (name == "QVSyncDataToServer")
         return syncToServer(request);
-    if (auto listKey = recordListKey(name))
-        return uploadMeasurements(request, *listKey);
+    if (auto* kind = MeasurementKind::named(name))
+        return uploadMeasurements(request, *kind);
     return std::nullopt;
 }
 
@@ -187,13 +165,13 @@ Envelope DataApi::syncToServer(const ApiRequest& request)
     return Envelope::ok();
 }
 
-Envelope DataApi::uploadMeasurements(const ApiRequest& request, std::string_view listKey)
+Envelope DataApi::uploadMeasurements(const ApiRequest& request, const MeasurementKind& kind)
 {
     std::vector<nlohmann::json> records;
-    if (listKey.empty()) {
+    if (kind.listKey.empty()) {
         records.push_back(request.body);
     } else {
-        auto key = std::string(listKey);
+        auto key = std::string(kind.listKey);
         if (!request.body.contains(key) || !request.body[key].is_array())
             return Envelope::failure(EnvelopeCode::BadRequest, key + " must be a list of records");
         for (auto& record : request.body[key]) {
@@ -203,7 +181,8 @@ Envelope DataApi::uploadMeasurements(const ApiRequest& request, std::string_view
         }
     }
     auto userId = request.account->userId;
-    if (!m_store.addMeasurements(std::string(request.route.name), userId, records))
+    // A record sent again is acknowledged like the first time and stored once.
+    if (!m_store.addMeasurements(std::string(kind.requestName), userId, records))
         return Envelope::failure(500, "the records could not be stored");
     std::set<std::string> devices;
     for (auto& record : records) {

@@ -7,6 +7,7 @@
 #include "maker-server/DeviceApi.h"
 #include "maker-server/Envelope.h"
 #include "maker-server/JsonFields.h"
+#include "maker-server/MeasurementKind.h"
 #include "maker-server/PageIcons.h"
 #include "maker-server/RequestSignature.h"
 #include "maker-server/RouteTable.h"
@@ -534,7 +535,7 @@ void MakerServer::Impl::serveRecords(const httplib::Request& request, httplib::R
         return;
     }
     auto name = query.value("name").value_or("");
-    if (!DataApi::recordListKey(name)) {
+    if (!MeasurementKind::named(name)) {
         sendEnvelope(response, Envelope::failure(EnvelopeCode::BadRequest, "name must be a measurement upload"));
         return;
     }

@@ -1,13 +1,19 @@
 #include "maker-server/MakerStore.h"
 
+#include "maker-server/MeasurementKind.h"
+
 #include <openssl/rand.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <set>
+#include <tuple>
 
 namespace {
 
+// The tables as the first version made them; later versions change them by migrate() steps,
+// so a state directory kept from an older server opens with its data.
 const char* const kSchema = R"SQL(
 CREATE TABLE IF NOT EXISTS tenants(id INTEGER PRIMARY KEY, app_key TEXT UNIQUE NOT NULL, app_secret TEXT NOT NULL, name TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS accounts(user_id INTEGER PRIMARY KEY, tenant TEXT NOT NULL, associated_id TEXT NOT NULL,
@@ -69,7 +75,7 @@ std::string dump(const nlohmann::json& value)
 bool MakerStore::open(const std::string& path)
 {
     std::lock_guard lock(m_mutex);
-    if (!m_database.open(path) || !m_database.execute(kSchema))
+    if (!m_database.open(path) || !m_database.execute(kSchema) || !migrate())
         return false;
     auto stamps = m_database.prepare(
         "SELECT MAX(m) FROM (SELECT MAX(updated) AS m FROM devices UNION ALL SELECT MAX(updated) FROM device_users"
@@ -78,6 +84,51 @@ bool MakerStore::open(const std::string& path)
     if (stamps.step())
         m_lastStamp = stamps.integer(0);
     return true;
+}
+
+bool MakerStore::migrate()
+{
+    std::int64_t version = 0;
+    {
+        auto statement = m_database.prepare("PRAGMA user_version");
+        if (!statement.step())
+            return false;
+        version = statement.integer(0);
+    }
+    if (version < 1 && !transaction([this] { return keyMeasurements() && m_database.execute("PRAGMA user_version = 1"); }))
+        return false;
+    return true;
+}
+
+bool MakerStore::keyMeasurements()
+{
+    if (!m_database.execute("ALTER TABLE measurements ADD COLUMN natural_key TEXT"))
+        return false;
+    struct Row {
+        std::int64_t seq;
+        std::string name;
+        std::int64_t userId;
+        std::string body;
+    };
+    std::vector<Row> rows;
+    auto read = m_database.prepare("SELECT seq, name, user_id, body FROM measurements ORDER BY seq");
+    while (read.step())
+        rows.push_back({ read.integer(0), read.text(1), read.integer(2), read.text(3) });
+    // Copies stored before records had keys go; the first of each stays.
+    std::set<std::tuple<std::string, std::int64_t, std::string>> seen;
+    auto setKey = m_database.prepare("UPDATE measurements SET natural_key = ? WHERE seq = ?");
+    auto remove = m_database.prepare("DELETE FROM measurements WHERE seq = ?");
+    for (auto& row : rows) {
+        auto* kind = MeasurementKind::named(row.name);
+        auto key = kind ? kind->naturalKey(parseBody(row.body)) : std::nullopt;
+        if (!key)
+            continue;
+        bool done = seen.emplace(row.name, row.userId, *key).second ? setKey.reset().bind(*key).bind(row.seq).run()
+                                                                      : remove.reset().bind(row.seq).run();
+        if (!done)
+            return false;
+    }
+    return m_database.execute("CREATE UNIQUE INDEX measurements_natural_key ON measurements(name, user_id, natural_key)");
 }
 
 std::int64_t MakerStore::nextStamp()
@@ -423,10 +474,15 @@ bool MakerStore::addMeasurements(const std::string& requestName, std::int64_t us
 {
     std::lock_guard lock(m_mutex);
     auto received = nextStamp();
+    auto* kind = MeasurementKind::named(requestName);
     return transaction([&] {
+        auto insert = m_database.prepare(
+            "INSERT INTO measurements(name, user_id, received, body, natural_key) VALUES(?, ?, ?, ?, ?)"
+            " ON CONFLICT(name, user_id, natural_key) DO NOTHING");
         for (auto& record : records) {
-            auto statement = m_database.prepare("INSERT INTO measurements(name, user_id, received, body) VALUES(?, ?, ?, ?)");
-            if (!statement.bind(requestName).bind(userId).bind(received).bind(dump(record)).run())
+            insert.reset().bind(requestName).bind(userId).bind(received).bind(dump(record));
+            auto key = kind ? kind->naturalKey(record) : std::nullopt;
+            if (!(key ? insert.bind(*key) : insert.bindNull()).run())
                 return false;
         }
         return true;

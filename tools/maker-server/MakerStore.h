@@ -87,6 +87,8 @@ public:
     std::optional<nlohmann::json> deviceStatus(const std::string& id) const;
     std::vector<nlohmann::json> deviceStatuses(const std::string& deviceId) const;
 
+    // In one transaction. A record whose natural key (see MeasurementKind) the user already
+    // stored for that upload is not stored again; that is no failure.
     bool addMeasurements(const std::string& requestName, std::int64_t userId, const std::vector<nlohmann::json>& records);
     // userId 0: every user's records.
     std::vector<nlohmann::json> measurements(const std::string& requestName, std::int64_t userId = 0) const;
@@ -104,6 +106,9 @@ public:
     void setConfig(const std::string& key, const nlohmann::json& value);
 
 private:
+    // Brings a file made by an older server up to this version's tables.
+    bool migrate();
+    bool keyMeasurements();
     std::optional<nlohmann::json> rowWhere(const char* sql, const std::string& value) const;
     std::vector<nlohmann::json> rowsWhere(const char* sql, const std::string& value) const;
     nlohmann::json putRow(const char* table, nlohmann::json row, const std::string& deviceId);

@@ -54,6 +54,17 @@ bool SqliteDatabase::Statement::run()
     return result == SQLITE_DONE;
 }
 
+SqliteDatabase::Statement& SqliteDatabase::Statement::reset()
+{
+    if (m_statement) {
+        sqlite3_reset(m_statement);
+        sqlite3_clear_bindings(m_statement);
+    }
+    m_nextIndex = 1;
+    m_failed = false;
+    return *this;
+}
+
 std::string SqliteDatabase::Statement::text(int column) const
 {
     auto* bytes = sqlite3_column_text(m_statement, column);

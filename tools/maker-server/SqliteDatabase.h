@@ -29,6 +29,8 @@ public:
         bool step();
         // Runs to completion; false on an error.
         bool run();
+        // Ready to run again with new values, without preparing it again.
+        Statement& reset();
 
         std::string text(int column) const;
         std::int64_t integer(int column) const;
