@@ -2,9 +2,11 @@
 
 #include "foundation/Unicode.h"
 
+#include <algorithm>
 #include <climits>
 #include <plist/plist.h>
 #include <span>
+#include <vector>
 
 namespace {
 
@@ -208,6 +210,11 @@ bool hasOnlyWholeStrings(std::span<const std::uint8_t> bytes)
     if (offsetSize < 1 || offsetSize > 8 || tableOffset < kHeaderSize || tableOffset > objectsEnd
         || objectCount > (objectsEnd - tableOffset) / offsetSize)
         return false;
+
+    struct Text {
+        std::uint64_t start, end, unitSize;
+    };
+    std::vector<Text> texts;
     for (std::uint64_t i = 0; i < objectCount; ++i) {
         const std::uint64_t at = bigEndian(bytes.data() + tableOffset + i * offsetSize, offsetSize);
         if (at < kHeaderSize || at >= tableOffset)
@@ -231,11 +238,20 @@ bool hasOnlyWholeStrings(std::span<const std::uint8_t> bytes)
         const std::uint64_t unitSize = kind == 0x5 ? 1 : 2;
         if (count > (tableOffset - start) / unitSize)
             return false;
-        for (std::uint64_t unit = 0; unit < count; ++unit) {
-            const std::uint8_t* code = bytes.data() + start + unit * unitSize;
-            if (code[0] == 0 && (unitSize == 1 || code[1] == 0))
+        texts.push_back({ start, start + count * unitSize, unitSize });
+    }
+
+    // Strings may overlap (many offsets can point into one long string): taken in order of their
+    // start, each byte is looked at once per lane (ASCII, UTF-16 at even and at odd offsets).
+    std::sort(texts.begin(), texts.end(), [](const Text& a, const Text& b) { return a.start < b.start; });
+    std::uint64_t checkedUpTo[3] = {};
+    for (const Text& text : texts) {
+        std::uint64_t& lane = checkedUpTo[text.unitSize == 1 ? 0 : 1 + text.start % 2];
+        for (std::uint64_t unit = std::max(text.start, lane); unit < text.end; unit += text.unitSize) {
+            if (bytes[unit] == 0 && (text.unitSize == 1 || bytes[unit + 1] == 0))
                 return false;
         }
+        lane = std::max(lane, text.end);
     }
     return true;
 }
