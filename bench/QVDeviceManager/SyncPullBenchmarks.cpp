@@ -1,7 +1,8 @@
 // Storing a pulled sync reply of 1,000 devices, each with one device user, two settings and one
 // status, into a fresh user store, beside the floor: the same rows inserted with plain SQLite
-// (prepared statements, bound values, one transaction) into a fresh file. "floor_ms" is the
-// floor's time per reply and "ratio" the store's time over it.
+// (prepared statements, bound values, one transaction) into a fresh file. Every reply of every
+// repetition goes into new files. "floor_ms" is the floor's median time per reply and "ratio"
+// the store's median over it.
 #include "QVDeviceManager/Interface/DB/CoreData/QVLocalDataHelper.h"
 #include "QVDeviceManager/Interface/DB/CoreData/QVPulledRows.h"
 #include "foundation/NSFileManager.h"
@@ -10,7 +11,9 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -87,6 +90,20 @@ void insertWithSqlite(const std::string& path, const Value& reply)
     sqlite3_close(database);
 }
 
+// The median of one repetition's per-reply times.
+double median(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    std::size_t middle = times.size() / 2;
+    return times.size() % 2 ? times[middle] : (times[middle - 1] + times[middle]) / 2;
+}
+
+void removeStoreFiles(const std::string& path)
+{
+    for (const char* suffix : { "", "-wal", "-shm", "-journal" })
+        std::remove((path + suffix).c_str());
+}
+
 void BM_SyncPullIntoStore(benchmark::State& state)
 {
     static const std::string home = [] {
@@ -95,34 +112,41 @@ void BM_SyncPullIntoStore(benchmark::State& state)
         setenv("QV_HOME", made.c_str(), 1);
         return made;
     }();
+    // Every reply of every repetition goes into a store that does not exist yet.
+    static int s_round = 0;
     const Value reply = syncReply(static_cast<int>(state.range(0)));
     CoreDataManager& store = CoreDataManager::sharedManager();
     QVLocalDataHelper& helper = QVLocalDataHelper::shareInstance();
-    double measured = 0, floor = 0;
-    int round = 0;
+    std::vector<double> measured, floor;
     for (auto _ : state) {
-        ++round;
-        store.setDataBase("bench-" + std::to_string(round));
+        std::string name = "bench-" + std::to_string(++s_round);
+        store.setDataBase(name);
+        auto storePath = store.getDataBasePath().value_or("");
+        if (NSFileManager::defaultManager().fileExistsAtPath(storePath))
+            state.SkipWithError("the store was not fresh");
         auto start = Clock::now();
         QVPulledRows::store(helper, reply);
-        double elapsed = secondsSince(start);
-        state.SetIterationTime(elapsed);
-        measured += elapsed;
+        measured.push_back(secondsSince(start));
+        state.SetIterationTime(measured.back());
         state.PauseTiming();
         if (helper.getNosyncDevice().size() != 0 || !helper.deviceWithId("20000000"))
             state.SkipWithError("the pulled rows were not stored as synced");
         store.cleanUp();
+        removeStoreFiles(storePath);
+        std::string plainPath = home + "/plain-" + name + ".sqlite";
         start = Clock::now();
-        insertWithSqlite(home + "/plain-" + std::to_string(round) + ".sqlite", reply);
-        floor += secondsSince(start);
+        insertWithSqlite(plainPath, reply);
+        floor.push_back(secondsSince(start));
+        removeStoreFiles(plainPath);
         state.ResumeTiming();
     }
     auto rows = static_cast<double>(state.range(0) * 5);
     state.SetItemsProcessed(static_cast<std::int64_t>(rows * static_cast<double>(state.iterations())));
-    state.counters["floor_ms"] = benchmark::Counter(floor * 1e3 / static_cast<double>(state.iterations()));
-    state.counters["ratio"] = benchmark::Counter(floor > 0 ? measured / floor : 0);
+    double floorMedian = median(floor);
+    state.counters["floor_ms"] = benchmark::Counter(floorMedian * 1e3);
+    state.counters["ratio"] = benchmark::Counter(floorMedian > 0 ? median(measured) / floorMedian : 0);
 }
 
 }
 
-BENCHMARK(BM_SyncPullIntoStore)->Arg(1'000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SyncPullIntoStore)->Arg(1'000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -5,6 +5,8 @@ NSEntityDescription::NSEntityDescription(std::string name, std::string managedOb
     , m_managedObjectClassName(std::move(managedObjectClassName))
     , m_attributes(std::move(attributes))
 {
+    for (std::size_t i = 0; i < m_attributes.size(); ++i)
+        m_indexByName.emplace(m_attributes[i].name, i);
 }
 
 const NSAttributeDescription* NSEntityDescription::attributeNamed(const std::string& name) const
@@ -15,9 +17,8 @@ const NSAttributeDescription* NSEntityDescription::attributeNamed(const std::str
 
 std::optional<std::size_t> NSEntityDescription::indexOfAttribute(const std::string& name) const
 {
-    for (std::size_t i = 0; i < m_attributes.size(); ++i) {
-        if (m_attributes[i].name == name)
-            return i;
-    }
-    return std::nullopt;
+    auto found = m_indexByName.find(name);
+    if (found == m_indexByName.end())
+        return std::nullopt;
+    return found->second;
 }

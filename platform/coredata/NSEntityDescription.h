@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 enum class NSAttributeType { String, Integer16, Integer32, Integer64, Double, Float, Boolean };
@@ -28,4 +29,6 @@ private:
     std::string m_name;
     std::string m_managedObjectClassName;
     std::vector<NSAttributeDescription> m_attributes;
+    // Every row's every key is looked up here.
+    std::unordered_map<std::string, std::size_t> m_indexByName;
 };

@@ -1,6 +1,8 @@
 #include "coredata/NSManagedObjectContext.h"
 
 #include "coredata/CoreDataClasses.h"
+#include "dispatch/DispatchQueue.h"
+#include "dispatch/RunLoop.h"
 #include "runtime/ClassRegistry.h"
 
 #include <algorithm>
@@ -15,17 +17,28 @@ void NSManagedObjectContext::setPersistentStoreCoordinator(std::shared_ptr<NSPer
     if (m_coordinator == coordinator)
         return;
     m_coordinator = std::move(coordinator);
+    m_classes.clear();
     m_registered.clear();
     m_inserted.clear();
     m_updated.clear();
     m_deleted.clear();
 }
 
+void NSManagedObjectContext::assertOwnThread() const
+{
+    if (m_concurrencyType == NSManagedObjectContextConcurrencyType::MainQueue && !RunLoop::isMainThread())
+        dispatch_assert_queue(dispatch_get_main_queue());
+}
+
 std::shared_ptr<NSManagedObject> NSManagedObjectContext::makeObject(const NSEntityDescription& entity)
 {
-    registerCoreDataClasses();
+    auto known = m_classes.find(&entity);
+    if (known == m_classes.end()) {
+        registerCoreDataClasses();
+        known = m_classes.emplace(&entity, NSClassFromString(entity.managedObjectClassName())).first;
+    }
     std::shared_ptr<NSManagedObject> object;
-    if (const auto* info = NSClassFromString(entity.managedObjectClassName()))
+    if (const auto* info = known->second)
         object = std::dynamic_pointer_cast<NSManagedObject>(info->make());
     if (!object)
         object = std::make_shared<NSManagedObject>();
@@ -38,6 +51,7 @@ std::shared_ptr<NSManagedObject> NSManagedObjectContext::makeObject(const NSEnti
 
 std::shared_ptr<NSManagedObject> NSManagedObjectContext::insertNewObjectForEntityForName(const std::string& entityName)
 {
+    assertOwnThread();
     if (!m_coordinator)
         return nullptr;
     const auto* entity = m_coordinator->managedObjectModel()->entityNamed(entityName);
@@ -51,6 +65,7 @@ std::shared_ptr<NSManagedObject> NSManagedObjectContext::insertNewObjectForEntit
 
 void NSManagedObjectContext::deleteObject(const std::shared_ptr<NSManagedObject>& object)
 {
+    assertOwnThread();
     if (!object || object->m_context.lock().get() != this || object->isDeleted())
         return;
     if (object->isInserted()) {
@@ -67,6 +82,7 @@ void NSManagedObjectContext::deleteObject(const std::shared_ptr<NSManagedObject>
 
 void NSManagedObjectContext::objectDidChange(NSManagedObject& object)
 {
+    assertOwnThread();
     if (object.m_state != NSManagedObject::State::Clean)
         return;
     object.m_state = NSManagedObject::State::Updated;
@@ -101,6 +117,7 @@ bool NSManagedObjectContext::matches(const NSManagedObject& object, const NSFetc
 
 std::vector<std::shared_ptr<NSManagedObject>> NSManagedObjectContext::executeFetchRequest(const NSFetchRequest& request, std::shared_ptr<NSError>* error)
 {
+    assertOwnThread();
     std::vector<std::shared_ptr<NSManagedObject>> results;
     const NSEntityDescription* entity = m_coordinator ? m_coordinator->managedObjectModel()->entityNamed(request.entityName) : nullptr;
     if (!entity) {
@@ -154,6 +171,7 @@ std::vector<std::shared_ptr<NSManagedObject>> NSManagedObjectContext::executeFet
 
 bool NSManagedObjectContext::save(std::shared_ptr<NSError>* error)
 {
+    assertOwnThread();
     if (!hasChanges())
         return true;
     if (!m_coordinator) {

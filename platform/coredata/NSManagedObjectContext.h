@@ -4,6 +4,7 @@
 #include "coredata/NSManagedObject.h"
 #include "coredata/NSPersistentStoreCoordinator.h"
 #include "foundation/NSError.h"
+#include "runtime/ClassRegistry.h"
 #include "runtime/NSObject.h"
 
 #include <map>
@@ -15,7 +16,10 @@
 enum class NSManagedObjectContextConcurrencyType { MainQueue, PrivateQueue };
 
 // A scratch pad of rows over a coordinator: fetched rows are unique per store row, changes stay
-// in memory until save(), and fetches see the unsaved changes.
+// in memory until save(), and fetches see the unsaved changes. A main-queue context is touched
+// on the main thread only: fetching, inserting, changing, deleting or saving from another
+// thread ends the process (dispatch_assert_queue); work from other threads is posted to the
+// main queue.
 class NSManagedObjectContext : public NSObject {
 public:
     static std::shared_ptr<NSManagedObjectContext> make(NSManagedObjectContextConcurrencyType type);
@@ -38,6 +42,7 @@ public:
 
 private:
     friend class NSManagedObject;
+    void assertOwnThread() const;
     void objectDidChange(NSManagedObject& object);
     std::shared_ptr<NSManagedObject> makeObject(const NSEntityDescription& entity);
     std::shared_ptr<NSManagedObject> registeredObject(const NSEntityDescription& entity, const NSPersistentStoreCoordinator::Row& row);
@@ -50,6 +55,8 @@ private:
 
     NSManagedObjectContextConcurrencyType m_concurrencyType;
     std::shared_ptr<NSPersistentStoreCoordinator> m_coordinator;
+    // The class each entity's rows are made as, looked up once.
+    std::unordered_map<const NSEntityDescription*, const ClassInfo*> m_classes;
     // Rows already handed out, so one store row is always one object; unchanged rows are not
     // kept alive by the context.
     std::unordered_map<RowKey, std::weak_ptr<NSManagedObject>, RowKeyHash> m_registered;

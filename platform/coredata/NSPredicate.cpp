@@ -435,12 +435,14 @@ std::optional<std::string> sqlFor(const Node& node, const NSEntityDescription& e
         return std::nullopt;
     std::string column = quoted(node.key);
     if (node.op == Op::In) {
-        std::string list;
-        for (const auto& element : node.value) {
-            list += list.empty() ? "?" : ",?";
-            bindings.push_back(coerce(element, attribute));
-        }
-        return list.empty() ? std::string("0") : column + " IN (" + list + ")";
+        // The whole list goes as one JSON text, however long it is.
+        Value list = Value::array();
+        for (const auto& element : node.value)
+            list.push_back(coerce(element, attribute));
+        if (list.empty())
+            return std::string("0");
+        bindings.push_back(std::move(list));
+        return column + " IN (SELECT value FROM json_each(?))";
     }
     Value right = coerce(node.value, attribute);
     if (right.is_null()) {

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <thread>
 #include <vector>
@@ -341,4 +343,14 @@ void* dispatch_get_specific(const void* key)
 {
     auto* queue = DispatchQueue::current();
     return queue ? queue->specific(key) : nullptr;
+}
+
+void dispatch_assert_queue(const dispatch_queue_t& queue)
+{
+    bool onQueue = queue->kind() == DispatchQueue::Kind::Main ? RunLoop::isMainThread() : queue->isCurrent();
+    if (onQueue)
+        return;
+    std::fprintf(stderr, "dispatch_assert_queue: not on queue %s\n", queue->label().c_str());
+    std::fflush(stderr);
+    std::abort();
 }

@@ -40,8 +40,11 @@ public:
     bool isCurrent() const { return current() == this; }
 
     void async(std::function<void()> block);
-    // Runs the block inline when called from this queue itself (where the platform would
-    // deadlock), otherwise waits for it.
+    // Runs the block and returns when it has run. The caller's thread runs it, with this queue
+    // as the current one, when called from this queue itself (where the platform would
+    // deadlock), from the main thread onto the main queue, and onto a concurrent queue, whose
+    // blocks need no thread of their own; otherwise the queue's own thread runs it while the
+    // caller waits.
     void sync(const std::function<void()>& block);
     void after(double delaySeconds, std::function<void()> block);
 
@@ -78,6 +81,10 @@ void dispatch_queue_set_specific(const dispatch_queue_t& queue, const void* key,
 void* dispatch_queue_get_specific(const dispatch_queue_t& queue, const void* key);
 // The value for key on the queue running the caller.
 void* dispatch_get_specific(const void* key);
+// Ends the process with a message naming the queue unless the caller runs on it (for the main
+// queue: on the main thread). Checked in every build: a caller on the wrong thread would race
+// on state the queue alone may touch, and a stop with a message beats corrupted data.
+void dispatch_assert_queue(const dispatch_queue_t& queue);
 
 using dispatch_once_t = std::once_flag;
 inline void dispatch_once(dispatch_once_t& once, const std::function<void()>& block) { std::call_once(once, block); }

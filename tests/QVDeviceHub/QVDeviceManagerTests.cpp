@@ -3,6 +3,8 @@
 #include "QVDeviceManager/Interface/DB/CoreData/QVLocalDataHelper.h"
 #include "foundation/NSNotificationCenter.h"
 
+#include <chrono>
+#include <future>
 #include <thread>
 
 namespace {
@@ -36,6 +38,36 @@ TEST_F(HubLifecycle, LoginFromANetworkThreadSwitchesTheStoreOnTheMainThread)
 
     hub->loginWithUserId("123");
     EXPECT_TRUE(hub->localDataHelper().deviceWithId("first-user-device")) << "the switch saved the first user's row";
+}
+
+TEST_F(HubLifecycle, AWorkerSwitchingUsersNeverWaitsForTheMainThread)
+{
+    struct Case {
+        const char* name;
+        std::function<void(QVDeviceManager&)> call;
+        std::string storeAfter;
+    };
+    const Case cases[] = {
+        { "login", [](QVDeviceManager& manager) { manager.loginWithUserId("123"); }, "123" },
+        { "logout", [](QVDeviceManager& manager) { manager.logout(); }, "" },
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::promise<void> returned;
+        auto future = returned.get_future();
+        std::thread worker([&] {
+            test.call(*hub);
+            returned.set_value();
+        });
+        // The main thread waits for the worker, as one that joins its thread does.
+        bool inTime = future.wait_for(std::chrono::seconds(3)) == std::future_status::ready;
+        EXPECT_TRUE(inTime) << "the worker waited for the main thread";
+        // Lets a worker that waits go on, so the test ends either way.
+        RunLoop::main().runUntil([&] { return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 10);
+        worker.join();
+        EXPECT_TRUE(RunLoop::main().runUntil([&] { return CoreDataManager::sharedManager().dataBase() == test.storeAfter; }, 5))
+            << "the store is switched on the main thread";
+    }
 }
 
 TEST_F(HubLifecycle, LogoutClosesTheStoreAndForgetsMonitoredDevices)

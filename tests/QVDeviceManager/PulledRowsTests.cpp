@@ -20,12 +20,14 @@ protected:
 // setting by its device and class.
 TEST_F(PulledRowsTest, OnePullStoresEveryKindAsTheSingleRowOperationsWould)
 {
-    m_helper.DeviceWithDictionary({ { "id", "D1" }, { "mac", "OLD" }, { "name", "kept" }, { "syncFlag", 0 } });
+    m_helper.DeviceWithDictionary({ { "id", "D1" }, { "mac", "OLD" }, { "name", "kept" }, { "syncFlag", 1 } });
+    m_helper.DeviceWithDictionary({ { "id", "D2" }, { "mac", "MINE" }, { "syncFlag", 0 } });
     m_helper.DeviceSettingWithDictionary({ { "id", "S-old" }, { "deviceId", "D1" }, { "settingClass", "A" }, { "content", "1" }, { "isDelete", 0 } });
     m_store.saveContext();
 
     QVPulledRows::store(m_helper, {
-        { "devices", { { "id", "D1" }, { "mac", "aa:bb" }, { "broadcastId", "" }, { "deleted", 0 } } },
+        { "devices", Value::array({ { { "id", "D1" }, { "mac", "aa:bb" }, { "broadcastId", "" }, { "deleted", 0 } },
+                         { { "id", "D2" }, { "mac", "cc:dd" }, { "deleted", 1 } } }) },
         { "deviceUsers", Value::array({ { { "id", "U1" }, { "deviceId", "D1" }, { "userId", 123 }, { "deleted", 0 } }, { { "mac", "no id" } } }) },
         { "deviceSettings", Value::array({
             { { "id", "S-new-A" }, { "deviceId", "D1" }, { "settingClass", "A" }, { "content", "2" }, { "deleted", 0 } },
@@ -44,6 +46,11 @@ TEST_F(PulledRowsTest, OnePullStoresEveryKindAsTheSingleRowOperationsWould)
     EXPECT_EQ(device->name(), "kept") << "a key the server left out keeps its stored value";
     EXPECT_EQ(device->syncFlag(), 1);
     EXPECT_TRUE(m_helper.deviceUserWithId("U1"));
+    auto changedHere = m_helper.deviceWithId("D2");
+    ASSERT_TRUE(changedHere);
+    EXPECT_EQ(changedHere->mac(), "MINE") << "a row not yet pushed stays as the phone has it";
+    EXPECT_EQ(changedHere->isDelete(), 0);
+    EXPECT_EQ(changedHere->syncFlag(), 0);
 
     auto a = m_helper.deviceSettingWithDeviceId("D1", "A");
     ASSERT_EQ(a.size(), 1u);

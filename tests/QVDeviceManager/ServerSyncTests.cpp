@@ -1,5 +1,7 @@
 #include "DeviceFlowFixture.h"
 
+#include "maker-server/DeviceApi.h"
+
 namespace {
 
 Fault faultOf(Fault::Kind kind, int code = 0, std::string msg = {}, double delaySeconds = 0)
@@ -265,6 +267,87 @@ TEST_F(ServerSync, ARowEditedWhileThePushIsUnderWayGoesWithTheNextPush)
     ASSERT_EQ(body["deviceSettings"].size(), 1u);
     EXPECT_EQ(body["deviceSettings"][0]["content"], "{\"unit\":2}");
     EXPECT_EQ(store().deviceSettingWithId("S-" + deviceId)->syncFlag(), 1);
+}
+
+TEST_F(ServerSync, APullLeavesRowsNotYetPushedAsTheyAreAndThePushSendsThem)
+{
+    auto deviceId = boundOnServer(userId, "C4:00:00:00:00:07");
+    // The server has older versions of the same rows; the phone changed them and has not pushed.
+    server.store().putDeviceStatus({ { "id", "T-" + deviceId }, { "deviceId", deviceId }, { "battery", 90 } });
+    server.store().putDeviceSetting({ { "id", "S-server" }, { "deviceId", deviceId }, { "settingClass", "JXK7SettingUnitData" },
+        { "content", "{\"unit\":0}" }, { "settingTime", 1 } });
+    store().DeviceWithDictionary({ { "id", deviceId }, { "mac", "C4:00:00:00:00:07" }, { "name", "mine" }, { "isActive", 1 }, { "isDelete", 0 },
+        { "syncFlag", 0 } });
+    store().DeviceStatusWithDictionary({ { "id", "T-" + deviceId }, { "deviceId", deviceId }, { "battery", 50 }, { "isDelete", 0 }, { "syncFlag", 0 } });
+    store().DeviceSettingWithDictionary({ { "id", "S-local" }, { "deviceId", deviceId }, { "settingClass", "JXK7SettingUnitData" },
+        { "content", "{\"unit\":1}" }, { "isDelete", 0 }, { "syncFlag", 0 } });
+    hub->saveDataBase();
+
+    ASSERT_EQ(pull().code, 200);
+    auto device = store().deviceWithId(deviceId);
+    ASSERT_TRUE(device);
+    EXPECT_EQ(device->name(), "mine");
+    EXPECT_EQ(device->isActive(), 1);
+    EXPECT_EQ(device->syncFlag(), 0);
+    auto status = store().deviceStatusWithId("T-" + deviceId);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->battery(), 50);
+    EXPECT_EQ(status->syncFlag(), 0);
+    auto settings = store().deviceSettingWithDeviceId(deviceId, "JXK7SettingUnitData");
+    ASSERT_EQ(settings.size(), 1u);
+    EXPECT_EQ(settings[0]->id(), "S-local");
+    EXPECT_EQ(settings[0]->content(), "{\"unit\":1}");
+    EXPECT_EQ(settings[0]->syncFlag(), 0);
+    EXPECT_TRUE(store().deviceUserWithUserId(userId)) << "rows the phone did not change come as usual";
+
+    auto answers = push(&QVDeviceManager::syncToServerCompletion);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].code, 200);
+    auto body = sent("QVSyncDataToServer").back();
+    ASSERT_EQ(body["devices"].size(), 1u);
+    EXPECT_EQ(body["devices"][0]["name"], "mine");
+    ASSERT_EQ(body["deviceStatus"].size(), 1u);
+    EXPECT_EQ(body["deviceStatus"][0]["battery"], 50);
+    ASSERT_EQ(body["deviceSettings"].size(), 1u);
+    EXPECT_EQ(body["deviceSettings"][0]["content"], "{\"unit\":1}");
+    EXPECT_TRUE(store().getNosyncDevice().empty());
+    EXPECT_TRUE(store().getNosyncDeviceStatus().empty());
+    EXPECT_TRUE(store().getNosyncDeviceSetting().empty());
+}
+
+TEST_F(ServerSync, APullSentBeforeAnAnswerAboutTheDevicesIsSentAgain)
+{
+    auto first = boundOnServer(userId, "C4:00:00:00:00:08");
+    auto second = boundOnServer(userId, "C4:00:00:00:00:09");
+    server.store().putExt(first, userId, true, 0);
+    ASSERT_EQ(pull().code, 200);
+    ASSERT_EQ(store().deviceWithId(first)->isActive(), 1);
+
+    // The server reads the devices for the next pull now and answers it late.
+    Value devices = Value::array();
+    for (const auto& id : { first, second })
+        devices.push_back(DeviceApi::deviceForUser(server.store(), server.store().device(id).value(), userId));
+    Fault late;
+    late.kind = Fault::Kind::Reply;
+    late.delaySeconds = 0.5;
+    late.times = 1;
+    late.reply = { { "code", 200 }, { "msg", "success" }, { "data", { { "devices", devices }, { "maxTs", stamp(userId) } } } };
+    server.faults().set("QVSyncDataFromServer", late);
+    auto pullsBefore = recorded("QVSyncDataFromServer").size();
+    std::optional<CodeMessage> pulled;
+    hub->syncFromServerCompletion([&](int code, const std::string& msg) { pulled = CodeMessage { code, msg }; });
+
+    // Meanwhile the user makes the other device the active one, and the server confirms it.
+    std::optional<int> chosen;
+    hub->setActiveDevice(second, [&](int code, const std::string&) { chosen = code; });
+    ASSERT_TRUE(settle([&] { return chosen.has_value(); }));
+    ASSERT_EQ(*chosen, 200);
+    ASSERT_FALSE(pulled.has_value()) << "the late pull had not landed yet";
+    ASSERT_TRUE(settle([&] { return pulled.has_value(); }));
+    EXPECT_EQ(pulled->code, 200);
+    EXPECT_EQ(recorded("QVSyncDataFromServer").size(), pullsBefore + 2) << "the late pull is sent again";
+    EXPECT_EQ(store().deviceWithId(first)->isActive(), 0);
+    EXPECT_EQ(store().deviceWithId(second)->isActive(), 1);
 }
 
 TEST_F(ServerSync, TheLastUploadTimeAppliesTheServersActiveFlags)

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <thread>
 
 namespace {
 
@@ -191,4 +193,71 @@ TEST_F(CoreDataTest, StoresThatCannotOpenGiveAnError)
     EXPECT_FALSE(open(kModelV1, true, &error));
     ASSERT_TRUE(error);
     EXPECT_FALSE(error->localizedDescription().empty());
+}
+
+TEST_F(CoreDataTest, AMainQueueContextTouchedFromAnotherThreadEndsTheProcess)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto context = open(kModelV1);
+    ASSERT_TRUE(context);
+    auto saved = insert(*context, "a", 1);
+    ASSERT_TRUE(context->save());
+    auto all = NSFetchRequest::fetchRequestWithEntityName("Device");
+    struct Case {
+        const char* name;
+        std::function<void()> touch;
+    };
+    const Case cases[] = {
+        { "fetch", [&] { context->executeFetchRequest(all); } },
+        { "insert", [&] { context->insertNewObjectForEntityForName("Device"); } },
+        { "change", [&] { saved->setValueForKey("created", 2); } },
+        { "delete", [&] { context->deleteObject(saved); } },
+        { "save", [&] { context->save(); } },
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        EXPECT_DEATH(std::thread(test.touch).join(), "not on queue com.apple.main-thread");
+    }
+    // On the main thread every one of them goes through.
+    for (const Case& test : cases)
+        test.touch();
+    EXPECT_TRUE(saved->isDeleted());
+    EXPECT_FALSE(context->hasChanges()) << "the last case saved the others";
+}
+
+TEST_F(CoreDataTest, InListsOfAnyLengthMatchAsTheAttributesType)
+{
+    auto context = open(kModelV1);
+    ASSERT_TRUE(context);
+    insert(*context, "a", 1);
+    insert(*context, "b", 2);
+    insert(*context, "c", 3);
+    ASSERT_TRUE(context->save());
+
+    // Longer than SQLite's limit of bound parameters in one statement.
+    Value manyIds = Value::array();
+    for (int i = 0; i < 40'000; ++i)
+        manyIds.push_back("x" + std::to_string(i));
+    manyIds.push_back("c");
+    manyIds.push_back("a");
+    struct Case {
+        const char* name;
+        const char* format;
+        Value list;
+        std::vector<std::string> ids;
+    };
+    const Case cases[] = {
+        { "texts", "%K in %@", { "id", manyIds }, { "a", "c" } },
+        { "numbers given as text", "%K in %@", { "created", Value::array({ "1", 3.0, true }) }, { "a", "c" } },
+        { "empty list", "%K in %@", { "id", Value::array() }, {} },
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        auto request = NSFetchRequest::fetchRequestWithEntityName("Device");
+        request.predicate = NSPredicate::predicateWithFormat(test.format, { test.list[0], test.list[1] });
+        ASSERT_TRUE(request.predicate);
+        std::shared_ptr<NSError> error;
+        EXPECT_EQ(ids(context->executeFetchRequest(request, &error)), test.ids);
+        EXPECT_FALSE(error);
+    }
 }

@@ -68,8 +68,8 @@ TEST(NSPredicate, TranslatesToSqlOnlyForKnownAttributes)
     auto predicate = NSPredicate::predicateWithFormat("%K=%@ and userId in %@", { "id", "d1", Value::array({ 1, 2 }) });
     auto sql = predicate->sqlCondition(s_device, bindings);
     ASSERT_TRUE(sql);
-    EXPECT_EQ(*sql, "(\"id\" = ? AND \"userId\" IN (?,?))");
-    EXPECT_EQ(bindings, std::vector<Value>({ "d1", 1, 2 }));
+    EXPECT_EQ(*sql, "(\"id\" = ? AND \"userId\" IN (SELECT value FROM json_each(?)))");
+    EXPECT_EQ(bindings, std::vector<Value>({ "d1", Value::array({ 1, 2 }) })) << "a list is one value, however long";
 
     bindings.clear();
     EXPECT_FALSE(NSPredicate::predicateWithFormat("userid = 1")->sqlCondition(s_device, bindings));

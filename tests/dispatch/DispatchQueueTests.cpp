@@ -135,3 +135,41 @@ TEST(DispatchQueue, QueueReleasedFromItsOwnBlockStillDrains)
     }
     EXPECT_TRUE(RunLoop::main().runUntil([&] { return done.load(); }, 5));
 }
+
+TEST(DispatchQueue, SyncRunsOnTheCallersThreadWhereTheQueueNeedsNoThreadOfItsOwn)
+{
+    auto serial = dispatch_queue_create("com.test.own-thread");
+    auto concurrent = dispatch_queue_create("com.test.concurrent", DISPATCH_QUEUE_CONCURRENT);
+    struct Case {
+        const char* name;
+        dispatch_queue_t queue;
+        bool onCaller;
+    };
+    const Case cases[] = {
+        { "main queue from the main thread", dispatch_get_main_queue(), true },
+        { "concurrent queue", concurrent, true },
+        { "global queue", dispatch_get_global_queue(), true },
+        { "serial queue", serial, false },
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::thread::id ranOn;
+        bool current = false;
+        dispatch_sync(test.queue, [&] {
+            ranOn = std::this_thread::get_id();
+            current = test.queue->isCurrent();
+        });
+        EXPECT_EQ(ranOn == std::this_thread::get_id(), test.onCaller);
+        EXPECT_TRUE(current) << "the block runs with its queue as the current one";
+    }
+}
+
+TEST(DispatchQueue, AssertQueueEndsTheProcessOffTheQueue)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto serial = dispatch_queue_create("com.test.asserted");
+    dispatch_assert_queue(dispatch_get_main_queue());
+    dispatch_sync(serial, [&] { dispatch_assert_queue(serial); });
+    EXPECT_DEATH(std::thread([] { dispatch_assert_queue(dispatch_get_main_queue()); }).join(), "not on queue com.apple.main-thread");
+    EXPECT_DEATH(dispatch_assert_queue(serial), "not on queue com.test.asserted");
+}

@@ -28,6 +28,7 @@ std::shared_ptr<QVDevice> QVDeviceManager::getActivityDevice()
 
 void QVDeviceManager::dealActiveDeviceData(const Value& list)
 {
+    ++m_devicesAnswered;
     auto userId = currentUserId();
     if (!userId || !list.is_array())
         return;

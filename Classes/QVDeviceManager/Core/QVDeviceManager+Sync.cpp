@@ -186,9 +186,10 @@ void QVDeviceManager::syncFromServerCompletion(CodeMessageBlock completion)
     auto request = QVSyncDataFromServerRequest::make();
     request->setTs(stamp.is_null() ? Value(0) : stamp);
     std::weak_ptr<QVDeviceManager> weakSelf = weakFrom(this);
+    unsigned long long answeredBefore = m_devicesAnswered;
     sendRequest(
         request,
-        [weakSelf, completion, userId](const auto&, const Value& reply) {
+        [weakSelf, completion, userId, answeredBefore](const auto&, const Value& reply) {
             QVReplyEnvelope envelope(reply);
             auto self = weakSelf.lock();
             if (!self)
@@ -203,6 +204,12 @@ void QVDeviceManager::syncFromServerCompletion(CodeMessageBlock completion)
             if (self->currentUserId().value_or("") != userId) {
                 if (completion)
                     completion(0, "");
+                return;
+            }
+            // The server answered about the devices after this pull was sent (a bind, an unbind,
+            // a choice of active device): the pull may hold the state from before, so it goes again.
+            if (self->m_devicesAnswered != answeredBefore) {
+                self->syncFromServerCompletion(completion);
                 return;
             }
             QVPulledRows::store(self->localDataHelper(), envelope.data);

@@ -18,15 +18,6 @@ constexpr const char* kApplicationWillTerminateNotification = "UIApplicationWill
 // What sendData answers for an object the framework cannot take.
 constexpr int kNotASetting = 10;
 
-// The store belongs to the main thread; callers on other threads wait for it there.
-void runOnMainSync(const std::function<void()>& block)
-{
-    if (RunLoop::isMainThread())
-        block();
-    else
-        dispatch_sync(dispatch_get_main_queue(), block);
-}
-
 } // namespace
 
 std::shared_ptr<QVDeviceManager> QVDeviceManager::shareInstance()
@@ -69,25 +60,34 @@ void QVDeviceManager::setCurrentUserId(std::optional<std::string> userId)
     m_currentUserId = std::move(userId);
 }
 
+// The store belongs to the main thread: a call from another thread is carried out there.
 void QVDeviceManager::loginWithUserId(const std::string& userId)
 {
-    runOnMainSync([&] {
-        CoreDataManager& store = m_localDataHelper->dataManager();
+    std::weak_ptr<QVDeviceManager> weakSelf = weakFrom(this);
+    runMainBlock([weakSelf, userId] {
+        auto self = weakSelf.lock();
+        if (!self)
+            return;
+        CoreDataManager& store = self->m_localDataHelper->dataManager();
         store.cleanUp();
-        setCurrentUserId(userId);
+        self->setCurrentUserId(userId);
         store.setDataBase(userId);
+        self->syncFromServerCompletion(nullptr);
+        jxReceiveDataManager::shareInstance()->tryUploadAllDataForUserId(userId);
     });
-    syncFromServerCompletion(nullptr);
-    jxReceiveDataManager::shareInstance()->tryUploadAllDataForUserId(userId);
 }
 
 void QVDeviceManager::logout()
 {
-    runOnMainSync([&] {
-        m_localDataHelper->dataManager().cleanUp();
-        setCurrentUserId(std::nullopt);
+    std::weak_ptr<QVDeviceManager> weakSelf = weakFrom(this);
+    runMainBlock([weakSelf] {
+        auto self = weakSelf.lock();
+        if (!self)
+            return;
+        self->m_localDataHelper->dataManager().cleanUp();
+        self->setCurrentUserId(std::nullopt);
+        self->m_jxDeviceManager->deleteAll();
     });
-    m_jxDeviceManager->deleteAll();
 }
 
 void QVDeviceManager::saveDataBase()

@@ -13,6 +13,7 @@
 #include "foundation/Value.h"
 #include "runtime/NSObject.h"
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -51,9 +52,10 @@ public:
     QVLocalDataHelper& localDataHelper() const { return *m_localDataHelper; }
 
     // Closes the previous user's store, opens this user's, then pulls from the server and
-    // retries queued uploads. Any thread.
+    // retries queued uploads. Any thread: the store's part runs on the main queue, at once when
+    // called there.
     void loginWithUserId(const std::string& userId);
-    // Closes the store and forgets the monitored devices. Any thread.
+    // Closes the store and forgets the monitored devices. Any thread, as loginWithUserId.
     void logout();
     void saveDataBase();
 
@@ -117,7 +119,9 @@ public:
     // Active wristband
 
     // Applies the server's active flags (entries of "deviceId", "isActive", "lastDataTime",
-    // "userId") to the logged-in user's stored devices and saves. Main thread.
+    // "userId") to the logged-in user's stored devices and saves. Main thread. Every answer of
+    // the server that comes here is newer than a pull still under way, which is then sent again
+    // rather than stored.
     void dealActiveDeviceData(const Value& list);
     // Makes a single bound wristband the active one, then has the framework monitor every
     // bound device except the inactive wristbands. Main thread.
@@ -250,6 +254,8 @@ private:
     dispatch_queue_t m_isolationQueue;
     std::shared_ptr<JXDeviceManagerProtocol> m_jxDeviceManager;
 
+    // Answers of the server about the user's devices applied to the store so far.
+    std::atomic<unsigned long long> m_devicesAnswered { 0 };
     mutable std::mutex m_mutex;
     std::optional<std::string> m_currentUserId;
     std::map<std::string, std::shared_ptr<QVDevice>> m_devices;

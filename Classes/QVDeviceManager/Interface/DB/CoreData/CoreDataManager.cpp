@@ -1,7 +1,6 @@
 #include "QVDeviceManager/Interface/DB/CoreData/CoreDataManager.h"
 
 #include "dispatch/DispatchQueue.h"
-#include "dispatch/RunLoop.h"
 #include "foundation/NSBundle.h"
 #include "foundation/NSFileManager.h"
 #include "foundation/NSPathUtilities.h"
@@ -53,7 +52,7 @@ std::shared_ptr<NSManagedObjectModel> CoreDataManager::managedObjectModel()
 
 std::shared_ptr<NSPersistentStoreCoordinator> CoreDataManager::persistentStoreCoordinator()
 {
-    std::lock_guard lock(m_mutex);
+    dispatch_assert_queue(dispatch_get_main_queue());
     if (m_coordinator)
         return m_coordinator;
     auto path = getDataBasePath();
@@ -67,20 +66,20 @@ std::shared_ptr<NSPersistentStoreCoordinator> CoreDataManager::persistentStoreCo
     std::shared_ptr<NSError> storeError;
     if (!coordinator->addPersistentStoreWithType(NSSQLiteStoreType, *path, options, &storeError)) {
         // Without a store every query reads as empty; the error stays for whoever asks.
-        m_lastError = NSError::errorWithDomain(kQVStoreErrorDomain, kQVStoreErrorCode, Value {
+        setLastError(NSError::errorWithDomain(kQVStoreErrorDomain, kQVStoreErrorCode, Value {
             { NSLocalizedDescriptionKey, "Failed to initialize the application's saved data" },
             { NSLocalizedFailureReasonErrorKey, "There was an error creating or loading the application's saved data." },
             { NSUnderlyingErrorKey, storeError ? storeError->description() : std::string() },
-        });
+        }));
         return nullptr;
     }
     m_coordinator = std::move(coordinator);
     return m_coordinator;
 }
 
-std::shared_ptr<NSManagedObjectContext> CoreDataManager::makeContext()
+std::shared_ptr<NSManagedObjectContext> CoreDataManager::managedObjectContext()
 {
-    std::lock_guard lock(m_mutex);
+    dispatch_assert_queue(dispatch_get_main_queue());
     if (m_context)
         return m_context;
     auto coordinator = persistentStoreCoordinator();
@@ -91,53 +90,39 @@ std::shared_ptr<NSManagedObjectContext> CoreDataManager::makeContext()
     return m_context;
 }
 
-std::shared_ptr<NSManagedObjectContext> CoreDataManager::managedObjectContext()
-{
-    if (RunLoop::isMainThread())
-        return makeContext();
-    std::shared_ptr<NSManagedObjectContext> context;
-    dispatch_sync(dispatch_get_main_queue(), [&] { context = makeContext(); });
-    return context;
-}
-
 void CoreDataManager::saveContext()
 {
-    auto save = [this] {
-        std::lock_guard lock(m_mutex);
-        if (m_batchDepth > 0 || !m_context || !m_context->hasChanges())
-            return;
-        std::shared_ptr<NSError> error;
-        if (!m_context->save(&error))
-            m_lastError = error;
-    };
-    if (RunLoop::isMainThread())
-        save();
-    else
-        dispatch_sync(dispatch_get_main_queue(), save);
+    dispatch_assert_queue(dispatch_get_main_queue());
+    if (m_batchDepth > 0 || !m_context || !m_context->hasChanges())
+        return;
+    std::shared_ptr<NSError> error;
+    if (!m_context->save(&error))
+        setLastError(std::move(error));
 }
 
 void CoreDataManager::performBatch(const std::function<void()>& block)
 {
-    {
-        std::lock_guard lock(m_mutex);
-        ++m_batchDepth;
-    }
+    dispatch_assert_queue(dispatch_get_main_queue());
+    ++m_batchDepth;
     block();
-    {
-        std::lock_guard lock(m_mutex);
-        --m_batchDepth;
-    }
+    --m_batchDepth;
     saveContext();
 }
 
 void CoreDataManager::cleanUp()
 {
     saveContext();
+    m_context.reset();
+    m_coordinator.reset();
     std::lock_guard lock(m_mutex);
     m_dataBase.clear();
     m_model.reset();
-    m_context.reset();
-    m_coordinator.reset();
+}
+
+void CoreDataManager::setLastError(std::shared_ptr<NSError> error)
+{
+    std::lock_guard lock(m_mutex);
+    m_lastError = std::move(error);
 }
 
 std::shared_ptr<NSError> CoreDataManager::lastError() const

@@ -16,7 +16,10 @@ inline constexpr const char* kQVStoreErrorDomain = "YOUR_ERROR_DOMAIN";
 inline constexpr long kQVStoreErrorCode = 9999;
 
 // The per-user store: one SQLite file per user id in Documents, opened on first use after
-// setDataBase() and dropped by cleanUp(). The context belongs to the main thread.
+// setDataBase() and dropped by cleanUp(). The store, its context and its rows belong to the
+// main thread: the calls below that touch them end the process when made from another thread
+// (work from other threads is posted to the main queue). The store's name, the model and the
+// last error may be read from any thread.
 class CoreDataManager {
 public:
     static CoreDataManager& sharedManager();
@@ -29,31 +32,33 @@ public:
     std::optional<std::string> getDataBasePath() const;
 
     std::shared_ptr<NSManagedObjectModel> managedObjectModel();
-    // Null when the store cannot be opened; lastError() then says why.
+    // Null when the store cannot be opened; lastError() then says why. Main thread.
     std::shared_ptr<NSPersistentStoreCoordinator> persistentStoreCoordinator();
-    // Made on the main thread; null without a store.
+    // Null without a store. Main thread.
     std::shared_ptr<NSManagedObjectContext> managedObjectContext();
 
-    // Saves when there are changes, on the main thread. A failed save keeps the changes.
-    // Inside performBatch the save waits for the end of the batch.
+    // Saves when there are changes. A failed save keeps the changes. Inside performBatch the
+    // save waits for the end of the batch. Main thread.
     void saveContext();
     // Runs the block with every save held back, then saves once, so that many row writes go
     // to the file in one transaction. Batches may nest; the outermost one saves. Main thread.
     void performBatch(const std::function<void()>& block);
-    // Saves, then forgets the store so the next use opens the next user's file.
+    // Saves, then forgets the store so the next use opens the next user's file. Main thread.
     void cleanUp();
 
     std::shared_ptr<NSError> lastError() const;
 
 private:
     CoreDataManager() = default;
-    std::shared_ptr<NSManagedObjectContext> makeContext();
+    void setLastError(std::shared_ptr<NSError> error);
 
-    mutable std::recursive_mutex m_mutex;
+    // Guards the name, the model and the last error.
+    mutable std::mutex m_mutex;
     std::string m_dataBase;
     std::shared_ptr<NSManagedObjectModel> m_model;
+    std::shared_ptr<NSError> m_lastError;
+    // The main thread's alone.
     std::shared_ptr<NSPersistentStoreCoordinator> m_coordinator;
     std::shared_ptr<NSManagedObjectContext> m_context;
-    std::shared_ptr<NSError> m_lastError;
     int m_batchDepth { 0 };
 };

@@ -86,53 +86,92 @@ template std::shared_ptr<DeviceSetting> QVLocalDataHelper::insertOrUpdate(const 
 template std::shared_ptr<DeviceStatus> QVLocalDataHelper::insertOrUpdate(const std::shared_ptr<DeviceStatus>&, const std::string&, const Value&, bool);
 template std::shared_ptr<AlarmData> QVLocalDataHelper::insertOrUpdate(const std::shared_ptr<AlarmData>&, const std::string&, const Value&, bool);
 
-template<typename Row>
-std::vector<std::shared_ptr<Row>> QVLocalDataHelper::insertOrUpdateAll(const std::string& entityName, const std::vector<Value>& dictionaries,
-    bool convertContainers)
+namespace {
+
+const std::string kIsDelete = "isDelete";
+const std::string kSyncFlag = "syncFlag";
+
+// A server row's values into a stored row, each read in place. The store's own marks come from
+// the server's "deleted" and from the pull itself, never from keys of their names.
+void fillFromServer(NSManagedObject& row, const Value& entry, bool convertContainers)
 {
-    Value ids = Value::array();
-    for (const Value& dictionary : dictionaries) {
-        if (auto id = stringValue(valueForKey(dictionary, "id")); dictionary.is_object() && !id.empty())
-            ids.push_back(id);
+    const NSEntityDescription& entity = row.entity();
+    for (auto it = entry.begin(); it != entry.end(); ++it) {
+        const Value& value = it.value();
+        const std::string& key = it.key();
+        if (value.is_null() || key == kIsDelete || key == kSyncFlag)
+            continue;
+        const std::string& name = key == "deleted" ? kIsDelete : key;
+        const auto* attribute = entity.attributeNamed(name);
+        if (!attribute)
+            continue;
+        Value stored = valueForAttribute(value, *attribute, convertContainers);
+        if (!stored.is_null())
+            row.setValueForKey(name, std::move(stored));
+    }
+    row.setValueForKey(kSyncFlag, 1);
+}
+
+}
+
+template<typename Row>
+std::vector<std::shared_ptr<Row>> QVLocalDataHelper::storePulled(const std::string& entityName, const QVServerRowList& entries, bool convertContainers,
+    bool keepUnsynced)
+{
+    std::vector<std::string> ids;
+    ids.reserve(entries.size());
+    Value wanted = Value::array();
+    for (const Value& entry : entries) {
+        ids.push_back(stringValue(valueForKey(entry, "id")));
+        if (!ids.back().empty())
+            wanted.push_back(ids.back());
     }
     std::unordered_map<std::string, std::shared_ptr<Row>> rowsById;
-    if (!ids.empty()) {
-        for (auto& row : fetch<Row>("%K in %@", { "id", ids }))
-            rowsById.emplace(row->stringForKey("id").value_or(""), row);
+    if (!wanted.empty()) {
+        for (auto& row : fetch<Row>("%K in %@", { "id", std::move(wanted) }))
+            rowsById.emplace(row->stringForKey("id").value_or(""), std::move(row));
     }
+    auto context = m_dataManager->managedObjectContext();
     std::vector<std::shared_ptr<Row>> rows;
-    rows.reserve(dictionaries.size());
-    for (const Value& dictionary : dictionaries) {
-        auto id = stringValue(valueForKey(dictionary, "id"));
-        if (!dictionary.is_object() || id.empty()) {
+    rows.reserve(entries.size());
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        if (ids[index].empty() || !context) {
             rows.push_back(nullptr);
             continue;
         }
-        auto& row = rowsById[id];
-        row = insertOrUpdate(row, entityName, dictionary, convertContainers);
+        auto& row = rowsById[ids[index]];
+        if (row && keepUnsynced && isUnsynced(*row)) {
+            rows.push_back(nullptr);
+            continue;
+        }
+        if (!row)
+            row = std::dynamic_pointer_cast<Row>(context->insertNewObjectForEntityForName(entityName));
+        if (row)
+            fillFromServer(*row, entries[index], convertContainers);
         rows.push_back(row);
     }
     return rows;
 }
 
-std::vector<std::shared_ptr<Device>> QVLocalDataHelper::DevicesWithDictionaries(const std::vector<Value>& dictionaries)
+std::vector<std::shared_ptr<Device>> QVLocalDataHelper::storePulledDevices(const QVServerRowList& entries)
 {
-    return insertOrUpdateAll<Device>("Device", dictionaries, true);
+    return storePulled<Device>("Device", entries, true, true);
 }
 
-std::vector<std::shared_ptr<DeviceUser>> QVLocalDataHelper::deviceUsersWithDictionaries(const std::vector<Value>& dictionaries)
+std::vector<std::shared_ptr<DeviceUser>> QVLocalDataHelper::storePulledDeviceUsers(const QVServerRowList& entries)
 {
-    return insertOrUpdateAll<DeviceUser>("DeviceUser", dictionaries, false);
+    // A device user is never pushed, so the server's row is the one to keep.
+    return storePulled<DeviceUser>("DeviceUser", entries, false, false);
 }
 
-std::vector<std::shared_ptr<DeviceSetting>> QVLocalDataHelper::DeviceSettingsWithDictionaries(const std::vector<Value>& dictionaries)
+std::vector<std::shared_ptr<DeviceSetting>> QVLocalDataHelper::storePulledDeviceSettings(const QVServerRowList& entries)
 {
-    return insertOrUpdateAll<DeviceSetting>("DeviceSetting", dictionaries, false);
+    return storePulled<DeviceSetting>("DeviceSetting", entries, false, true);
 }
 
-std::vector<std::shared_ptr<DeviceStatus>> QVLocalDataHelper::DeviceStatusesWithDictionaries(const std::vector<Value>& dictionaries)
+std::vector<std::shared_ptr<DeviceStatus>> QVLocalDataHelper::storePulledDeviceStatuses(const QVServerRowList& entries)
 {
-    return insertOrUpdateAll<DeviceStatus>("DeviceStatus", dictionaries, false);
+    return storePulled<DeviceStatus>("DeviceStatus", entries, false, true);
 }
 
 std::vector<std::shared_ptr<DeviceSetting>> QVLocalDataHelper::deviceSettingsWithDeviceIds(const std::vector<std::string>& deviceIds)

@@ -6,6 +6,7 @@
 #include "QVDeviceManager/Interface/DB/CoreData/DeviceSetting.h"
 #include "QVDeviceManager/Interface/DB/CoreData/DeviceStatus.h"
 #include "QVDeviceManager/Interface/DB/CoreData/DeviceUser.h"
+#include "QVDeviceManager/Interface/DB/CoreData/QVServerRows.h"
 #include "foundation/Value.h"
 
 #include <memory>
@@ -73,13 +74,18 @@ public:
     std::shared_ptr<DeviceStatus> createDeviceStatusWithId(const std::optional<std::string>& id);
     bool deleteDeviceStatusWithDeviceId(const std::string& deviceId);
 
-    // Many rows from the server at once: insert-or-update by "id" as the single-row operations
-    // do, with one look-up for all of them. The rows in the order of the dictionaries, null
-    // where one has no id. Not saved.
-    std::vector<std::shared_ptr<Device>> DevicesWithDictionaries(const std::vector<Value>& dictionaries);
-    std::vector<std::shared_ptr<DeviceUser>> deviceUsersWithDictionaries(const std::vector<Value>& dictionaries);
-    std::vector<std::shared_ptr<DeviceSetting>> DeviceSettingsWithDictionaries(const std::vector<Value>& dictionaries);
-    std::vector<std::shared_ptr<DeviceStatus>> DeviceStatusesWithDictionaries(const std::vector<Value>& dictionaries);
+    // A row marked as a local change not yet pushed (syncFlag 0), as the pushes find them.
+    static bool isUnsynced(const NSManagedObject& row) { return row.integerForKey("syncFlag") == 0; }
+    // Rows pulled from the server, in the server's form, each read in place: insert-or-update by
+    // "id" with one look-up for all of them, values kept in the attributes' types, the delete
+    // mark taken from "deleted", the row marked synced. A stored device, setting or status row
+    // marked unsynced is a local change not yet pushed: it stays as it is, and the next push
+    // sends it. The rows in the order of the entries, null for an entry without an id or left
+    // as it is. Not saved.
+    std::vector<std::shared_ptr<Device>> storePulledDevices(const QVServerRowList& entries);
+    std::vector<std::shared_ptr<DeviceUser>> storePulledDeviceUsers(const QVServerRowList& entries);
+    std::vector<std::shared_ptr<DeviceSetting>> storePulledDeviceSettings(const QVServerRowList& entries);
+    std::vector<std::shared_ptr<DeviceStatus>> storePulledDeviceStatuses(const QVServerRowList& entries);
     // The settings of these devices that are not deleted, newest first, in one fetch.
     std::vector<std::shared_ptr<DeviceSetting>> deviceSettingsWithDeviceIds(const std::vector<std::string>& deviceIds);
 
@@ -103,7 +109,7 @@ private:
     template<typename Row>
     std::shared_ptr<Row> insertOrUpdate(const std::shared_ptr<Row>& existing, const std::string& entityName, const Value& dictionary, bool convertContainers);
     template<typename Row>
-    std::vector<std::shared_ptr<Row>> insertOrUpdateAll(const std::string& entityName, const std::vector<Value>& dictionaries, bool convertContainers);
+    std::vector<std::shared_ptr<Row>> storePulled(const std::string& entityName, const QVServerRowList& entries, bool convertContainers, bool keepUnsynced);
     Value dictionaryByRow(const NSManagedObject& row);
     void deleteRows(const std::vector<std::shared_ptr<NSManagedObject>>& rows);
 

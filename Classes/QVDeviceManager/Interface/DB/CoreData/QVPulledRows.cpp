@@ -17,7 +17,7 @@ SettingKey keyOf(const Value& setting)
 
 void markSynced(NSManagedObject& row, const Value& setting)
 {
-    row.setValueForKey("isDelete", valueForKey(setting, "isDelete"));
+    row.setValueForKey("isDelete", valueForKey(setting, "deleted"));
     row.setValueForKey("syncFlag", 1);
 }
 
@@ -31,26 +31,31 @@ void updateSetting(DeviceSetting& row, const Value& setting)
 }
 
 // A pulled setting updates the newest stored setting of its device and setting class; only one
-// without such a row is added, and a later one of the same class updates the added row.
-void storeSettings(QVLocalDataHelper& helper, const std::vector<Value>& pulled)
+// without such a row is added, and a later one of the same class updates the added row. A stored
+// setting not yet pushed stays as it is.
+void storeSettings(QVLocalDataHelper& helper, const QVServerRowList& settings)
 {
-    std::vector<Value> settings;
+    std::vector<SettingKey> keys;
     std::vector<std::string> deviceIds;
-    for (const Value& row : pulled) {
-        settings.push_back(QVServerRows::rowFromServer(row, false));
-        deviceIds.push_back(keyOf(settings.back()).first);
+    keys.reserve(settings.size());
+    deviceIds.reserve(settings.size());
+    for (const Value& setting : settings) {
+        keys.push_back(keyOf(setting));
+        deviceIds.push_back(keys.back().first);
     }
     std::map<SettingKey, std::shared_ptr<DeviceSetting>> stored;
     for (auto& row : helper.deviceSettingsWithDeviceIds(deviceIds))
         stored.emplace(SettingKey { row->deviceId().value_or(""), row->settingClass().value_or("") }, row);
 
-    std::vector<Value> added;
+    QVServerRowList added;
     std::map<SettingKey, std::size_t> addedByKey;
     std::vector<std::pair<std::size_t, const Value*>> laterUpdates;
-    for (const Value& setting : settings) {
-        auto key = keyOf(setting);
+    for (std::size_t index = 0; index < settings.size(); ++index) {
+        const Value& setting = settings[index];
+        const SettingKey& key = keys[index];
         if (auto found = stored.find(key); found != stored.end()) {
-            updateSetting(*found->second, setting);
+            if (!QVLocalDataHelper::isUnsynced(*found->second))
+                updateSetting(*found->second, setting);
         } else if (auto pending = addedByKey.find(key); pending != addedByKey.end()) {
             laterUpdates.emplace_back(pending->second, &setting);
         } else {
@@ -58,7 +63,7 @@ void storeSettings(QVLocalDataHelper& helper, const std::vector<Value>& pulled)
             added.push_back(setting);
         }
     }
-    auto rows = helper.DeviceSettingsWithDictionaries(added);
+    auto rows = helper.storePulledDeviceSettings(added);
     for (std::size_t index = 0; index < rows.size(); ++index) {
         if (rows[index])
             markSynced(*rows[index], added[index]);
@@ -69,26 +74,23 @@ void storeSettings(QVLocalDataHelper& helper, const std::vector<Value>& pulled)
     }
 }
 
-std::vector<Value> rewritten(const Value& list, bool synced)
-{
-    std::vector<Value> rows;
-    for (const Value& row : QVServerRows::listOf(list))
-        rows.push_back(QVServerRows::rowFromServer(row, synced));
-    return rows;
-}
-
 } // namespace
 
 void QVPulledRows::store(QVLocalDataHelper& helper, const Value& data)
 {
     helper.dataManager().performBatch([&] {
-        std::vector<Value> devices;
-        for (const Value& device : QVServerRows::listOf(valueForKey(data, "devices")))
-            devices.push_back(QVServerRows::deviceFromServer(device));
-        helper.DevicesWithDictionaries(devices);
-        helper.deviceUsersWithDictionaries(rewritten(valueForKey(data, "deviceUsers"), true));
+        auto devices = QVServerRows::listOf(valueForKey(data, "devices"));
+        auto rows = helper.storePulledDevices(devices);
+        for (std::size_t index = 0; index < rows.size(); ++index) {
+            if (!rows[index])
+                continue;
+            auto [mac, broadcastId] = QVServerRows::macAndBroadcastId(devices[index]);
+            rows[index]->setMac(std::move(mac));
+            rows[index]->setBroadcastId(std::move(broadcastId));
+        }
+        helper.storePulledDeviceUsers(QVServerRows::listOf(valueForKey(data, "deviceUsers")));
         storeSettings(helper, QVServerRows::listOf(valueForKey(data, "deviceSettings")));
         // Status rows are the server's too: stored as synced, like the devices.
-        helper.DeviceStatusesWithDictionaries(rewritten(valueForKey(data, "deviceStatus"), true));
+        helper.storePulledDeviceStatuses(QVServerRows::listOf(valueForKey(data, "deviceStatus")));
     });
 }

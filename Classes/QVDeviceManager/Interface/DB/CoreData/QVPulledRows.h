@@ -6,7 +6,8 @@ class QVLocalDataHelper;
 
 // Writes the rows of a sync reply ("devices", "deviceUsers", "deviceSettings", "deviceStatus")
 // into the user's store, marked as the server has them, in one save. A pulled setting updates
-// the stored row of its device and setting class rather than adding one. Main thread.
+// the stored row of its device and setting class rather than adding one. A device, setting or
+// status row not yet pushed is the user's change and stays as it is. Main thread.
 class QVPulledRows {
 public:
     static void store(QVLocalDataHelper& helper, const Value& data);

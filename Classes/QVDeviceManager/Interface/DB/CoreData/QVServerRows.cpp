@@ -22,9 +22,9 @@ std::string nonEmptyText(const Value& row, const char* key)
 
 }
 
-std::vector<Value> QVServerRows::listOf(const Value& value)
+QVServerRowList QVServerRows::listOf(const Value& value)
 {
-    std::vector<Value> rows;
+    QVServerRowList rows;
     if (value.is_object()) {
         rows.push_back(value);
     } else if (value.is_array()) {
@@ -48,11 +48,17 @@ Value QVServerRows::rowFromServer(const Value& row, bool synced)
 Value QVServerRows::deviceFromServer(const Value& device)
 {
     Value copy = rowFromServer(device, true);
-    std::string mac = nonEmptyText(copy, "mac");
-    std::string broadcastId = nonEmptyText(copy, "broadcastId");
-    copy["mac"] = uppercaseString(mac.empty() ? broadcastId : mac);
-    copy["broadcastId"] = uppercaseString(broadcastId.empty() ? mac : broadcastId);
+    auto [mac, broadcastId] = macAndBroadcastId(copy);
+    copy["mac"] = std::move(mac);
+    copy["broadcastId"] = std::move(broadcastId);
     return copy;
+}
+
+std::pair<std::string, std::string> QVServerRows::macAndBroadcastId(const Value& device)
+{
+    std::string mac = nonEmptyText(device, "mac");
+    std::string broadcastId = nonEmptyText(device, "broadcastId");
+    return { uppercaseString(mac.empty() ? broadcastId : mac), uppercaseString(broadcastId.empty() ? mac : broadcastId) };
 }
 
 Value QVServerRows::rowToServer(const Value& row, std::initializer_list<std::string_view> dropped)

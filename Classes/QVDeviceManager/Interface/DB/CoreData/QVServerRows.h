@@ -2,16 +2,23 @@
 
 #include "foundation/Value.h"
 
+#include <functional>
 #include <initializer_list>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+// The rows of a server list, in place.
+using QVServerRowList = std::vector<std::reference_wrapper<const Value>>;
 
 // Row dictionaries between the server's form and the store's: the server names the delete mark
 // "deleted", the store "isDelete"; the store keeps MAC addresses and broadcast ids upper-cased.
 class QVServerRows {
 public:
-    // The objects of a list; a single dictionary counts as a list of one; anything else is empty.
-    static std::vector<Value> listOf(const Value& value);
+    // The objects of a list, by reference into it; a single dictionary counts as a list of one;
+    // anything else is empty.
+    static QVServerRowList listOf(const Value& value);
 
     // A server row for the store: "deleted" becomes "isDelete", and a synced row is marked so.
     static Value rowFromServer(const Value& row, bool synced);
@@ -19,6 +26,8 @@ public:
     // "broadcastId" each standing in for the other when empty, both upper-cased ("" when both
     // are empty).
     static Value deviceFromServer(const Value& device);
+    // The store's "mac" and "broadcastId" of a server device row, as deviceFromServer gives them.
+    static std::pair<std::string, std::string> macAndBroadcastId(const Value& device);
 
     // A store row for the server: "isDelete" becomes "deleted"; the dropped keys are removed.
     static Value rowToServer(const Value& row, std::initializer_list<std::string_view> dropped);
