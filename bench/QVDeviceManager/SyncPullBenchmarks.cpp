@@ -1,8 +1,8 @@
 // Storing a pulled sync reply of 1,000 devices, each with one device user, two settings and one
 // status, into a fresh user store, beside the floor: the same rows inserted with plain SQLite
 // (prepared statements, bound values, one transaction) into a fresh file. Every reply of every
-// repetition goes into new files. "floor_ms" is the floor's median time per reply and "ratio"
-// the store's median over it.
+// repetition goes into new files.
+#include "BenchRatio.h"
 #include "QVDeviceManager/Interface/DB/CoreData/QVLocalDataHelper.h"
 #include "QVDeviceManager/Interface/DB/CoreData/QVPulledRows.h"
 #include "foundation/NSFileManager.h"
@@ -11,7 +11,6 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -90,14 +89,6 @@ void insertWithSqlite(const std::string& path, const Value& reply)
     sqlite3_close(database);
 }
 
-// The median of one repetition's per-reply times.
-double median(std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    std::size_t middle = times.size() / 2;
-    return times.size() % 2 ? times[middle] : (times[middle - 1] + times[middle]) / 2;
-}
-
 void removeStoreFiles(const std::string& path)
 {
     for (const char* suffix : { "", "-wal", "-shm", "-journal" })
@@ -117,7 +108,7 @@ void BM_SyncPullIntoStore(benchmark::State& state)
     const Value reply = syncReply(static_cast<int>(state.range(0)));
     CoreDataManager& store = CoreDataManager::sharedManager();
     QVLocalDataHelper& helper = QVLocalDataHelper::shareInstance();
-    std::vector<double> measured, floor;
+    double floor = 0;
     for (auto _ : state) {
         std::string name = "bench-" + std::to_string(++s_round);
         store.setDataBase(name);
@@ -126,8 +117,7 @@ void BM_SyncPullIntoStore(benchmark::State& state)
             state.SkipWithError("the store was not fresh");
         auto start = Clock::now();
         QVPulledRows::store(helper, reply);
-        measured.push_back(secondsSince(start));
-        state.SetIterationTime(measured.back());
+        state.SetIterationTime(secondsSince(start));
         state.PauseTiming();
         if (helper.getNosyncDevice().size() != 0 || !helper.deviceWithId("20000000"))
             state.SkipWithError("the pulled rows were not stored as synced");
@@ -136,17 +126,17 @@ void BM_SyncPullIntoStore(benchmark::State& state)
         std::string plainPath = home + "/plain-" + name + ".sqlite";
         start = Clock::now();
         insertWithSqlite(plainPath, reply);
-        floor.push_back(secondsSince(start));
+        floor += secondsSince(start);
         removeStoreFiles(plainPath);
         state.ResumeTiming();
     }
     auto rows = static_cast<double>(state.range(0) * 5);
     state.SetItemsProcessed(static_cast<std::int64_t>(rows * static_cast<double>(state.iterations())));
-    double floorMedian = median(floor);
-    state.counters["floor_ms"] = benchmark::Counter(floorMedian * 1e3);
-    state.counters["ratio"] = benchmark::Counter(floorMedian > 0 ? median(measured) / floorMedian : 0);
-}
-
+    setBenchFloor(state, floor);
 }
 
 BENCHMARK(BM_SyncPullIntoStore)->Arg(1'000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+const bool s_pullRatio = BenchRatio::add({ "a 1,000-device sync reply stored into a fresh user store", "plain SQLite inserts of the same rows into a fresh file",
+    { "BM_SyncPullIntoStore/1000" }, { "BM_SyncPullIntoStore/1000", kBenchFloorCounter }, "<= 1.8x" });
+
+}
