@@ -84,7 +84,10 @@ bool jxReceiveDataSqlite::jxCreateTable()
     bool ok = false;
     workIn([&] {
         ok = execute("CREATE TABLE IF NOT EXISTS jx_receiveData (id integer PRIMARY KEY AUTOINCREMENT,dataid text NOT NULL,userid text NOT NULL,data text NOT NULL,sync integer NOT NULL,datatype integer NOT NULL);")
-            && execute("CREATE INDEX IF NOT EXISTS jx_receiveData_waiting ON jx_receiveData (userid, datatype, sync);")
+            // Only waiting rows are looked up by user and type: rows written as taken stay out of
+            // this index, so they cost one index less to write and to delete.
+            && execute("DROP INDEX IF EXISTS jx_receiveData_waiting;")
+            && execute("CREATE INDEX IF NOT EXISTS jx_receiveData_waiting_rows ON jx_receiveData (userid, datatype) WHERE sync = 0;")
             && uniqueDataIds();
     });
     return ok;
