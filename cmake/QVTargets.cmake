@@ -1,7 +1,16 @@
 include(GoogleTest)
 
-# The heavy headers nearly every file includes, compiled once per target.
+# The heavy headers nearly every file includes, compiled once for the whole build and reused by
+# every target (tests have a second one with GoogleTest). Every target compiles with the same
+# flags, which reuse requires.
 set(QV_PRECOMPILED_HEADERS <string> <vector> <memory> <functional> <optional> <map> <unordered_map> <mutex> <nlohmann/json.hpp>)
+file(WRITE ${CMAKE_BINARY_DIR}/qv_pch.cpp "// Compiles the shared precompiled header.\n")
+add_library(qv_pch OBJECT ${CMAKE_BINARY_DIR}/qv_pch.cpp)
+target_link_libraries(qv_pch PRIVATE nlohmann_json::nlohmann_json)
+target_precompile_headers(qv_pch PRIVATE ${QV_PRECOMPILED_HEADERS})
+add_library(qv_test_pch OBJECT ${CMAKE_BINARY_DIR}/qv_pch.cpp)
+target_link_libraries(qv_test_pch PRIVATE nlohmann_json::nlohmann_json GTest::gtest GTest::gmock)
+target_precompile_headers(qv_test_pch PRIVATE ${QV_PRECOMPILED_HEADERS} <gtest/gtest.h>)
 
 # qv_library(<target> INCLUDE <dir> SOURCES ... LIBS ...)
 # One static library per folder; INCLUDE is the directory its headers are reached from.
@@ -10,7 +19,7 @@ function(qv_library target)
     add_library(${target} STATIC ${ARG_SOURCES})
     target_include_directories(${target} PUBLIC ${ARG_INCLUDE})
     target_link_libraries(${target} PUBLIC ${ARG_LIBS})
-    target_precompile_headers(${target} PRIVATE ${QV_PRECOMPILED_HEADERS})
+    target_precompile_headers(${target} REUSE_FROM qv_pch)
 endfunction()
 
 # qv_test_suite(<target> SOURCES ... LIBS ... [TIMEOUT seconds, 300 by default])
@@ -22,7 +31,7 @@ function(qv_test_suite target)
     endif()
     add_executable(${target} ${ARG_SOURCES})
     target_link_libraries(${target} PRIVATE qv_test_support ${ARG_LIBS} GTest::gtest GTest::gmock)
-    target_precompile_headers(${target} PRIVATE ${QV_PRECOMPILED_HEADERS} <gtest/gtest.h>)
+    target_precompile_headers(${target} REUSE_FROM qv_test_pch)
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${ARG_TIMEOUT}
         ENVIRONMENT "QV_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
