@@ -354,18 +354,6 @@ std::string DemoTour::sendResult(UIViewController& screen)
     return hint;
 }
 
-void DemoTour::turnWheel(UIView& wheel, long rows, double rowHeight)
-{
-    const CGRect frame = wheel.convertRectToView(wheel.bounds(), nullptr);
-    const CGPoint start { frame.midX(), frame.midY() };
-    const CGFloat dy = -static_cast<CGFloat>(rows) * rowHeight;
-    std::vector<CGPoint> path { start, { start.x, start.y + (dy < 0 ? -12 : 12) } };
-    for (int step = 1; step <= 6; ++step)
-        path.push_back({ start.x, start.y + dy * step / 6 });
-    TouchInjector::panAlongPath(path, 0.6);
-    settle(1);
-}
-
 bool DemoTour::changeOneValue(UIViewController& screen)
 {
     if (auto* alarms = dynamic_cast<JXEventToRemindViewController*>(&screen)) {
@@ -397,7 +385,7 @@ bool DemoTour::changeOneValue(UIViewController& screen)
         auto* sheet = dynamic_cast<JXSetPickerViewController*>(goal->presentedViewController());
         if (!sheet || sheet->pickerView()->subviews().empty())
             return false;
-        turnWheel(*sheet->pickerView()->subviews().front(), 2, JXSetPickerViewController::kRowHeight);
+        TouchInjector::turnWheel(*sheet->pickerView()->subviews().front(), 2, JXSetPickerViewController::kRowHeight);
         picture("Goal on the picker sheet", "The goal's value row opens the picker sheet; a drag turns the wheel");
         if (!TouchInjector::tapView(*sheet->sureBtn()))
             return false;

@@ -86,8 +86,6 @@ private:
     bool changeOneValue(UIViewController& screen);
     // The hint that ends a send ("设置成功" or "设置失败"); empty when none came.
     std::string sendResult(UIViewController& screen);
-    // Turns the first wheel of the picker sheet by that many rows.
-    void turnWheel(UIView& wheel, long rows, double rowHeight);
     void picture(const std::string& name, const std::string& step);
 
     DemoPacer& m_pacer;

@@ -3,6 +3,7 @@
 #include "MainThread.h"
 #include "UIApplication.h"
 #include "UIEvent.h"
+#include "UIPanGestureRecognizer.h"
 #include "UITouch.h"
 #include "UIWindow.h"
 #include "dispatch/RunLoop.h"
@@ -162,6 +163,28 @@ bool TouchInjector::panAlongPath(const std::vector<CGPoint>& path, double durati
         touchMove(touch, { a.x + (b.x - a.x) * fraction, a.y + (b.y - a.y) * fraction });
     }
     touchUp(touch);
+    return true;
+}
+
+bool TouchInjector::turnWheel(const UIView& wheel, long rows, CGFloat rowHeight)
+{
+    const CGPoint start = screenPointOfView(wheel);
+    const CGFloat dy = -static_cast<CGFloat>(rows) * rowHeight;
+    const CGFloat slop = (dy < 0 ? -1 : 1) * (UIPanGestureRecognizer::kHysteresis + 1);
+    auto touch = touchDown(start);
+    if (!touch)
+        return false;
+    wait(0.05);
+    touchMove(touch, { start.x, start.y + slop });
+    constexpr int kSteps = 6;
+    for (int step = 1; step <= kSteps; ++step) {
+        wait(0.05);
+        touchMove(touch, { start.x, start.y + slop + dy * step / kSteps });
+    }
+    wait(0.3);
+    touchMove(touch, { start.x, start.y + slop + dy });
+    touchUp(touch);
+    wait(1);
     return true;
 }
 

@@ -27,6 +27,10 @@ public:
     static bool longPressView(const UIView& view, double duration);
     // Down at the first point, through the others in equal steps over duration, up at the last.
     static bool panAlongPath(const std::vector<CGPoint>& path, double duration);
+    // Turns a wheel by whole rows: just past the pan's slop (the wheel follows the finger from
+    // there), along in steps, held still before lifting so that it settles without a fling, then
+    // waits for it to come to rest. Positive rows bring later rows to the middle.
+    static bool turnWheel(const UIView& wheel, long rows, CGFloat rowHeight);
 
     // Single phases, for gestures the helpers above do not cover. A null touch means nothing
     // took the touch-down.

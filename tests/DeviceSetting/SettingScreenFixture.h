@@ -5,11 +5,12 @@
 #include "DeviceSetting/DeviceSettingClasses.h"
 #include "DeviceInfo/JXBaseDeviceInfoViewController.h"
 #include "QVBluetoothUIKit/ValuePickers/JXSetPickerViewController.h"
-#include "QVBluetoothUIKit/WheelTouches.h"
 #include "QVDeviceManager/Interface/DB/CoreData/QVSettingUtil.h"
 #include "runtime/ClassRegistry.h"
+#include "uikit/TouchInjector.h"
 #include "uikit/UIButton.h"
 #include "uikit/UIPickerView.h"
+#include "uikit/UIScrollView.h"
 #include "uikit/UITableView.h"
 
 #include <optional>
@@ -146,7 +147,7 @@ protected:
             auto* wheel = dynamic_cast<UIScrollView*>(picker->pickerView()->subviews()[column].get());
             ASSERT_NE(wheel, nullptr);
             if (turns[column] != 0)
-                turnWheel(*wheel, turns[column], JXSetPickerViewController::kRowHeight);
+                TouchInjector::turnWheel(*wheel, turns[column], JXSetPickerViewController::kRowHeight);
         }
         ASSERT_TRUE(TouchInjector::tapView(*picker->sureBtn()));
         run(0.6);

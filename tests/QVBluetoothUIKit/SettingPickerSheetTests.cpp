@@ -1,10 +1,10 @@
 #include "QVBluetoothUIKit/ValuePickers/JXPickerAnimator.h"
 #include "QVBluetoothUIKit/ValuePickers/JXSetPickerViewController.h"
 #include "ModalHostTest.h"
-#include "WheelTouches.h"
 #include "uikit/TouchInjector.h"
 #include "uikit/UIButton.h"
 #include "uikit/UILabel.h"
+#include "uikit/UIScrollView.h"
 
 #include <gtest/gtest.h>
 
@@ -135,7 +135,7 @@ TEST_F(SettingPickerSheetTest, ConfirmHandsTheTurnedRowsToTheScreenWhichDismisse
     // Turn the minute wheel up by three rows.
     auto* minutes = dynamic_cast<UIScrollView*>(sheet->pickerView()->subviews()[1].get());
     ASSERT_NE(minutes, nullptr);
-    turnWheel(*minutes, 3, JXSetPickerViewController::kRowHeight);
+    TouchInjector::turnWheel(*minutes, 3, JXSetPickerViewController::kRowHeight);
     clock.advance(2);
     EXPECT_EQ(sheet->selectComponent(), 1u);
     EXPECT_EQ(sheet->selectRow(), 33u);

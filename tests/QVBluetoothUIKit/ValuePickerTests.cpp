@@ -2,7 +2,6 @@
 #include "QVBluetoothUIKit/ValuePickers/QVWVRowCell.h"
 #include "QVBluetoothUIKit/ValuePickers/QVWValuePicker.h"
 #include "ScreenArtifacts.h"
-#include "WheelTouches.h"
 #include "graphics/UIColor.h"
 #include "support/VirtualClock.h"
 #include "uikit/TouchInjector.h"
@@ -77,7 +76,7 @@ protected:
     std::shared_ptr<UICollectionView> wheel(long column) { return picker->collectionViews()[static_cast<std::size_t>(column)]; }
 
     // Drags a wheel by dy and holds still before lifting, so that it does not fling.
-    void drag(long column, CGFloat dy) { turnWheel(*wheel(column), -1, dy); }
+    void drag(long column, CGFloat dy) { TouchInjector::turnWheel(*wheel(column), -1, dy); }
 
     VirtualClock clock;
     std::shared_ptr<UIWindow> window;
@@ -256,7 +255,7 @@ TEST_F(ValuePickerTest, ADragSettlesOnARowAndReportsIt)
 
     // Lifted exactly on a row: nothing to settle, and the row is reported all the same.
     columns->reports.clear();
-    turnWheel(*wheel(1), 2, 67);
+    TouchInjector::turnWheel(*wheel(1), 2, 67);
     EXPECT_EQ(columns->reports, (std::vector<std::pair<long, long>> { { 9, 1 } }));
 }
 

@@ -7,7 +7,6 @@
 #include "QVBluetoothUIKit/ValuePickers/QVWSplashesTimePicker.h"
 #include "QVBluetoothUIKit/ValuePickers/QVWVRowCell.h"
 #include "ScreenArtifacts.h"
-#include "WheelTouches.h"
 #include "graphics/NSAttributedString.h"
 #include "graphics/UIColor.h"
 #include "graphics/UIFont.h"
@@ -15,6 +14,8 @@
 #include "uikit/UIButton.h"
 #include "uikit/UILabel.h"
 #include "uikit/UIWindow.h"
+
+#include "uikit/TouchInjector.h"
 
 #include <gtest/gtest.h>
 
@@ -175,14 +176,14 @@ TEST_F(WheelPickersTest, TimeOfDayFromAMinimumHourAndMinute)
     EXPECT_EQ(rows(*picker, 1), 60) << "10 o'clock has every minute";
 
     // Down to 8 o'clock: its early minutes go and 45 stays in the middle.
-    turnWheel(*wheel(*picker, 0), -2, kRow);
+    TouchInjector::turnWheel(*wheel(*picker, 0), -2, kRow);
     EXPECT_EQ(rows(*picker, 1), 30);
     EXPECT_EQ(text(*picker, 1, picker->valuePicker()->selectedRowInColumn(1)), "45");
     // And on to 9: the minutes come back, still 45.
-    turnWheel(*wheel(*picker, 0), 1, kRow);
+    TouchInjector::turnWheel(*wheel(*picker, 0), 1, kRow);
     EXPECT_EQ(rows(*picker, 1), 60);
     EXPECT_EQ(picker->valuePicker()->selectedRowInColumn(1), 45);
-    turnWheel(*wheel(*picker, 1), 3, kRow);
+    TouchInjector::turnWheel(*wheel(*picker, 1), 3, kRow);
 
     tapConfirm(*picker);
     EXPECT_EQ(handled, (std::vector<std::pair<long, long>> { { 9, 48 } }));
@@ -209,7 +210,7 @@ TEST_F(WheelPickersTest, TimeFromMidnightNeverRelaysTheMinutes)
     picker->setMinMinitueUnderMinHour(10);
     show(picker);
     EXPECT_EQ(rows(*picker, 1), 50);
-    turnWheel(*wheel(*picker, 0), 3, kRow);
+    TouchInjector::turnWheel(*wheel(*picker, 0), 3, kRow);
     EXPECT_EQ(rows(*picker, 1), 50);
     EXPECT_EQ(picker->preSelectedHour(), 0);
 }
@@ -289,7 +290,7 @@ TEST_F(WheelPickersTest, TheDefaultRangeAcrossTheEndOfAYear)
     EXPECT_EQ(text(*picker, 1, 0), "30");
 
     // Into the new year: January, the 1st only.
-    turnWheel(*wheel(*picker, 2), 1, kRow);
+    TouchInjector::turnWheel(*wheel(*picker, 2), 1, kRow);
     EXPECT_EQ(rows(*picker, 0), 1);
     EXPECT_EQ(rows(*picker, 1), 1);
     EXPECT_EQ(text(*picker, 1, 0), "1");
@@ -311,15 +312,15 @@ TEST_F(WheelPickersTest, DaysFollowTheMonthAndTheLeapYear)
 
     // To 2023 with February shown: 28 days, once the queued reload has run; the 29th is gone,
     // so the wheel rests on the 28th rather than between rows.
-    turnWheel(*wheel(*picker, year), -1, kRow);
+    TouchInjector::turnWheel(*wheel(*picker, year), -1, kRow);
     clock.advance(0.1);
     EXPECT_EQ(rows(*picker, day), 28);
     EXPECT_EQ(picker->valuePicker()->selectedRowInColumn(day), 27);
 
     // February to March: 31 days.
-    turnWheel(*wheel(*picker, month), 1, kRow);
+    TouchInjector::turnWheel(*wheel(*picker, month), 1, kRow);
     EXPECT_EQ(rows(*picker, day), 31);
-    turnWheel(*wheel(*picker, day), 3, kRow);
+    TouchInjector::turnWheel(*wheel(*picker, day), 3, kRow);
     NSDate chosen;
     picker->setDidSelectValueBlock([&](const NSDate& date) { chosen = date; });
     tapConfirm(*picker);
@@ -365,7 +366,7 @@ TEST_F(WheelPickersTest, HeartRateWithItsZoneTag)
     picker->valuePicker()->setSelectedRow(105, 0, true);
     clock.advance(1);
     EXPECT_TRUE(tag->isHidden());
-    turnWheel(*wheel(*picker, 0), 5, kRow);
+    TouchInjector::turnWheel(*wheel(*picker, 0), 5, kRow);
     const long rate = 40 + picker->valuePicker()->selectedRowInColumn(0);
     EXPECT_EQ(rate, 150);
     EXPECT_FALSE(tag->isHidden());
@@ -395,13 +396,13 @@ TEST_F(WheelPickersTest, HeartRateRangeKeepsLowerBelowUpper)
     picker->valuePicker()->setSelectedRow(20, 1, true);
     clock.advance(1);
     EXPECT_EQ(picker->llMaxHeartrate(), 120);
-    turnWheel(*wheel(*picker, 1), -1, kRow);
+    TouchInjector::turnWheel(*wheel(*picker, 1), -1, kRow);
     EXPECT_EQ(picker->llMaxHeartrate(), 119);
     EXPECT_EQ(rows(*picker, 0), 90);
     // The lower value up to 109, then to 110: the upper wheel starts at 111 and still shows 120.
     picker->valuePicker()->setSelectedRow(79, 0, true);
     clock.advance(1);
-    turnWheel(*wheel(*picker, 0), 1, kRow);
+    TouchInjector::turnWheel(*wheel(*picker, 0), 1, kRow);
     EXPECT_EQ(picker->hlMinHeartrate(), 111);
     EXPECT_EQ(text(*picker, 1, picker->valuePicker()->selectedRowInColumn(1)), "120");
 
@@ -443,7 +444,7 @@ TEST_F(WheelPickersTest, HeightGoesToTheDelegateOrElseTheBlock)
     picker->setDidSelectValueBlock([&](long value) { blocked.push_back(value); });
     show(picker);
     EXPECT_EQ(picker->valuePicker()->columTitles()[0]->text(), "cm");
-    turnWheel(*wheel(*picker, 0), 2, kRow);
+    TouchInjector::turnWheel(*wheel(*picker, 0), 2, kRow);
     tapConfirm(*picker);
     EXPECT_EQ(blocked, (std::vector<long> { 102 }));
 
@@ -468,7 +469,7 @@ TEST_F(WheelPickersTest, HoursOfTheDayOrACountOfHours)
     picker->setUpWithTitle(std::nullopt, 30);
     show(picker);
     EXPECT_EQ(picker->valuePicker()->selectedRowInColumn(0), 0) << "outside the day: midnight";
-    turnWheel(*wheel(*picker, 0), 6, kRow);
+    TouchInjector::turnWheel(*wheel(*picker, 0), 6, kRow);
     EXPECT_EQ(picker->preSelectedHour(), 6);
     tapConfirm(*picker);
     EXPECT_EQ(receiver->indexes, (std::vector<long> { 6 }));
