@@ -191,6 +191,11 @@ TEST_F(MakerServerTest, AppliesEachFaultToItsRequestName)
         { R"({"kind": "reply", "reply": {"code": 200, "data": {"canned": true}}})", 200, [](const auto& reply) {
              EXPECT_EQ(reply.json["data"]["canned"], true);
          } },
+        { R"({"kind": "empty"})", 200, [](const auto& reply) { EXPECT_EQ(reply.json, nlohmann::json::object()); } },
+        { R"({"kind": "unusable"})", 200, [](const auto& reply) {
+             EXPECT_EQ(reply.json["code"], 200);
+             EXPECT_TRUE(reply.json["data"].is_string());
+         } },
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.fault);

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr std::array<std::pair<Fault::Kind, const char*>, 7> kKinds { {
+constexpr std::array<std::pair<Fault::Kind, const char*>, 9> kKinds { {
     { Fault::Kind::Delay, "delay" },
     { Fault::Kind::Drop, "drop" },
     { Fault::Kind::Http500, "http500" },
@@ -13,6 +13,8 @@ constexpr std::array<std::pair<Fault::Kind, const char*>, 7> kKinds { {
     { Fault::Kind::MalformedJson, "malformed" },
     { Fault::Kind::JsonArray, "array" },
     { Fault::Kind::Reply, "reply" },
+    { Fault::Kind::EmptyObject, "empty" },
+    { Fault::Kind::Unusable, "unusable" },
 } };
 
 } // namespace

@@ -15,6 +15,8 @@ struct Fault {
         MalformedJson, // a body that is not JSON
         JsonArray,     // a JSON array in place of the envelope
         Reply,         // the given JSON value as the body
+        EmptyObject,   // {} in place of the envelope: no code, no message, no data
+        Unusable,      // the envelope {"code": 200, "msg": "success", "data": "unusable"}: success with nothing to use
     };
 
     Kind kind { Kind::Delay };
@@ -24,7 +26,7 @@ struct Fault {
     nlohmann::json reply;
     int times { 0 }; // how many requests it hits; 0 until cleared
 
-    // {"kind": "delay|drop|http500|code|malformed|array|reply", "seconds", "code", "msg", "reply", "times"}
+    // {"kind": "delay|drop|http500|code|malformed|array|reply|empty|unusable", "seconds", "code", "msg", "reply", "times"}
     static std::optional<Fault> fromJson(const nlohmann::json& value, std::string& error);
     nlohmann::json toJson() const;
     static const char* kindName(Kind kind);

@@ -359,6 +359,12 @@ void MakerServer::Impl::applyFault(const Fault& fault, httplib::Response& respon
     case Fault::Kind::Reply:
         response.set_content(fault.reply.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), kJsonType);
         break;
+    case Fault::Kind::EmptyObject:
+        response.set_content("{}", kJsonType);
+        break;
+    case Fault::Kind::Unusable:
+        sendEnvelope(response, Envelope::ok("unusable"));
+        break;
     }
 }
 
