@@ -79,6 +79,8 @@ void LoganUploader::send(const Upload& upload, Data file, Completion completion)
     request.setValue(upload.appId, "appId");
     request.setValue(upload.unionId, "unionId");
     request.setValue(upload.deviceId, "deviceId");
+    if (upload.timeoutInterval > 0)
+        request.setTimeoutInterval(upload.timeoutInterval);
     auto task = NSURLSession::sharedSession()->uploadTaskWithRequest(request, std::move(file),
         [completion = std::move(completion)](std::optional<Data> body, std::shared_ptr<NSHTTPURLResponse> response, std::shared_ptr<NSError> error) {
             finish(completion, error ? error : replyError(body, response.get()));

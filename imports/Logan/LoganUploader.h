@@ -30,6 +30,8 @@ public:
         std::string appId;
         std::string unionId;
         std::string deviceId;
+        // Seconds without progress before the upload fails; 0 leaves the session's.
+        double timeoutInterval { 0 };
     };
 
     static void upload(Upload upload, Completion completion);
