@@ -157,16 +157,20 @@ void registerDevice(const std::shared_ptr<QVDeviceManager>& hub, const std::shar
         if (!self)
             return;
         auto manager = self->jxDeviceManager();
-        if (code != 200) {
+        // A 200 without the id and address to register is no answer the framework could go on
+        // with: the binding would wait for ever.
+        bool unusable = code == 200 && (!nonEmpty(deviceId) || !nonEmpty(mac));
+        if (code != 200 || unusable) {
             // The screens learn that the binding ended.
             manager->cancelBindWithMacString(live->mac());
-            self->callBindDelegate(QVDeviceBindState::Failed, self->getLSDeviceWithBlueDevice(live), code, msg);
+            self->callBindDelegate(QVDeviceBindState::Failed, self->getLSDeviceWithBlueDevice(live), unusable ? kBadReplyCode : code,
+                unusable ? std::string(kBadReply) : msg);
             return;
         }
         if (live->deviceType() == kScale)
-            manager->registWithDeviceId(deviceId.value_or(""), mac.value_or(""), live->deviceType());
+            manager->registWithDeviceId(*deviceId, *mac, live->deviceType());
         else
-            manager->cancelBindWithMacString(mac.value_or(""));
+            manager->cancelBindWithMacString(*mac);
     });
 }
 
