@@ -26,13 +26,23 @@ std::shared_ptr<NSError> networkError(const std::string& domain, long code)
     return NSError::errorWithDomain(domain, code, Value { { NSLocalizedDescriptionKey, ServerCommunicationManager::kNetworkMessage } });
 }
 
+// A JSON or HTML body is the server speaking (an error envelope, a page) in place of a file.
+bool isServerAnswer(const NSHTTPURLResponse& response)
+{
+    auto type = response.MIMEType().value_or("");
+    return type == "application/json" || type == "text/json" || type.ends_with("+json") || type == "text/html";
+}
+
 // A transfer fails on an HTTP error status too: the body is then an error page, not the file.
-std::shared_ptr<NSError> downloadError(const std::shared_ptr<NSHTTPURLResponse>& response, const std::shared_ptr<NSError>& error)
+// A file download also fails when the server answered instead of sending the file.
+std::shared_ptr<NSError> downloadError(const std::shared_ptr<NSHTTPURLResponse>& response, const std::shared_ptr<NSError>& error, bool fileOnly)
 {
     if (error)
         return networkError(error->domain(), error->code());
     if (response && response->statusCode() >= 400)
         return networkError(ServerCommunicationManager::kErrorDomain, response->statusCode());
+    if (fileOnly && (!response || isServerAnswer(*response)))
+        return networkError(NSURLErrorDomain, NSURLErrorBadServerResponse);
     return nullptr;
 }
 
@@ -105,7 +115,7 @@ std::string ServerCommunicationManager::downloadWithUrl(const std::string& url, 
             return;
         }
         auto destination = saveFilePath && !saveFilePath->empty() ? *saveFilePath : newCachesFilePath(*parsed);
-        self->startDownload(*parsed, destination, requestId, progress, [destination, success, failure](const std::shared_ptr<NSError>& problem) {
+        self->startDownload(*parsed, destination, requestId, progress, true, [destination, success, failure](const std::shared_ptr<NSError>& problem) {
             if (problem) {
                 if (failure)
                     failure(problem);
@@ -142,7 +152,7 @@ std::string ServerCommunicationManager::downloadWithRequest(const std::shared_pt
             return;
         }
         auto destination = saveFilePath && !saveFilePath->empty() ? *saveFilePath : newCachesFilePath(*url);
-        self->startDownload(*url, destination, requestId, progress, [request, destination, completed, failed](const std::shared_ptr<NSError>& problem) {
+        self->startDownload(*url, destination, requestId, progress, false, [request, destination, completed, failed](const std::shared_ptr<NSError>& problem) {
             if (problem) {
                 failed();
                 return;
@@ -161,13 +171,14 @@ std::string ServerCommunicationManager::downloadWithRequest(const std::shared_pt
 }
 
 void ServerCommunicationManager::startDownload(const NSURL& url, const std::string& destination, const std::string& requestId, QVProgressBlock progress,
-    std::function<void(const std::shared_ptr<NSError>& problem)> done)
+    bool fileOnly, std::function<void(const std::shared_ptr<NSError>& problem)> done)
 {
     auto self = sharedFrom(this);
     auto task = uploadDownloadSession()->downloadTaskWithURL(url,
-        [self, requestId, destination, done](std::optional<NSURL> location, std::shared_ptr<NSHTTPURLResponse> response, std::shared_ptr<NSError> error) {
+        [self, requestId, destination, fileOnly, done](std::optional<NSURL> location, std::shared_ptr<NSHTTPURLResponse> response,
+            std::shared_ptr<NSError> error) {
             self->removeTaskForRequestId(requestId);
-            auto problem = downloadError(response, error);
+            auto problem = downloadError(response, error, fileOnly);
             if (!problem && (!location || !placeDownload(*location, destination)))
                 problem = networkError(NSURLErrorDomain, NSURLErrorCannotWriteToFile);
             done(problem);

@@ -129,9 +129,9 @@ private:
     void removeTaskForRequestId(const std::string& requestId);
     void setProgressBlock(unsigned long taskIdentifier, QVProgressBlock progress);
     // Downloads the URL into destination under the request id; done gets the failure, or null
-    // once the file is in place.
+    // once the file is in place. With fileOnly a JSON or HTML answer is no file and is not placed.
     void startDownload(const NSURL& url, const std::string& destination, const std::string& requestId, QVProgressBlock progress,
-        std::function<void(const std::shared_ptr<NSError>& problem)> done);
+        bool fileOnly, std::function<void(const std::shared_ptr<NSError>& problem)> done);
     void reportProgress(unsigned long taskIdentifier, std::int64_t done, std::int64_t expected);
     void removeProgressBlock(unsigned long taskIdentifier);
     // An upload's reply made into the request's response and classified like a JSON reply,

@@ -51,7 +51,8 @@ public:
     // Signs the request and uploads the bytes to its URL.
     virtual std::string uploadFileWithRequest(const std::shared_ptr<QVBaseRequest>& request, const Data& uploadedData, const std::string& fileName,
         QVProgressBlock progress, QVCompleteBlock success, QVTaskErrorBlock failure) = 0;
-    // Without a save path the file goes to a new file in the caches folder.
+    // Without a save path the file goes to a new file in the caches folder. A JSON or HTML
+    // reply is the server's answer in place of the file: it fails, and nothing is saved.
     virtual std::string downloadWithUrl(const std::string& url, const std::optional<std::string>& saveFilePath, QVProgressBlock progress,
         QVFileSuccessBlock success, QVErrorBlock failure) = 0;
     // Uploads the first part of the request's binaryDataArray, unsigned.

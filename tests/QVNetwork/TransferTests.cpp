@@ -122,6 +122,28 @@ TEST_F(TransferTest, DownloadFailures)
     }
 }
 
+// A JSON reply in place of the file (an error envelope, or any other answer) is no firmware:
+// the download fails and the file already at the path stays as it was.
+TEST_F(TransferTest, ADownloadAnsweredInPlaceOfTheFileFailsAndKeepsTheFileThere)
+{
+    auto path = NSHomeDirectory() + "/Documents/kept.bin";
+    NSFileManager::defaultManager().createDirectoryAtPath(NSHomeDirectory() + "/Documents", true);
+    for (const Fault& answer : { fault(Fault::Kind::Code, 500), fault(Fault::Kind::Code, 401), fault(Fault::Kind::MalformedJson),
+             fault(Fault::Kind::JsonArray), fault(Fault::Kind::EmptyObject), fault(Fault::Kind::Unusable), fault(Fault::Kind::Http500) }) {
+        SCOPED_TRACE(Fault::kindName(answer.kind) + std::string(" ") + std::to_string(answer.code));
+        Data::dataWithString("the firmware kept").writeToFile(path);
+        server.faults().set("FirmwareDownload", answer);
+        auto result = download(firmwareUrl(), path);
+        EXPECT_FALSE(result.file);
+        EXPECT_TRUE(result.error);
+        EXPECT_EQ(contents(path), "the firmware kept");
+    }
+    server.faults().clearAll();
+    auto result = download(firmwareUrl(), path);
+    ASSERT_TRUE(result.file);
+    EXPECT_EQ(contents(path), firmware);
+}
+
 TEST_F(TransferTest, DownloadManagerEscapesAndPassesResultsOn)
 {
     std::vector<std::string> lines;
