@@ -29,7 +29,8 @@ bool isHeaderSafe(const std::string& value)
     return std::none_of(value.begin(), value.end(), [](char c) { return c == '\r' || c == '\n' || c == '\0'; });
 }
 
-// The error a reply stands for: a non-2xx status, or a JSON envelope whose "code" is not 200.
+// The error a reply stands for: only a JSON envelope whose "code" is 200 confirms that the log
+// host kept the file; a non-2xx status, a body that is no envelope or another code does not.
 std::shared_ptr<NSError> replyError(const std::optional<Data>& body, const NSHTTPURLResponse* response)
 {
     long status = response ? response->statusCode() : 0;
@@ -37,7 +38,7 @@ std::shared_ptr<NSError> replyError(const std::optional<Data>& body, const NSHTT
         return loganError(LoganErrorRejected, "the log host answered HTTP " + std::to_string(status), { { "code", status } });
     std::optional<Value> envelope = body ? parseJSON(body->view()) : std::nullopt;
     if (!envelope || !envelope->is_object() || !envelope->contains("code"))
-        return nullptr;
+        return loganError(LoganErrorRejected, "the log host's answer confirms nothing", { { "code", status } });
     long long code = integerValue((*envelope)["code"]);
     if (code == 200)
         return nullptr;

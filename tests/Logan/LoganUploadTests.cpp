@@ -104,4 +104,38 @@ TEST_F(LoganUpload, ReportsWhyAnUploadFailed)
     EXPECT_TRUE(server.store().logs().empty());
 }
 
+TEST_F(LoganUpload, OnlyTheEnvelopesCode200ConfirmsAnUpload)
+{
+    logan(1, "something");
+    loganFlush();
+    std::string date = loganAllFilesInfo().begin()->first;
+
+    struct Reply {
+        Fault::Kind kind;
+        int code;
+        bool confirmed;
+    };
+    const Reply replies[] = {
+        { Fault::Kind::MalformedJson, 0, false },
+        { Fault::Kind::JsonArray, 0, false },
+        { Fault::Kind::EmptyObject, 0, false },
+        { Fault::Kind::Code, 500, false },
+        { Fault::Kind::Code, 401, false },
+        { Fault::Kind::Unusable, 0, true },
+    };
+    for (const Reply& reply : replies) {
+        SCOPED_TRACE(Fault::kindName(reply.kind) + std::string(" ") + std::to_string(reply.code));
+        Fault fault;
+        fault.kind = reply.kind;
+        fault.code = reply.code;
+        server.faults().set("LoganUpload", fault);
+        std::shared_ptr<NSError> error = upload(uploadURL(), date);
+        EXPECT_EQ(!error, reply.confirmed);
+        if (error) {
+            EXPECT_EQ(error->domain(), LoganErrorDomain);
+            EXPECT_EQ(error->code(), LoganErrorRejected) << error->localizedDescription();
+        }
+    }
+}
+
 }
