@@ -182,6 +182,24 @@ TEST_F(FirmwareUpgrade, TheFirmwareCheckReadsTheCodeAsEveryOtherReply)
     server.faults().clearAll();
 }
 
+// A success whose "data" is no firmware dictionary hands the caller nothing.
+TEST_F(FirmwareUpgrade, TheFirmwareCheckHandsOnOnlyADictionary)
+{
+    server.store().putDevice({ { "id", "ota-band" }, { "mac", "AA:00:00:00:0A:01" }, { "model", "QV657-B" } });
+    for (const Value& data : { Value("V210"), Value::array({ Value { { kQVWOTADataSoftwareVersionKey, "V210" } } }), Value(210), Value(true) }) {
+        SCOPED_TRACE(data.dump());
+        Fault reply;
+        reply.kind = Fault::Kind::Reply;
+        reply.reply = Value { { "code", 200 }, { "msg", "success" }, { "data", data } };
+        server.faults().set("QVGetLastFirmware", reply);
+        auto got = check("H1", "V200", "ota-band");
+        ASSERT_TRUE(got);
+        EXPECT_EQ(got->code, 200);
+        EXPECT_TRUE(got->data.is_null());
+    }
+    server.faults().clearAll();
+}
+
 TEST_F(FirmwareUpgrade, AnUpgradeRunsThroughTheFrameworkAndCanBeCancelled)
 {
     VirtualClock clock;

@@ -24,7 +24,9 @@ void QVDeviceManager::checkFirmwareModel(const std::optional<std::string>&, cons
         request,
         [Completion](const auto&, const Value& reply) {
             QVReplyEnvelope envelope(reply);
-            Completion(envelope.code, envelope.msg, envelope.isSuccess() ? envelope.data : Value());
+            // Only a firmware dictionary is handed on: anything else in "data" reads as nothing newer.
+            bool dictionary = envelope.isSuccess() && envelope.data.is_object();
+            Completion(envelope.code, envelope.msg, dictionary ? envelope.data : Value());
         },
         [Completion](const auto&, const std::shared_ptr<NSError>& error) {
             Completion(error ? static_cast<int>(error->code()) : 0, kNetworkFailureMessage, Value());
