@@ -212,6 +212,13 @@ void QVDeviceManager::syncFromServerCompletion(CodeMessageBlock completion)
                 self->syncFromServerCompletion(completion);
                 return;
             }
+            // A 200 without the pull's rows is invalid data: nothing is stored and the mark of
+            // the last pull stays.
+            if (!envelope.data.is_object()) {
+                if (completion)
+                    completion(QVResponseRetInvalidData, "数据异常");
+                return;
+            }
             QVPulledRows::store(self->localDataHelper(), envelope.data);
             NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
             defaults.setObject(valueForKey(envelope.data, "maxTs"), lastPullKey(userId));
