@@ -60,6 +60,49 @@ void clearArea(const GifImageDesc& desc, std::vector<std::uint32_t>& canvas, int
     }
 }
 
+// Skips an extension's data blocks; false when the file breaks off inside them.
+bool skipExtension(GifFileType* gif, GifByteType* extension)
+{
+    while (extension) {
+        if (DGifGetExtensionNext(gif, &extension) == GIF_ERROR)
+            return false;
+    }
+    return true;
+}
+
+// How many frames the file holds, read without decoding a pixel: a GIF whose frames would
+// together cost more than the budget is refused before anything is allocated for them.
+std::size_t countFrames(std::span<const std::uint8_t> bytes)
+{
+    GIFReader reader { bytes };
+    int error = 0;
+    std::unique_ptr<GifFileType, GIFCloser> gif(DGifOpen(&reader, readGIF, &error));
+    if (!gif)
+        return 0;
+    std::size_t frames = 0;
+    GifRecordType record = UNDEFINED_RECORD_TYPE;
+    while (record != TERMINATE_RECORD_TYPE && DGifGetRecordType(gif.get(), &record) == GIF_OK) {
+        if (record == EXTENSION_RECORD_TYPE) {
+            int code = 0;
+            GifByteType* extension = nullptr;
+            if (DGifGetExtension(gif.get(), &code, &extension) == GIF_ERROR || !skipExtension(gif.get(), extension))
+                break;
+            continue;
+        }
+        if (record != IMAGE_DESC_RECORD_TYPE)
+            continue;
+        int codeSize = 0;
+        GifByteType* block = nullptr;
+        if (DGifGetImageDesc(gif.get()) == GIF_ERROR || DGifGetCode(gif.get(), &codeSize, &block) == GIF_ERROR)
+            break;
+        ++frames;
+        while (block && DGifGetCodeNext(gif.get(), &block) == GIF_OK) { }
+        if (block)
+            break;
+    }
+    return frames;
+}
+
 // One frame's colour indices, interlaced rows put in order; false when the data runs out.
 bool readRaster(GifFileType* gif, const GifImageDesc& desc, std::vector<GifPixelType>& raster)
 {
@@ -103,7 +146,8 @@ std::shared_ptr<CGImageSource> CGImageSource::createWithGIF(std::span<const std:
     // The canvas is what a few header bytes ask for: it is held to the pixel budget of any
     // other image before it is allocated.
     if (width <= 0 || height <= 0 || width > CGImage::kMaxDimension || height > CGImage::kMaxDimension
-        || std::size_t(width) * std::size_t(height) > ImageCodec::kMaxPixels)
+        || std::size_t(width) * std::size_t(height) > ImageCodec::kMaxPixels
+        || countFrames(bytes) > kMaxGIFPixels / (std::size_t(width) * std::size_t(height)))
         return nullptr;
 
     // Records are read one by one, so that every frame's size is checked before anything is
@@ -123,7 +167,8 @@ std::shared_ptr<CGImageSource> CGImageSource::createWithGIF(std::span<const std:
                 break;
             if (code == GRAPHICS_EXT_FUNC_CODE && extension && extension[0] >= 4)
                 hasControl = DGifExtensionToGCB(extension[0], extension + 1, &control) == GIF_OK;
-            while (extension && DGifGetExtensionNext(gif.get(), &extension) == GIF_OK) { }
+            if (!skipExtension(gif.get(), extension))
+                break;
             continue;
         }
         if (record != IMAGE_DESC_RECORD_TYPE)

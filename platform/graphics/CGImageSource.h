@@ -22,8 +22,9 @@ public:
         static GIFProperties fromRawDelay(unsigned hundredths);
     };
 
-    // Total pixels (width × height × frames) beyond which a GIF is refused.
-    static constexpr std::size_t kMaxGIFPixels = 256 * 1024 * 1024;
+    // Total pixels (width × height × frames) beyond which a GIF is refused: its frames together
+    // cost no more than one still image at the pixel budget.
+    static constexpr std::size_t kMaxGIFPixels = 64 * 1024 * 1024;
 
     // nullptr for data that is no image this source can read.
     static std::shared_ptr<CGImageSource> createWithData(std::span<const std::uint8_t> bytes);

@@ -415,8 +415,8 @@ std::size_t peakResidentBytes()
 TEST(CGImageSourceTests, ImagesOverThePixelBudgetAreRefusedBeforeAnythingIsAllocated)
 {
     // The GIF logical screen size sits at bytes 6-9 (little-endian width, then height).
-    auto gifWithCanvas = [](int width, int height) {
-        std::vector<std::uint8_t> bytes = makeGIF({ { -1, 1, 0, 0, 1, 1 } }).vector();
+    auto gifWithCanvas = [](int width, int height, std::size_t frames = 1) {
+        std::vector<std::uint8_t> bytes = makeGIF(std::vector<GIFFrame>(frames, { -1, 1, 0, 0, 1, 1 })).vector();
         bytes[6] = width & 0xFF, bytes[7] = width >> 8, bytes[8] = height & 0xFF, bytes[9] = height >> 8;
         return bytes;
     };
@@ -434,6 +434,7 @@ TEST(CGImageSourceTests, ImagesOverThePixelBudgetAreRefusedBeforeAnythingIsAlloc
         { "GIF, 18-byte header", { 0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x2c, 0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x2c, 0x00, 0x29, 0x00, 0x00 } },
         { "GIF, 30000 x 30000 canvas, one 1 x 1 frame", gifWithCanvas(30000, 30000) },
         { "GIF, one row over the budget", gifWithCanvas(8192, 8193) },
+        { "GIF, 4096 x 4096 canvas, five 1 x 1 frames", gifWithCanvas(4096, 4096, 5) },
         { "JPEG, 65500 x 65500", jpeg },
     };
     for (const auto& [name, bytes] : cases) {
