@@ -60,6 +60,14 @@ void clearArea(const GifImageDesc& desc, std::vector<std::uint32_t>& canvas, int
     }
 }
 
+// The canvas as a frame. Its words are already premultiplied ARGB (opaque or clear), so the
+// rows are copied as they stand rather than converted pixel by pixel.
+CGImageRef snapshot(std::vector<std::uint32_t>& canvas, int width, int height)
+{
+    CairoSurfacePtr view(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(canvas.data()), CAIRO_FORMAT_ARGB32, width, height, width * 4));
+    return CGImage::createCopyOfSurface(view.get());
+}
+
 // Skips an extension's data blocks; false when the file breaks off inside them.
 bool skipExtension(GifFileType* gif, GifByteType* extension)
 {
@@ -189,7 +197,7 @@ std::shared_ptr<CGImageSource> CGImageSource::createWithGIF(std::span<const std:
             if (disposal == DISPOSE_PREVIOUS)
                 before = canvas;
             drawFrame(desc, raster, colors, hasControl ? control.TransparentColor : NO_TRANSPARENT_COLOR, canvas, width, height);
-            CGImageRef image = CGImage::createWithData(reinterpret_cast<const std::uint8_t*>(canvas.data()), width, height, std::size_t(width) * 4, CGBitmapLayout::native());
+            CGImageRef image = snapshot(canvas, width, height);
             if (!image)
                 return nullptr;
             GIFProperties timing;
