@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,14 @@ using Clock = std::chrono::steady_clock;
 double secondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// This thread's processor time, which waits on the disk leave out.
+double threadSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 Value syncReply(int deviceCount)
@@ -108,7 +117,7 @@ void BM_SyncPullIntoStore(benchmark::State& state)
     const Value reply = syncReply(static_cast<int>(state.range(0)));
     CoreDataManager& store = CoreDataManager::sharedManager();
     QVLocalDataHelper& helper = QVLocalDataHelper::shareInstance();
-    double floor = 0;
+    double floor = 0, cpu = 0, floorCpu = 0;
     for (auto _ : state) {
         std::string name = "bench-" + std::to_string(++s_round);
         store.setDataBase(name);
@@ -116,7 +125,9 @@ void BM_SyncPullIntoStore(benchmark::State& state)
         if (NSFileManager::defaultManager().fileExistsAtPath(storePath))
             state.SkipWithError("the store was not fresh");
         auto start = Clock::now();
+        double cpuStart = threadSeconds();
         QVPulledRows::store(helper, reply);
+        cpu += threadSeconds() - cpuStart;
         state.SetIterationTime(secondsSince(start));
         state.PauseTiming();
         if (helper.getNosyncDevice().size() != 0 || !helper.deviceWithId("20000000"))
@@ -125,7 +136,9 @@ void BM_SyncPullIntoStore(benchmark::State& state)
         removeStoreFiles(storePath);
         std::string plainPath = home + "/plain-" + name + ".sqlite";
         start = Clock::now();
+        cpuStart = threadSeconds();
         insertWithSqlite(plainPath, reply);
+        floorCpu += threadSeconds() - cpuStart;
         floor += secondsSince(start);
         removeStoreFiles(plainPath);
         state.ResumeTiming();
@@ -133,10 +146,15 @@ void BM_SyncPullIntoStore(benchmark::State& state)
     auto rows = static_cast<double>(state.range(0) * 5);
     state.SetItemsProcessed(static_cast<std::int64_t>(rows * static_cast<double>(state.iterations())));
     setBenchFloor(state, floor);
+    setBenchSeconds(state, "cpu_s", cpu);
+    setBenchSeconds(state, "floor_cpu_s", floorCpu);
 }
 
 BENCHMARK(BM_SyncPullIntoStore)->Arg(1'000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 const bool s_pullRatio = BenchRatio::add({ "a 1,000-device sync reply stored into a fresh user store", "plain SQLite inserts of the same rows into a fresh file",
     { "BM_SyncPullIntoStore/1000" }, { "BM_SyncPullIntoStore/1000", kBenchFloorCounter }, "<= 1.8x" });
+// The same without the waits on the disk, which a loaded machine stretches on either side.
+const bool s_pullCpuRatio = BenchRatio::add({ "the same, processor time only", "the same, processor time only",
+    { "BM_SyncPullIntoStore/1000", "cpu_s" }, { "BM_SyncPullIntoStore/1000", "floor_cpu_s" }, "" });
 
 }
