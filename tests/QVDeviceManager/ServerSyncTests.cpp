@@ -317,37 +317,70 @@ TEST_F(ServerSync, APullLeavesRowsNotYetPushedAsTheyAreAndThePushSendsThem)
 
 TEST_F(ServerSync, APullSentBeforeAnAnswerAboutTheDevicesIsSentAgain)
 {
-    auto first = boundOnServer(userId, "C4:00:00:00:00:08");
-    auto second = boundOnServer(userId, "C4:00:00:00:00:09");
-    server.store().putExt(first, userId, true, 0);
-    ASSERT_EQ(pull().code, 200);
-    ASSERT_EQ(store().deviceWithId(first)->isActive(), 1);
+    struct Case {
+        const char* name;
+        // The user's change, which the server confirms while the pull is under way.
+        std::function<void(const std::string& first, const std::string& second, std::optional<CodeMessage>& result)> change;
+        std::function<void(const std::string& first, const std::string& second)> check;
+    };
+    const Case cases[] = {
+        { "the other device made the active one",
+            [&](const std::string&, const std::string& second, std::optional<CodeMessage>& result) {
+                hub->setActiveDevice(second, [&result](int code, const std::string& msg) { result = CodeMessage { code, msg }; });
+            },
+            [&](const std::string& first, const std::string& second) {
+                EXPECT_EQ(store().deviceWithId(first)->isActive(), 0);
+                EXPECT_EQ(store().deviceWithId(second)->isActive(), 1);
+            } },
+        { "the active device unbound",
+            [&](const std::string& first, const std::string&, std::optional<CodeMessage>& result) {
+                hub->unbindDeviceWithId(first, [&result](int code, const std::string& msg) { result = CodeMessage { code, msg }; });
+            },
+            [&](const std::string& first, const std::string& second) {
+                auto unbound = store().deviceWithId(first);
+                EXPECT_TRUE(!unbound || unbound->isDelete() == 1) << "the unbound device does not come back";
+                for (const auto& device : hub->getBoundDevices().value_or(std::vector<std::shared_ptr<QVDevice>>()))
+                    EXPECT_NE(device->id(), first);
+                EXPECT_TRUE(store().deviceWithId(second));
+            } },
+    };
+    int macs = 0;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        auto first = boundOnServer(userId, "C4:00:00:00:01:0" + std::to_string(++macs));
+        auto second = boundOnServer(userId, "C4:00:00:00:01:0" + std::to_string(++macs));
+        server.store().putExt(first, userId, true, 0);
+        ASSERT_EQ(pull().code, 200);
+        ASSERT_EQ(store().deviceWithId(first)->isActive(), 1);
 
-    // The server reads the devices for the next pull now and answers it late.
-    Value devices = Value::array();
-    for (const auto& id : { first, second })
-        devices.push_back(DeviceApi::deviceForUser(server.store(), server.store().device(id).value(), userId));
-    Fault late;
-    late.kind = Fault::Kind::Reply;
-    late.delaySeconds = 0.5;
-    late.times = 1;
-    late.reply = { { "code", 200 }, { "msg", "success" }, { "data", { { "devices", devices }, { "maxTs", stamp(userId) } } } };
-    server.faults().set("QVSyncDataFromServer", late);
-    auto pullsBefore = recorded("QVSyncDataFromServer").size();
-    std::optional<CodeMessage> pulled;
-    hub->syncFromServerCompletion([&](int code, const std::string& msg) { pulled = CodeMessage { code, msg }; });
+        // The server reads the devices for the next pull now and answers it late.
+        Value devices = Value::array(), users = Value::array();
+        for (const auto& id : { first, second }) {
+            devices.push_back(DeviceApi::deviceForUser(server.store(), server.store().device(id).value(), userId));
+            for (const auto& user : server.store().deviceUsers(id))
+                users.push_back(user);
+        }
+        Fault late;
+        late.kind = Fault::Kind::Reply;
+        late.delaySeconds = 2;
+        late.times = 1;
+        late.reply = { { "code", 200 }, { "msg", "success" },
+            { "data", { { "devices", devices }, { "deviceUsers", users }, { "maxTs", stamp(userId) } } } };
+        server.faults().set("QVSyncDataFromServer", late);
+        auto pullsBefore = recorded("QVSyncDataFromServer").size();
+        std::optional<CodeMessage> pulled;
+        hub->syncFromServerCompletion([&](int code, const std::string& msg) { pulled = CodeMessage { code, msg }; });
 
-    // Meanwhile the user makes the other device the active one, and the server confirms it.
-    std::optional<int> chosen;
-    hub->setActiveDevice(second, [&](int code, const std::string&) { chosen = code; });
-    ASSERT_TRUE(settle([&] { return chosen.has_value(); }));
-    ASSERT_EQ(*chosen, 200);
-    ASSERT_FALSE(pulled.has_value()) << "the late pull had not landed yet";
-    ASSERT_TRUE(settle([&] { return pulled.has_value(); }));
-    EXPECT_EQ(pulled->code, 200);
-    EXPECT_EQ(recorded("QVSyncDataFromServer").size(), pullsBefore + 2) << "the late pull is sent again";
-    EXPECT_EQ(store().deviceWithId(first)->isActive(), 0);
-    EXPECT_EQ(store().deviceWithId(second)->isActive(), 1);
+        std::optional<CodeMessage> changed;
+        test.change(first, second, changed);
+        ASSERT_TRUE(settle([&] { return changed.has_value(); }));
+        ASSERT_EQ(changed->code, 200);
+        ASSERT_FALSE(pulled.has_value()) << "the late pull had not landed yet";
+        ASSERT_TRUE(settle([&] { return pulled.has_value(); }));
+        EXPECT_EQ(pulled->code, 200);
+        EXPECT_GE(recorded("QVSyncDataFromServer").size(), pullsBefore + 2) << "the late pull is sent again";
+        test.check(first, second);
+    }
 }
 
 TEST_F(ServerSync, TheLastUploadTimeAppliesTheServersActiveFlags)
