@@ -1,5 +1,7 @@
 #include "graphics/CGContext.h"
 
+#include "graphics/BitmapPool.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -160,7 +162,7 @@ std::shared_ptr<CGContext> CGContext::createImageContext(CGSize size, bool opaqu
     double pixelWidth = std::ceil(size.width * scale - 1e-6), pixelHeight = std::ceil(size.height * scale - 1e-6);
     if (!(pixelWidth <= CGImage::kMaxDimension) || !(pixelHeight <= CGImage::kMaxDimension))
         return nullptr;
-    CairoSurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(pixelWidth), static_cast<int>(pixelHeight)));
+    CairoSurfacePtr surface = BitmapPool::take(static_cast<int>(pixelWidth), static_cast<int>(pixelHeight), BitmapPool::Pixels::Cleared);
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
         return nullptr;
     CGBitmapInfo info = (opaque ? kCGImageAlphaNoneSkipFirst : kCGImageAlphaPremultipliedFirst) | kCGBitmapByteOrder32Little;

@@ -1,5 +1,7 @@
 #include "graphics/CGImage.h"
 
+#include "graphics/BitmapPool.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -20,7 +22,7 @@ CGImageRef CGImage::createCopyOfSurface(cairo_surface_t* source, CGBitmapLayout 
     int height = cairo_image_surface_get_height(source);
     if (width <= 0 || height <= 0)
         return nullptr;
-    CairoSurfacePtr copy(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    CairoSurfacePtr copy = BitmapPool::take(width, height, BitmapPool::Pixels::Overwritten);
     if (cairo_surface_status(copy.get()) != CAIRO_STATUS_SUCCESS)
         return nullptr;
     int sourceStride = cairo_image_surface_get_stride(source);

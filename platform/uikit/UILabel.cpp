@@ -136,6 +136,12 @@ void UILabel::setEnabled(bool enabled)
 
 CGSize UILabel::measure(const std::shared_ptr<NSAttributedString>& text, CGFloat width) const
 {
+    CGSize size = unroundedSize(text, width);
+    return { std::ceil(size.width), std::ceil(size.height) };
+}
+
+CGSize UILabel::unroundedSize(const std::shared_ptr<NSAttributedString>& text, CGFloat width) const
+{
     if (!text || text->length() == 0)
         return CGSizeZero;
     CGSize size;
@@ -150,7 +156,7 @@ CGSize UILabel::measure(const std::shared_ptr<NSAttributedString>& text, CGFloat
             size.height = std::min(size.height, lineHeight * static_cast<CGFloat>(m_numberOfLines));
         }
     }
-    return { std::ceil(size.width), std::ceil(size.height) };
+    return size;
 }
 
 CGSize UILabel::sizeThatFits(CGSize size) const
@@ -185,8 +191,11 @@ std::shared_ptr<UIFont> UILabel::fontForDrawing() const
 
 CGRect UILabel::textRectForBounds(const CGRect& bounds, long numberOfLines) const
 {
-    auto text = textWithFont(fontForDrawing());
-    CGSize size = measure(text, bounds.size.width);
+    return textRect(bounds, measure(textWithFont(fontForDrawing()), bounds.size.width), numberOfLines);
+}
+
+CGRect UILabel::textRect(const CGRect& bounds, CGSize size, long numberOfLines)
+{
     if (numberOfLines == 1)
         size.height = std::min(size.height, bounds.size.height);
     size.width = std::min(size.width, bounds.size.width);
@@ -198,13 +207,16 @@ void UILabel::drawRect(CGContext&, const CGRect&)
 {
     if (!m_text && !m_attributedText)
         return;
-    auto text = textWithFont(fontForDrawing());
-    CGRect rect = textRectForBounds(bounds(), m_numberOfLines);
+    // Laid out once for measuring and once for drawing: a window of labels is drawn every frame.
+    auto font = fontForDrawing();
+    auto text = textWithFont(font);
+    CGSize size = unroundedSize(text, bounds().size.width);
+    CGRect rect = textRect(bounds(), { std::ceil(size.width), std::ceil(size.height) }, m_numberOfLines);
     // A label lower than its line still shows that line, centred and cut by its edges.
-    CGFloat lineHeight = fontForDrawing()->lineHeight();
+    CGFloat lineHeight = font->lineHeight();
     // Text in a fallback font (CJK beside Latin) can stand taller than the font's own line.
     if (m_numberOfLines == 1)
-        lineHeight = std::max(lineHeight, text->size().height);
+        lineHeight = std::max(lineHeight, size.height);
     if (rect.size.height < lineHeight) {
         rect.origin.y = bounds().origin.y + (bounds().size.height - lineHeight) / 2;
         rect.size.height = lineHeight;

@@ -62,6 +62,9 @@ private:
     void textDidChange();
     std::shared_ptr<NSAttributedString> textWithFont(const std::shared_ptr<UIFont>& font) const;
     CGSize measure(const std::shared_ptr<NSAttributedString>& text, CGFloat width) const;
+    // As measure, before rounding up.
+    CGSize unroundedSize(const std::shared_ptr<NSAttributedString>& text, CGFloat width) const;
+    static CGRect textRect(const CGRect& bounds, CGSize measured, long numberOfLines);
 
     std::optional<std::string> m_text;
     std::shared_ptr<NSAttributedString> m_attributedText;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <numbers>
+#include <utility>
 
 namespace {
 
@@ -266,6 +267,23 @@ TEST(CGContextTests, ScaleZeroMeansTheMainScreenScaleAndSizesRoundUp)
     EXPECT_EQ(image->scale(), UIGraphicsGetMainScreenScale());
     EXPECT_EQ(image->CGImage()->width(), std::size_t(std::ceil(10.25 * image->scale())));
     EXPECT_EQ(CGImageGetAlphaInfo(image->CGImage()), kCGImageAlphaNoneSkipFirst);
+}
+
+TEST(CGContextTests, AnImageContextStartsClearWhateverWasDrawnAtItsSizeBefore)
+{
+    // Large enough for the bitmaps to be kept and handed out again.
+    const CGSize size = CGSizeMake(400, 300);
+    auto red = drawImage(size, 1, [](CGContext& c) {
+        c.setFillColor(UIColor::redColor()->CGColor());
+        c.fillRect(CGRectMake(0, 0, 400, 300));
+    });
+    for (int frame = 0; frame < 3; ++frame) {
+        auto blank = drawImage(size, 1, [](CGContext&) {});
+        ASSERT_NE(blank, nullptr);
+        for (auto [x, y] : { std::pair { 0, 0 }, { 399, 299 }, { 200, 150 } })
+            EXPECT_EQ(pixelOf(*blank->CGImage(), x, y).a, 0) << x << "," << y << " in frame " << frame;
+    }
+    EXPECT_TRUE(near(pixelOf(*red->CGImage(), 200, 150), 255, 0, 0, 255)) << "an image still held keeps its pixels";
 }
 
 TEST(CGContextTests, ImageInRectIsCroppedToTheImage)

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -361,4 +362,40 @@ TEST_F(RenderingTests, AMaskingLayerCastsItsShadowInwards)
     EXPECT_LT(pixelAt(*image, 51, 100).r, 225) << "dark just inside the edge";
     EXPECT_LT(pixelAt(*image, 51, 100).r, pixelAt(*image, 56, 100).r) << "fading inwards";
     EXPECT_TRUE(isColor(pixelAt(*image, 100, 100), 255, 255, 255)) << "clear in the middle";
+}
+
+TEST_F(RenderingTests, ASnapshotShowsNothingOfTheOneBefore)
+{
+    m_window->setBackgroundColor(UIColor::redColor());
+    auto held = render();
+    // The next frame, in a bitmap of the same size, leaves most of it transparent.
+    render();
+    m_window->setBackgroundColor(UIColor::clearColor());
+    m_window->addSubview(coloredView(CGRectMake(50, 50, 20, 20), UIColor::blueColor()));
+    for (int frame = 0; frame < 2; ++frame) {
+        auto image = render();
+        EXPECT_TRUE(isColor(pixelAt(*image, 60, 60), 0, 0, 255)) << "frame " << frame;
+        for (CGPoint p : { CGPointMake(0, 0), CGPointMake(199, 299), CGPointMake(100, 150) })
+            EXPECT_EQ(pixelAt(*image, p.x, p.y).a, 0) << p.x << "," << p.y << " in frame " << frame;
+    }
+    EXPECT_TRUE(isColor(pixelAt(*held, 100, 150), 255, 0, 0)) << "an image still held keeps its pixels";
+}
+
+TEST_F(RenderingTests, SnapshotsOfOneSizeReuseTheirBitmaps)
+{
+    auto window = UIWindow::make(CGRectMake(0, 0, 375, 667));
+    window->setBackgroundColor(UIColor::whiteColor());
+    window->addSubview(coloredView(CGRectMake(20, 20, 100, 100), UIColor::redColor()));
+    auto minorFaults = [] {
+        rusage usage {};
+        getrusage(RUSAGE_THREAD, &usage);
+        return usage.ru_minflt;
+    };
+    ASSERT_NE(ViewRenderer::snapshotImage(*window, true, 2), nullptr);
+    long before = minorFaults();
+    for (int frame = 0; frame < 5; ++frame)
+        ASSERT_NE(ViewRenderer::snapshotImage(*window, true, 2), nullptr);
+    // Each new 750 x 1334 bitmap faults in all of its pages on first touch.
+    long pagesOfOneBitmap = 750L * 1334 * 4 / 4096;
+    EXPECT_LT(minorFaults() - before, pagesOfOneBitmap);
 }
