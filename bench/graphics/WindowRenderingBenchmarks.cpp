@@ -1,6 +1,8 @@
 // Rendering a window beside the floor of painting the same rectangles and text runs with
 // Cairo and Pango directly, measured in the same run: "floor_ns" is the direct painting per
 // frame and "ratio" how many times it the toolkit's rendering costs.
+#include "graphics/CairoPtr.h"
+#include "graphics/GLibPtr.h"
 #include "graphics/TextEngine.h"
 #include "graphics/UIGraphics.h"
 #include "graphics/UIColor.h"
@@ -70,7 +72,8 @@ std::shared_ptr<UIWindow> makeWindow(const std::vector<Cell>& cells)
 // place the label centres it.
 void paintDirectly(const std::vector<Cell>& cells, cairo_surface_t* surface, const PangoFontDescription* font)
 {
-    cairo_t* cr = cairo_create(surface);
+    CairoContextPtr context(cairo_create(surface));
+    cairo_t* cr = context.get();
     cairo_scale(cr, kScale, kScale);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
@@ -78,17 +81,16 @@ void paintDirectly(const std::vector<Cell>& cells, cairo_surface_t* surface, con
         cairo_rectangle(cr, cell.frame.origin.x, cell.frame.origin.y, cell.frame.size.width, cell.frame.size.height);
         cairo_set_source_rgb(cr, cell.color.red, cell.color.green, cell.color.blue);
         cairo_fill(cr);
-        PangoLayout* layout = pango_layout_new(TextEngine::context());
-        pango_layout_set_font_description(layout, font);
-        pango_layout_set_text(layout, cell.text.c_str(), -1);
+        GObjectPtr<PangoLayout> layout(pango_layout_new(TextEngine::context()));
+        pango_layout_set_font_description(layout.get(), font);
+        pango_layout_set_text(layout.get(), cell.text.c_str(), -1);
         int width = 0, height = 0;
-        pango_layout_get_size(layout, &width, &height);
+        pango_layout_get_size(layout.get(), &width, &height);
         cairo_set_source_rgb(cr, 0, 0, 0);
         cairo_move_to(cr, cell.frame.origin.x, cell.frame.origin.y + (cell.frame.size.height - height / double(PANGO_SCALE)) / 2);
-        pango_cairo_show_layout(cr, layout);
-        g_object_unref(layout);
+        pango_cairo_show_layout(cr, layout.get());
     }
-    cairo_destroy(cr);
+    context.reset();
     cairo_surface_flush(surface);
 }
 
@@ -106,7 +108,7 @@ void BM_RenderWindowOf200Labels(benchmark::State& state)
     auto layout = cells();
     auto window = makeWindow(layout);
     auto font = UIFont::systemFontOfSize(kFontSize);
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(kWidth * kScale), int(kHeight * kScale));
+    CairoSurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(kWidth * kScale), int(kHeight * kScale)));
     auto context = CGContext::createImageContext(CGSizeMake(kWidth, kHeight), false, kScale);
     double measured = 0, floor = 0;
     for (auto _ : state) {
@@ -119,23 +121,22 @@ void BM_RenderWindowOf200Labels(benchmark::State& state)
         state.SetIterationTime(elapsed);
 
         start = Clock::now();
-        paintDirectly(layout, surface, font->pangoFontDescription());
+        paintDirectly(layout, surface.get(), font->pangoFontDescription());
         floor += secondsSince(start);
     }
-    cairo_surface_destroy(surface);
     reportFloor(state, measured, floor);
 }
 BENCHMARK(BM_RenderWindowOf200Labels)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The same with a new image per frame, as snapshots and window PNGs make them: the extra is
-// the fresh 4 MB bitmap and its copy into the image.
+// clearing the 4 MB bitmap kept from the frame before and copying it into the image.
 void BM_SnapshotWindowOf200Labels(benchmark::State& state)
 {
     UIScreen::mainScreen().setScale(kScale);
     auto layout = cells();
     auto window = makeWindow(layout);
     auto font = UIFont::systemFontOfSize(kFontSize);
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(kWidth * kScale), int(kHeight * kScale));
+    CairoSurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(kWidth * kScale), int(kHeight * kScale)));
     double measured = 0, floor = 0;
     for (auto _ : state) {
         auto start = Clock::now();
@@ -146,10 +147,9 @@ void BM_SnapshotWindowOf200Labels(benchmark::State& state)
         state.SetIterationTime(elapsed);
 
         start = Clock::now();
-        paintDirectly(layout, surface, font->pangoFontDescription());
+        paintDirectly(layout, surface.get(), font->pangoFontDescription());
         floor += secondsSince(start);
     }
-    cairo_surface_destroy(surface);
     reportFloor(state, measured, floor);
 }
 BENCHMARK(BM_SnapshotWindowOf200Labels)->UseManualTime()->Unit(benchmark::kMillisecond);

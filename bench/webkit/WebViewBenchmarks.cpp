@@ -4,10 +4,12 @@
 // Run under a display (xvfb-run -a).
 #include "BenchRatio.h"
 #include "dispatch/RunLoop.h"
+#include "graphics/GLibPtr.h"
 #include "maker-server/DataPages.h"
 #include "maker-server/MakerServer.h"
 #include "webkit/WKWebView.h"
 #include "webkit/WebKitEngine.h"
+#include "webkit/WebKitPtr.h"
 
 #include <benchmark/benchmark.h>
 #include <gtk/gtk.h>
@@ -119,10 +121,10 @@ void BM_EvaluateRoundTripOnWebKitGTK(benchmark::State& state)
     // The same page in a bare WebKitGTK view of the same context, pumped by GLib alone.
     auto context = WebKitEngine::shared().context();
     auto* webView = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, nullptr));
-    GtkWidget* window = gtk_offscreen_window_new();
-    gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(webView));
+    GtkWindowPtr window(gtk_offscreen_window_new());
+    gtk_container_add(GTK_CONTAINER(window.get()), GTK_WIDGET(webView));
     gtk_widget_set_size_request(GTK_WIDGET(webView), 375, 667);
-    gtk_widget_show_all(window);
+    gtk_widget_show_all(window.get());
     webkit_web_view_load_html(webView, "<body>bench</body>", (server().httpUrl() + "/").c_str());
     while (webkit_web_view_is_loading(webView))
         g_main_context_iteration(nullptr, TRUE);
@@ -138,11 +140,9 @@ void BM_EvaluateRoundTripOnWebKitGTK(benchmark::State& state)
         webkit_web_view_evaluate_javascript(webView, script.c_str(), -1, nullptr, nullptr, nullptr,
             [](GObject* source, GAsyncResult* result, gpointer data) {
                 auto* answer = static_cast<Answer*>(data);
-                if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr)) {
-                    char* text = jsc_value_to_string(value);
-                    answer->value = std::atol(text);
-                    g_free(text);
-                    g_object_unref(value);
+                if (GObjectPtr<JSCValue> value { webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr) }) {
+                    GMemoryPtr<char> text(jsc_value_to_string(value.get()));
+                    answer->value = std::atol(text.get());
                 }
                 answer->done = true;
             },
@@ -154,7 +154,6 @@ void BM_EvaluateRoundTripOnWebKitGTK(benchmark::State& state)
         ++i;
     }
     state.SetItemsProcessed(state.iterations());
-    gtk_widget_destroy(window);
 }
 BENCHMARK(BM_EvaluateRoundTripOnWebKitGTK)->Unit(benchmark::kMicrosecond)->UseRealTime();
 const bool s_evaluateRatio = BenchRatio::add({ "evaluate-script round trip through WKWebView and the main run loop",

@@ -22,3 +22,13 @@ struct GErrorRelease {
     void operator()(GError* error) const { g_error_free(error); }
 };
 using GErrorPtr = std::unique_ptr<GError, GErrorRelease>;
+
+// GLib's values that are not objects, each with its own release call.
+struct GLibRelease {
+    void operator()(GBytes* bytes) const { g_bytes_unref(bytes); }
+    void operator()(GDateTime* time) const { g_date_time_unref(time); }
+    // The list's cells only; whoever owns its items holds them apart.
+    void operator()(GList* list) const { g_list_free(list); }
+};
+template<typename T>
+using GLibPtr = std::unique_ptr<T, GLibRelease>;

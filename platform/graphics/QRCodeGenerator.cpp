@@ -1,6 +1,7 @@
 #include "graphics/QRCodeGenerator.h"
 
 #include <qrencode.h>
+#include <memory>
 #include <vector>
 
 CGImageRef QRCodeGenerator::make(const std::string& message, QRCorrectionLevel level, int scale, int quietZone)
@@ -8,15 +9,15 @@ CGImageRef QRCodeGenerator::make(const std::string& message, QRCorrectionLevel l
     if (message.empty() || scale < 1 || quietZone < 0)
         return nullptr;
     static constexpr QRecLevel s_levels[] = { QR_ECLEVEL_L, QR_ECLEVEL_M, QR_ECLEVEL_Q, QR_ECLEVEL_H };
-    QRcode* code = QRcode_encodeData(static_cast<int>(message.size()), reinterpret_cast<const unsigned char*>(message.data()), 0, s_levels[static_cast<int>(level)]);
+    std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
+        QRcode_encodeData(static_cast<int>(message.size()), reinterpret_cast<const unsigned char*>(message.data()), 0, s_levels[static_cast<int>(level)]),
+        QRcode_free);
     if (!code)
         return nullptr;
     const long modules = code->width + 2L * quietZone;
     const long side = modules * scale;
-    if (side > CGImage::kMaxDimension) {
-        QRcode_free(code);
+    if (side > CGImage::kMaxDimension)
         return nullptr;
-    }
     std::vector<std::uint8_t> grey(static_cast<std::size_t>(side * side), 255);
     for (int y = 0; y < code->width; ++y) {
         for (int x = 0; x < code->width; ++x) {
@@ -29,6 +30,5 @@ CGImageRef QRCodeGenerator::make(const std::string& message, QRCorrectionLevel l
             }
         }
     }
-    QRcode_free(code);
     return CGImage::createWithData(grey.data(), side, side, side, *CGBitmapLayout::make(CGColorSpaceCreateDeviceGray(), 8, kCGImageAlphaNone));
 }

@@ -1,20 +1,13 @@
 #include "graphics/TextEngine.h"
 
-#include <memory>
-
-namespace {
-
-struct ContextDeleter {
-    void operator()(PangoContext* context) const { g_object_unref(context); }
-};
-
-}
+#include "graphics/CairoPtr.h"
+#include "graphics/GLibPtr.h"
 
 PangoContext* TextEngine::context()
 {
-    thread_local std::unique_ptr<PangoContext, ContextDeleter> s_context = [] {
+    thread_local GObjectPtr<PangoContext> s_context = [] {
         PangoFontMap* fontMap = pango_cairo_font_map_get_default();
-        std::unique_ptr<PangoContext, ContextDeleter> context(pango_font_map_create_context(fontMap));
+        GObjectPtr<PangoContext> context(pango_font_map_create_context(fontMap));
         configure(context.get());
         return context;
     }();
@@ -23,12 +16,11 @@ PangoContext* TextEngine::context()
 
 void TextEngine::configure(PangoContext* context)
 {
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-    pango_cairo_context_set_font_options(context, options);
-    cairo_font_options_destroy(options);
+    CairoFontOptionsPtr options(cairo_font_options_create());
+    cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_antialias(options.get(), CAIRO_ANTIALIAS_GRAY);
+    pango_cairo_context_set_font_options(context, options.get());
     pango_context_set_language(context, language());
     pango_context_set_round_glyph_positions(context, FALSE);
 }

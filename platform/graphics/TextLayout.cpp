@@ -1,6 +1,7 @@
 #include "graphics/TextLayout.h"
 
 #include "graphics/NSMutableAttributedString.h"
+#include "graphics/PangoPtr.h"
 #include "graphics/TextEngine.h"
 
 #include <algorithm>
@@ -130,26 +131,20 @@ TextLayout::TextLayout(const NSAttributedString& text, const Options& options)
     // Lines past the height are not shown; a truncating layout shortens the last one that is.
     int fitting = 0;
     for (const Paragraph& paragraph : m_paragraphs) {
-        PangoLayoutIter* iter = pango_layout_get_iter(paragraph.layout.get());
+        PangoPtr<PangoLayoutIter> iter(pango_layout_get_iter(paragraph.layout.get()));
         for (int line = 0; line < paragraph.linesShown; ++line) {
             PangoRectangle logical;
-            pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+            pango_layout_iter_get_line_extents(iter.get(), nullptr, &logical);
             if (paragraph.y + fromPango(logical.y + logical.height) > options.height + 1e-6)
                 break;
             ++fitting;
-            pango_layout_iter_next_line(iter);
+            pango_layout_iter_next_line(iter.get());
         }
-        pango_layout_iter_free(iter);
     }
     bool truncate = options.truncatesLastVisibleLine || options.maximumNumberOfLines > 0;
     clear();
     if (fitting > 0)
         build(text, options, fitting, truncate);
-}
-
-void PangoLayoutRelease::operator()(PangoLayout* layout) const
-{
-    g_object_unref(layout);
 }
 
 TextLayout::~TextLayout()
@@ -185,14 +180,14 @@ void TextLayout::build(const NSAttributedString& text, const Options& options, i
         const NSParagraphStyle& style = first.paragraphStyle ? *first.paragraphStyle : *NSParagraphStyle::defaultParagraphStyle();
         NSLineBreakMode mode = options.lineBreakMode.value_or(style.lineBreakMode());
 
-        std::unique_ptr<PangoLayout, PangoLayoutRelease> owned(pango_layout_new(context));
+        GObjectPtr<PangoLayout> owned(pango_layout_new(context));
         PangoLayout* layout = owned.get();
         std::size_t startByte = offsets[range.start], endByte = offsets[range.end];
         pango_layout_set_text(layout, string.data() + startByte, static_cast<int>(endByte - startByte));
         const auto& font = first.font ? first.font : defaultFont();
         pango_layout_set_font_description(layout, font->pangoFontDescription());
 
-        PangoAttrList* list = pango_attr_list_new();
+        PangoPtr<PangoAttrList> list(pango_attr_list_new());
         CGFloat leading = font->leading();
         std::size_t runStart = 0;
         for (const auto& run : text.runs()) {
@@ -203,7 +198,7 @@ void TextLayout::build(const NSAttributedString& text, const Options& options, i
                 auto add = [&](PangoAttribute* attribute) {
                     attribute->start_index = fromByte;
                     attribute->end_index = toByte;
-                    pango_attr_list_insert(list, attribute);
+                    pango_attr_list_insert(list.get(), attribute);
                 };
                 const auto& runFont = run.attributes.font ? run.attributes.font : defaultFont();
                 leading = std::max(leading, runFont->leading());
@@ -222,14 +217,13 @@ void TextLayout::build(const NSAttributedString& text, const Options& options, i
                         PangoAttribute* shape = pango_attr_shape_new_with_data(&rect, &rect, attachment.get(), nullptr, nullptr);
                         shape->start_index = static_cast<guint>(offsets[c] - startByte);
                         shape->end_index = static_cast<guint>(offsets[c + 1] - startByte);
-                        pango_attr_list_insert(list, shape);
+                        pango_attr_list_insert(list.get(), shape);
                     }
                 }
             }
             runStart = runEnd;
         }
-        pango_layout_set_attributes(layout, list);
-        pango_attr_list_unref(list);
+        pango_layout_set_attributes(layout, list.get());
 
         CGFloat firstIndent = style.firstLineHeadIndent(), headIndent = style.headIndent();
         CGFloat x = std::min(firstIndent, headIndent);
@@ -260,20 +254,19 @@ void TextLayout::build(const NSAttributedString& text, const Options& options, i
         if (m_paragraphs.empty() && shown > 0)
             m_firstBaseline = fromPango(pango_layout_get_baseline(layout));
 
-        PangoLayoutIter* iter = pango_layout_get_iter(layout);
+        PangoPtr<PangoLayoutIter> iter(pango_layout_get_iter(layout));
         CGFloat bottom = 0;
         for (int line = 0; line < shown; ++line) {
             PangoRectangle logical;
-            pango_layout_iter_get_line_extents(iter, nullptr, &logical);
-            PangoLayoutLine* layoutLine = pango_layout_iter_get_line_readonly(iter);
+            pango_layout_iter_get_line_extents(iter.get(), nullptr, &logical);
+            PangoLayoutLine* layoutLine = pango_layout_iter_get_line_readonly(iter.get());
             PangoRectangle content;
             pango_layout_line_get_extents(layoutLine, nullptr, &content);
             CGFloat indent = line == 0 ? (firstIndent - x) : (headIndent - x);
             widest = std::max(widest, x + indent + fromPango(content.width));
             bottom = fromPango(logical.y + logical.height);
-            pango_layout_iter_next_line(iter);
+            pango_layout_iter_next_line(iter.get());
         }
-        pango_layout_iter_free(iter);
 
         m_paragraphs.push_back({ std::move(owned), x, y, shown });
         linesUsed += shown;
@@ -309,16 +302,15 @@ void TextLayout::draw(CGContext& context, CGPoint origin) const
     context.paint([&](cairo_t* cr) {
         cairo_set_source_rgb(cr, 0, 0, 0);
         for (const Paragraph& paragraph : m_paragraphs) {
-            PangoLayoutIter* iter = pango_layout_get_iter(paragraph.layout.get());
+            PangoPtr<PangoLayoutIter> iter(pango_layout_get_iter(paragraph.layout.get()));
             for (int line = 0; line < paragraph.linesShown; ++line) {
                 PangoRectangle logical;
-                pango_layout_iter_get_line_extents(iter, nullptr, &logical);
-                int baseline = pango_layout_iter_get_baseline(iter);
+                pango_layout_iter_get_line_extents(iter.get(), nullptr, &logical);
+                int baseline = pango_layout_iter_get_baseline(iter.get());
                 cairo_move_to(cr, origin.x + paragraph.x + fromPango(logical.x), origin.y + paragraph.y + fromPango(baseline));
-                pango_cairo_show_layout_line(cr, pango_layout_iter_get_line_readonly(iter));
-                pango_layout_iter_next_line(iter);
+                pango_cairo_show_layout_line(cr, pango_layout_iter_get_line_readonly(iter.get()));
+                pango_layout_iter_next_line(iter.get());
             }
-            pango_layout_iter_free(iter);
         }
     });
 }

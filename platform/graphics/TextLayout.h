@@ -1,6 +1,7 @@
 #pragma once
 
 #include "graphics/CGContext.h"
+#include "graphics/GLibPtr.h"
 #include "graphics/NSAttributedString.h"
 
 #include <memory>
@@ -8,11 +9,6 @@
 #include <vector>
 
 typedef struct _PangoLayout PangoLayout;
-
-// Releases a Pango layout; Pango stays out of this header.
-struct PangoLayoutRelease {
-    void operator()(PangoLayout* layout) const;
-};
 
 // Lines of attributed text laid out with Pango, one layout per paragraph, for measuring and
 // drawing in a top-left-origin space. Labels, buttons and string drawing all go through it, so
@@ -58,7 +54,7 @@ public:
 
 private:
     struct Paragraph {
-        std::unique_ptr<PangoLayout, PangoLayoutRelease> layout;
+        GObjectPtr<PangoLayout> layout;
         CGFloat x;
         CGFloat y;
         int linesShown;

@@ -73,32 +73,28 @@ constexpr double kMetricsSize = 1000;
 FaceInfo resolveFace(const PangoFontDescription* description)
 {
     FaceInfo info;
-    PangoFontDescriptionPtr large(pango_font_description_copy(description));
+    PangoPtr<PangoFontDescription> large(pango_font_description_copy(description));
     pango_font_description_set_absolute_size(large.get(), kMetricsSize * PANGO_SCALE);
     PangoContext* context = TextEngine::context();
     // The face's own metrics, not those of the fallback set a language would bring in.
     if (GObjectPtr<PangoFont> font { pango_context_load_font(context, large.get()) }) {
-        if (PangoFontMetrics* metrics = pango_font_get_metrics(font.get(), TextEngine::language())) {
-            info.ascentPerPoint = pango_font_metrics_get_ascent(metrics) / (kMetricsSize * PANGO_SCALE);
-            info.descentPerPoint = pango_font_metrics_get_descent(metrics) / (kMetricsSize * PANGO_SCALE);
-            info.heightPerPoint = pango_font_metrics_get_height(metrics) / (kMetricsSize * PANGO_SCALE);
-            pango_font_metrics_unref(metrics);
+        if (PangoPtr<PangoFontMetrics> metrics { pango_font_get_metrics(font.get(), TextEngine::language()) }) {
+            info.ascentPerPoint = pango_font_metrics_get_ascent(metrics.get()) / (kMetricsSize * PANGO_SCALE);
+            info.descentPerPoint = pango_font_metrics_get_descent(metrics.get()) / (kMetricsSize * PANGO_SCALE);
+            info.heightPerPoint = pango_font_metrics_get_height(metrics.get()) / (kMetricsSize * PANGO_SCALE);
         }
     }
     info.heightPerPoint = std::max(info.heightPerPoint, info.ascentPerPoint + info.descentPerPoint);
 
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(pango_font_description_get_family(description)));
-    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(pango_font_description_get_weight(description)));
-    FcPatternAddInteger(pattern, FC_SLANT, pango_font_description_get_style(description) == PANGO_STYLE_NORMAL ? FC_SLANT_ROMAN : FC_SLANT_ITALIC);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
+    FontconfigPtr<FcPattern> pattern(FcPatternCreate());
+    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(pango_font_description_get_family(description)));
+    FcPatternAddInteger(pattern.get(), FC_WEIGHT, FcWeightFromOpenType(pango_font_description_get_weight(description)));
+    FcPatternAddInteger(pattern.get(), FC_SLANT, pango_font_description_get_style(description) == PANGO_STYLE_NORMAL ? FC_SLANT_ROMAN : FC_SLANT_ITALIC);
+    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+    FcDefaultSubstitute(pattern.get());
     FcResult result;
-    if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
-        info.postScriptName = patternString(match, FC_POSTSCRIPT_NAME);
-        FcPatternDestroy(match);
-    }
-    FcPatternDestroy(pattern);
+    if (FontconfigPtr<FcPattern> match { FcFontMatch(nullptr, pattern.get(), &result) })
+        info.postScriptName = patternString(match.get(), FC_POSTSCRIPT_NAME);
     return info;
 }
 
@@ -124,10 +120,10 @@ struct InstalledFace {
 
 std::optional<InstalledFace> findInstalledFace(const char* object, const std::string& name)
 {
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, object, reinterpret_cast<const FcChar8*>(name.c_str()));
-    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_WEIGHT, FC_SLANT, nullptr);
-    FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
+    FontconfigPtr<FcPattern> pattern(FcPatternCreate());
+    FcPatternAddString(pattern.get(), object, reinterpret_cast<const FcChar8*>(name.c_str()));
+    FontconfigPtr<FcObjectSet> objects(FcObjectSetBuild(FC_FAMILY, FC_WEIGHT, FC_SLANT, nullptr));
+    FontconfigPtr<FcFontSet> fonts(FcFontList(nullptr, pattern.get(), objects.get()));
     std::optional<InstalledFace> face;
     if (fonts && fonts->nfont > 0) {
         FcPattern* font = fonts->fonts[0];
@@ -138,10 +134,6 @@ std::optional<InstalledFace> findInstalledFace(const char* object, const std::st
         face = InstalledFace { patternString(font, FC_FAMILY),
             fontWeightFromOpenType(FcWeightToOpenType(weight)), slant != FC_SLANT_ROMAN };
     }
-    if (fonts)
-        FcFontSetDestroy(fonts);
-    FcObjectSetDestroy(objects);
-    FcPatternDestroy(pattern);
     return face;
 }
 
@@ -162,11 +154,6 @@ std::optional<InstalledFace> installedFace(const std::string& name)
     return face;
 }
 
-}
-
-void PangoFontDescriptionRelease::operator()(PangoFontDescription* description) const
-{
-    pango_font_description_free(description);
 }
 
 UIFont::UIFont(std::string familyName, CGFloat pointSize, UIFontWeight weight, bool italic)

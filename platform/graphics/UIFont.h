@@ -1,18 +1,11 @@
 #pragma once
 
 #include "graphics/CGGeometry.h"
+#include "graphics/PangoPtr.h"
 #include "runtime/NSObject.h"
 
 #include <memory>
 #include <string>
-
-typedef struct _PangoFontDescription PangoFontDescription;
-
-// Frees a Pango font description; Pango stays out of this header.
-struct PangoFontDescriptionRelease {
-    void operator()(PangoFontDescription* description) const;
-};
-using PangoFontDescriptionPtr = std::unique_ptr<PangoFontDescription, PangoFontDescriptionRelease>;
 
 using UIFontWeight = CGFloat;
 inline constexpr UIFontWeight UIFontWeightUltraLight = -0.8;
@@ -69,7 +62,7 @@ private:
     CGFloat m_ascender { 0 };
     CGFloat m_descender { 0 };
     CGFloat m_lineHeight { 0 };
-    PangoFontDescriptionPtr m_description;
+    PangoPtr<PangoFontDescription> m_description;
 };
 
 bool UIFontIsEqual(const std::shared_ptr<UIFont>& a, const std::shared_ptr<UIFont>& b);

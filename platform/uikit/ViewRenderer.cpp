@@ -385,7 +385,8 @@ void appendPathPart(cairo_t* cr, const ::CGPath& path, CGFloat startFraction, CG
 {
     cairo_new_path(cr);
     path.appendTo(cr);
-    cairo_path_t* flat = cairo_copy_path_flat(cr);
+    CairoPathPtr owned(cairo_copy_path_flat(cr));
+    const cairo_path_t* flat = owned.get();
     cairo_new_path(cr);
     struct Segment {
         double x1, y1, x2, y2, length;
@@ -409,7 +410,6 @@ void appendPathPart(cairo_t* cr, const ::CGPath& path, CGFloat startFraction, CG
         fresh = false;
         x = toX, y = toY;
     }
-    cairo_path_destroy(flat);
     double from = std::clamp<CGFloat>(startFraction, 0, 1) * total, to = std::clamp<CGFloat>(endFraction, 0, 1) * total;
     double walked = 0;
     bool drawing = false;

@@ -1,20 +1,22 @@
 #include "webkit/WKHTTPCookieStore.h"
 
+#include "graphics/GLibPtr.h"
+#include "webkit/WebKitPtr.h"
+
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
 namespace {
 
-SoupCookie* soupCookieFrom(const NSHTTPCookie& cookie)
+WebKitPtr<SoupCookie> soupCookieFrom(const NSHTTPCookie& cookie)
 {
-    SoupCookie* soup = soup_cookie_new(cookie.name().c_str(), cookie.value().c_str(), cookie.domain().c_str(), cookie.path().c_str(), -1);
+    WebKitPtr<SoupCookie> soup(soup_cookie_new(cookie.name().c_str(), cookie.value().c_str(), cookie.domain().c_str(), cookie.path().c_str(), -1));
     if (cookie.expiresDate()) {
-        GDateTime* expires = g_date_time_new_from_unix_utc(static_cast<gint64>(*cookie.expiresDate()));
-        soup_cookie_set_expires(soup, expires);
-        g_date_time_unref(expires);
+        GLibPtr<GDateTime> expires(g_date_time_new_from_unix_utc(static_cast<gint64>(*cookie.expiresDate())));
+        soup_cookie_set_expires(soup.get(), expires.get());
     }
-    soup_cookie_set_secure(soup, cookie.isSecure());
-    soup_cookie_set_http_only(soup, cookie.isHTTPOnly());
+    soup_cookie_set_secure(soup.get(), cookie.isSecure());
+    soup_cookie_set_http_only(soup.get(), cookie.isHTTPOnly());
     return soup;
 }
 
@@ -49,14 +51,13 @@ void changeCookie(WebKitCookieManager* manager, const std::shared_ptr<NSHTTPCook
             completion();
         return;
     }
-    SoupCookie* soup = soupCookieFrom(*cookie);
-    start(manager, soup, nullptr, [](GObject* source, GAsyncResult* result, gpointer data) {
+    WebKitPtr<SoupCookie> soup = soupCookieFrom(*cookie);
+    start(manager, soup.get(), nullptr, [](GObject* source, GAsyncResult* result, gpointer data) {
         std::unique_ptr<PendingChange> pending(static_cast<PendingChange*>(data));
         pending->finish(WEBKIT_COOKIE_MANAGER(source), result, nullptr);
         if (pending->completion)
             pending->completion();
     }, new PendingChange { finish, std::move(completion) });
-    soup_cookie_free(soup);
 }
 
 } // namespace
@@ -76,13 +77,16 @@ void WKHTTPCookieStore::getAllCookies(CookiesCompletion completion)
     auto* pending = new CookiesCompletion(std::move(completion));
     webkit_cookie_manager_get_all_cookies(m_manager, nullptr, [](GObject* source, GAsyncResult* result, gpointer data) {
         std::unique_ptr<CookiesCompletion> pending(static_cast<CookiesCompletion*>(data));
-        GList* list = webkit_cookie_manager_get_all_cookies_finish(WEBKIT_COOKIE_MANAGER(source), result, nullptr);
+        GLibPtr<GList> list(webkit_cookie_manager_get_all_cookies_finish(WEBKIT_COOKIE_MANAGER(source), result, nullptr));
+        // The list's cookies are ours too.
+        std::vector<WebKitPtr<SoupCookie>> soupCookies;
+        for (GList* item = list.get(); item; item = item->next)
+            soupCookies.emplace_back(static_cast<SoupCookie*>(item->data));
         std::vector<std::shared_ptr<NSHTTPCookie>> cookies;
-        for (GList* item = list; item; item = item->next) {
-            if (auto cookie = cookieFrom(static_cast<SoupCookie*>(item->data)))
+        for (const auto& soup : soupCookies) {
+            if (auto cookie = cookieFrom(soup.get()))
                 cookies.push_back(std::move(cookie));
         }
-        g_list_free_full(list, reinterpret_cast<GDestroyNotify>(soup_cookie_free));
         if (*pending)
             (*pending)(std::move(cookies));
     }, pending);

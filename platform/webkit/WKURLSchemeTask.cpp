@@ -62,9 +62,8 @@ void WKURLSchemeTask::didFinish()
 {
     if (!m_schemeRequest)
         return;
-    GBytes* bytes = g_bytes_new(m_body.bytes(), m_body.length());
-    GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
-    g_bytes_unref(bytes);
+    GLibPtr<GBytes> bytes(g_bytes_new(m_body.bytes(), m_body.length()));
+    GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes.get()));
     GObjectPtr<WebKitURISchemeResponse> owned(webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(m_body.length())));
     WebKitURISchemeResponse* response = owned.get();
 
@@ -73,6 +72,7 @@ void WKURLSchemeTask::didFinish()
     std::string mimeType = m_response ? m_response->MIMEType().value_or("application/octet-stream") : "application/octet-stream";
     webkit_uri_scheme_response_set_content_type(response, mimeType.c_str());
 
+    // Handed to the response, which frees them.
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     if (m_response) {
         for (const auto& [name, value] : m_response->allHeaderFields().fields())

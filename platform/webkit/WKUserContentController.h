@@ -1,5 +1,6 @@
 #pragma once
 
+#include "graphics/GLibPtr.h"
 #include "runtime/NSObject.h"
 #include "webkit/WKUserScript.h"
 
@@ -14,15 +15,14 @@ class WKUserContentController : public NSObject {
 public:
     static std::shared_ptr<WKUserContentController> make() { return std::make_shared<WKUserContentController>(); }
     WKUserContentController();
-    ~WKUserContentController() override;
 
     const std::vector<std::shared_ptr<WKUserScript>>& userScripts() const { return m_userScripts; }
     void addUserScript(const std::shared_ptr<WKUserScript>& userScript);
     void removeAllUserScripts();
 
-    WebKitUserContentManager* manager() const { return m_manager; }
+    WebKitUserContentManager* manager() const { return m_manager.get(); }
 
 private:
-    WebKitUserContentManager* m_manager;
+    GObjectPtr<WebKitUserContentManager> m_manager;
     std::vector<std::shared_ptr<WKUserScript>> m_userScripts;
 };

@@ -3,6 +3,8 @@
 #include "dispatch/DispatchQueue.h"
 #include "graphics/UIImage.h"
 #include "network/NSURLError.h"
+#include "graphics/CairoPtr.h"
+#include "graphics/GLibPtr.h"
 #include "uikit/MainThread.h"
 #include "webkit/WebKitEngine.h"
 
@@ -157,15 +159,14 @@ public:
         if (!m_decision)
             return;
         if (allow)
-            webkit_policy_decision_use(m_decision);
+            webkit_policy_decision_use(m_decision.get());
         else
-            webkit_policy_decision_ignore(m_decision);
-        g_object_unref(m_decision);
-        m_decision = nullptr;
+            webkit_policy_decision_ignore(m_decision.get());
+        m_decision.reset();
     }
 
 private:
-    WebKitPolicyDecision* m_decision;
+    GObjectPtr<WebKitPolicyDecision> m_decision;
 };
 
 // A script dialog the page waits on until the delegate completes it.
@@ -186,13 +187,12 @@ public:
     {
         if (!m_dialog)
             return;
-        webkit_script_dialog_close(m_dialog);
-        webkit_script_dialog_unref(m_dialog);
-        m_dialog = nullptr;
+        webkit_script_dialog_close(m_dialog.get());
+        m_dialog.reset();
     }
 
 private:
-    WebKitScriptDialog* m_dialog;
+    WebKitPtr<WebKitScriptDialog> m_dialog;
 };
 
 template<typename Completion>
@@ -340,10 +340,10 @@ WKWebView::WKWebView(const CGRect& frame, std::shared_ptr<WKWebViewConfiguration
     webkit_settings_set_javascript_can_access_clipboard(settings, FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);
 
-    m_window = gtk_offscreen_window_new();
-    gtk_container_add(GTK_CONTAINER(m_window), GTK_WIDGET(m_webView));
+    m_window.reset(gtk_offscreen_window_new());
+    gtk_container_add(GTK_CONTAINER(m_window.get()), GTK_WIDGET(m_webView));
     resizeToBounds();
-    gtk_widget_show_all(m_window);
+    gtk_widget_show_all(m_window.get());
     connectSignals();
 }
 
@@ -355,8 +355,6 @@ WKWebView::~WKWebView()
         g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(m_webView), this);
         g_object_set_data(G_OBJECT(m_webView), kViewKey, nullptr);
     }
-    if (m_window)
-        gtk_widget_destroy(m_window);
 }
 
 WKWebView* WKWebView::fromWebKitWebView(WebKitWebView* webView)
@@ -396,7 +394,7 @@ void WKWebView::resizeToBounds()
     int width = std::max(1, static_cast<int>(std::lround(bounds().size.width)));
     int height = std::max(1, static_cast<int>(std::lround(bounds().size.height)));
     gtk_widget_set_size_request(GTK_WIDGET(m_webView), width, height);
-    gtk_window_resize(GTK_WINDOW(m_window), width, height);
+    gtk_window_resize(GTK_WINDOW(m_window.get()), width, height);
 }
 
 // --- Loading ---
@@ -434,13 +432,12 @@ std::shared_ptr<WKNavigation> WKWebView::loadRequest(const NSURLRequest& request
 
 void WKWebView::startLoad(const NSURLRequest& request)
 {
-    WebKitURIRequest* uriRequest = webkit_uri_request_new(request.URL().absoluteString().c_str());
-    if (SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(uriRequest)) {
+    GObjectPtr<WebKitURIRequest> uriRequest(webkit_uri_request_new(request.URL().absoluteString().c_str()));
+    if (SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(uriRequest.get())) {
         for (const auto& [name, value] : request.allHTTPHeaderFields().fields())
             soup_message_headers_replace(headers, name.c_str(), value.c_str());
     }
-    webkit_web_view_load_request(m_webView, uriRequest);
-    g_object_unref(uriRequest);
+    webkit_web_view_load_request(m_webView, uriRequest.get());
 }
 
 std::shared_ptr<WKNavigation> WKWebView::beginNavigation(std::string uri)
@@ -737,17 +734,14 @@ void WKWebView::evaluateJavaScript(const std::string& script, JavaScriptCompleti
         [](GObject* source, GAsyncResult* result, gpointer data) {
             std::unique_ptr<AsyncCall<JavaScriptCompletion>> call(static_cast<AsyncCall<JavaScriptCompletion>*>(data));
             GError* error = nullptr;
-            JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
-            if (!call->completion) {
-                g_clear_error(&error);
-                g_clear_object(&value);
+            GObjectPtr<JSCValue> value(webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error));
+            GErrorPtr failure(error);
+            if (!call->completion)
                 return;
-            }
             if (!value) {
-                std::string message = error ? error->message : "";
-                bool exception = error && error->domain == WEBKIT_JAVASCRIPT_ERROR && error->code == WEBKIT_JAVASCRIPT_ERROR_SCRIPT_FAILED;
-                bool unsupported = error && error->domain == WEBKIT_JAVASCRIPT_ERROR && error->code == WEBKIT_JAVASCRIPT_ERROR_INVALID_RESULT;
-                g_clear_error(&error);
+                std::string message = failure ? failure->message : "";
+                bool exception = failure && failure->domain == WEBKIT_JAVASCRIPT_ERROR && failure->code == WEBKIT_JAVASCRIPT_ERROR_SCRIPT_FAILED;
+                bool unsupported = failure && failure->domain == WEBKIT_JAVASCRIPT_ERROR && failure->code == WEBKIT_JAVASCRIPT_ERROR_INVALID_RESULT;
                 if (unsupported)
                     call->completion(std::nullopt, unsupportedResultError());
                 else if (exception)
@@ -757,15 +751,12 @@ void WKWebView::evaluateJavaScript(const std::string& script, JavaScriptCompleti
                     call->completion(std::nullopt, webKitError(WKErrorUnknown, message.empty() ? "The script did not run" : message));
                 return;
             }
-            if (jsc_value_is_undefined(value)) {
-                g_object_unref(value);
+            if (jsc_value_is_undefined(value.get())) {
                 call->completion(std::nullopt, nullptr);
                 return;
             }
-            char* json = jsc_value_to_json(value, 0);
-            g_object_unref(value);
-            Value parsed = json ? Value::parse(json, nullptr, false) : Value(Value::value_t::discarded);
-            g_free(json);
+            GMemoryPtr<char> json(jsc_value_to_json(value.get(), 0));
+            Value parsed = json ? Value::parse(json.get(), nullptr, false) : Value(Value::value_t::discarded);
             if (parsed.is_discarded())
                 call->completion(std::nullopt, unsupportedResultError());
             else
@@ -789,12 +780,10 @@ void WKWebView::takeSnapshot(SnapshotCompletion completion)
         [](GObject* source, GAsyncResult* result, gpointer data) {
             std::unique_ptr<AsyncCall<SnapshotCompletion>> call(static_cast<AsyncCall<SnapshotCompletion>*>(data));
             GError* error = nullptr;
-            cairo_surface_t* surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &error);
-            CGImageRef image = surface ? CGImage::createCopyOfSurface(surface) : nullptr;
-            if (surface)
-                cairo_surface_destroy(surface);
-            std::string message = error ? error->message : "The page has no picture";
-            g_clear_error(&error);
+            CairoSurfacePtr surface(webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &error));
+            GErrorPtr failure(error);
+            CGImageRef image = surface ? CGImage::createCopyOfSurface(surface.get()) : nullptr;
+            std::string message = failure ? failure->message : "The page has no picture";
             auto view = call->view.lock();
             if (view && image) {
                 view->m_snapshot = image;

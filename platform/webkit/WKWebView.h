@@ -12,6 +12,7 @@
 #include "webkit/WKNavigationDelegate.h"
 #include "webkit/WKUIDelegate.h"
 #include "webkit/WKWebViewConfiguration.h"
+#include "webkit/WebKitPtr.h"
 
 #include <cstdint>
 #include <functional>
@@ -114,7 +115,8 @@ private:
     std::weak_ptr<WKNavigationDelegate> m_navigationDelegate;
     std::weak_ptr<WKUIDelegate> m_UIDelegate;
     std::shared_ptr<UIScrollView> m_scrollView;
-    GtkWidget* m_window { nullptr };
+    GtkWindowPtr m_window;
+    // Held by the window.
     WebKitWebView* m_webView { nullptr };
     std::shared_ptr<WKNavigation> m_navigation;
     std::shared_ptr<WKNavigation> m_pendingNavigation;

@@ -26,8 +26,8 @@ WebKitEngine::WebKitEngine()
         return;
     }
     // Cookies and caches live for the process only; the system sets its cookies on each load.
-    m_context = webkit_web_context_new_ephemeral();
-    webkit_web_context_set_cache_model(m_context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    m_context.reset(webkit_web_context_new_ephemeral());
+    webkit_web_context_set_cache_model(m_context.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
 }
 
 void WebKitEngine::registerURLScheme(const std::string& scheme)
@@ -38,8 +38,8 @@ void WebKitEngine::registerURLScheme(const std::string& scheme)
     std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (!m_schemes.insert(lower).second)
         return;
-    webkit_web_context_register_uri_scheme(m_context, lower.c_str(), &WebKitEngine::handleSchemeRequest, this, nullptr);
-    WebKitSecurityManager* security = webkit_web_context_get_security_manager(m_context);
+    webkit_web_context_register_uri_scheme(m_context.get(), lower.c_str(), &WebKitEngine::handleSchemeRequest, this, nullptr);
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(m_context.get());
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, lower.c_str());
     webkit_security_manager_register_uri_scheme_as_secure(security, lower.c_str());
 }
@@ -83,20 +83,17 @@ bool WebKitEngine::trustsCertificate(GTlsCertificate* certificate, const std::st
     if (!caFile || !certificate)
         return false;
     if (caFile != m_extraAuthorityFile) {
-        g_clear_object(&m_extraAuthority);
         m_extraAuthorityFile = caFile;
         GError* error = nullptr;
-        m_extraAuthority = g_tls_file_database_new(caFile, &error);
-        if (!m_extraAuthority) {
-            std::fprintf(stderr, "WebKit: cannot read QV_CA_FILE %s: %s\n", caFile, error ? error->message : "");
-            g_clear_error(&error);
-        }
+        m_extraAuthority.reset(g_tls_file_database_new(caFile, &error));
+        GErrorPtr failure(error);
+        if (!m_extraAuthority)
+            std::fprintf(stderr, "WebKit: cannot read QV_CA_FILE %s: %s\n", caFile, failure ? failure->message : "");
     }
     if (!m_extraAuthority)
         return false;
-    GSocketConnectable* identity = g_network_address_new(host.c_str(), 0);
-    GTlsCertificateFlags flags = g_tls_database_verify_chain(m_extraAuthority, certificate, G_TLS_DATABASE_PURPOSE_AUTHENTICATE_SERVER,
-        identity, nullptr, G_TLS_DATABASE_VERIFY_NONE, nullptr, nullptr);
-    g_object_unref(identity);
+    GObjectPtr<GSocketConnectable> identity(g_network_address_new(host.c_str(), 0));
+    GTlsCertificateFlags flags = g_tls_database_verify_chain(m_extraAuthority.get(), certificate, G_TLS_DATABASE_PURPOSE_AUTHENTICATE_SERVER,
+        identity.get(), nullptr, G_TLS_DATABASE_VERIFY_NONE, nullptr, nullptr);
     return flags == 0;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "graphics/GLibPtr.h"
+
 #include <map>
 #include <memory>
 #include <set>
@@ -21,7 +23,7 @@ public:
 
     // False when GTK cannot start (no display); web views then load and run nothing.
     bool isAvailable() const { return m_context != nullptr; }
-    WebKitWebContext* context() const { return m_context; }
+    WebKitWebContext* context() const { return m_context.get(); }
 
     // Idempotent; the scheme is lower-cased.
     void registerURLScheme(const std::string& scheme);
@@ -35,9 +37,9 @@ private:
     WebKitEngine();
     static void handleSchemeRequest(WebKitURISchemeRequest* request, void* engine);
 
-    WebKitWebContext* m_context { nullptr };
+    GObjectPtr<WebKitWebContext> m_context;
     std::string m_extraAuthorityFile;
-    GTlsDatabase* m_extraAuthority { nullptr };
+    GObjectPtr<GTlsDatabase> m_extraAuthority;
     std::set<std::string> m_schemes;
     std::map<std::string, std::shared_ptr<WKURLSchemeHandler>> m_processHandlers;
 };

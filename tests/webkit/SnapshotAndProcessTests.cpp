@@ -1,5 +1,6 @@
 #include "PageServer.h"
 #include "WebViewTestSupport.h"
+#include "graphics/CairoPtr.h"
 #include "graphics/UIImage.h"
 #include "uikit/UIScreen.h"
 #include "uikit/UIWindow.h"
@@ -19,14 +20,14 @@ namespace {
 // The ARGB of one pixel of a PNG file.
 std::uint32_t pixelOf(const std::string& path, int x, int y)
 {
-    cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
+    CairoSurfacePtr surface(cairo_image_surface_create_from_png(path.c_str()));
     std::uint32_t pixel = 0;
-    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS && x < cairo_image_surface_get_width(surface) && y < cairo_image_surface_get_height(surface)) {
-        cairo_surface_flush(surface);
-        auto* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
+    if (cairo_surface_status(surface.get()) == CAIRO_STATUS_SUCCESS && x < cairo_image_surface_get_width(surface.get())
+        && y < cairo_image_surface_get_height(surface.get())) {
+        cairo_surface_flush(surface.get());
+        auto* row = cairo_image_surface_get_data(surface.get()) + y * cairo_image_surface_get_stride(surface.get());
         pixel = reinterpret_cast<std::uint32_t*>(row)[x];
     }
-    cairo_surface_destroy(surface);
     return pixel;
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <gtk/gtk.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -293,6 +294,21 @@ TEST_F(WKWebViewTest, ThePageFollowsTheViewsFrame)
     EXPECT_EQ(m_view->scrollView()->frame(), CGRectMake(0, 0, 200, 150));
     EXPECT_FALSE(m_view->scrollView()->bounces());
     EXPECT_TRUE(waitFor([&] { return evaluate(*m_view, "window.innerWidth + 'x' + window.innerHeight").value == Value("200x150"); }, 5));
+}
+
+TEST_F(WKWebViewTest, AViewThatGoesTakesItsWindowWithIt)
+{
+    m_view->loadHTMLString("<body></body>", m_server.url("/"));
+    ASSERT_TRUE(m_delegate->waitForLoad());
+    auto windowCount = [] {
+        GList* windows = gtk_window_list_toplevels();
+        guint count = g_list_length(windows);
+        g_list_free(windows);
+        return count;
+    };
+    guint withView = windowCount();
+    m_view.reset();
+    EXPECT_EQ(windowCount(), withView - 1);
 }
 
 TEST_F(WKWebViewTest, WebKitRunsWhileTheMainLoopIsOnAVirtualClock)
