@@ -1,6 +1,7 @@
 // Rendering a window beside the floor of painting the same rectangles and text runs with
-// Cairo and Pango directly, measured in the same run: "floor_ns" is the direct painting per
-// frame and "ratio" how many times it the toolkit's rendering costs.
+// Cairo and Pango directly, measured in the same iterations: each row carries the direct
+// painting per frame ("floor_s"); the ratios follow the report.
+#include "BenchRatio.h"
 #include "graphics/CairoPtr.h"
 #include "graphics/GLibPtr.h"
 #include "graphics/TextEngine.h"
@@ -94,12 +95,6 @@ void paintDirectly(const std::vector<Cell>& cells, cairo_surface_t* surface, con
     cairo_surface_flush(surface);
 }
 
-void reportFloor(benchmark::State& state, double measured, double floor)
-{
-    state.counters["floor_ns"] = benchmark::Counter(floor * 1e9 / static_cast<double>(state.iterations()));
-    state.counters["ratio"] = benchmark::Counter(floor > 0 ? measured / floor : 0);
-}
-
 // The toolkit's rendering of the window into a context kept from frame to frame, as the
 // direct painting does with its surface.
 void BM_RenderWindowOf200Labels(benchmark::State& state)
@@ -110,23 +105,24 @@ void BM_RenderWindowOf200Labels(benchmark::State& state)
     auto font = UIFont::systemFontOfSize(kFontSize);
     CairoSurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(kWidth * kScale), int(kHeight * kScale)));
     auto context = CGContext::createImageContext(CGSizeMake(kWidth, kHeight), false, kScale);
-    double measured = 0, floor = 0;
+    double floor = 0;
     for (auto _ : state) {
         auto start = Clock::now();
         UIGraphicsPushContext(context);
         ViewRenderer::drawViewHierarchyInRect(*window, CGRectMake(0, 0, kWidth, kHeight), false);
         UIGraphicsPopContext();
         double elapsed = secondsSince(start);
-        measured += elapsed;
         state.SetIterationTime(elapsed);
 
         start = Clock::now();
         paintDirectly(layout, surface.get(), font->pangoFontDescription());
         floor += secondsSince(start);
     }
-    reportFloor(state, measured, floor);
+    setBenchFloor(state, floor);
 }
 BENCHMARK(BM_RenderWindowOf200Labels)->UseManualTime()->Unit(benchmark::kMillisecond);
+const bool s_renderRatio = BenchRatio::add({ "a window of 200 labels rendered into a kept context", "the same rectangles and texts painted with Cairo and Pango",
+    { "BM_RenderWindowOf200Labels" }, { "BM_RenderWindowOf200Labels", kBenchFloorCounter }, "" });
 
 // The same with a new image per frame, as snapshots and window PNGs make them: the extra is
 // clearing the 4 MB bitmap kept from the frame before and copying it into the image.
@@ -137,21 +133,22 @@ void BM_SnapshotWindowOf200Labels(benchmark::State& state)
     auto window = makeWindow(layout);
     auto font = UIFont::systemFontOfSize(kFontSize);
     CairoSurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(kWidth * kScale), int(kHeight * kScale)));
-    double measured = 0, floor = 0;
+    double floor = 0;
     for (auto _ : state) {
         auto start = Clock::now();
         auto image = ViewRenderer::snapshotImage(*window, false);
         benchmark::DoNotOptimize(image);
         double elapsed = secondsSince(start);
-        measured += elapsed;
         state.SetIterationTime(elapsed);
 
         start = Clock::now();
         paintDirectly(layout, surface.get(), font->pangoFontDescription());
         floor += secondsSince(start);
     }
-    reportFloor(state, measured, floor);
+    setBenchFloor(state, floor);
 }
 BENCHMARK(BM_SnapshotWindowOf200Labels)->UseManualTime()->Unit(benchmark::kMillisecond);
+const bool s_snapshotRatio = BenchRatio::add({ "a snapshot image of a window of 200 labels", "the same rectangles and texts painted with Cairo and Pango",
+    { "BM_SnapshotWindowOf200Labels" }, { "BM_SnapshotWindowOf200Labels", kBenchFloorCounter }, "<= 2.5x" });
 
 }

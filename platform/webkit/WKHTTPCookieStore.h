@@ -23,5 +23,6 @@ public:
     void deleteCookie(const std::shared_ptr<NSHTTPCookie>& cookie, Completion completion = nullptr);
 
 private:
+    // The process's web context holds it for good.
     WebKitCookieManager* m_manager;
 };
