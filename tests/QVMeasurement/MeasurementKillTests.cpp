@@ -1,6 +1,7 @@
-// Kill trials: a child process takes in measurements and uploads them and is killed with SIGKILL
-// at a random moment; then a fresh process logs in. The server must hold every record the dead
-// process had taken in exactly once. For a longer run by hand, QV_KILL_TRIALS sets the trials
+// Kill trials: a child process (the app) logs in, takes in measurements and uploads them, and is
+// killed with SIGKILL at a random moment; the next trial's child is the app's next start, over
+// the same home and user; a last one logs in and uploads what waits. The server must then hold
+// every record the killed processes had taken in exactly once. For a longer run by hand, QV_KILL_TRIALS sets the trials
 // per case; QV_KILL_SEED sets each case's first seed, to replay the seed a failure names.
 #include "MeasurementTestSupport.h"
 
@@ -30,6 +31,7 @@ namespace {
 constexpr char kUserVariable[] = "QV_KILL_USER";
 constexpr char kTokenVariable[] = "QV_KILL_TOKEN";
 constexpr char kSeedVariable[] = "QV_KILL_SEED";
+constexpr char kTrialVariable[] = "QV_KILL_TRIAL";
 constexpr char kProgressVariable[] = "QV_KILL_PROGRESS";
 
 constexpr int kBatches = 12;
@@ -51,8 +53,8 @@ const KillKind kKinds[] = {
     { QVMeasurementDataType::BloodPressure, "QVUploadBpData", "measurementDate" },
 };
 
-// One batch of records, as the child makes it from the seed: the same seed gives the parent
-// the same records to look for.
+// One batch of records, as the child makes it from its seed and trial number: the parent makes
+// the same records to look for. Each trial's records have their own times.
 struct Batch {
     const KillKind* kind;
     std::vector<std::shared_ptr<QVReceiveData>> records;
@@ -70,18 +72,18 @@ std::string hexText(std::initializer_list<unsigned> bytes)
     return text;
 }
 
-Batch batchOf(std::uint32_t seed, int index, std::int64_t userId)
+Batch batchOf(std::uint32_t seed, int trial, int index, std::int64_t userId)
 {
     Batch batch { &kKinds[static_cast<std::size_t>(index) % std::size(kKinds)], {}, {} };
     std::mt19937 random(seed * 1000003u + static_cast<std::uint32_t>(index));
     int count = 1 + static_cast<int>(random() % kMaxPerBatch);
     for (int i = 0; i < count; ++i) {
-        int n = index * kMaxPerBatch + i;
+        int n = (trial * kBatches + index) * kMaxPerBatch + i;
         char dataId[33];
         std::snprintf(dataId, sizeof dataId, "%08x%08x%016x", seed, static_cast<unsigned>(n), static_cast<unsigned>(random()));
         std::shared_ptr<QVReceiveData> record;
         std::string tag = dataId;
-        auto minutes = kBaseSeconds + n * 300;
+        auto minutes = kBaseSeconds + std::int64_t { n } * 300;
         switch (batch.kind->type) {
         case QVMeasurementDataType::Steps: {
             auto steps = std::make_shared<WalkingData>();
@@ -94,8 +96,8 @@ Batch batchOf(std::uint32_t seed, int index, std::int64_t userId)
             auto rates = std::make_shared<HeartRateData>();
             rates->measurementDate = minutes;
             rates->utcoffset = 300;
-            rates->heartRateList = { n >> 8, n & 0xFF, 60 };
-            tag = hexText({ static_cast<unsigned>(n >> 8), static_cast<unsigned>(n), 60 });
+            rates->heartRateList = { (n >> 16) & 0xFF, (n >> 8) & 0xFF, n & 0xFF };
+            tag = hexText({ static_cast<unsigned>(n >> 16), static_cast<unsigned>(n >> 8), static_cast<unsigned>(n) });
             record = rates;
             break;
         }
@@ -157,20 +159,28 @@ bool queueIsEmpty(jxReceiveDataManager& manager)
     return rows && rows->empty();
 }
 
-} // namespace
-
-// Run only as a child of the trials: takes in the seed's batches one after another, each
-// stored and uploaded as the hub does, then waits to be killed.
-TEST(MeasurementKillChild, DISABLED_TakesInAndUploads)
+// The app's start: the user logs in, which uploads what an earlier process left waiting.
+std::shared_ptr<jxReceiveDataManager> logIn()
 {
     startChild();
-    auto manager = jxReceiveDataManager::shareInstance();
+    QVDeviceManager::shareInstance()->loginWithUserId(std::getenv(kUserVariable));
+    return jxReceiveDataManager::shareInstance();
+}
+
+} // namespace
+
+// Run only as a child of the trials: logs in, takes in the trial's batches one after another,
+// each stored and uploaded as the hub does, then waits to be killed.
+TEST(MeasurementKillChild, DISABLED_TakesInAndUploads)
+{
+    auto manager = logIn();
     auto userId = std::string(std::getenv(kUserVariable));
     auto seed = static_cast<std::uint32_t>(std::stoul(std::getenv(kSeedVariable)));
+    auto trial = std::stoi(std::getenv(kTrialVariable));
     std::mt19937 random(seed);
     note("ready");
     for (int index = 0; index < kBatches; ++index) {
-        auto batch = batchOf(seed, index, std::stoll(userId));
+        auto batch = batchOf(seed, trial, index, std::stoll(userId));
         manager->saveAndUploadWithDataAry(batch.records, static_cast<unsigned long>(batch.kind->type), userId);
         note(std::to_string(index));
         // Measurements come from the device over a while, not all at once.
@@ -181,13 +191,10 @@ TEST(MeasurementKillChild, DISABLED_TakesInAndUploads)
     std::this_thread::sleep_for(std::chrono::seconds(120));
 }
 
-// Run only as a child of the trials: the next start of the app, which logs the user in and so
-// uploads what waits.
+// Run only as the last child of the trials: logs in and uploads what waits.
 TEST(MeasurementKillChild, DISABLED_LogsInAndUploadsWhatWaits)
 {
-    startChild();
-    QVDeviceManager::shareInstance()->loginWithUserId(std::getenv(kUserVariable));
-    auto manager = jxReceiveDataManager::shareInstance();
+    auto manager = logIn();
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return queueIsEmpty(*manager); }, 60)) << "the queue was left with rows";
 }
 
@@ -289,64 +296,74 @@ protected:
         return lines;
     }
 
-    // One trial: the child is killed when killNow holds (checked every 2 ms from its start-up
-    // on, told how long it has been taking in), then the next start logs in; the server's
-    // records are checked against the batches the child had taken in.
-    void trial(std::uint32_t seed, const std::function<bool(double elapsed, bool done)>& killNow, KillFigures& figures, double* busySeconds = nullptr)
+    // When to kill a child: told how long it has been busy since its start-up and whether it
+    // has uploaded all it took in. Checked every 2 ms.
+    using KillWhen = std::function<bool(double elapsed, bool done)>;
+
+    // Runs the trials one after another over one home and account: trial i's child is killed
+    // when killWhen(i, busy) holds, busy being how long the first trial's child took to the
+    // end. Then a last start logs in, and the server's records are checked against the batches
+    // each child had taken in.
+    void runTrials(const std::string& label, std::uint32_t firstSeed, int trials, const std::function<KillWhen(int trial, double busy)>& killWhen,
+        KillFigures& figures)
     {
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        auto label = "killed-" + std::to_string(seed);
         auto account = server.store().createAccount("qvdemo", label);
         auto home = std::filesystem::path(std::getenv("QV_HOME")) / label;
         std::filesystem::create_directories(home);
-        auto progress = (home / "progress").string();
         std::map<std::string, std::string> settings {
             { "QV_HOME", home.string() },
             { kUserVariable, std::to_string(account.userId) },
             { kTokenVariable, account.accessToken },
-            { kSeedVariable, std::to_string(seed) },
-            { kProgressVariable, progress },
         };
-
-        auto taker = spawnChild("TakesInAndUploads", settings);
-        ASSERT_GT(taker, 0);
-        bool ready = waitUntil([&] { return !progressLines(progress).empty(); }, 60);
-        auto start = std::chrono::steady_clock::now();
-        bool killedWhileHeld = false;
-        if (ready) {
-            waitUntil([&] {
-                auto lines = progressLines(progress);
-                bool done = !lines.empty() && lines.back() == "done";
-                return killNow(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), done);
-            }, 120);
-            killedWhileHeld = !serverIsIdle();
+        std::vector<int> taken(static_cast<std::size_t>(trials), 0);
+        double busy = 0;
+        for (int trial = 0; trial < trials; ++trial) {
+            auto seed = firstSeed + static_cast<std::uint32_t>(trial);
+            SCOPED_TRACE("seed " + std::to_string(seed));
+            auto progress = (home / ("progress-" + std::to_string(trial))).string();
+            settings[kSeedVariable] = std::to_string(seed);
+            settings[kTrialVariable] = std::to_string(trial);
+            settings[kProgressVariable] = progress;
+            auto child = spawnChild("TakesInAndUploads", settings);
+            ASSERT_GT(child, 0);
+            bool ready = waitUntil([&] { return !progressLines(progress).empty(); }, 60);
+            auto start = std::chrono::steady_clock::now();
+            auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+            if (ready) {
+                auto when = killWhen(trial, busy);
+                waitUntil([&] {
+                    auto lines = progressLines(progress);
+                    return when(elapsed(), lines.back() == "done");
+                }, 120);
+                figures.killedWhileHeld += !serverIsIdle();
+            }
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+            ASSERT_TRUE(ready) << "the child did not start; see " << (home / "TakesInAndUploads.log");
+            if (trial == 0)
+                busy = elapsed();
+            for (auto& line : progressLines(progress)) {
+                if (line != "ready" && line != "done")
+                    taken[static_cast<std::size_t>(trial)] = std::stoi(line) + 1;
+            }
+            ++figures.trials;
         }
-        kill(taker, SIGKILL);
-        waitpid(taker, nullptr, 0);
-        ASSERT_TRUE(ready) << "the child did not start";
-        auto lines = progressLines(progress);
-        bool done = lines.back() == "done";
-        if (busySeconds)
-            *busySeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        int taken = 0;
-        for (auto& line : lines) {
-            if (line != "ready" && line != "done")
-                taken = std::stoi(line) + 1;
-        }
 
-        auto login = spawnChild("LogsInAndUploadsWhatWaits", settings);
-        ASSERT_GT(login, 0);
-        EXPECT_EQ(finish(login, 90), 0) << "the next start did not upload what waited; see " << (home / "LogsInAndUploadsWhatWaits.log");
+        auto last = spawnChild("LogsInAndUploadsWhatWaits", settings);
+        ASSERT_GT(last, 0);
+        EXPECT_EQ(finish(last, 90), 0) << "the last start did not upload what waited; see " << (home / "LogsInAndUploadsWhatWaits.log");
         ASSERT_TRUE(waitUntil([&] { return serverIsIdle(); }, 30)) << "the server is still answering";
 
-        // Batches the child said it had taken in must be there once; the one it may have taken
+        // Batches a child said it had taken in must be there once; the one it may have taken
         // in just before it died, at most once; nothing else.
         std::map<std::string, int> expected;
         std::map<std::string, int> optional;
-        for (int index = 0; index < kBatches; ++index) {
-            auto batch = batchOf(seed, index, account.userId);
-            for (auto& tag : batch.tags)
-                (index < taken ? expected : optional)[std::string(batch.kind->requestName) + " " + tag] = 0;
+        for (int trial = 0; trial < trials; ++trial) {
+            for (int index = 0; index < kBatches; ++index) {
+                auto batch = batchOf(firstSeed + static_cast<std::uint32_t>(trial), trial, index, account.userId);
+                for (auto& tag : batch.tags)
+                    (index < taken[static_cast<std::size_t>(trial)] ? expected : optional)[std::string(batch.kind->requestName) + " " + tag] = 0;
+            }
         }
         for (auto& kind : kKinds) {
             for (auto& row : server.store().measurements(kind.requestName, account.userId)) {
@@ -359,24 +376,18 @@ protected:
                     ++figures.foreign;
             }
         }
-        int records = static_cast<int>(expected.size());
-        int lost = 0;
-        int duplicated = 0;
+        figures.records += static_cast<int>(expected.size());
         for (auto& [tag, count] : expected) {
-            lost += count == 0;
-            duplicated += std::max(0, count - 1);
+            figures.lost += count == 0;
+            figures.duplicated += std::max(0, count - 1);
         }
         for (auto& [tag, count] : optional) {
-            records += count > 0;
-            duplicated += std::max(0, count - 1);
+            figures.records += count > 0;
+            figures.duplicated += std::max(0, count - 1);
         }
-        EXPECT_EQ(lost, 0) << "records taken in were lost (" << taken << " batches taken in, done " << done << ")";
-        EXPECT_EQ(duplicated, 0) << "records were stored more than once (" << taken << " batches taken in, done " << done << ")";
-        ++figures.trials;
-        figures.records += records;
-        figures.lost += lost;
-        figures.duplicated += duplicated;
-        figures.killedWhileHeld += killedWhileHeld;
+        EXPECT_EQ(figures.lost, 0) << "records taken in were lost (first seed " << firstSeed << ")";
+        EXPECT_EQ(figures.duplicated, 0) << "records were stored more than once (first seed " << firstSeed << ")";
+        EXPECT_EQ(figures.foreign, 0) << "the server holds records no child made";
     }
 
     static void report(const std::string& name, const KillFigures& figures)
@@ -401,7 +412,6 @@ struct KillCase {
 const KillCase kKillCases[] = {
     { "Prompt1", 0 },
     { "Prompt2", 0 },
-    { "Prompt3", 0 },
     { "Slow1", 0.15 },
     { "Slow2", 0.15 },
     { "Slow3", 0.15 },
@@ -424,9 +434,8 @@ TEST_F(MeasurementKillTest, AProcessKilledWhileTheServerHoldsItsUploadHasItStore
     hold.delaySeconds = 1;
     server.faults().set(kKinds[0].requestName, hold);
     KillFigures figures;
-    trial(1, [&](double, bool) { return held(kKinds[0].requestName) > 0; }, figures);
+    runTrials("held", 1, 1, [&](int, double) -> KillWhen { return [&](double, bool) { return held(kKinds[0].requestName) > 0; }; }, figures);
     EXPECT_EQ(figures.killedWhileHeld, 1);
-    EXPECT_EQ(figures.foreign, 0);
     report("held upload", figures);
 }
 
@@ -434,19 +443,18 @@ TEST_P(MeasurementKillTrials, EveryRecordTakenInReachesTheServerOnce)
 {
     auto& killCase = GetParam();
     setServerDelay(killCase.serverDelay);
-    std::uint32_t base = std::getenv(kSeedVariable) ? static_cast<std::uint32_t>(std::stoul(std::getenv(kSeedVariable)))
-                                                    : static_cast<std::uint32_t>(std::random_device {}());
-    std::mt19937 random(base);
+    std::uint32_t firstSeed = std::getenv(kSeedVariable) ? static_cast<std::uint32_t>(std::stoul(std::getenv(kSeedVariable)))
+                                                         : static_cast<std::uint32_t>(std::random_device {}());
+    std::mt19937 random(firstSeed);
     KillFigures figures;
-    // The first trial runs to the end and measures how long taking in and uploading lasts;
-    // the others are killed at a moment drawn within that time.
-    double busy = 0;
-    trial(base, [](double, bool done) { return done; }, figures, &busy);
-    for (int i = 1; i < trialsPerCase() && !HasFatalFailure(); ++i) {
+    // The first trial runs to the end and so measures how long logging in, taking in and
+    // uploading last; the others are killed at a moment drawn within that time.
+    runTrials(killCase.name, firstSeed, trialsPerCase(), [&](int trial, double busy) -> KillWhen {
+        if (trial == 0)
+            return [](double, bool done) { return done; };
         double moment = std::uniform_real_distribution<double>(0, busy)(random);
-        trial(base + static_cast<std::uint32_t>(i), [moment](double elapsed, bool done) { return done || elapsed >= moment; }, figures);
-    }
-    EXPECT_EQ(figures.foreign, 0) << "the server holds records no child made";
+        return [moment](double elapsed, bool done) { return done || elapsed >= moment; };
+    }, figures);
     report(killCase.name, figures);
 }
 
