@@ -27,6 +27,9 @@ constexpr const char* kJsonContentType = "application/json;charset=UTF-8";
 constexpr const char* kTimedOutMessage = "网络链接超时";
 constexpr const char* kInvalidDataMessage = "数据异常";
 constexpr int kTransferConcurrency = 5;
+// As many replies handled at once as the engine keeps connections: a reply whose handler
+// blocks does not hold up the others.
+constexpr int kReplyConcurrency = 64;
 
 } // namespace
 
@@ -177,14 +180,25 @@ void ServerCommunicationManager::setSessionConfig(NSURLSessionConfiguration conf
 {
     std::lock_guard lock(m_mutex);
     m_sessionConfig = std::move(configuration);
-    m_uploadDownloadSession = nullptr;
+}
+
+std::shared_ptr<NSURLSession> ServerCommunicationManager::requestSession()
+{
+    auto configuration = sessionConfig();
+    std::lock_guard lock(m_mutex);
+    if (!m_requestSession || !(m_requestSession->configuration() == configuration)) {
+        auto queue = NSOperationQueue::make("com.ServerCommunicationManager.replies");
+        queue->setMaxConcurrentOperationCount(kReplyConcurrency);
+        m_requestSession = NSURLSession::sessionWithConfiguration(configuration, {}, queue);
+    }
+    return m_requestSession;
 }
 
 std::shared_ptr<NSURLSession> ServerCommunicationManager::uploadDownloadSession()
 {
     auto configuration = sessionConfig();
     std::lock_guard lock(m_mutex);
-    if (!m_uploadDownloadSession) {
+    if (!m_uploadDownloadSession || !(m_uploadDownloadSession->configuration() == configuration)) {
         auto queue = NSOperationQueue::make("com.ServerCommunicationManager.transfers");
         queue->setMaxConcurrentOperationCount(kTransferConcurrency);
         std::weak_ptr<NSURLSessionDelegate> delegate = std::static_pointer_cast<NSURLSessionDelegate>(sharedFrom(this));
@@ -438,14 +452,15 @@ std::string ServerCommunicationManager::send(const std::shared_ptr<QVBaseRequest
     auto self = sharedFrom(this);
     auto requestId = prepared->requestId;
     auto url = *prepared->url;
-    auto session = NSURLSession::sessionWithConfiguration(sessionConfig());
+    auto session = requestSession();
     auto task = session->dataTaskWithRequest(*prepared->httpRequest,
         [self, request, requestId, url, complete, failure](std::optional<Data> data, std::shared_ptr<NSHTTPURLResponse>, std::shared_ptr<NSError> error) {
-            self->removeTaskForRequestId(requestId);
             if (error)
                 self->failBlocks(request, error, failure);
             else
                 self->replyBlocks(request, url, QVReplyEnvelope::parse(data), complete, failure);
+            // Under way until its blocks have had the reply: what they start is counted before.
+            self->removeTaskForRequestId(requestId);
         });
     cacheTask(task, requestId);
     task->resume();
@@ -542,15 +557,21 @@ std::string ServerCommunicationManager::sendRequest(const std::shared_ptr<QVBase
     }
     auto self = sharedFrom(this);
     auto requestId = prepared->requestId;
-    auto session = NSURLSession::sessionWithConfiguration(sessionConfig());
+    auto session = requestSession();
     auto task = session->dataTaskWithRequest(*prepared->httpRequest,
         [self, request, requestId](std::optional<Data> data, std::shared_ptr<NSHTTPURLResponse>, std::shared_ptr<NSError> error) {
-            self->removeTaskForRequestId(requestId);
+            // Under way until the reply is handed on to the main queue.
             if (error) {
-                self->asyncBlock([self, request, error] { self->failDelegate(request, error); });
+                self->asyncBlock([self, request, requestId, error] {
+                    self->failDelegate(request, error);
+                    self->removeTaskForRequestId(requestId);
+                });
                 return;
             }
-            self->asyncBlock([self, request, json = QVReplyEnvelope::parse(data)] { self->replyDelegate(request, json); });
+            self->asyncBlock([self, request, requestId, json = QVReplyEnvelope::parse(data)] {
+                self->replyDelegate(request, json);
+                self->removeTaskForRequestId(requestId);
+            });
         });
     cacheTask(task, requestId);
     task->resume();

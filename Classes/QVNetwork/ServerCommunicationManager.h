@@ -62,11 +62,11 @@ public:
     // Transport failure: ret -1, the type and message for the status, the platform error.
     static void setUpErrorMessageToResponse(QVBaseResponse& response, long statusCode, const std::shared_ptr<NSError>& error);
 
-    // The configuration every request's session is made from: 30 s time-out, the default
+    // The configuration requests and transfers are sent with: 30 s time-out, the default
     // trust. Set before requests that should use another.
     NSURLSessionConfiguration sessionConfig() const;
     void setSessionConfig(NSURLSessionConfiguration configuration);
-    // Requests and transfers under way.
+    // Requests and transfers under way; a request stays until its reply has been handed on.
     std::size_t sendedTaskCount() const;
 
     // Reachability of the server's host, from the client's monitor.
@@ -123,6 +123,9 @@ private:
     void eventFailed(const std::shared_ptr<QVBaseRequest>& request, const std::shared_ptr<QVBaseResponse>& response);
     void eventInvalid(const std::shared_ptr<QVBaseResponse>& response);
 
+    // The session of every JSON request, made again when the configuration changes; its
+    // replies do not wait on one another.
+    std::shared_ptr<NSURLSession> requestSession();
     std::shared_ptr<NSURLSession> uploadDownloadSession();
     std::map<std::string, std::string> headerDic() const;
     void cacheTask(const std::shared_ptr<NSURLSessionTask>& task, const std::string& requestId);
@@ -148,6 +151,7 @@ private:
     std::weak_ptr<ServerCommunicationEventsDelegate> m_eventsDelegate;
     std::shared_ptr<ProtocolSimulator> m_protoctolSimulator;
     std::optional<NSURLSessionConfiguration> m_sessionConfig;
+    std::shared_ptr<NSURLSession> m_requestSession;
     std::shared_ptr<NSURLSession> m_uploadDownloadSession;
     std::map<std::string, std::shared_ptr<NSURLSessionTask>> m_sendedTaskDict;
     std::map<unsigned long, QVProgressBlock> m_uploadProgressBlockDic;

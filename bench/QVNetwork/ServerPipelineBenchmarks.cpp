@@ -1,11 +1,14 @@
-// The server client's whole pipeline (sign, send as JSON over HTTPS, parse, classify) for
-// 10,000 requests against the maker server, beside libcurl sending the same signed requests
-// with the same number in flight: "floor_ns" per request and "ratio" of the two.
+// The server client's whole pipeline (sign, send as JSON over HTTPS, parse, classify) against
+// the maker server, beside libcurl sending the same signed requests with the same number in
+// flight, which the server checks and answers alike (the floor counts only replies whose code
+// is 200): "floor_ns" per request, "ratio" of the two, and "threads", the most threads the
+// process had while the pipeline ran, which stays flat as the number of requests grows.
 #include "QVNetwork/QVBaseRequest.h"
 #include "QVNetwork/QVBaseResponse.h"
 #include "QVNetwork/QVLoadProtocolPlist.h"
 #include "QVNetwork/RequestMap.h"
 #include "QVNetwork/ServerCommunicationManager.h"
+#include "foundation/NSUUID.h"
 #include "maker-server/MakerServer.h"
 
 #include <benchmark/benchmark.h>
@@ -17,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -41,6 +45,14 @@ std::shared_ptr<QVBaseRequest> makeRequest()
     request->addStringValue("Asia/Shanghai", "zone");
     request->addStringValue("QV-Band", "model");
     return request;
+}
+
+std::size_t processThreads()
+{
+    std::size_t count = 0;
+    for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ++count;
+    return count;
 }
 
 // At most kInFlight requests outstanding.
@@ -70,13 +82,16 @@ private:
     int m_inFlight { 0 };
 };
 
-// Sends through the client; returns how many replies were classified as code 200.
-std::size_t runPipeline(std::size_t count)
+// Sends through the client; returns how many replies were classified as code 200. Raises
+// peakThreads to the most threads seen along the way.
+std::size_t runPipeline(std::size_t count, std::size_t& peakThreads)
 {
     auto client = ServerCommunicationManager::GetServerCommunication();
     Window window;
     std::atomic<std::size_t> succeeded { 0 };
     for (std::size_t i = 0; i < count; ++i) {
+        if (i % 256 == 0)
+            peakThreads = std::max(peakThreads, processThreads());
         window.acquire();
         client->sendRequestCompleteWithResponseFailureWithResponse(makeRequest(),
             [&](const std::shared_ptr<NSURLSessionTask>&, const std::shared_ptr<QVBaseResponse>& response) {
@@ -90,10 +105,16 @@ std::size_t runPipeline(std::size_t count)
     return succeeded;
 }
 
-size_t discard(char*, size_t size, size_t count, void* body)
+size_t keep(char* bytes, size_t size, size_t count, void* body)
 {
-    static_cast<std::string*>(body)->append(size * count, ' ');
+    static_cast<std::string*>(body)->append(bytes, size * count);
     return size * count;
+}
+
+bool isCode200(const std::string& reply)
+{
+    auto json = nlohmann::json::parse(reply, nullptr, false);
+    return json.is_object() && json.value("code", 0) == 200;
 }
 
 // The same signed requests through one libcurl multi handle, kInFlight at a time.
@@ -104,6 +125,7 @@ std::size_t runCurl(const std::vector<std::string>& urls, const std::string& bod
     std::size_t next = 0;
     std::size_t succeeded = 0;
     int running = 0;
+    std::size_t outstanding = 0; // added and not yet read back: what perform reports misses the ones just added
     std::vector<std::string> replies(kInFlight);
     auto start = [&](CURL* easy, std::size_t slot) {
         replies[slot].clear();
@@ -111,10 +133,11 @@ std::size_t runCurl(const std::vector<std::string>& urls, const std::string& bod
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.c_str());
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
         curl_easy_setopt(easy, CURLOPT_CAINFO, caFile.c_str());
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &discard);
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &keep);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, &replies[slot]);
         curl_easy_setopt(easy, CURLOPT_PRIVATE, reinterpret_cast<void*>(slot));
         curl_multi_add_handle(multi, easy);
+        ++outstanding;
     };
     std::vector<CURL*> handles;
     for (std::size_t slot = 0; slot < kInFlight && next < urls.size(); ++slot) {
@@ -128,18 +151,19 @@ std::size_t runCurl(const std::vector<std::string>& urls, const std::string& bod
             if (message->msg != CURLMSG_DONE)
                 continue;
             CURL* easy = message->easy_handle;
+            --outstanding;
             long status = 0;
             curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-            if (message->data.result == CURLE_OK && status == 200)
-                ++succeeded;
             void* slot = nullptr;
             curl_easy_getinfo(easy, CURLINFO_PRIVATE, &slot);
+            if (message->data.result == CURLE_OK && status == 200 && isCode200(replies[reinterpret_cast<std::size_t>(slot)]))
+                ++succeeded;
             curl_multi_remove_handle(multi, easy);
             if (next < urls.size())
                 start(easy, reinterpret_cast<std::size_t>(slot));
         }
         curl_multi_poll(multi, nullptr, 0, 100, nullptr);
-    } while (running > 0 || next < urls.size());
+    } while (outstanding > 0);
     for (CURL* easy : handles)
         curl_easy_cleanup(easy);
     curl_slist_free_all(headers);
@@ -170,7 +194,7 @@ void BM_ServerPipeline(benchmark::State& state)
     std::vector<std::string> urls;
     for (std::size_t i = 0; i < count; ++i) {
         auto request = makeRequest();
-        request->appendRequestId("BENCH-" + std::to_string(i));
+        request->appendRequestId(NSUUID().UUIDString());
         request->generateRequestToken();
         request->appendRequestAccessToken();
         urls.push_back(*request->mergeUrlParameters());
@@ -179,9 +203,10 @@ void BM_ServerPipeline(benchmark::State& state)
 
     double measured = 0;
     double floor = 0;
+    std::size_t peakThreads = 0;
     for (auto _ : state) {
         auto start = Clock::now();
-        auto succeeded = runPipeline(count);
+        auto succeeded = runPipeline(count, peakThreads);
         double elapsed = secondsSince(start);
         state.SetIterationTime(elapsed);
         measured += elapsed;
@@ -199,7 +224,8 @@ void BM_ServerPipeline(benchmark::State& state)
     state.SetItemsProcessed(static_cast<std::int64_t>(count * state.iterations()));
     state.counters["floor_ns"] = benchmark::Counter(floor * 1e9 / static_cast<double>(count * state.iterations()));
     state.counters["ratio"] = benchmark::Counter(floor > 0 ? measured / floor : 0);
+    state.counters["threads"] = benchmark::Counter(static_cast<double>(peakThreads));
 }
-BENCHMARK(BM_ServerPipeline)->Arg(10'000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ServerPipeline)->Arg(1'000)->Arg(10'000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

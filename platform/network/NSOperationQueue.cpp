@@ -1,11 +1,9 @@
 #include "network/NSOperationQueue.h"
 
-#include "dispatch/ProcessExit.h"
 #include "dispatch/RunLoop.h"
+#include "network/OperationThreadPool.h"
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -14,12 +12,10 @@
 struct NSOperationQueue::State {
     std::mutex mutex;
     std::condition_variable idle;
-    std::condition_variable work;
     std::deque<std::function<void()>> pending;
     long maxCount { NSOperationQueueDefaultMaxConcurrentOperationCount };
     std::size_t running { 0 };
-    std::size_t workers { 0 };
-    std::size_t waiting { 0 }; // workers with nothing to do, lingering for more
+    std::size_t drainers { 0 }; // pool jobs taking this queue's operations
     NSOperationQueue* owner { nullptr };
 
     std::size_t limit() const
@@ -34,87 +30,34 @@ namespace {
 
 thread_local NSOperationQueue* t_currentQueue = nullptr;
 
-// Worker threads of every queue, so that the end of the process can wait for them: when it
-// comes, workers run what is pending and end without lingering. Never destroyed.
-struct Workers {
-    std::atomic<int> live { 0 };
-    std::atomic<bool> ending { false };
-    std::mutex mutex;
-    std::vector<std::weak_ptr<NSOperationQueue::State>> states;
-};
-
-Workers& workers()
+// A pool job that takes the queue's operations in order while any wait and the limit allows.
+void drain(const std::shared_ptr<NSOperationQueue::State>& state)
 {
-    static auto* s_workers = [] {
-        auto* made = new Workers;
-        ProcessExit::addStoppingStep([made] {
-            made->ending = true;
-            std::vector<std::shared_ptr<NSOperationQueue::State>> states;
-            {
-                std::lock_guard lock(made->mutex);
-                for (const auto& weak : made->states) {
-                    if (auto state = weak.lock())
-                        states.push_back(std::move(state));
-                }
-            }
-            for (const auto& state : states) {
-                std::lock_guard lock(state->mutex);
-                state->work.notify_all();
-            }
-            ProcessExit::waitOnMainThread([made] { return made->live.load() == 0; }, 10);
-        });
-        return made;
-    }();
-    return *s_workers;
-}
-
-// A worker takes operations while any wait and the limit allows. It lingers a little for more
-// work before it ends, so a steady stream of operations does not start a thread for each.
-void work(const std::shared_ptr<NSOperationQueue::State>& state)
-{
-    constexpr auto kLinger = std::chrono::milliseconds(500);
     std::unique_lock lock(state->mutex);
     for (;;) {
-        while (!state->pending.empty() && state->running < state->limit()) {
-            auto block = std::move(state->pending.front());
-            state->pending.pop_front();
-            ++state->running;
-            auto* owner = state->owner;
-            lock.unlock();
-            t_currentQueue = owner;
-            block();
-            t_currentQueue = nullptr;
-            lock.lock();
-            --state->running;
+        if (state->pending.empty() || state->drainers > state->limit()) {
+            --state->drainers;
+            return;
         }
-        if (state->pending.empty() && state->running == 0)
+        auto block = std::move(state->pending.front());
+        state->pending.pop_front();
+        ++state->running;
+        auto* owner = state->owner;
+        lock.unlock();
+        t_currentQueue = owner;
+        block();
+        t_currentQueue = nullptr;
+        block = nullptr;
+        lock.lock();
+        if (--state->running == 0 && state->pending.empty())
             state->idle.notify_all();
-        ++state->waiting;
-        bool more = state->work.wait_for(lock, kLinger, [&] {
-            return workers().ending.load() || (!state->pending.empty() && state->running < state->limit());
-        });
-        more = more && !state->pending.empty() && state->running < state->limit();
-        --state->waiting;
-        if (!more)
-            break;
     }
-    --state->workers;
 }
 
-void startWorker(const std::shared_ptr<NSOperationQueue::State>& state)
+void startDrainers(const std::shared_ptr<NSOperationQueue::State>& state, std::size_t count)
 {
-    Workers& all = workers();
-    {
-        std::lock_guard lock(all.mutex);
-        std::erase_if(all.states, [](const auto& weak) { return weak.expired(); });
-        if (std::none_of(all.states.begin(), all.states.end(), [&](const auto& weak) { return weak.lock() == state; }))
-            all.states.push_back(state);
-    }
-    ++all.live;
-    std::thread([state] {
-        work(state);
-        --workers().live;
-    }).detach();
+    for (std::size_t i = 0; i < count; ++i)
+        OperationThreadPool::shared().submit([state] { drain(state); });
 }
 
 } // namespace
@@ -168,13 +111,11 @@ void NSOperationQueue::setMaxConcurrentOperationCount(long count)
         std::lock_guard lock(m_state->mutex);
         m_state->maxCount = count;
         auto limit = m_state->limit();
-        auto busy = m_state->workers;
+        auto busy = m_state->drainers;
         start = limit > busy ? std::min(limit - busy, m_state->pending.size()) : 0;
-        m_state->workers += start;
-        m_state->work.notify_all();
+        m_state->drainers += start;
     }
-    for (std::size_t i = 0; i < start; ++i)
-        startWorker(m_state);
+    startDrainers(m_state, start);
 }
 
 void NSOperationQueue::addOperationWithBlock(std::function<void()> block)
@@ -192,19 +133,17 @@ void NSOperationQueue::addOperationWithBlock(std::function<void()> block)
         });
         return;
     }
-    bool startsWorker = false;
+    std::size_t start = 0;
     {
         std::lock_guard lock(m_state->mutex);
         m_state->pending.push_back(std::move(block));
-        if (m_state->waiting > 0) {
-            m_state->work.notify_one();
-        } else if (m_state->workers < m_state->limit()) {
-            ++m_state->workers;
-            startsWorker = true;
+        // A drainer already under way takes it once it is free.
+        if (m_state->drainers < m_state->limit() && m_state->drainers < m_state->pending.size() + m_state->running) {
+            ++m_state->drainers;
+            start = 1;
         }
     }
-    if (startsWorker)
-        startWorker(m_state);
+    startDrainers(m_state, start);
 }
 
 std::size_t NSOperationQueue::operationCount() const

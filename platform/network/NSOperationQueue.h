@@ -9,9 +9,9 @@
 
 inline constexpr long NSOperationQueueDefaultMaxConcurrentOperationCount = -1;
 
-// Runs blocks on threads of its own, at most maxConcurrentOperationCount at a time, in the
-// order they were added. The main queue runs them on the main run loop. Blocks added before
-// the queue goes away still run.
+// Runs blocks on the threads every queue shares (OperationThreadPool), at most
+// maxConcurrentOperationCount at a time, in the order they were added. The main queue runs them
+// on the main run loop. Blocks added before the queue goes away still run.
 class NSOperationQueue : public NSObject {
 public:
     static std::shared_ptr<NSOperationQueue> make(std::string name = {});

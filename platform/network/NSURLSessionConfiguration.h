@@ -19,4 +19,6 @@ struct NSURLSessionConfiguration {
 
     // The shared cookie storage, and the CA file that QV_CA_FILE names, if any.
     static NSURLSessionConfiguration defaultSessionConfiguration();
+
+    bool operator==(const NSURLSessionConfiguration&) const = default;
 };

@@ -1,10 +1,27 @@
 #include "network/URLSessionEngine.h"
 
 #include "dispatch/ProcessExit.h"
+#include "network/OperationThreadPool.h"
 
 #include <curl/curl.h>
 
 #include <chrono>
+
+namespace {
+
+// A transfer's handle is released on whichever thread lets the transfer go, so the shared
+// data is locked, one lock per kind as libcurl asks.
+void lockShare(CURL*, curl_lock_data data, curl_lock_access, void* locks)
+{
+    static_cast<std::mutex*>(locks)[data].lock();
+}
+
+void unlockShare(CURL*, curl_lock_data data, void* locks)
+{
+    static_cast<std::mutex*>(locks)[data].unlock();
+}
+
+} // namespace
 
 URLSessionEngine& URLSessionEngine::shared()
 {
@@ -17,6 +34,19 @@ URLSessionEngine::URLSessionEngine()
     curl_global_init(CURL_GLOBAL_DEFAULT);
     m_multi = curl_multi_init();
     curl_multi_setopt(m_multi, CURLMOPT_MAXCONNECTS, 64L);
+    // Six connections to a host at most, as the platform's sessions keep by default: requests
+    // beyond them wait for a free connection rather than open one each.
+    curl_multi_setopt(m_multi, CURLMOPT_MAX_HOST_CONNECTIONS, 6L);
+    static_assert(CURL_LOCK_DATA_LAST <= kShareLockCount);
+    m_share = curl_share_init();
+    curl_share_setopt(m_share, CURLSHOPT_LOCKFUNC, &lockShare);
+    curl_share_setopt(m_share, CURLSHOPT_UNLOCKFUNC, &unlockShare);
+    curl_share_setopt(m_share, CURLSHOPT_USERDATA, m_shareLocks.data());
+    curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    // Transfers cancelled at the end report through operation queues, whose threads must
+    // outlast this engine: the later step runs first.
+    OperationThreadPool::shared();
     m_thread = std::thread([this] { run(); });
     ProcessExit::addStoppingStep([this] { stop(); });
 }
@@ -105,6 +135,7 @@ void URLSessionEngine::run()
                 transfer->complete(URLTransfer::Outcome::Failed, *failure);
                 continue;
             }
+            curl_easy_setopt(transfer->handle(), CURLOPT_SHARE, m_share);
             if (curl_multi_add_handle(m_multi, transfer->handle()) != CURLM_OK) {
                 transfer->complete(URLTransfer::Outcome::Failed, CURLE_FAILED_INIT);
                 continue;

@@ -12,6 +12,7 @@
 #include "network/ReachabilityOverride.h"
 #include "runtime/ClassRegistry.h"
 
+#include <filesystem>
 #include <limits>
 #include <stdexcept>
 
@@ -180,7 +181,7 @@ TEST_F(ServerCommunicationManagerTest, EnvelopeAndFailureClassification)
         EXPECT_EQ(outcome.completed, outcome.response->nsError() == nullptr);
     }
     EXPECT_TRUE(recorded("TestNoSuchName").empty());
-    EXPECT_EQ(client->sendedTaskCount(), 0u) << "ended tasks leave the table";
+    EXPECT_TRUE(waitFor([&] { return client->sendedTaskCount() == 0; }, 5)) << "ended tasks leave the table";
 }
 
 TEST_F(ServerCommunicationManagerTest, EventsFollowEachOutcome)
@@ -192,6 +193,26 @@ TEST_F(ServerCommunicationManagerTest, EventsFollowEachOutcome)
     EXPECT_EQ(events->succeeded, 1);
     EXPECT_EQ(events->invalid, 1);
     EXPECT_EQ(events->failed, 2);
+}
+
+// Requests one after another reuse the same few threads: the process does not grow a thread
+// for each request.
+TEST_F(ServerCommunicationManagerTest, RequestsOneAfterAnotherKeepTheThreadsFew)
+{
+    auto threads = [] {
+        std::size_t count = 0;
+        for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+            ++count;
+        return count;
+    };
+    send(request());
+    auto before = threads();
+    std::size_t most = before;
+    for (int i = 0; i < 60; ++i) {
+        EXPECT_TRUE(send(request()).completed);
+        most = std::max(most, threads());
+    }
+    EXPECT_LE(most, before + 3);
 }
 
 TEST_F(ServerCommunicationManagerTest, CancelEndsTheRequestAsATransportFailure)

@@ -1,12 +1,14 @@
 #include "network/NSOperationQueue.h"
 
 #include "dispatch/RunLoop.h"
+#include "network/OperationThreadPool.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -70,4 +72,51 @@ TEST(NSOperationQueue, MainQueueRunsOnTheMainRunLoop)
     EXPECT_FALSE(ran);
     EXPECT_TRUE(RunLoop::main().runUntil([&] { return ran; }, 5));
     EXPECT_TRUE(onMain);
+}
+
+// Queues made and dropped one after another, as a session per request makes them, take their
+// threads from one pool: the threads stay few whatever the number of queues.
+TEST(NSOperationQueue, QueuesShareAFewThreads)
+{
+    auto before = OperationThreadPool::shared().threadCount();
+    std::mutex mutex;
+    std::set<std::thread::id> threads;
+    for (int i = 0; i < 200; ++i) {
+        auto queue = NSOperationQueue::make();
+        queue->setMaxConcurrentOperationCount(1);
+        queue->addOperationWithBlock([&] {
+            std::lock_guard lock(mutex);
+            threads.insert(std::this_thread::get_id());
+        });
+        queue->waitUntilAllOperationsAreFinished();
+    }
+    EXPECT_LE(threads.size(), before + 3);
+    EXPECT_LE(OperationThreadPool::shared().threadCount(), before + 3);
+}
+
+// A block that waits for another queue's block does not hold it up, even with every queue
+// limited to one at a time.
+TEST(NSOperationQueue, ABlockedBlockDoesNotHoldUpOtherQueues)
+{
+    constexpr int kQueues = 16;
+    std::vector<std::shared_ptr<NSOperationQueue>> queues;
+    std::mutex mutex;
+    std::condition_variable changed;
+    int arrived = 0;
+    int gaveUp = 0;
+    for (int i = 0; i < kQueues; ++i) {
+        queues.push_back(NSOperationQueue::make());
+        queues.back()->setMaxConcurrentOperationCount(1);
+        queues.back()->addOperationWithBlock([&] {
+            std::unique_lock lock(mutex);
+            ++arrived;
+            changed.notify_all();
+            if (!changed.wait_for(lock, std::chrono::seconds(10), [&] { return arrived == kQueues; }))
+                ++gaveUp;
+        });
+    }
+    for (auto& queue : queues)
+        queue->waitUntilAllOperationsAreFinished();
+    EXPECT_EQ(arrived, kQueues);
+    EXPECT_EQ(gaveUp, 0);
 }

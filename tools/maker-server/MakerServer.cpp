@@ -60,10 +60,11 @@ int portOf(const sockaddr_storage& address)
     return -1;
 }
 
-// httplib does not hand out its connections' sockets, so they are found among this process's
-// descriptors by their ports. Calls visit(fd, localPort, remotePort) for each connected socket.
+// httplib does not hand out its sockets, so they are found among this process's descriptors
+// by their ports. Calls visit(fd, localPort, remotePort) for each socket; remotePort is -1 for
+// one that is not connected (a listening socket).
 template<typename Visit>
-void forEachConnectedSocket(Visit visit)
+void forEachSocket(Visit visit)
 {
     DIR* folder = opendir("/proc/self/fd");
     if (!folder)
@@ -76,12 +77,21 @@ void forEachConnectedSocket(Visit visit)
             continue;
         sockaddr_storage local {}, remote {};
         socklen_t localLength = sizeof local, remoteLength = sizeof remote;
-        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLength) != 0
-            || getpeername(fd, reinterpret_cast<sockaddr*>(&remote), &remoteLength) != 0)
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLength) != 0)
             continue;
-        visit(fd, portOf(local), portOf(remote));
+        bool connected = getpeername(fd, reinterpret_cast<sockaddr*>(&remote), &remoteLength) == 0;
+        visit(fd, portOf(local), connected ? portOf(remote) : -1);
     }
     closedir(folder);
+}
+
+template<typename Visit>
+void forEachConnectedSocket(Visit visit)
+{
+    forEachSocket([&](int fd, int localPort, int remotePort) {
+        if (remotePort >= 0)
+            visit(fd, localPort, remotePort);
+    });
 }
 
 std::string headerValue(const httplib::Request& request, const char* name)
@@ -238,6 +248,14 @@ bool MakerServer::Impl::listen(httplib::Server& server, int requestedPort, int& 
         error = "cannot listen on " + options.host + (requestedPort > 0 ? ":" + std::to_string(requestedPort) : std::string());
         return false;
     }
+    // The library listens with a backlog of five: in a burst of new connections the kernel
+    // drops the later ones' SYNs and the clients retry a second later.
+    forEachSocket([port](int fd, int localPort, int remotePort) {
+        int accepting = 0;
+        socklen_t length = sizeof accepting;
+        if (localPort == port && remotePort < 0 && getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &accepting, &length) == 0 && accepting)
+            ::listen(fd, SOMAXCONN);
+    });
     thread = std::thread([&server] { server.listen_after_bind(); });
     for (int i = 0; i < 500 && !server.is_running(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -248,6 +266,9 @@ void MakerServer::Impl::install(httplib::Server& server)
 {
     server.new_task_queue = [] { return new httplib::ThreadPool(32); };
     server.set_keep_alive_timeout(5);
+    // A connection serves many requests, as common servers let it (the library closes it
+    // after five).
+    server.set_keep_alive_max_count(1000);
     // Headers and body go out in separate writes; without this each reply waits for an ACK.
     server.set_tcp_nodelay(true);
     server.set_payload_max_length(std::size_t { 256 } << 20);
