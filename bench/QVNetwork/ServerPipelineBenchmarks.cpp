@@ -1,8 +1,9 @@
 // The server client's whole pipeline (sign, send as JSON over HTTPS, parse, classify) against
 // the maker server, beside libcurl sending the same signed requests with the same number in
 // flight, which the server checks and answers alike (the floor counts only replies whose code
-// is 200): "floor_ns" per request, "ratio" of the two, and "threads", the most threads the
-// process had while the pipeline ran, which stays flat as the number of requests grows.
+// is 200). "threads" is the most threads the process had while the pipeline ran (the maker
+// server's own included), which stays flat as the number of requests grows.
+#include "BenchRatio.h"
 #include "QVNetwork/QVBaseRequest.h"
 #include "QVNetwork/QVBaseResponse.h"
 #include "QVNetwork/QVLoadProtocolPlist.h"
@@ -201,7 +202,6 @@ void BM_ServerPipeline(benchmark::State& state)
     }
     auto body = toJSONString(makeRequest()->dataDict(), true);
 
-    double measured = 0;
     double floor = 0;
     std::size_t peakThreads = 0;
     for (auto _ : state) {
@@ -209,7 +209,6 @@ void BM_ServerPipeline(benchmark::State& state)
         auto succeeded = runPipeline(count, peakThreads);
         double elapsed = secondsSince(start);
         state.SetIterationTime(elapsed);
-        measured += elapsed;
         if (succeeded != count)
             state.SkipWithError("a request through the pipeline failed");
 
@@ -222,10 +221,20 @@ void BM_ServerPipeline(benchmark::State& state)
     if (!home.empty())
         std::filesystem::remove_all(home);
     state.SetItemsProcessed(static_cast<std::int64_t>(count * state.iterations()));
-    state.counters["floor_ns"] = benchmark::Counter(floor * 1e9 / static_cast<double>(count * state.iterations()));
-    state.counters["ratio"] = benchmark::Counter(floor > 0 ? measured / floor : 0);
+    setBenchFloor(state, floor);
     state.counters["threads"] = benchmark::Counter(static_cast<double>(peakThreads));
 }
 BENCHMARK(BM_ServerPipeline)->Arg(1'000)->Arg(10'000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+const bool s_ratios = [] {
+    constexpr const char* kFloor = "libcurl sending the same signed requests, as many in flight";
+    BenchRatio::add({ "server pipeline, 1,000 signed JSON requests", kFloor, { "BM_ServerPipeline/1000" },
+        { "BM_ServerPipeline/1000", kBenchFloorCounter }, "<= 1.2x" });
+    BenchRatio::add({ "server pipeline, 10,000 signed JSON requests", kFloor, { "BM_ServerPipeline/10000" },
+        { "BM_ServerPipeline/10000", kBenchFloorCounter }, "<= 1.2x" });
+    BenchRatio::add({ "server pipeline, the process's threads at 10,000 requests", "the same at 1,000",
+        { "BM_ServerPipeline/10000", "threads" }, { "BM_ServerPipeline/1000", "threads" }, "flat (1x)" });
+    return true;
+}();
 
 } // namespace

@@ -1,7 +1,7 @@
 // Signed JSON requests through the URL session against the maker server on loopback, beside
-// the curl program sending the same requests to the same server in the same run. Each row
-// reports both rates ("session_rps", "curl_rps") and how many times the session's time is
-// curl's ("ratio"; 1 means as fast as curl).
+// the curl program sending the same requests to the same server in the same run, the floor.
+// Each row reports both rates ("session_rps", "curl_rps").
+#include "BenchRatio.h"
 #include "maker-server/MakerServer.h"
 #include "maker-server/RequestSignature.h"
 #include "network/NSURLSession.h"
@@ -186,9 +186,17 @@ void BM_SignedJsonRequests(benchmark::State& state)
     state.SetItemsProcessed(static_cast<std::int64_t>(requests));
     state.counters["session_rps"] = benchmark::Counter(requests / sessionSeconds);
     state.counters["curl_rps"] = benchmark::Counter(requests / curlSeconds);
-    state.counters["ratio"] = benchmark::Counter(sessionSeconds / curlSeconds);
+    setBenchFloor(state, curlSeconds);
 }
 
 BENCHMARK(BM_SignedJsonRequests)->ArgName("in_flight")->Arg(1)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+const bool s_ratios = [] {
+    for (const char* inFlight : { "1", "8" }) {
+        std::string run = std::string("BM_SignedJsonRequests/in_flight:") + inFlight;
+        BenchRatio::add({ std::string("URL session, signed JSON requests, ") + inFlight + " in flight",
+            "the curl program sending the same requests", { run }, { run, kBenchFloorCounter }, "" });
+    }
+    return true;
+}();
 
 } // namespace

@@ -40,7 +40,8 @@ struct BindResult {
 class BindingFlow : public DeviceFlowTest {
 protected:
     // Runs a binding of a simulated device through the hub, typing each code as the device
-    // asks for one ("right" types the code it shows). Returns once it ended or went quiet.
+    // asks for one ("right" types the code it shows). Returns once it ended, or once nothing is
+    // left to happen without a code the test no longer has.
     std::vector<BindEvent> bindDevice(const JXVirtualDeviceConfig& config, std::vector<std::string> codes = {},
         std::optional<unsigned> scriptedState = std::nullopt)
     {
@@ -58,9 +59,10 @@ protected:
             return events.size() > handled && (events.back().state == QVDeviceBindState::Bound || events.back().state == QVDeviceBindState::Failed);
         };
         while (!ended()) {
-            if (!settle([&] { return binds->events().size() > handled; }, 1.5))
-                break;
+            EXPECT_TRUE(settleQuiet());
             auto events = binds->events();
+            if (events.size() == handled)
+                break;
             for (; handled < events.size(); ++handled) {
                 if (events[handled].state == QVDeviceBindState::Bound || events[handled].state == QVDeviceBindState::Failed || codes.empty())
                     continue;
@@ -70,8 +72,8 @@ protected:
                 hub->inputCode(typed, device);
             }
         }
-        // What arrives after the end (a pull, a late broadcast) has a moment to land.
-        settle([] { return false; }, 0.3);
+        // What follows the end (a pull, a late broadcast) lands before the events are read.
+        EXPECT_TRUE(settleQuiet());
         return binds->events();
     }
 
@@ -350,7 +352,7 @@ TEST_F(BindingFlow, TheActiveWristbandIsTheOnlyOneOrTheChosenOne)
     EXPECT_TRUE(isMonitored(kMacUpper));
 
     EXPECT_EQ(bindById(second).code, 200);
-    settle([] { return false; }, 0.3);
+    EXPECT_TRUE(settleQuiet());
     ASSERT_TRUE(hub->getActivityDevice());
     EXPECT_EQ(hub->getActivityDevice()->id(), second) << "the server makes a newly bound wristband the active one";
     EXPECT_TRUE(isMonitored(secondMac));
@@ -420,6 +422,6 @@ TEST_F(BindingFlow, CancellingAPairingEndsTheDevicesBinding)
     EXPECT_EQ(binds->events().back().state, QVDeviceBindState::RandomCodeNeeded);
     ASSERT_TRUE(JXSimulator::randomCode(kMac));
     hub->cancelPair(device);
-    settle([] { return false; }, 0.3);
+    EXPECT_TRUE(settleQuiet());
     EXPECT_FALSE(JXSimulator::randomCode(kMac));
 }

@@ -5,6 +5,7 @@
 #include "QVDeviceManager/Interface/DB/CoreData/QVLocalDataHelper.h"
 #include "QVDeviceManager/Interface/Model/QVDevice.h"
 #include "QVNetwork/ServerClientFixture.h"
+#include "QVNetwork/ServerCommunicationManager.h"
 #include "foundation/NSString.h"
 #include "foundation/NSUserDefaults.h"
 #include "support/VirtualClock.h"
@@ -117,6 +118,25 @@ protected:
         return true;
     }
 
+    // Moves the simulated world on until nothing is left to happen without the test: no timer
+    // waits on the clock and no request is under way, two turns in a row (what one turn posts
+    // runs in the next). Waits in real time only for replies. False after that many seconds.
+    bool settleQuiet(double seconds = 15)
+    {
+        auto client = ServerCommunicationManager::GetServerCommunication();
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        for (int quietTurns = 0; quietTurns < 2;) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            clock.advance(0.25);
+            JXSimulator::waitUntilIdle();
+            bool replyDue = client->sendedTaskCount() > 0;
+            RunLoop::main().runOnce(replyDue ? 0.02 : 0);
+            quietTurns = !replyDue && RunLoop::main().pendingTimerCount() == 0 ? quietTurns + 1 : 0;
+        }
+        return true;
+    }
+
     // The hub's device for a simulated device, found by a search.
     std::shared_ptr<QVDevice> find(const std::string& mac)
     {
@@ -147,13 +167,13 @@ protected:
     }
 
     using Push = void (QVDeviceManager::*)(QVDeviceManager::CodeMessageBlock);
-    // The answers of one push, after it has had time to answer twice.
+    // The answers of one push, once nothing more can come.
     std::vector<CodeMessage> push(Push method)
     {
         std::vector<CodeMessage> answers;
         (hub.get()->*method)([&](int code, const std::string& msg) { answers.push_back({ code, msg }); });
         EXPECT_TRUE(settle([&] { return !answers.empty(); }));
-        RunLoop::main().runUntil([] { return false; }, 0.05);
+        EXPECT_TRUE(settleQuiet());
         return answers;
     }
 
