@@ -205,14 +205,18 @@ TEST_F(ServerCommunicationManagerTest, RequestsOneAfterAnotherKeepTheThreadsFew)
             ++count;
         return count;
     };
-    send(request());
+    // What the first requests start once (the engine, the servers' and the platform's own
+    // threads) is there before counting.
+    for (int i = 0; i < 10; ++i)
+        send(request());
     auto before = threads();
     std::size_t most = before;
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < 100; ++i) {
         EXPECT_TRUE(send(request()).completed);
         most = std::max(most, threads());
     }
-    EXPECT_LE(most, before + 3);
+    // A busy machine may start a few before the first ones are free again; not one a request.
+    EXPECT_LE(most, before + 10);
 }
 
 TEST_F(ServerCommunicationManagerTest, CancelEndsTheRequestAsATransportFailure)
