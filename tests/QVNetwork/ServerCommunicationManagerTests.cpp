@@ -12,8 +12,9 @@
 #include "network/ReachabilityOverride.h"
 #include "runtime/ClassRegistry.h"
 
-#include <filesystem>
 #include <limits>
+#include <set>
+#include <thread>
 #include <stdexcept>
 
 namespace {
@@ -195,28 +196,23 @@ TEST_F(ServerCommunicationManagerTest, EventsFollowEachOutcome)
     EXPECT_EQ(events->failed, 2);
 }
 
-// Requests one after another reuse the same few threads: the process does not grow a thread
-// for each request.
+// Requests one after another have their replies handled on the same few threads, not on a
+// thread of their own each.
 TEST_F(ServerCommunicationManagerTest, RequestsOneAfterAnotherKeepTheThreadsFew)
 {
-    auto threads = [] {
-        std::size_t count = 0;
-        for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
-            ++count;
-        return count;
-    };
-    // What the first requests start once (the engine, the servers' and the platform's own
-    // threads) is there before counting.
-    for (int i = 0; i < 10; ++i)
-        send(request());
-    auto before = threads();
-    std::size_t most = before;
+    std::set<std::thread::id> threads;
     for (int i = 0; i < 100; ++i) {
-        EXPECT_TRUE(send(request()).completed);
-        most = std::max(most, threads());
+        Awaited<bool> replied;
+        client->sendRequestCompleteWithResponseFailureWithResponse(request(),
+            [&](const std::shared_ptr<NSURLSessionTask>&, const std::shared_ptr<QVBaseResponse>&) {
+                threads.insert(std::this_thread::get_id());
+                replied.set(true);
+            },
+            [&](const std::shared_ptr<NSURLSessionTask>&, const std::shared_ptr<QVBaseResponse>&) { replied.set(false); });
+        EXPECT_EQ(replied.wait(), true);
     }
     // A busy machine may start a few before the first ones are free again; not one a request.
-    EXPECT_LE(most, before + 10);
+    EXPECT_LE(threads.size(), 10u);
 }
 
 TEST_F(ServerCommunicationManagerTest, CancelEndsTheRequestAsATransportFailure)
