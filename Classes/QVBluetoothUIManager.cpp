@@ -69,7 +69,7 @@ void QVBluetoothUIManager::saveTenantConfig(const std::optional<std::string>& pa
 void QVBluetoothUIManager::updateUserInfo(const QVBluetoothUIUserInfo& userInfo, std::function<void(int result)> completion)
 {
     QVBluetoothUIRequestManager::shareInstance().requestUpdateUserInfo(userInfo, [completion](const std::shared_ptr<QVBaseResponse>& response) {
-        bool accepted = response && QVReplyEnvelope(response->data()).isSuccess();
+        bool accepted = response && QVReplyEnvelope::codeOf(response->data()) == QVReplyEnvelope::kSuccessCode;
         if (completion)
             completion(accepted ? 0 : 1);
     });

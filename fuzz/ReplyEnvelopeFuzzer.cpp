@@ -10,7 +10,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     // A reply that is not an object carries nothing.
     if (!reply.is_object() && (envelope.hasCode || envelope.code != 0 || !envelope.msg.empty() || !envelope.data.is_null()))
         std::abort();
-    if (envelope.isSuccess() != (envelope.code == QVReplyEnvelope::kSuccessCode))
+    if (!reply.is_object())
+        return 0;
+    // An object's envelope is what the object holds: no code reads 0, a text "msg" comes back
+    // as it stands, "data" is the object's own.
+    if (!envelope.hasCode && envelope.code != 0)
+        std::abort();
+    const Value& msg = valueForKey(reply, "msg");
+    if (envelope.msg != (msg.is_string() ? msg.get<std::string>() : std::string()))
+        std::abort();
+    if (envelope.data != valueForKey(reply, "data"))
         std::abort();
     return 0;
 }

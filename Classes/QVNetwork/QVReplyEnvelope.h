@@ -22,6 +22,9 @@ struct QVReplyEnvelope {
 
     bool isSuccess() const { return code == kSuccessCode; }
 
+    // The code alone, by the same rule, for a reader that needs nothing else (no copy of data).
+    static int codeOf(const Value& reply);
+
     // A reply body as JSON: null when there is none or it is not JSON.
     static Value parse(const std::optional<Data>& body);
 };

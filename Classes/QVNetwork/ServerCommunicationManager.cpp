@@ -25,7 +25,6 @@ namespace {
 
 constexpr const char* kJsonContentType = "application/json;charset=UTF-8";
 constexpr const char* kTimedOutMessage = "网络链接超时";
-constexpr const char* kInvalidDataMessage = "数据异常";
 constexpr int kTransferConcurrency = 5;
 // As many replies handled at once as the engine keeps connections: a reply whose handler
 // blocks does not hold up the others.
@@ -359,8 +358,8 @@ void ServerCommunicationManager::markInvalidData(QVBaseResponse& response)
 {
     response.setRet(QVResponseRetInvalidData);
     response.setStatusCode(-1);
-    response.setMsg(kInvalidDataMessage);
-    response.setNsError(NSError::errorWithDomain(kErrorDomain, -1, Value { { "msg", kInvalidDataMessage } }));
+    response.setMsg(ServerCommunicationManager::kInvalidDataMessage);
+    response.setNsError(NSError::errorWithDomain(kErrorDomain, -1, Value { { "msg", ServerCommunicationManager::kInvalidDataMessage } }));
 }
 
 std::shared_ptr<QVBaseResponse> ServerCommunicationManager::noUrlResponse(const std::shared_ptr<QVBaseRequest>& request)
@@ -478,7 +477,7 @@ void ServerCommunicationManager::replyBlocks(const std::shared_ptr<QVBaseRequest
     const QVResponseBlock& complete, const QVResponseBlock& failure)
 {
     // Stored before the caller hears of the reply, so a request it sends next can find it.
-    if (request->needsCacheResponse() && QVReplyEnvelope(json).isSuccess())
+    if (request->needsCacheResponse() && QVReplyEnvelope::codeOf(json) == QVReplyEnvelope::kSuccessCode)
         QVNetwokingURLCache::shareInstance().cacheResourcesFromThisURL(url, json);
     auto response = responseFromRequest(request, json);
     if (response->ret() != QVResponseRetSuccess || response->checkParsingVadility()) {

@@ -27,6 +27,8 @@ public:
     static constexpr const char* kErrorDomain = "com.qvbluetoothui.ServerCommunicationManager";
     // The description of every transport failure, sends and transfers alike.
     static constexpr const char* kNetworkMessage = "网络异常,请稍后再试";
+    // The message of a reply whose data cannot be used (code 10).
+    static constexpr const char* kInvalidDataMessage = "数据异常";
     static constexpr double kTimeoutInterval = 30;
 
     static std::shared_ptr<ServerCommunicationManager> GetServerCommunication();

@@ -71,7 +71,7 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs)
     }
 }
 
-std::optional<double> RatioReporter::median(const BenchFigure& figure, std::size_t& rows) const
+std::optional<double> RatioReporter::median(const BenchFigure& figure) const
 {
     auto found = m_rows.find(figure.run);
     if (found == m_rows.end())
@@ -88,7 +88,6 @@ std::optional<double> RatioReporter::median(const BenchFigure& figure, std::size
     }
     if (values.empty())
         return std::nullopt;
-    rows = values.size();
     return medianOf(std::move(values)) * figure.scale;
 }
 
@@ -96,13 +95,7 @@ std::vector<RatioReporter::Result> RatioReporter::results() const
 {
     std::vector<Result> results;
     for (const auto& ratio : m_ratios) {
-        Result result { ratio, {}, {}, 0 };
-        std::size_t measuredRows = 0;
-        std::size_t floorRows = 0;
-        result.measured = median(ratio.measured, measuredRows);
-        result.floor = median(ratio.floorFigure, floorRows);
-        result.repetitions = std::min(measuredRows, floorRows);
-        results.push_back(std::move(result));
+        results.push_back({ ratio, median(ratio.measured), median(ratio.floorFigure) });
     }
     return results;
 }

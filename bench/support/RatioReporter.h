@@ -19,7 +19,6 @@ public:
         // Medians of both sides in seconds; unset when a side had no timing row.
         std::optional<double> measured;
         std::optional<double> floor;
-        std::size_t repetitions { 0 };
 
         std::optional<double> value() const;
         // "| what | floor | 1.23x | goal |", the line `./run bench` gathers into its table.
@@ -37,7 +36,7 @@ public:
     static constexpr const char* kRowPrefix = "bench-ratio: ";
 
 private:
-    std::optional<double> median(const BenchFigure& figure, std::size_t& rows) const;
+    std::optional<double> median(const BenchFigure& figure) const;
 
     std::vector<BenchRatio> m_ratios;
     // Each benchmark's timing rows: seconds per iteration and counters.

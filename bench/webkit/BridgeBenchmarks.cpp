@@ -3,6 +3,7 @@
 // evaluate-script round trips on the same view, the floor of any native-page exchange here.
 // Run under a display (xvfb-run -a).
 #include "BenchRatio.h"
+#include "WebKitRuns.h"
 #include "WebView/JSBridge/QVWKWebViewBridge.h"
 #include "dispatch/RunLoop.h"
 #include "maker-server/MakerServer.h"
@@ -80,15 +81,6 @@ Bench& bench()
 {
     static auto* s_bench = new Bench();
     return *s_bench;
-}
-
-// Each benchmark needs WebKit's processes, which need a display.
-bool webKitRuns(benchmark::State& state)
-{
-    if (WebKitEngine::shared().isAvailable())
-        return true;
-    state.SkipWithError("WebKit is not available (no display?)");
-    return false;
 }
 
 void BM_EvaluateRoundTrip(benchmark::State& state)

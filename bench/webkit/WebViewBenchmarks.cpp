@@ -3,6 +3,7 @@
 // the same round trips made straight on WebKitGTK with GLib's own loop, the floor here.
 // Run under a display (xvfb-run -a).
 #include "BenchRatio.h"
+#include "WebKitRuns.h"
 #include "dispatch/RunLoop.h"
 #include "graphics/GLibPtr.h"
 #include "maker-server/DataPages.h"
@@ -19,15 +20,6 @@
 #include <string>
 
 namespace {
-
-// Each benchmark needs WebKit's processes, which need a display.
-bool webKitRuns(benchmark::State& state)
-{
-    if (WebKitEngine::shared().isAvailable())
-        return true;
-    state.SkipWithError("WebKit is not available (no display?)");
-    return false;
-}
 
 MakerServer& server()
 {

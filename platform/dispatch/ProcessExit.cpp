@@ -3,6 +3,7 @@
 #include "dispatch/DispatchThreads.h"
 #include "dispatch/RunLoop.h"
 
+#include <algorithm>
 #include <cassert>
 #include <chrono>
 #include <mutex>
@@ -14,6 +15,7 @@ struct Steps {
     std::mutex mutex;
     std::vector<std::function<void()>> stopping;
     std::vector<std::function<void()>> flushing;
+    std::vector<std::function<bool()>> threadsEnded;
 };
 
 // Reached from any thread until the very end: never destroyed.
@@ -43,6 +45,12 @@ void ProcessExit::addFlushingStep(std::function<void()> step)
     steps().flushing.push_back(std::move(step));
 }
 
+void ProcessExit::addThreadsEndedCheck(std::function<bool()> ended)
+{
+    std::lock_guard lock(steps().mutex);
+    steps().threadsEnded.push_back(std::move(ended));
+}
+
 bool ProcessExit::waitOnMainThread(const std::function<bool()>& condition, double seconds)
 {
     assert(RunLoop::isMainThread());
@@ -60,13 +68,17 @@ bool prepareForExit(double seconds)
     assert(RunLoop::isMainThread());
     std::vector<std::function<void()>> stopping;
     std::vector<std::function<void()>> flushing;
+    std::vector<std::function<bool()>> threadsEnded;
     {
         std::lock_guard lock(steps().mutex);
         stopping = steps().stopping;
         flushing = steps().flushing;
+        threadsEnded = steps().threadsEnded;
     }
     runLatestFirst(std::move(stopping));
     runLatestFirst(std::move(flushing));
     dispatchFinishThreads();
-    return ProcessExit::waitOnMainThread(dispatchThreadsEnded, seconds);
+    return ProcessExit::waitOnMainThread([&] {
+        return dispatchThreadsEnded() && std::all_of(threadsEnded.begin(), threadsEnded.end(), [](const auto& ended) { return ended(); });
+    }, seconds);
 }

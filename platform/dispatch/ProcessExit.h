@@ -12,6 +12,9 @@ class ProcessExit {
 public:
     static void addStoppingStep(std::function<void()> step);
     static void addFlushingStep(std::function<void()> step);
+    // Whether the threads a part runs have all ended: prepareForExit holds out for them as it
+    // does for the dispatch queues', and reports false when some outlived its time.
+    static void addThreadsEndedCheck(std::function<bool()> ended);
     // Turns the main run loop until the condition holds; false when the time ran out first.
     static bool waitOnMainThread(const std::function<bool()>& condition, double seconds);
 };

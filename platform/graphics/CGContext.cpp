@@ -162,7 +162,8 @@ std::shared_ptr<CGContext> CGContext::createImageContext(CGSize size, bool opaqu
     double pixelWidth = std::ceil(size.width * scale - 1e-6), pixelHeight = std::ceil(size.height * scale - 1e-6);
     if (!(pixelWidth <= CGImage::kMaxDimension) || !(pixelHeight <= CGImage::kMaxDimension))
         return nullptr;
-    CairoSurfacePtr surface = BitmapPool::take(static_cast<int>(pixelWidth), static_cast<int>(pixelHeight), BitmapPool::Pixels::Cleared);
+    CairoSurfacePtr surface = BitmapPool::take(static_cast<int>(pixelWidth), static_cast<int>(pixelHeight),
+        opaque ? BitmapPool::Pixels::Overwritten : BitmapPool::Pixels::Cleared); // opaque: painted black below
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
         return nullptr;
     CGBitmapInfo info = (opaque ? kCGImageAlphaNoneSkipFirst : kCGImageAlphaPremultipliedFirst) | kCGBitmapByteOrder32Little;
@@ -681,7 +682,7 @@ CGImageRef CGContext::makeImage()
         readExternal();
     else
         cairo_surface_mark_dirty(m_surface.get());
-    return CGImage::createCopyOfSurface(m_surface.get(), m_layout);
+    return CGImage::createPooledCopyOfSurface(m_surface.get(), m_layout);
 }
 
 CGContextRef CGBitmapContextCreate(void* data, std::size_t width, std::size_t height, std::size_t bitsPerComponent,

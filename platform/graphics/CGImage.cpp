@@ -13,7 +13,9 @@ CGImage::CGImage(cairo_surface_t* surface, CGBitmapLayout layout)
 {
 }
 
-CGImageRef CGImage::createCopyOfSurface(cairo_surface_t* source, CGBitmapLayout layout)
+namespace {
+
+CGImageRef copyOfSurface(cairo_surface_t* source, CGBitmapLayout layout, bool pooled)
 {
     if (!source || cairo_surface_status(source) != CAIRO_STATUS_SUCCESS || cairo_image_surface_get_format(source) != CAIRO_FORMAT_ARGB32)
         return nullptr;
@@ -22,7 +24,8 @@ CGImageRef CGImage::createCopyOfSurface(cairo_surface_t* source, CGBitmapLayout 
     int height = cairo_image_surface_get_height(source);
     if (width <= 0 || height <= 0)
         return nullptr;
-    CairoSurfacePtr copy = BitmapPool::take(width, height, BitmapPool::Pixels::Overwritten);
+    CairoSurfacePtr copy = pooled ? BitmapPool::take(width, height, BitmapPool::Pixels::Overwritten)
+                                  : CairoSurfacePtr(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
     if (cairo_surface_status(copy.get()) != CAIRO_STATUS_SUCCESS)
         return nullptr;
     int sourceStride = cairo_image_surface_get_stride(source);
@@ -33,6 +36,18 @@ CGImageRef CGImage::createCopyOfSurface(cairo_surface_t* source, CGBitmapLayout 
         std::memcpy(to + y * copyStride, from + y * sourceStride, width * 4);
     cairo_surface_mark_dirty(copy.get());
     return std::make_shared<CGImage>(copy.get(), layout);
+}
+
+}
+
+CGImageRef CGImage::createCopyOfSurface(cairo_surface_t* source, CGBitmapLayout layout)
+{
+    return copyOfSurface(source, layout, false);
+}
+
+CGImageRef CGImage::createPooledCopyOfSurface(cairo_surface_t* source, CGBitmapLayout layout)
+{
+    return copyOfSurface(source, layout, true);
 }
 
 CGImageRef CGImage::createWithData(const std::uint8_t* data, std::size_t width, std::size_t height, std::size_t bytesPerRow, const CGBitmapLayout& layout)

@@ -26,6 +26,10 @@ public:
 
     // Copies the pixels of a premultiplied ARGB32 surface; nullptr when it has none.
     static CGImageRef createCopyOfSurface(cairo_surface_t* surface, CGBitmapLayout layout = CGBitmapLayout::native());
+    // The same, into a bitmap the pool takes back once the image goes: for the short-lived
+    // pictures of a frame (a context's image), not for images kept for long (GIF frames), which
+    // would push out the bitmaps worth reusing.
+    static CGImageRef createPooledCopyOfSurface(cairo_surface_t* surface, CGBitmapLayout layout);
     // Reads rows in the given layout; nullptr for sizes out of range or a short buffer.
     static CGImageRef createWithData(const std::uint8_t* data, std::size_t width, std::size_t height, std::size_t bytesPerRow, const CGBitmapLayout& layout);
 

@@ -11,6 +11,7 @@ OperationThreadPool& OperationThreadPool::shared()
     static auto* pool = [] {
         auto* made = new OperationThreadPool;
         ProcessExit::addStoppingStep([made] { made->finish(); });
+        ProcessExit::addThreadsEndedCheck([made] { return made->threadCount() == 0; });
         return made;
     }();
     return *pool;
@@ -72,5 +73,7 @@ void OperationThreadPool::finish()
         m_ending = true;
     }
     m_work.notify_all();
+    // Before the flushing steps: what the last operations write is written with the rest. A
+    // thread still busy past this is reported by the end's own check.
     ProcessExit::waitOnMainThread([this] { return threadCount() == 0; }, 10);
 }

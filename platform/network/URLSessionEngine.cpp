@@ -43,7 +43,6 @@ URLSessionEngine::URLSessionEngine()
     curl_share_setopt(m_share, CURLSHOPT_UNLOCKFUNC, &unlockShare);
     curl_share_setopt(m_share, CURLSHOPT_USERDATA, m_shareLocks.data());
     curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
-    curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
     // Transfers cancelled at the end report through operation queues, whose threads must
     // outlast this engine: the later step runs first.
     OperationThreadPool::shared();

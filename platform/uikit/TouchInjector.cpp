@@ -151,6 +151,13 @@ bool TouchInjector::panAlongPath(const std::vector<CGPoint>& path, double durati
     auto touch = touchDown(path.front());
     if (!touch)
         return false;
+    moveAlong(touch, path, duration);
+    touchUp(touch);
+    return true;
+}
+
+void TouchInjector::moveAlong(const std::shared_ptr<UITouch>& touch, const std::vector<CGPoint>& path, double duration)
+{
     // Enough intermediate moves for recognizers to measure speed, at most one per frame.
     int steps = std::max(1, static_cast<int>(std::ceil(duration / kStepInterval)));
     double segmentCount = static_cast<double>(path.size() - 1);
@@ -162,8 +169,6 @@ bool TouchInjector::panAlongPath(const std::vector<CGPoint>& path, double durati
         wait(duration / steps);
         touchMove(touch, { a.x + (b.x - a.x) * fraction, a.y + (b.y - a.y) * fraction });
     }
-    touchUp(touch);
-    return true;
 }
 
 bool TouchInjector::turnWheel(const UIView& wheel, long rows, CGFloat rowHeight)
@@ -175,12 +180,9 @@ bool TouchInjector::turnWheel(const UIView& wheel, long rows, CGFloat rowHeight)
     if (!touch)
         return false;
     wait(0.05);
-    touchMove(touch, { start.x, start.y + slop });
-    constexpr int kSteps = 6;
-    for (int step = 1; step <= kSteps; ++step) {
-        wait(0.05);
-        touchMove(touch, { start.x, start.y + slop + dy * step / kSteps });
-    }
+    const CGPoint pastSlop { start.x, start.y + slop };
+    touchMove(touch, pastSlop);
+    moveAlong(touch, { pastSlop, { pastSlop.x, pastSlop.y + dy } }, 0.3);
     wait(0.3);
     touchMove(touch, { start.x, start.y + slop + dy });
     touchUp(touch);

@@ -47,4 +47,8 @@ public:
     // The screen point at the centre of a view.
     static CGPoint screenPointOfView(const UIView& view);
     static void wait(double seconds);
+
+private:
+    // Moves a touch that is down through the path in equal steps over the duration.
+    static void moveAlong(const std::shared_ptr<UITouch>& touch, const std::vector<CGPoint>& path, double duration);
 };

@@ -111,8 +111,7 @@ protected:
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline)
                 return false;
-            clock.advance(0.25);
-            JXSimulator::waitUntilIdle();
+            turn();
             RunLoop::main().runUntil(done, 0.02);
         }
         return true;
@@ -128,13 +127,19 @@ protected:
         for (int quietTurns = 0; quietTurns < 2;) {
             if (std::chrono::steady_clock::now() > deadline)
                 return false;
-            clock.advance(0.25);
-            JXSimulator::waitUntilIdle();
+            turn();
             bool replyDue = client->sendedTaskCount() > 0;
             RunLoop::main().runOnce(replyDue ? 0.02 : 0);
             quietTurns = !replyDue && RunLoop::main().pendingTimerCount() == 0 ? quietTurns + 1 : 0;
         }
         return true;
+    }
+
+    // One step of the simulated world: the clock moves on and the devices do what it brings.
+    void turn()
+    {
+        clock.advance(0.25);
+        JXSimulator::waitUntilIdle();
     }
 
     // The hub's device for a simulated device, found by a search.

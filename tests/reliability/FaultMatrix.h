@@ -111,6 +111,7 @@ public:
     using DeviceFlowTest::hub;
     using DeviceFlowTest::serverDevice;
     using DeviceFlowTest::settle;
+    using DeviceFlowTest::settleQuiet;
     using DeviceFlowTest::store;
     using DeviceFlowTest::userId;
     using ServerClientFixture::recorded;

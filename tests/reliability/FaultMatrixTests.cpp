@@ -317,8 +317,10 @@ std::function<Result(Matrix&)> measurementUpload(const MeasurementType& type)
         result.ended = t.runUntil([&] { return rows("1 = 1").empty() || (rows("sync = 1").empty() && t.server.faults().taken(type.name) + t.recorded(type.name).size() > 0); });
         if (!result.ended)
             return result;
-        // A row left waiting is still there when a late reply could have settled it.
-        t.settle([] { return false; }, 0.2);
+        // A row left waiting is judged once the server has answered every upload it took (a
+        // delayed one answers after the client gave up) and the client has done with the answer.
+        t.settle([&] { return t.server.faults().taken(type.name) <= static_cast<int>(t.recorded(type.name).size()); }, kLateReply + 1);
+        EXPECT_TRUE(t.settleQuiet());
         result.reportedSuccess = rows("1 = 1").empty();
         result.confirmed = result.reportedSuccess && !t.server.store().measurements(type.name, t.userId).empty();
         result.dataKept = result.reportedSuccess || rows("sync = 0").size() == 1;

@@ -11,6 +11,7 @@
 #include "QVDeviceManager/Utils/QVDataUtil.h"
 #include "QVNetwork/QVBaseResponse.h"
 #include "QVNetwork/QVReplyEnvelope.h"
+#include "QVNetwork/ServerCommunicationManager.h"
 #include "foundation/Data.h"
 #include "foundation/NSBundle.h"
 #include "foundation/NSString+Format.h"
@@ -21,7 +22,7 @@ namespace {
 constexpr const char* kBadArguments = "参数错误";
 // A 200 reply without the id or the device row it should carry counts as invalid data.
 constexpr int kBadReplyCode = QVResponseRetInvalidData;
-constexpr const char* kBadReply = "数据异常";
+constexpr const char* kBadReply = ServerCommunicationManager::kInvalidDataMessage;
 
 
 constexpr unsigned kWristband = static_cast<unsigned>(JXDeviceType::Wristband);

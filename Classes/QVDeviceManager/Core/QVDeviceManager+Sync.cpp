@@ -216,7 +216,7 @@ void QVDeviceManager::syncFromServerCompletion(CodeMessageBlock completion)
             // the last pull stays.
             if (!envelope.data.is_object()) {
                 if (completion)
-                    completion(QVResponseRetInvalidData, "数据异常");
+                    completion(QVResponseRetInvalidData, ServerCommunicationManager::kInvalidDataMessage);
                 return;
             }
             QVPulledRows::store(self->localDataHelper(), envelope.data);

@@ -73,8 +73,10 @@ void QVDeviceManager::loginWithUserId(const std::string& userId)
         self->setCurrentUserId(userId);
         store.setDataBase(userId);
         self->syncFromServerCompletion(nullptr);
-        jxReceiveDataManager::shareInstance()->tryUploadAllDataForUserId(userId);
     });
+    // The measurement queue has its own database and queue: its uploads need not wait for the
+    // main thread.
+    jxReceiveDataManager::shareInstance()->tryUploadAllDataForUserId(userId);
 }
 
 void QVDeviceManager::logout()
