@@ -38,19 +38,19 @@ std::string QVBaseRequest::responseName() const
     return RequestMap::shareInstance().getResponseV2ByName(m_requestName);
 }
 
-void QVBaseRequest::addStringValue(const Value& value, const std::string& key)
+void QVBaseRequest::addStringValue(Value value, const std::string& key)
 {
     if (value.is_null() || value.is_discarded())
         return;
-    m_dataDict[key] = value;
+    m_dataDict[key] = std::move(value);
 }
 
-void QVBaseRequest::addDictionaryValue(const Value& dictionary)
+void QVBaseRequest::addDictionaryValue(Value dictionary)
 {
     if (!dictionary.is_object())
         return;
-    for (auto& [key, value] : dictionary.items())
-        addStringValue(value, key);
+    for (auto& [key, value] : dictionary.get_ref<Value::object_t&>())
+        addStringValue(std::move(value), key);
 }
 
 std::string QVBaseRequest::getStringValueForKey(const std::string& key) const

@@ -70,9 +70,9 @@ public:
     void setRequestHttpPost() { m_method = "POST"; }
 
     // Any value goes into the body as it is; a null value does nothing.
-    void addStringValue(const Value& value, const std::string& key);
+    void addStringValue(Value value, const std::string& key);
     // Every member of an object; anything else does nothing.
-    void addDictionaryValue(const Value& dictionary);
+    void addDictionaryValue(Value dictionary);
     // A number as its text, a text as it is, anything else (or nothing) "".
     std::string getStringValueForKey(const std::string& key) const;
     // Both percent-encoded for a URL path; nothing when either is empty.

@@ -271,7 +271,147 @@ std::optional<Value> parseJSON(std::string_view text)
     return parsed;
 }
 
+namespace {
+
+// The library's own dump makes a virtual call per token, which a queue of measurements pays
+// for on every record. This one appends to one string and leaves the rare cases to the library,
+// so the text is the same: a text that needs escaping or is not plain ASCII, and a value holding
+// binary or a discarded value, which is written by the library as a whole.
+class JSONWriter {
+public:
+    JSONWriter(std::string& out, bool pretty) : m_out(out), m_pretty(pretty) { }
+
+    void write(const Value& value, std::size_t indent)
+    {
+        switch (value.type()) {
+        case Value::value_t::null:
+            m_out += "null";
+            return;
+        case Value::value_t::boolean:
+            m_out += value.get<bool>() ? "true" : "false";
+            return;
+        case Value::value_t::number_integer:
+            return writeNumber(value.get<Value::number_integer_t>());
+        case Value::value_t::number_unsigned:
+            return writeNumber(value.get<Value::number_unsigned_t>());
+        case Value::value_t::number_float:
+            return writeFloat(value.get<double>());
+        case Value::value_t::string:
+            return writeText(value.get_ref<const std::string&>());
+        case Value::value_t::array:
+            return writeArray(value.get_ref<const Value::array_t&>(), indent);
+        case Value::value_t::object:
+            return writeObject(value.get_ref<const Value::object_t&>(), indent);
+        default:
+            m_libraryOnly = true;
+            return;
+        }
+    }
+
+    bool libraryOnly() const { return m_libraryOnly; }
+
+    static std::string library(const Value& value, bool pretty)
+    {
+        return value.dump(pretty ? kIndent : -1, ' ', false, Value::error_handler_t::replace);
+    }
+
+private:
+    template<typename Number>
+    void writeNumber(Number number)
+    {
+        char digits[24];
+        auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+        m_out.append(digits, end);
+    }
+
+    void writeFloat(double number)
+    {
+        if (!std::isfinite(number)) {
+            m_out += "null";
+            return;
+        }
+        char digits[64];
+        auto* end = nlohmann::detail::to_chars(digits, digits + sizeof digits, number);
+        m_out.append(digits, end);
+    }
+
+    void writeText(const std::string& text)
+    {
+        for (unsigned char c : text) {
+            if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') {
+                m_out += library(Value(text), false);
+                return;
+            }
+        }
+        m_out += '"';
+        m_out += text;
+        m_out += '"';
+    }
+
+    void newLine(std::size_t indent)
+    {
+        m_out += '\n';
+        m_out.append(indent, ' ');
+    }
+
+    void writeArray(const Value::array_t& items, std::size_t indent)
+    {
+        if (items.empty()) {
+            m_out += "[]";
+            return;
+        }
+        m_out += '[';
+        const std::size_t inner = indent + kIndent;
+        bool first = true;
+        for (const auto& item : items) {
+            if (!first)
+                m_out += ',';
+            first = false;
+            if (m_pretty)
+                newLine(inner);
+            write(item, inner);
+        }
+        if (m_pretty)
+            newLine(indent);
+        m_out += ']';
+    }
+
+    void writeObject(const Value::object_t& members, std::size_t indent)
+    {
+        if (members.empty()) {
+            m_out += "{}";
+            return;
+        }
+        m_out += '{';
+        const std::size_t inner = indent + kIndent;
+        bool first = true;
+        for (const auto& [key, member] : members) {
+            if (!first)
+                m_out += ',';
+            first = false;
+            if (m_pretty)
+                newLine(inner);
+            writeText(key);
+            m_out += m_pretty ? ": " : ":";
+            write(member, inner);
+        }
+        if (m_pretty)
+            newLine(indent);
+        m_out += '}';
+    }
+
+    static constexpr int kIndent = 2;
+    std::string& m_out;
+    bool m_pretty;
+    bool m_libraryOnly { false };
+};
+
+}
+
 std::string toJSONString(const Value& value, bool prettyPrinted)
 {
-    return value.dump(prettyPrinted ? 2 : -1, ' ', false, Value::error_handler_t::replace);
+    std::string text;
+    JSONWriter writer(text, prettyPrinted);
+    writer.write(value, 0);
+    return writer.libraryOnly() ? JSONWriter::library(value, prettyPrinted) : text;
 }

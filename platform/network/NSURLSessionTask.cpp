@@ -148,7 +148,11 @@ void NSURLSessionTask::resume()
     transfer.url = m_request.URL().absoluteString();
     transfer.method = m_request.HTTPMethod();
     transfer.headers = m_request.allHTTPHeaderFields();
-    transfer.body = m_uploadBody;
+    // A task is resumed once: its body goes to the transfer rather than being copied.
+    std::int64_t bytesToSend = 0;
+    if (auto* bytes = std::get_if<Data>(&m_uploadBody))
+        bytesToSend = static_cast<std::int64_t>(bytes->length());
+    transfer.body = std::move(m_uploadBody);
     transfer.timeoutSeconds = m_request.hasExplicitTimeout() ? m_request.timeoutInterval() : configuration.timeoutIntervalForRequest;
     transfer.trustedCAFile = configuration.trustedCAFile;
     if (configuration.HTTPShouldSetCookies && m_request.HTTPShouldHandleCookies() && !transfer.headers.value("Cookie")) {
@@ -182,8 +186,7 @@ void NSURLSessionTask::resume()
             return;
         }
         m_transfer = created;
-        if (auto* bytes = std::get_if<Data>(&m_uploadBody))
-            m_bytesExpectedToSend = static_cast<std::int64_t>(bytes->length());
+        m_bytesExpectedToSend = bytesToSend;
     }
     URLSessionEngine::shared().start(created);
 }

@@ -4,6 +4,9 @@
 
 #include <climits>
 #include <cmath>
+#include <functional>
+#include <limits>
+#include <random>
 
 TEST(Value, IntegerValueOfTextReadsTheLeadingNumber)
 {
@@ -120,4 +123,71 @@ TEST(Value, JSONTextWithoutExceptions)
     EXPECT_EQ(parseJSON(""), std::nullopt);
     EXPECT_EQ(toJSONString(Value("\xff")), "\"\xEF\xBF\xBD\"") << "invalid UTF-8 must not throw";
     EXPECT_EQ(toJSONString(Value({ { "a", 1 } }), true), "{\n  \"a\": 1\n}");
+}
+
+// The text must be the library's own, which stored files and the server already read.
+TEST(Value, JSONTextIsTheLibrarysText)
+{
+    auto library = [](const Value& value, bool pretty) { return value.dump(pretty ? 2 : -1, ' ', false, Value::error_handler_t::replace); };
+    const Value cases[] = {
+        Value(),
+        Value(true),
+        Value(std::numeric_limits<long long>::min()),
+        Value(std::numeric_limits<unsigned long long>::max()),
+        Value(0.0),
+        Value(-0.0),
+        Value(100.0),
+        Value(1.5e300),
+        Value(1e-7),
+        Value(std::nan("")),
+        Value(-INFINITY),
+        Value(""),
+        Value("tab\there \"quoted\" back\\slash \x01 \x7f"),
+        Value("\xe4\xbd\xa0\xe5\xa5\xbd"),
+        Value("cut \xe4\xbd"),
+        Value::array(),
+        Value::object(),
+        Value::parse(R"({"a":[],"b":{},"c":[1,[2,{"d":null}]],"e\u0000f":{"g":"h"}})"),
+        Value::binary({ 1, 2, 3 }),
+    };
+    for (const Value& value : cases) {
+        for (bool pretty : { false, true })
+            EXPECT_EQ(toJSONString(value, pretty), library(value, pretty)) << library(value, false) << (pretty ? " pretty" : "");
+    }
+
+    std::mt19937 random(7);
+    auto pick = [&](int below) { return static_cast<int>(random() % static_cast<unsigned>(below)); };
+    auto text = [&] {
+        static const std::string pieces[] = { "a", "key", " ", "\"", "\\", "\n", "\xc3\xa9", "\xff", "9" };
+        std::string made;
+        for (int i = pick(4); i > 0; --i)
+            made += pieces[pick(9)];
+        return made;
+    };
+    std::function<Value(int)> make = [&](int depth) -> Value {
+        switch (depth > 3 ? pick(5) : pick(7)) {
+        case 0: return Value();
+        case 1: return Value(pick(2) == 1);
+        case 2: return Value(static_cast<long long>(random()) - (1ll << 31));
+        case 3: return Value(static_cast<double>(random()) / 1000.0);
+        case 4: return Value(text());
+        case 5: {
+            Value items = Value::array();
+            for (int i = pick(4); i > 0; --i)
+                items.push_back(make(depth + 1));
+            return items;
+        }
+        default: {
+            Value members = Value::object();
+            for (int i = pick(4); i > 0; --i)
+                members[text()] = make(depth + 1);
+            return members;
+        }
+        }
+    };
+    for (int round = 0; round < 500; ++round) {
+        Value value = make(0);
+        bool pretty = round % 2 == 1;
+        ASSERT_EQ(toJSONString(value, pretty), library(value, pretty)) << library(value, false);
+    }
 }

@@ -14,7 +14,7 @@ QVMeasurementUploadRequest::QVMeasurementUploadRequest(std::string requestName)
 
 void QVMeasurementUploadRequest::setRecordList(const std::string& listKey, Value list)
 {
-    addDictionaryValue(Value { { listKey, std::move(list) } });
+    addStringValue(std::move(list), listKey);
 }
 
 Value QVMeasurementUploadRequest::numberOr(long long number, Value fallback)

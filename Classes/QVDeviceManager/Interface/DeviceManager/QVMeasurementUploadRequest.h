@@ -31,7 +31,8 @@ public:
 protected:
     explicit QVMeasurementUploadRequest(std::string requestName);
 
-    // The body key holding the per-record dictionaries.
+    // The body key holding the per-record dictionaries. Subclasses fill each dictionary member
+    // by member: a braced dictionary copies every member once more, for thousands of records.
     void setRecordList(const std::string& listKey, Value list);
 
     // A record's unset (zero) values are sent as the key's fallback.

@@ -10,17 +10,16 @@ void QVSyncHeartRateRequest::setRequestParameters(const std::vector<std::shared_
     Value list = Value::array();
     auto now = nowMilliseconds();
     for (const auto& record : records) {
-        list.push_back({
-            { "userId", numberOr(record->userId, "") },
-            { "deviceId", record->deviceId },
-            { "quantityOfHeartRate", record->heartRateList.size() },
-            { "heartRates", hexStringFromList(record->heartRateList) },
-            { "measurementDate", timeTextOr(record->measurementDate, "") },
-            // Devices that leave out the sample spacing sample every five minutes.
-            { "utcOffSet", numberOr(record->utcoffset, 300) },
-            { "updated", now },
-            { "created", now },
-        });
+        Value& item = list.emplace_back(Value::object());
+        item["userId"] = numberOr(record->userId, "");
+        item["deviceId"] = record->deviceId;
+        item["quantityOfHeartRate"] = record->heartRateList.size();
+        item["heartRates"] = hexStringFromList(record->heartRateList);
+        item["measurementDate"] = timeTextOr(record->measurementDate, "");
+        // Devices that leave out the sample spacing sample every five minutes.
+        item["utcOffSet"] = numberOr(record->utcoffset, 300);
+        item["updated"] = now;
+        item["created"] = now;
     }
     setRecordList("heartRateList", std::move(list));
 }

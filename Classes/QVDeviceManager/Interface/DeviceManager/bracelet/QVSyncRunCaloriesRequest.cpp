@@ -36,16 +36,15 @@ void QVSyncRunCaloriesRequest::setRequestParameters(const std::vector<std::share
     Value list = Value::array();
     double created = NSDate::date().timeIntervalSince1970();
     for (const auto& record : records) {
-        list.push_back({
-            { "userId", record->userId },
-            { "id", record->dataId },
-            { "deviceId", record->deviceId },
-            { "startTime", record->measurementTime },
-            { "calories", joinedCalories(record->calorieList) },
-            { "timeUnit", record->utcoffset },
-            { "quantity", record->calorieList.size() },
-            { "created", created },
-        });
+        Value& item = list.emplace_back(Value::object());
+        item["userId"] = record->userId;
+        item["id"] = record->dataId;
+        item["deviceId"] = record->deviceId;
+        item["startTime"] = record->measurementTime;
+        item["calories"] = joinedCalories(record->calorieList);
+        item["timeUnit"] = record->utcoffset;
+        item["quantity"] = record->calorieList.size();
+        item["created"] = created;
     }
     setRecordList("caloriesList", std::move(list));
 }

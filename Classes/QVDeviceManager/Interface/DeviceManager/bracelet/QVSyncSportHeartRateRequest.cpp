@@ -12,21 +12,20 @@ void QVSyncSportHeartRateRequest::setRequestParameters(const std::vector<std::sh
     for (const auto& record : records) {
         auto count = static_cast<long long>(record->heartRateList.size());
         Value end = record->measurementDate == 0 ? Value("") : Value(timeToStr(record->measurementDate + count * record->utcoffset));
-        list.push_back({
-            { "userId", numberOr(record->userId, "") },
-            { "deviceId", record->deviceId },
-            { "heartRates", hexStringFromList(record->heartRateList) },
-            { "beginMeasurementDate", timeTextOr(record->measurementDate, "") },
-            { "endMeasurementDate", std::move(end) },
-            { "quantityOfHeartRate", count },
-            { "maxHeartRate", "" },
-            { "minHeartRate", "" },
-            { "exetimeCpm", "" },
-            { "exetimeLf", "" },
-            { "exetimeSup", "" },
-            { "created", now },
-            { "updated", now },
-        });
+        Value& item = list.emplace_back(Value::object());
+        item["userId"] = numberOr(record->userId, "");
+        item["deviceId"] = record->deviceId;
+        item["heartRates"] = hexStringFromList(record->heartRateList);
+        item["beginMeasurementDate"] = timeTextOr(record->measurementDate, "");
+        item["endMeasurementDate"] = std::move(end);
+        item["quantityOfHeartRate"] = count;
+        item["maxHeartRate"] = "";
+        item["minHeartRate"] = "";
+        item["exetimeCpm"] = "";
+        item["exetimeLf"] = "";
+        item["exetimeSup"] = "";
+        item["created"] = now;
+        item["updated"] = now;
     }
     setRecordList("sportHeartRateAnalysisList", std::move(list));
 }

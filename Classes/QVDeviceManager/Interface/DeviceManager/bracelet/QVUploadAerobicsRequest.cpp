@@ -10,21 +10,20 @@ void QVUploadAerobicsRequest::setRequestParameters(const std::vector<std::shared
     Value list = Value::array();
     auto created = timeToStr(nowSeconds());
     for (const auto& record : records) {
-        list.push_back({
-            { "userId", record->userId },
-            { "sportId", record->dataId },
-            { "deviceId", record->deviceId },
-            { "measurementTime", record->exerciseTime },
-            { "distance", record->distance },
-            { "dataSource", 3 },
-            { "dataType", record->sportSubMode },
-            { "aerobicsType", record->sportMode == 11 ? 1 : 2 },
-            { "age", 0 },
-            { "sex", 0 },
-            { "weight", 0 },
-            { "heartRates", record->avgHeartRate },
-            { "created", created },
-        });
+        Value& item = list.emplace_back(Value::object());
+        item["userId"] = record->userId;
+        item["sportId"] = record->dataId;
+        item["deviceId"] = record->deviceId;
+        item["measurementTime"] = record->exerciseTime;
+        item["distance"] = record->distance;
+        item["dataSource"] = 3;
+        item["dataType"] = record->sportSubMode;
+        item["aerobicsType"] = record->sportMode == 11 ? 1 : 2;
+        item["age"] = 0;
+        item["sex"] = 0;
+        item["weight"] = 0;
+        item["heartRates"] = record->avgHeartRate;
+        item["created"] = created;
     }
     setRecordList("list", std::move(list));
 }

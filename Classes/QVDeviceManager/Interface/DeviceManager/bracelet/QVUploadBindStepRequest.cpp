@@ -10,17 +10,16 @@ void QVUploadBindStepRequest::setRequestParameters(const std::vector<std::shared
     Value list = Value::array();
     auto now = nowSeconds();
     for (const auto& record : records) {
-        list.push_back({
-            { "id", record->dataId },
-            { "userId", record->userId },
-            { "deviceId", record->deviceId },
-            { "measurementTime", record->measurementTime },
-            { "step", record->step },
-            { "calories", record->calories },
-            { "distance", record->distance },
-            { "dataSource", 3 },
-            { "requestTime", now },
-        });
+        Value& item = list.emplace_back(Value::object());
+        item["id"] = record->dataId;
+        item["userId"] = record->userId;
+        item["deviceId"] = record->deviceId;
+        item["measurementTime"] = record->measurementTime;
+        item["step"] = record->step;
+        item["calories"] = record->calories;
+        item["distance"] = record->distance;
+        item["dataSource"] = 3;
+        item["requestTime"] = now;
     }
     setRecordList("list", std::move(list));
 }

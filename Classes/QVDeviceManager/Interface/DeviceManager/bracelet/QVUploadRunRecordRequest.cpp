@@ -10,25 +10,24 @@ void QVUploadRunRecordRequest::setRequestParameters(const std::vector<std::share
     Value list = Value::array();
     auto created = timeToStr(nowSeconds());
     for (const auto& record : records) {
-        list.push_back({
-            { "userId", numberOr(record->userId, "") },
-            { "id", record->dataId },
-            { "deviceId", record->deviceId },
-            { "startTime", timeToStr(record->startTime) },
-            { "endTime", timeToStr(record->endTime) },
-            { "step", record->totalStep },
-            { "calories", record->calories },
-            { "distance", record->distance },
-            { "exerciseTime", record->exerciseTime },
-            { "maxHeartRate", record->maxHeartRate },
-            { "maxStepRate", record->maxSportFrequency },
-            { "avgHeartRate", record->avgHeartRate },
-            { "avgStepRate", record->avgSportFrequency },
-            { "dataSource", 3 },
-            { "dataType", 1 },
-            { "exerciseType", record->exerciseType },
-            { "created", created },
-        });
+        Value& item = list.emplace_back(Value::object());
+        item["userId"] = numberOr(record->userId, "");
+        item["id"] = record->dataId;
+        item["deviceId"] = record->deviceId;
+        item["startTime"] = timeToStr(record->startTime);
+        item["endTime"] = timeToStr(record->endTime);
+        item["step"] = record->totalStep;
+        item["calories"] = record->calories;
+        item["distance"] = record->distance;
+        item["exerciseTime"] = record->exerciseTime;
+        item["maxHeartRate"] = record->maxHeartRate;
+        item["maxStepRate"] = record->maxSportFrequency;
+        item["avgHeartRate"] = record->avgHeartRate;
+        item["avgStepRate"] = record->avgSportFrequency;
+        item["dataSource"] = 3;
+        item["dataType"] = 1;
+        item["exerciseType"] = record->exerciseType;
+        item["created"] = created;
     }
     setRecordList("list", std::move(list));
 }

@@ -9,19 +9,18 @@ void QVUploadeBindSleepRequest::setRequestParameters(const std::vector<std::shar
 {
     Value list = Value::array();
     for (const auto& record : records) {
-        list.push_back({
-            { "id", record->dataId },
-            { "userId", numberOr(record->userId, "") },
-            { "deviceId", record->deviceId },
-            { "uploadChanel", 1 },
-            { "measurementDate", timeToStr(record->measurementTime) },
-            { "levelSet", hexStringFromList(record->statusList) },
-            { "timeUnit", 5 },
-            { "uploadNum", record->statusList.size() },
-            { "model", record->model },
-            { "softwareVersion", record->softVer },
-            { "created", timeToStr(record->createTime) },
-        });
+        Value& item = list.emplace_back(Value::object());
+        item["id"] = record->dataId;
+        item["userId"] = numberOr(record->userId, "");
+        item["deviceId"] = record->deviceId;
+        item["uploadChanel"] = 1;
+        item["measurementDate"] = timeToStr(record->measurementTime);
+        item["levelSet"] = hexStringFromList(record->statusList);
+        item["timeUnit"] = 5;
+        item["uploadNum"] = record->statusList.size();
+        item["model"] = record->model;
+        item["softwareVersion"] = record->softVer;
+        item["created"] = timeToStr(record->createTime);
     }
     setRecordList("sleepOriginRecords", std::move(list));
 }

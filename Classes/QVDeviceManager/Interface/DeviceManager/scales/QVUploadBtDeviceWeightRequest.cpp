@@ -9,14 +9,13 @@ void QVUploadBtDeviceWeightRequest::setRequestParameters(const std::vector<std::
 {
     Value list = Value::array();
     for (const auto& record : records) {
-        list.push_back({
-            { "id", record->dataId },
-            { "deviceId", record->deviceId },
-            { "measurementTime", record->measurementDate },
-            { "weight", record->weight == 0 ? Value("0") : Value(record->weight) },
-            { "resistance50k", record->resistance50K },
-            { "heartRate", 0 },
-        });
+        Value& item = list.emplace_back(Value::object());
+        item["id"] = record->dataId;
+        item["deviceId"] = record->deviceId;
+        item["measurementTime"] = record->measurementDate;
+        item["weight"] = record->weight == 0 ? Value("0") : Value(record->weight);
+        item["resistance50k"] = record->resistance50K;
+        item["heartRate"] = 0;
     }
     setRecordList("recordList", std::move(list));
 }

@@ -2,11 +2,22 @@
 
 #include "QVDeviceManager/QVDeviceManagerClasses.h"
 #include "YYModel/NSObject+YYModel.h"
-#include "foundation/NSString.h"
+#include "foundation/Data.h"
 #include "foundation/NSUUID.h"
 
+namespace {
+
+// A fresh UUID's 32 hex digits in lower case, without dashes.
+std::string newDataId()
+{
+    NSUUID uuid;
+    return Data(uuid.bytes().data(), uuid.bytes().size()).hexString();
+}
+
+}
+
 QVReceiveData::QVReceiveData()
-    : dataId(lowercaseString(stringByReplacingOccurrencesOfString(NSUUID().UUIDString(), "-", "")))
+    : dataId(newDataId())
 {
     // A record is written through its base class, which finds the subclass's description by type:
     // every description exists before the first record does.
