@@ -233,7 +233,7 @@ const bool s_ratios = [] {
     BenchRatio::add({ "server pipeline, 10,000 signed JSON requests", kFloor, { "BM_ServerPipeline/10000" },
         { "BM_ServerPipeline/10000", kBenchFloorCounter }, "<= 1.2x" });
     BenchRatio::add({ "server pipeline, the process's threads at 10,000 requests", "the same at 1,000",
-        { "BM_ServerPipeline/10000", "threads" }, { "BM_ServerPipeline/1000", "threads" }, "flat (1x)" });
+        { "BM_ServerPipeline/10000", "threads", 1, "threads" }, { "BM_ServerPipeline/1000", "threads", 1, "threads" }, "flat (1x)" });
     return true;
 }();
 

@@ -8,18 +8,21 @@
 
 // One side of a ratio: the timing rows of one benchmark ("BM_Name" or "BM_Name/arg"), each read
 // as its real time per iteration in seconds or, when `counter` is set, as that counter, times
-// `scale` (operations per iteration differ between the two sides, say).
+// `scale` (operations per iteration differ between the two sides, say). A counter that counts
+// something other than seconds names its `unit` ("threads").
 struct BenchFigure {
-    BenchFigure(std::string run, std::string counter = {}, double scale = 1)
+    BenchFigure(std::string run, std::string counter = {}, double scale = 1, std::string unit = {})
         : run(std::move(run))
         , counter(std::move(counter))
         , scale(scale)
+        , unit(std::move(unit))
     {
     }
 
     std::string run;
     std::string counter;
     double scale;
+    std::string unit;
 };
 
 // A figure a benchmark program reports: how many times its floor the measured path costs, from

@@ -37,6 +37,11 @@ std::string duration(double seconds)
     return format("%.3g ns", seconds * 1e9);
 }
 
+std::string amount(double value, const BenchFigure& figure)
+{
+    return figure.unit.empty() ? duration(value) : format("%.3g ", value) + figure.unit;
+}
+
 } // namespace
 
 std::optional<double> RatioReporter::Result::value() const
@@ -49,7 +54,7 @@ std::optional<double> RatioReporter::Result::value() const
 std::string RatioReporter::Result::tableRow() const
 {
     auto ratioValue = value();
-    std::string figure = ratioValue ? format("%.2fx", *ratioValue) + " (" + duration(*measured) + " / " + duration(*floor) + ")"
+    std::string figure = ratioValue ? format("%.2fx", *ratioValue) + " (" + amount(*measured, ratio.measured) + " / " + amount(*floor, ratio.floorFigure) + ")"
                                     : std::string("no timing rows");
     return "| " + ratio.what + " | " + ratio.floor + " | " + figure + " | " + (ratio.goal.empty() ? "-" : ratio.goal) + " |";
 }

@@ -411,6 +411,7 @@ private:
 std::string toJSONString(const Value& value, bool prettyPrinted)
 {
     std::string text;
+    text.reserve(256); // most texts are a record's: room for one spares the first regrowths
     JSONWriter writer(text, prettyPrinted);
     writer.write(value, 0);
     return writer.libraryOnly() ? JSONWriter::library(value, prettyPrinted) : text;

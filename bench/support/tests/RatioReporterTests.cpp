@@ -126,6 +126,11 @@ TEST(RatioReporter, TableRowNamesBothSidesAndTheGoal)
     EXPECT_EQ(results[0].tableRow(), "| client | plain | 1.50x (300 ms / 200 ms) | <= 1.5x |");
     EXPECT_FALSE(results[1].value());
     EXPECT_EQ(results[1].tableRow(), "| measured | floor | no timing rows | - |");
+
+    BenchRatio threads { "threads", "fewer", { "BM_T/10", "threads", 1, "threads" }, { "BM_T/1", "threads", 1, "threads" }, "" };
+    auto counted = report({ threads }, { { { "BM_T", "10", 9, { { "threads", 84 } } } }, { { "BM_T", "1", 9, { { "threads", 80 } } } } });
+    ASSERT_EQ(counted.size(), 1U);
+    EXPECT_EQ(counted[0].tableRow(), "| threads | fewer | 1.05x (84 threads / 80 threads) | - |");
 }
 
 } // namespace
