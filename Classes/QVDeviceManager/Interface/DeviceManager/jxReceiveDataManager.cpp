@@ -124,9 +124,10 @@ void jxReceiveDataManager::saveAndUploadWithDataAry(const std::vector<std::share
     for (auto& item : items) {
         bool sendsNow = item.row.userId == userId;
         item.row.sync = sendsNow ? 1 : 0;
-        rows.push_back(item.row);
+        // A record sent from memory needs only its id beside it; its JSON goes to the queue.
         if (sendsNow)
-            taken.push_back(std::move(item));
+            taken.push_back({ { item.row.dataId, item.row.userId, {}, 1, dataType }, std::move(item.record) });
+        rows.push_back(std::move(item.row));
     }
     auto waiting = m_db->jxInsertAndTakeWaitingData(rows, userId, dataType);
     if (!waiting) {
