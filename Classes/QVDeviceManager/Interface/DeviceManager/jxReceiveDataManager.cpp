@@ -234,9 +234,13 @@ void jxReceiveDataManager::settle(const std::vector<std::string>& takenIds, cons
             released.push_back(dataId);
     }
     // Deleting the sent rows and releasing the others is one transaction, so a row is never
-    // both gone from the queue and unconfirmed, nor sent and still waiting.
-    if (!m_db->jxSettleTakenData({ deleted.begin(), deleted.end() }, released))
-        QVDataUtil::log2file("settling %@ measurements of type %@ failed", takenIds.size(), dataType);
+    // both gone from the queue and unconfirmed, nor sent and still waiting. The listeners need
+    // not wait for it: the rows stay taken until then, and whatever touches the queue next
+    // (the next records, a take) runs after it on the queue.
+    m_db->workLater([self = sharedFrom(this), deleted = std::vector<std::string>(deleted.begin(), deleted.end()), released, count = takenIds.size(), dataType] {
+        if (!self->m_db->jxSettleTakenData(deleted, released))
+            QVDataUtil::log2file("settling %@ measurements of type %@ failed", count, dataType);
+    });
 
     if (result.isSuccess && !result.sent.empty()) {
         if (auto hub = QVDeviceManager::shareInstance())

@@ -52,6 +52,11 @@ void jxReceiveDataSqlite::workIn(const std::function<void()>& block)
         dispatch_sync(m_queue, block);
 }
 
+void jxReceiveDataSqlite::workLater(std::function<void()> block)
+{
+    dispatch_async(m_queue, std::move(block));
+}
+
 bool jxReceiveDataSqlite::execute(const std::string& sql)
 {
     return m_database && sqlite3_exec(m_database, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;

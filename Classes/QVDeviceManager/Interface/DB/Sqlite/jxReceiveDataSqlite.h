@@ -27,6 +27,8 @@ public:
     bool isInDBQueue() const;
     // Runs the block on the database queue: inline when already there, else waits for it.
     void workIn(const std::function<void()>& block);
+    // Runs the block on the database queue without waiting, before any work asked for later.
+    void workLater(std::function<void()> block);
 
     // Opens the file, creates the table and puts rows left in flight back to waiting.
     bool jxCreateDB();
