@@ -13,12 +13,20 @@ bool NSManagedObject::setValueForKey(const std::string& key, Value value)
     auto index = m_entity ? m_entity->indexOfAttribute(key) : std::nullopt;
     if (!index)
         return false;
-    if (m_values[*index] == value && m_values[*index].type() == value.type())
-        return true;
-    m_values[*index] = std::move(value);
+    setValueForAttributeAt(*index, std::move(value));
+    return true;
+}
+
+void NSManagedObject::setValueForAttributeAt(std::size_t index, Value value)
+{
+    if (m_values[index] == value && m_values[index].type() == value.type())
+        return;
+    m_values[index] = std::move(value);
+    // Only a clean row becomes an updated one; a row of a pull is filled a dozen times over.
+    if (m_state != State::Clean)
+        return;
     if (auto context = m_context.lock())
         context->objectDidChange(*this);
-    return true;
 }
 
 std::optional<std::string> NSManagedObject::stringForKey(const std::string& key) const

@@ -26,6 +26,8 @@ public:
     Value valueForKey(const std::string& key) const;
     // False for a key the entity does not have. Setting an equal value is no change.
     bool setValueForKey(const std::string& key, Value value);
+    // The same for the attribute at this index of the entity's attributes, found already.
+    void setValueForAttributeAt(std::size_t index, Value value);
 
     std::optional<std::string> stringForKey(const std::string& key) const;
     std::optional<long long> integerForKey(const std::string& key) const;

@@ -116,13 +116,37 @@ bool hasSuffix(std::string_view text, std::string_view suffix)
     return !suffix.empty() && text.ends_with(suffix);
 }
 
+namespace {
+
+// The root locale maps plain ASCII letter by letter; only other text needs ICU.
+bool isASCII(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+std::string mappedASCII(std::string_view text, char from, char to)
+{
+    std::string mapped(text);
+    for (char& c : mapped) {
+        if (c >= from && c <= from + ('z' - 'a'))
+            c = static_cast<char>(c - from + to);
+    }
+    return mapped;
+}
+
+}
+
 std::string uppercaseString(std::string_view text)
 {
+    if (isASCII(text))
+        return mappedASCII(text, 'a', 'A');
     return fromICU(toICU(text).toUpper(icu::Locale::getRoot()));
 }
 
 std::string lowercaseString(std::string_view text)
 {
+    if (isASCII(text))
+        return mappedASCII(text, 'A', 'a');
     return fromICU(toICU(text).toLower(icu::Locale::getRoot()));
 }
 

@@ -51,6 +51,8 @@ TEST(NSString, CaseTrimSplitReplace)
 {
     EXPECT_EQ(uppercaseString("aa:bb:cc-straße"), "AA:BB:CC-STRASSE");
     EXPECT_EQ(lowercaseString("ÄBC"), "äbc");
+    EXPECT_EQ(uppercaseString("c4:0a-zZ@[`{~"), "C4:0A-ZZ@[`{~") << "plain ASCII: only letters change";
+    EXPECT_EQ(lowercaseString("C4:0A-Zz@[`{~"), "c4:0a-zz@[`{~");
     EXPECT_EQ(stringByTrimmingWhitespace(" \t\n value \r\n\xE3\x80\x80"), "value") << "ideographic space is whitespace";
     EXPECT_EQ(stringByTrimmingWhitespace("   "), "");
     EXPECT_EQ(stringByTrimmingCharactersInSet("--a-b--", NSCharacterSet::characterSetWithCharactersInString("-")), "a-b");

@@ -102,12 +102,12 @@ void fillFromServer(NSManagedObject& row, const Value& entry, bool convertContai
         if (value.is_null() || key == kIsDelete || key == kSyncFlag)
             continue;
         const std::string& name = key == "deleted" ? kIsDelete : key;
-        const auto* attribute = entity.attributeNamed(name);
-        if (!attribute)
+        auto index = entity.indexOfAttribute(name);
+        if (!index)
             continue;
-        Value stored = valueForAttribute(value, *attribute, convertContainers);
+        Value stored = valueForAttribute(value, entity.attributes()[*index], convertContainers);
         if (!stored.is_null())
-            row.setValueForKey(name, std::move(stored));
+            row.setValueForAttributeAt(*index, std::move(stored));
     }
     row.setValueForKey(kSyncFlag, 1);
 }
