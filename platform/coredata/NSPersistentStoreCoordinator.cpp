@@ -98,6 +98,20 @@ bool NSPersistentStoreCoordinator::addPersistentStoreWithType(const std::string&
 
 bool NSPersistentStoreCoordinator::prepareSchema(bool migrate, std::string& failure)
 {
+    // The schema's commit need not wait for the disk: a schema lost with the power is made again
+    // at the next open, and the next commit at the store's own level syncs the log that holds it.
+    // (The level cannot change inside a transaction.)
+    int level = 2;
+    if (SQLiteStatement current(m_database, "PRAGMA synchronous"); current.ok() && current.step() == SQLITE_ROW)
+        level = static_cast<int>(integerValue(current.column(0)));
+    sqlite3_exec(m_database, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    bool prepared = prepareTables(migrate, failure);
+    sqlite3_exec(m_database, ("PRAGMA synchronous=" + std::to_string(level)).c_str(), nullptr, nullptr, nullptr);
+    return prepared;
+}
+
+bool NSPersistentStoreCoordinator::prepareTables(bool migrate, std::string& failure)
+{
     auto execute = [&](const std::string& sql) {
         char* message = nullptr;
         if (sqlite3_exec(m_database, sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK)

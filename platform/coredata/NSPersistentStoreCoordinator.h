@@ -59,6 +59,8 @@ public:
 
 private:
     bool prepareSchema(bool migrate, std::string& failure);
+    // Creates the missing tables and columns in one transaction.
+    bool prepareTables(bool migrate, std::string& failure);
     std::shared_ptr<NSError> storeError(long code, const std::string& message) const;
 
     std::shared_ptr<const NSManagedObjectModel> m_model;
