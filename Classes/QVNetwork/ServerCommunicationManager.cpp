@@ -183,27 +183,26 @@ void ServerCommunicationManager::setSessionConfig(NSURLSessionConfiguration conf
 
 std::shared_ptr<NSURLSession> ServerCommunicationManager::requestSession()
 {
-    auto configuration = sessionConfig();
-    std::lock_guard lock(m_mutex);
-    if (!m_requestSession || !(m_requestSession->configuration() == configuration)) {
-        auto queue = NSOperationQueue::make("com.ServerCommunicationManager.replies");
-        queue->setMaxConcurrentOperationCount(kReplyConcurrency);
-        m_requestSession = NSURLSession::sessionWithConfiguration(configuration, {}, queue);
-    }
-    return m_requestSession;
+    return sessionIn(m_requestSession, "com.ServerCommunicationManager.replies", kReplyConcurrency, {});
 }
 
 std::shared_ptr<NSURLSession> ServerCommunicationManager::uploadDownloadSession()
 {
+    std::weak_ptr<NSURLSessionDelegate> delegate = std::static_pointer_cast<NSURLSessionDelegate>(sharedFrom(this));
+    return sessionIn(m_uploadDownloadSession, "com.ServerCommunicationManager.transfers", kTransferConcurrency, std::move(delegate));
+}
+
+std::shared_ptr<NSURLSession> ServerCommunicationManager::sessionIn(std::shared_ptr<NSURLSession>& session, const char* queueName,
+    long concurrency, std::weak_ptr<NSURLSessionDelegate> delegate)
+{
     auto configuration = sessionConfig();
     std::lock_guard lock(m_mutex);
-    if (!m_uploadDownloadSession || !(m_uploadDownloadSession->configuration() == configuration)) {
-        auto queue = NSOperationQueue::make("com.ServerCommunicationManager.transfers");
-        queue->setMaxConcurrentOperationCount(kTransferConcurrency);
-        std::weak_ptr<NSURLSessionDelegate> delegate = std::static_pointer_cast<NSURLSessionDelegate>(sharedFrom(this));
-        m_uploadDownloadSession = NSURLSession::sessionWithConfiguration(configuration, delegate, queue);
+    if (!session || !(session->configuration() == configuration)) {
+        auto queue = NSOperationQueue::make(queueName);
+        queue->setMaxConcurrentOperationCount(concurrency);
+        session = NSURLSession::sessionWithConfiguration(configuration, std::move(delegate), queue);
     }
-    return m_uploadDownloadSession;
+    return session;
 }
 
 // MARK: - Task table and progress

@@ -129,6 +129,9 @@ private:
     // replies do not wait on one another.
     std::shared_ptr<NSURLSession> requestSession();
     std::shared_ptr<NSURLSession> uploadDownloadSession();
+    // The session kept in `session`, made again with its own queue when the configuration changed.
+    std::shared_ptr<NSURLSession> sessionIn(std::shared_ptr<NSURLSession>& session, const char* queueName, long concurrency,
+        std::weak_ptr<NSURLSessionDelegate> delegate);
     std::map<std::string, std::string> headerDic() const;
     void cacheTask(const std::shared_ptr<NSURLSessionTask>& task, const std::string& requestId);
     void removeTaskForRequestId(const std::string& requestId);
