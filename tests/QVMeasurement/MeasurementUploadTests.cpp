@@ -356,7 +356,13 @@ TEST_F(MeasurementServerTest, SavedAndUploadedRecordsGoFromMemoryWithTheWaitingR
 {
     auto waiting = record<WalkingData>();
     waiting->step = 1;
-    manager->saveWithDataAry({ waiting }, 1);
+    // A record handed in again stands for the row it left waiting.
+    auto stale = record<WalkingData>();
+    stale->step = 5;
+    manager->saveWithDataAry({ waiting, stale }, 1);
+    auto renewed = record<WalkingData>();
+    renewed->dataId = stale->dataId;
+    renewed->step = 6;
 
     auto fresh = record<WalkingData>();
     fresh->step = 2;
@@ -375,7 +381,7 @@ TEST_F(MeasurementServerTest, SavedAndUploadedRecordsGoFromMemoryWithTheWaitingR
         return sqlite3_exec(database, garble.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
     }));
 
-    manager->saveAndUploadWithDataAry({ fresh, theirs, garbled, again }, 1, userIdText);
+    manager->saveAndUploadWithDataAry({ fresh, theirs, garbled, again, renewed }, 1, userIdText);
     ASSERT_TRUE(waitFor([&] { return rows().size() == 1 && rows("sync = 1").empty(); }));
 
     auto entries = recorded("QVUploadBraceletStep");
@@ -384,11 +390,13 @@ TEST_F(MeasurementServerTest, SavedAndUploadedRecordsGoFromMemoryWithTheWaitingR
     auto body = requestBody(entries[0]);
     for (auto& item : body["list"])
         sent[item["id"].get<std::string>()] = item["step"].get<unsigned long>();
-    EXPECT_EQ(sent, (std::map<std::string, unsigned long> { { waiting->dataId, 1 }, { fresh->dataId, 3 }, { garbled->dataId, 4 } }));
+    EXPECT_EQ(body["list"].size(), sent.size()) << "each dataid once";
+    EXPECT_EQ(sent,
+        (std::map<std::string, unsigned long> { { waiting->dataId, 1 }, { fresh->dataId, 3 }, { garbled->dataId, 4 }, { renewed->dataId, 6 } }));
     auto left = rows();
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0].dataId, theirs->dataId) << "another user's record waits for that user";
     EXPECT_EQ(left[0].sync, 0);
     ASSERT_TRUE(waitFor([&] { return !listener->batches().empty(); }));
-    EXPECT_EQ(listener->batches()[0].records.size(), 3u);
+    EXPECT_EQ(listener->batches()[0].records.size(), 4u);
 }

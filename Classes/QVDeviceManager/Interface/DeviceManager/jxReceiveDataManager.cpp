@@ -8,7 +8,9 @@
 #include "QVDeviceManager/Utils/QVDataUtil.h"
 
 #include <set>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -75,25 +77,37 @@ void jxReceiveDataManager::tryUploadAllDataForUserId(const std::string& userId)
         checkUnsynchronizedDataForUserId(userId, dataType, [] { });
 }
 
-std::vector<jxTakenRow> jxReceiveDataManager::rowsOf(const std::vector<std::shared_ptr<QVReceiveData>>& records, unsigned long dataType)
+std::vector<std::shared_ptr<QVReceiveData>> jxReceiveDataManager::latestPerDataId(const std::vector<std::shared_ptr<QVReceiveData>>& records)
 {
-    std::vector<jxTakenRow> rows;
-    rows.reserve(records.size());
-    // The queue keeps one row per dataid, the last written: so does what goes from memory.
-    std::unordered_map<std::string, std::size_t> byDataId;
+    std::vector<std::shared_ptr<QVReceiveData>> latest;
+    latest.reserve(records.size());
+    std::unordered_map<std::string_view, std::size_t> byDataId;
+    byDataId.reserve(records.size());
     for (const auto& record : records) {
         if (!record)
             continue;
+        if (auto [at, added] = byDataId.try_emplace(record->dataId, latest.size()); !added)
+            latest[at->second] = record;
+        else
+            latest.push_back(record);
+    }
+    return latest;
+}
+
+std::vector<jxReceiveDataSqliteModel> jxReceiveDataManager::rowsOf(const std::vector<std::shared_ptr<QVReceiveData>>& records, unsigned long dataType,
+    const std::string& takenFor)
+{
+    std::vector<jxReceiveDataSqliteModel> rows;
+    rows.reserve(records.size());
+    for (const auto& record : records) {
         auto json = yy_modelToJSONString(*record);
         if (!json) {
             QVDataUtil::log2file("measurement %@ has no JSON form, not queued", record->dataId);
             continue;
         }
-        jxTakenRow row { { record->dataId, std::to_string(record->userId), std::move(*json), 0, dataType }, record };
-        if (auto [at, added] = byDataId.try_emplace(record->dataId, rows.size()); !added)
-            rows[at->second] = std::move(row);
-        else
-            rows.push_back(std::move(row));
+        auto userId = std::to_string(record->userId);
+        long sync = !takenFor.empty() && userId == takenFor ? 1 : 0;
+        rows.push_back({ record->dataId, std::move(userId), std::move(*json), sync, dataType });
     }
     return rows;
 }
@@ -102,9 +116,7 @@ void jxReceiveDataManager::saveWithDataAry(const std::vector<std::shared_ptr<QVR
 {
     if (records.empty())
         return;
-    std::vector<jxReceiveDataSqliteModel> rows;
-    for (auto& item : rowsOf(records, dataType))
-        rows.push_back(std::move(item.row));
+    auto rows = rowsOf(latestPerDataId(records), dataType, {});
     if (!m_db->jxInsertDataWithModelAry(rows))
         QVDataUtil::log2file("queueing %@ measurements of type %@ failed", rows.size(), dataType);
 }
@@ -117,27 +129,36 @@ void jxReceiveDataManager::saveAndUploadWithDataAry(const std::vector<std::share
         checkUnsynchronizedDataForUserId(userId, dataType, [] { });
         return;
     }
-    auto items = rowsOf(records, dataType);
-    std::vector<jxReceiveDataSqliteModel> rows;
+    auto latest = latestPerDataId(records);
     std::vector<jxTakenRow> taken;
-    rows.reserve(items.size());
-    for (auto& item : items) {
-        bool sendsNow = item.row.userId == userId;
-        item.row.sync = sendsNow ? 1 : 0;
+    taken.reserve(latest.size());
+    std::unordered_set<std::string_view> fresh;
+    for (const auto& record : latest) {
+        if (std::to_string(record->userId) != userId)
+            continue;
         // A record sent from memory needs only its id beside it; its JSON goes to the queue.
-        if (sendsNow)
-            taken.push_back({ { item.row.dataId, item.row.userId, {}, 1, dataType }, std::move(item.record) });
-        rows.push_back(std::move(item.row));
+        taken.push_back({ { record->dataId, userId, {}, 1, dataType }, record });
+        fresh.insert(record->dataId);
     }
-    auto waiting = m_db->jxInsertAndTakeWaitingData(rows, userId, dataType);
-    if (!waiting) {
-        QVDataUtil::log2file("queueing %@ measurements of type %@ failed", rows.size(), dataType);
-        return;
+    // The user's rows already waiting go in the same request; a fresh record stands for the
+    // row of its dataid, which the insert below replaces.
+    for (auto& row : m_db->jxTakeWaitingDataWithUserId(userId, dataType)) {
+        if (!fresh.contains(row.dataId))
+            taken.push_back({ std::move(row), nullptr });
     }
-    for (auto& row : fromQueue(std::move(*waiting)))
-        taken.push_back(std::move(row));
-    if (!taken.empty())
-        extracted(std::move(taken), [] { }, dataType, userId);
+    // The records' JSON and their insert run on the queue while the upload goes out. The call
+    // returns once they are stored, since the device need not hand them over again; the
+    // upload's settle comes after the insert on the queue.
+    m_db->workAlongside(
+        [&] {
+            auto rows = rowsOf(latest, dataType, userId);
+            if (!m_db->jxInsertDataWithModelAry(rows))
+                QVDataUtil::log2file("queueing %@ measurements of type %@ failed", rows.size(), dataType);
+        },
+        [&] {
+            if (!taken.empty())
+                extracted(std::move(taken), [] { }, dataType, userId);
+        });
 }
 
 void jxReceiveDataManager::checkUnsynchronizedDataForUserId(const std::string& userId, unsigned long dataType, std::function<void()> block)

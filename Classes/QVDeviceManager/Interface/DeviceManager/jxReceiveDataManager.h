@@ -57,9 +57,9 @@ public:
     // The records of one type as waiting rows, in one transaction.
     void saveWithDataAry(const std::vector<std::shared_ptr<QVReceiveData>>& records, unsigned long dataType);
     // The records of one type stored and uploaded with the user's other waiting rows of the
-    // type: storing and taking is one transaction, and the records go from memory. A record of
-    // another user only waits. Blood-pressure readings, sent one per request, take the
-    // ordinary way.
+    // type in one request; the records go from memory, and are stored when this returns. A
+    // record of another user only waits. Blood-pressure readings, sent one per request, take
+    // the ordinary way.
     void saveAndUploadWithDataAry(const std::vector<std::shared_ptr<QVReceiveData>>& records, unsigned long dataType, const std::string& userId);
     // Takes the waiting rows of the user and type and uploads them. The block is handed on to
     // the repeated check of blood-pressure readings and never called.
@@ -88,8 +88,12 @@ public:
     }
 
 private:
-    // The records as rows of the type, their JSON made once; a dataid given twice keeps its last.
-    static std::vector<jxTakenRow> rowsOf(const std::vector<std::shared_ptr<QVReceiveData>>& records, unsigned long dataType);
+    // One record per dataid, the last given, in the place of the first; no null.
+    static std::vector<std::shared_ptr<QVReceiveData>> latestPerDataId(const std::vector<std::shared_ptr<QVReceiveData>>& records);
+    // The records as rows of the type; the rows of the user takenFor (when not empty) are
+    // marked as taken, the others wait.
+    static std::vector<jxReceiveDataSqliteModel> rowsOf(const std::vector<std::shared_ptr<QVReceiveData>>& records, unsigned long dataType,
+        const std::string& takenFor);
     // Marks are already set by the take; this starts the upload and settles the rows.
     void extracted(std::vector<jxTakenRow> taken, std::function<void()> block, unsigned long dataType, const std::string& userId);
     void settle(const std::vector<std::string>& takenIds, const jxUploadResult& result, unsigned long dataType, const std::string& userId,

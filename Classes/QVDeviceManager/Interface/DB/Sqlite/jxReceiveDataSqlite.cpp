@@ -57,6 +57,19 @@ void jxReceiveDataSqlite::workLater(std::function<void()> block)
     dispatch_async(m_queue, std::move(block));
 }
 
+void jxReceiveDataSqlite::workAlongside(std::function<void()> work, const std::function<void()>& meanwhile)
+{
+    if (isInDBQueue()) {
+        work();
+        meanwhile();
+        return;
+    }
+    dispatch_async(m_queue, std::move(work));
+    meanwhile();
+    // The queue is serial: an empty block ends after the work.
+    dispatch_sync(m_queue, [] { });
+}
+
 bool jxReceiveDataSqlite::execute(const std::string& sql)
 {
     return m_database && sqlite3_exec(m_database, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -149,16 +162,6 @@ bool jxReceiveDataSqlite::upsert(sqlite3* database, const std::vector<jxReceiveD
 bool jxReceiveDataSqlite::jxInsertDataWithModelAry(const std::vector<jxReceiveDataSqliteModel>& rows)
 {
     return execSqliteInTransaction([&](sqlite3* database) { return upsert(database, rows); });
-}
-
-std::optional<std::vector<jxReceiveDataSqliteModel>> jxReceiveDataSqlite::jxInsertAndTakeWaitingData(
-    const std::vector<jxReceiveDataSqliteModel>& rows, const std::string& userId, unsigned long dataType)
-{
-    std::vector<jxReceiveDataSqliteModel> waiting;
-    bool ok = execSqliteInTransaction([&](sqlite3* database) { return upsert(database, rows) && takeWaiting(database, userId, dataType, waiting); });
-    if (!ok)
-        return std::nullopt;
-    return waiting;
 }
 
 std::optional<std::vector<jxReceiveDataSqliteModel>> jxReceiveDataSqlite::selectDataWithWhere(const std::string& condition, const std::vector<Value>& bindings)

@@ -29,17 +29,15 @@ public:
     void workIn(const std::function<void()>& block);
     // Runs the block on the database queue without waiting, before any work asked for later.
     void workLater(std::function<void()> block);
+    // Runs work on the database queue while this thread runs meanwhile; returns once both are
+    // done. On the queue itself, work runs first.
+    void workAlongside(std::function<void()> work, const std::function<void()>& meanwhile);
 
     // Opens the file, creates the table and puts rows left in flight back to waiting.
     bool jxCreateDB();
     bool jxCreateTable();
     // Inserts or updates by dataid, all in one exclusive transaction.
     bool jxInsertDataWithModelAry(const std::vector<jxReceiveDataSqliteModel>& rows);
-    // Inserts or updates the rows (taken already when their sync says so) and takes the other
-    // waiting rows of the user and type, in one exclusive transaction; those other rows, or
-    // nullopt when nothing was written.
-    std::optional<std::vector<jxReceiveDataSqliteModel>> jxInsertAndTakeWaitingData(const std::vector<jxReceiveDataSqliteModel>& rows,
-        const std::string& userId, unsigned long dataType);
     // "SELECT * FROM jx_receiveData WHERE <condition>" with ? placeholders bound to values;
     // nullopt when the statement cannot run.
     std::optional<std::vector<jxReceiveDataSqliteModel>> selectDataWithWhere(const std::string& condition, const std::vector<Value>& bindings);
