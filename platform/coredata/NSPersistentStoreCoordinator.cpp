@@ -144,7 +144,7 @@ bool NSPersistentStoreCoordinator::prepareTables(bool migrate, std::string& fail
     for (const auto& entity : m_model->entities()) {
         const auto& columns = existing[entity.name()];
         if (columns.empty()) {
-            std::string sql = "CREATE TABLE " + quoted(entity.name()) + " (Z_PK INTEGER PRIMARY KEY AUTOINCREMENT";
+            std::string sql = "CREATE TABLE " + quoted(entity.name()) + " (Z_PK INTEGER PRIMARY KEY";
             for (const auto& attribute : entity.attributes())
                 sql += ", " + quoted(attribute.name) + " " + columnType(attribute.type);
             statements.push_back(sql + ")");
@@ -168,6 +168,14 @@ bool NSPersistentStoreCoordinator::prepareTables(bool migrate, std::string& fail
         execute("ROLLBACK");
         return false;
     }
+    // A key is never given twice: each entity's highest key given out is kept here, written once
+    // per save, where AUTOINCREMENT would write its counter at every insert. A file from before
+    // this table starts from the counters SQLite kept for its tables.
+    if (fresh || !hasTable("Z_PRIMARYKEY")) {
+        statements.push_back("CREATE TABLE Z_PRIMARYKEY (Z_NAME TEXT PRIMARY KEY, Z_MAX INTEGER NOT NULL)");
+        if (!fresh && hasTable("sqlite_sequence"))
+            statements.push_back("INSERT INTO Z_PRIMARYKEY (Z_NAME, Z_MAX) SELECT name, seq FROM sqlite_sequence");
+    }
     for (const auto& sql : statements) {
         if (!execute(sql)) {
             execute("ROLLBACK");
@@ -175,6 +183,27 @@ bool NSPersistentStoreCoordinator::prepareTables(bool migrate, std::string& fail
         }
     }
     return execute("COMMIT");
+}
+
+bool NSPersistentStoreCoordinator::hasTable(const std::string& name) const
+{
+    SQLiteStatement statement(m_database, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
+    if (!statement.ok())
+        return false;
+    statement.bind(1, name);
+    return statement.step() == SQLITE_ROW;
+}
+
+std::optional<std::int64_t> NSPersistentStoreCoordinator::highestKey(const NSEntityDescription& entity) const
+{
+    SQLiteStatement statement(m_database,
+        "SELECT max(ifnull((SELECT Z_MAX FROM Z_PRIMARYKEY WHERE Z_NAME = ?), 0), ifnull((SELECT max(Z_PK) FROM " + quoted(entity.name()) + "), 0))");
+    if (!statement.ok())
+        return std::nullopt;
+    statement.bind(1, entity.name());
+    if (statement.step() != SQLITE_ROW)
+        return std::nullopt;
+    return statement.columnInteger(0);
 }
 
 std::optional<std::vector<NSPersistentStoreCoordinator::Row>> NSPersistentStoreCoordinator::fetchRows(const NSEntityDescription& entity, const NSPredicate* predicate, std::shared_ptr<NSError>* error)
@@ -260,8 +289,8 @@ bool NSPersistentStoreCoordinator::save(const std::vector<Change>& inserts, cons
                     names += (names.empty() ? "" : ", ") + quoted(attribute.name);
                     marks += marks.empty() ? "?" : ", ?";
                 }
-                sql = attributes.empty() ? "INSERT INTO " + quoted(entity->name()) + " DEFAULT VALUES"
-                                         : "INSERT INTO " + quoted(entity->name()) + " (" + names + ") VALUES (" + marks + ")";
+                sql = "INSERT INTO " + quoted(entity->name()) + " (Z_PK" + (names.empty() ? "" : ", ") + names + ") VALUES (?" + (marks.empty() ? "" : ", ")
+                    + marks + ")";
             } else if (kind == 1) {
                 std::string assignments;
                 for (const auto& attribute : attributes)
@@ -274,15 +303,37 @@ bool NSPersistentStoreCoordinator::save(const std::vector<Change>& inserts, cons
         }
         return slot->ok() ? slot.get() : nullptr;
     };
+    // The values stay as they are while the save runs, so texts bind without a copy.
+    std::map<const NSEntityDescription*, std::int64_t> highestKeys;
     for (const auto& change : inserts) {
         auto* statement = statementFor(change.entity, 0);
+        auto known = highestKeys.find(change.entity);
+        if (known == highestKeys.end()) {
+            auto highest = highestKey(*change.entity);
+            if (!highest)
+                return fail();
+            known = highestKeys.emplace(change.entity, *highest).first;
+        }
         if (!statement)
             return fail();
+        std::int64_t key = ++known->second;
+        statement->bind(1, static_cast<long long>(key));
         for (std::size_t i = 0; i < change.values->size(); ++i)
-            statement->bind(static_cast<int>(i + 1), (*change.values)[i]);
+            statement->bindUncopied(static_cast<int>(i + 2), (*change.values)[i]);
         if (!statement->runToCompletion())
             return fail();
-        *change.primaryKey = sqlite3_last_insert_rowid(m_database);
+        *change.primaryKey = key;
+    }
+    if (!highestKeys.empty()) {
+        SQLiteStatement keep(m_database, "INSERT INTO Z_PRIMARYKEY (Z_NAME, Z_MAX) VALUES (?, ?) ON CONFLICT (Z_NAME) DO UPDATE SET Z_MAX = excluded.Z_MAX");
+        if (!keep.ok())
+            return fail();
+        for (const auto& [entity, highest] : highestKeys) {
+            keep.bind(1, entity->name());
+            keep.bind(2, static_cast<long long>(highest));
+            if (!keep.runToCompletion())
+                return fail();
+        }
     }
     for (const auto& change : updates) {
         auto* statement = statementFor(change.entity, 1);
@@ -290,7 +341,7 @@ bool NSPersistentStoreCoordinator::save(const std::vector<Change>& inserts, cons
             return fail();
         std::size_t count = change.values->size();
         for (std::size_t i = 0; i < count; ++i)
-            statement->bind(static_cast<int>(i + 1), (*change.values)[i]);
+            statement->bindUncopied(static_cast<int>(i + 1), (*change.values)[i]);
         statement->bind(static_cast<int>(count + 1), static_cast<long long>(*change.primaryKey));
         if (!statement->runToCompletion())
             return fail();

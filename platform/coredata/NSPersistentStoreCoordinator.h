@@ -62,6 +62,9 @@ private:
     // Creates the missing tables and columns in one transaction.
     bool prepareTables(bool migrate, std::string& failure);
     std::shared_ptr<NSError> storeError(long code, const std::string& message) const;
+    bool hasTable(const std::string& name) const;
+    // The highest key the entity ever gave out; nullopt when the store cannot tell.
+    std::optional<std::int64_t> highestKey(const NSEntityDescription& entity) const;
 
     std::shared_ptr<const NSManagedObjectModel> m_model;
     mutable std::mutex m_mutex;

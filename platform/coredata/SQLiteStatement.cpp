@@ -15,15 +15,26 @@ SQLiteStatement::~SQLiteStatement()
 
 void SQLiteStatement::bind(int index, const Value& value)
 {
+    bind(index, value, SQLITE_TRANSIENT);
+}
+
+void SQLiteStatement::bindUncopied(int index, const Value& value)
+{
+    bind(index, value, SQLITE_STATIC);
+}
+
+void SQLiteStatement::bind(int index, const Value& value, sqlite3_destructor_type textLifetime)
+{
     if (value.is_null())
         sqlite3_bind_null(m_statement, index);
     else if (value.is_boolean() || value.is_number_integer())
         sqlite3_bind_int64(m_statement, index, integerValue(value));
     else if (value.is_number_float())
         sqlite3_bind_double(m_statement, index, value.get<double>());
-    else if (value.is_string())
-        bind(index, value.get_ref<const std::string&>());
-    else
+    else if (value.is_string()) {
+        const auto& text = value.get_ref<const std::string&>();
+        sqlite3_bind_text(m_statement, index, text.c_str(), static_cast<int>(text.size()), textLifetime);
+    } else
         sqlite3_bind_text(m_statement, index, value.dump().c_str(), -1, SQLITE_TRANSIENT);
 }
 

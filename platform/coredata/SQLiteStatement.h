@@ -21,6 +21,8 @@ public:
 
     void bind(int index, const Value& value);
     void bind(int index, const std::string& text);
+    // As bind, without copying a text: the value must stay as it is until the run ends.
+    void bindUncopied(int index, const Value& value);
     void bind(int index, long long number) { sqlite3_bind_int64(m_statement, index, number); }
     // Steps to the end, then clears the statement for its next values; true when it finished.
     bool runToCompletion();
@@ -34,5 +36,7 @@ public:
     long long columnInteger(int index) const { return sqlite3_column_int64(m_statement, index); }
 
 private:
+    void bind(int index, const Value& value, sqlite3_destructor_type textLifetime);
+
     sqlite3_stmt* m_statement { nullptr };
 };

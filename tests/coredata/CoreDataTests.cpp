@@ -4,6 +4,7 @@
 #include "runtime/ClassRegistry.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -150,6 +151,60 @@ TEST_F(CoreDataTest, FetchLimitAndUnknownEntity)
     EXPECT_TRUE(context->executeFetchRequest(NSFetchRequest::fetchRequestWithEntityName("Nope"), &error).empty());
     EXPECT_TRUE(error);
     EXPECT_EQ(context->insertNewObjectForEntityForName("Nope"), nullptr);
+}
+
+// A deleted row's key is not given to a later row, in a store made now or in a file whose
+// tables counted their keys with AUTOINCREMENT.
+TEST_F(CoreDataTest, AKeyIsNeverGivenTwice)
+{
+    for (bool earlierFile : { false, true }) {
+        SCOPED_TRACE(earlierFile ? "file of the earlier tables" : "new store");
+        std::filesystem::remove_all(m_folder / "123.sqlite");
+        std::filesystem::remove_all(m_folder / "123.sqlite-wal");
+        std::filesystem::remove_all(m_folder / "123.sqlite-shm");
+        if (earlierFile) {
+            sqlite3* database = nullptr;
+            ASSERT_EQ(sqlite3_open((m_folder / "123.sqlite").c_str(), &database), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(database,
+                          "CREATE TABLE \"Device\" (Z_PK INTEGER PRIMARY KEY AUTOINCREMENT, \"id\" TEXT, \"mac\" TEXT, \"created\" INTEGER, "
+                          "\"isDelete\" INTEGER);"
+                          "INSERT INTO \"Device\" (\"id\") VALUES ('a'), ('b'), ('c');"
+                          "DELETE FROM \"Device\" WHERE \"id\" = 'c';",
+                          nullptr, nullptr, nullptr),
+                SQLITE_OK);
+            sqlite3_close(database);
+        } else {
+            auto context = open(kModelV1);
+            ASSERT_TRUE(context);
+            insert(*context, "a", 1);
+            insert(*context, "b", 2);
+            auto c = insert(*context, "c", 3);
+            ASSERT_TRUE(context->save());
+            EXPECT_EQ(c->primaryKey(), 3);
+            context->deleteObject(c);
+            ASSERT_TRUE(context->save());
+        }
+        std::int64_t key = 0;
+        {
+            auto context = open(kModelV1);
+            ASSERT_TRUE(context);
+            auto d = insert(*context, "d", 4);
+            ASSERT_TRUE(context->save());
+            key = d->primaryKey();
+            EXPECT_EQ(key, 4) << "past the deleted row's key";
+            context->deleteObject(d);
+            ASSERT_TRUE(context->save());
+        }
+        auto context = open(kModelV1);
+        auto e = insert(*context, "e", 5);
+        auto f = insert(*context, "f", 6);
+        ASSERT_TRUE(context->save());
+        EXPECT_EQ(e->primaryKey(), key + 1) << "past the key of the row deleted before the store was opened again";
+        EXPECT_EQ(f->primaryKey(), key + 2);
+        auto all = NSFetchRequest::fetchRequestWithEntityName("Device");
+        all.sortDescriptors = { { "created", true } };
+        EXPECT_EQ(ids(context->executeFetchRequest(all)), std::vector<std::string>({ "a", "b", "e", "f" }));
+    }
 }
 
 TEST_F(CoreDataTest, AdditiveMigrationKeepsRowsOnlyWhenAllowed)
