@@ -460,8 +460,8 @@ std::string ServerCommunicationManager::send(const std::shared_ptr<QVBaseRequest
             // Under way until its blocks have had the reply: what they start is counted before.
             self->removeTaskForRequestId(requestId);
         });
-    cacheTask(task, requestId);
-    task->resume();
+    // The stored reply answers before the request goes: the network's reply, which replaces
+    // it, cannot overtake it.
     if (request->needsCacheResponse() && complete) {
         QVNetwokingURLCache::shareInstance().resourceOfThisURL(url, [&](const QVNetwokingURLResource& entry) {
             if (entry.resource().is_null())
@@ -469,6 +469,8 @@ std::string ServerCommunicationManager::send(const std::shared_ptr<QVBaseRequest
             complete(nullptr, responseFromRequest(request, entry.resource()));
         });
     }
+    cacheTask(task, requestId);
+    task->resume();
     return requestId;
 }
 

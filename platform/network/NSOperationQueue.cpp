@@ -4,7 +4,9 @@
 #include "network/OperationThreadPool.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -16,6 +18,8 @@ struct NSOperationQueue::State {
     long maxCount { NSOperationQueueDefaultMaxConcurrentOperationCount };
     std::size_t running { 0 };
     std::size_t drainers { 0 }; // pool jobs taking this queue's operations
+    std::uint64_t finished { 0 };
+    bool rescuing { false }; // a rescue watches the operations left waiting
     NSOperationQueue* owner { nullptr };
 
     std::size_t limit() const
@@ -49,6 +53,7 @@ void drain(const std::shared_ptr<NSOperationQueue::State>& state)
         t_currentQueue = nullptr;
         block = nullptr;
         lock.lock();
+        ++state->finished;
         if (--state->running == 0 && state->pending.empty())
             state->idle.notify_all();
     }
@@ -58,6 +63,40 @@ void startDrainers(const std::shared_ptr<NSOperationQueue::State>& state, std::s
 {
     for (std::size_t i = 0; i < count; ++i)
         OperationThreadPool::shared().submit([state] { drain(state); });
+}
+
+// Drainers the waiting operations call for, within the limit; counted as started.
+std::size_t claimDrainers(NSOperationQueue::State& state)
+{
+    auto limit = state.limit();
+    auto wanted = std::min(limit, state.pending.size() + state.running);
+    auto start = wanted > state.drainers ? wanted - state.drainers : 0;
+    state.drainers += start;
+    return start;
+}
+
+// Looks in on operations left waiting for a busy drainer: while operations end, that drainer
+// takes them; once none ended for a while, the running ones may be blocked, and more drainers
+// start, as many as the limit allows.
+void rescue(const std::shared_ptr<NSOperationQueue::State>& state)
+{
+    constexpr auto kPatience = std::chrono::milliseconds(5);
+    std::unique_lock lock(state->mutex);
+    auto seen = state->finished;
+    for (;;) {
+        lock.unlock();
+        std::this_thread::sleep_for(kPatience);
+        lock.lock();
+        if (!state->pending.empty() && state->finished != seen) {
+            seen = state->finished;
+            continue;
+        }
+        state->rescuing = false;
+        auto start = state->pending.empty() ? 0 : claimDrainers(*state);
+        lock.unlock();
+        startDrainers(state, start);
+        return;
+    }
 }
 
 } // namespace
@@ -134,16 +173,25 @@ void NSOperationQueue::addOperationWithBlock(std::function<void()> block)
         return;
     }
     std::size_t start = 0;
+    bool rescues = false;
     {
         std::lock_guard lock(m_state->mutex);
-        m_state->pending.push_back(std::move(block));
-        // A drainer already under way takes it once it is free.
-        if (m_state->drainers < m_state->limit() && m_state->drainers < m_state->pending.size() + m_state->running) {
-            ++m_state->drainers;
+        auto& state = *m_state;
+        state.pending.push_back(std::move(block));
+        // A drainer under way takes it once it is free: short operations follow each other on
+        // one thread instead of waking one each. Should the running ones block or take long, a
+        // rescue starts more, up to the limit.
+        if (state.drainers == 0) {
+            ++state.drainers;
             start = 1;
+        } else if (!state.rescuing && state.drainers < state.limit() && state.drainers < state.pending.size() + state.running) {
+            state.rescuing = true;
+            rescues = true;
         }
     }
     startDrainers(m_state, start);
+    if (rescues)
+        OperationThreadPool::shared().submit([state = m_state] { rescue(state); });
 }
 
 std::size_t NSOperationQueue::operationCount() const

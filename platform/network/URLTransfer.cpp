@@ -77,8 +77,14 @@ std::optional<int> URLTransfer::prepare()
     if (hasBody) {
         curl_easy_setopt(h, CURLOPT_POST, 1L);
         curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(m_bodySize));
-        curl_easy_setopt(h, CURLOPT_READFUNCTION, &URLTransfer::onRead);
-        curl_easy_setopt(h, CURLOPT_READDATA, this);
+        if (auto* bytes = std::get_if<Data>(&m_request.body)) {
+            // Bytes in memory go with the headers, a small body in the same packet, and again
+            // after a redirect; the request keeps them until the transfer ends.
+            curl_easy_setopt(h, CURLOPT_POSTFIELDS, bytes->length() ? reinterpret_cast<const char*>(bytes->bytes()) : "");
+        } else {
+            curl_easy_setopt(h, CURLOPT_READFUNCTION, &URLTransfer::onRead);
+            curl_easy_setopt(h, CURLOPT_READDATA, this);
+        }
         if (method != "POST")
             curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, method.c_str());
     } else if (method == "HEAD") {
@@ -172,21 +178,11 @@ std::size_t URLTransfer::onWrite(char* buffer, std::size_t size, std::size_t cou
 std::size_t URLTransfer::onRead(char* buffer, std::size_t size, std::size_t count, void* self)
 {
     auto& transfer = *static_cast<URLTransfer*>(self);
-    auto wanted = size * count;
     transfer.touch();
-    if (transfer.m_bodyFile) {
-        auto read = std::fread(buffer, 1, wanted, transfer.m_bodyFile);
-        if (read == 0 && std::ferror(transfer.m_bodyFile))
-            return CURL_READFUNC_ABORT;
-        transfer.m_bodyOffset += static_cast<std::int64_t>(read);
-        return read;
-    }
-    auto& bytes = std::get<Data>(transfer.m_request.body);
-    auto left = static_cast<std::size_t>(transfer.m_bodySize - transfer.m_bodyOffset);
-    auto chunk = std::min(left, wanted);
-    std::copy_n(bytes.bytes() + transfer.m_bodyOffset, chunk, buffer);
-    transfer.m_bodyOffset += static_cast<std::int64_t>(chunk);
-    return chunk;
+    auto read = std::fread(buffer, 1, size * count, transfer.m_bodyFile);
+    if (read == 0 && std::ferror(transfer.m_bodyFile))
+        return CURL_READFUNC_ABORT;
+    return read;
 }
 
 int URLTransfer::onProgress(void* self, std::int64_t, std::int64_t, std::int64_t, std::int64_t uploaded)

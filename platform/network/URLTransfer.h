@@ -77,7 +77,6 @@ private:
     curl_slist* m_headerList { nullptr };
     std::FILE* m_bodyFile { nullptr };
     std::int64_t m_bodySize { 0 };
-    std::int64_t m_bodyOffset { 0 };
     std::int64_t m_reportedSent { 0 };
     long m_statusCode { 0 };
     std::string m_httpVersion;

@@ -380,7 +380,9 @@ TEST_F(BindingFlow, UnbindingRemovesTheDeviceAndTheServersBinding)
     hub->unbindDeviceWithId(deviceId, [&](int code, const std::string& msg) { result = CodeMessage { code, msg }; });
     ASSERT_TRUE(settle([&] { return result.has_value(); }));
     EXPECT_EQ(result->code, 200);
-    EXPECT_EQ(store().deviceWithId(deviceId), nullptr);
+    // Gone, or back as deleted when the pull that follows the unbind has landed already.
+    auto left = store().deviceWithId(deviceId);
+    EXPECT_TRUE(!left || left->isDelete() == 1);
     EXPECT_TRUE(hub->getBoundDevices()->empty());
     EXPECT_FALSE(server.store().ext(deviceId, userId));
     EXPECT_EQ(sent("QVUnBindingDeviceByDeviceId").back()["userId"], std::to_string(userId));

@@ -266,6 +266,7 @@ TEST_F(MeasurementServerTest, BloodPressureReadingsGoOneByOneAndOnlyLastingFailu
         std::optional<Fault> fault;
         std::vector<int> storedSystolic; // on the server afterwards
         std::size_t waiting;              // rows left, all waiting
+        int times = 1;                    // requests the fault hits
     };
     auto code = [this](int value) { return fault(Fault::Kind::Code, value, "refused"); };
     const Case cases[] = {
@@ -274,7 +275,9 @@ TEST_F(MeasurementServerTest, BloodPressureReadingsGoOneByOneAndOnlyLastingFailu
         { "401 keeps both", code(401), {}, 2 },
         { "503 keeps both", code(503), {}, 2 },
         { "HTTP 500 keeps both", fault(Fault::Kind::Http500), {}, 2 },
-        { "a dropped connection keeps both", fault(Fault::Kind::Drop), {}, 2 },
+        // A kept connection that dies before any reply is tried once more on a new one, so
+        // only a drop that lasts is a failure.
+        { "a connection that keeps dropping keeps both", fault(Fault::Kind::Drop), {}, 2, 3 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -290,9 +293,9 @@ TEST_F(MeasurementServerTest, BloodPressureReadingsGoOneByOneAndOnlyLastingFailu
         manager->saveWithDataAry({ readings[0] }, 10);
         manager->saveWithDataAry({ readings[1] }, 10);
         if (c.fault) {
-            Fault once = *c.fault;
-            once.times = 1;
-            server.faults().set("QVUploadBpData", once);
+            Fault hits = *c.fault;
+            hits.times = c.times;
+            server.faults().set("QVUploadBpData", hits);
         }
         server.recorder().clear();
         manager->checkUnsynchronizedDataForUserId(userIdText, 10, [] { });

@@ -374,15 +374,16 @@ TEST_F(ServerCommunicationManagerTest, CachedReplyCompletesBeforeTheNetworkOne)
 
     // As in a later run: the disk entry answers first, then the network.
     QVNetwokingURLCache::shareInstance().clearMemory();
+    // Each completion notes whether it ran within the call, on the calling thread.
     Awaited<bool> completions;
-    bool answeredBeforeReturn = false;
+    auto caller = std::this_thread::get_id();
     client->sendRequestCompleteWithResponseFailureWithResponse(cached(),
         [&](const std::shared_ptr<NSURLSessionTask>&, const std::shared_ptr<QVBaseResponse>& response) {
             EXPECT_EQ(response->ret(), 200);
-            completions.set(true);
+            completions.set(std::this_thread::get_id() == caller);
         },
         nullptr);
-    answeredBeforeReturn = completions.count() == 1;
-    EXPECT_TRUE(answeredBeforeReturn);
+    ASSERT_GE(completions.count(), 1u) << "the stored reply answers within the call";
     EXPECT_TRUE(waitFor([&] { return completions.count() == 2; }));
+    EXPECT_EQ(completions.values(), (std::vector<bool> { true, false })) << "the stored reply first, then the network's";
 }

@@ -121,3 +121,48 @@ TEST(NSOperationQueue, ABlockedBlockDoesNotHoldUpOtherQueues)
     EXPECT_EQ(arrived, kQueues);
     EXPECT_EQ(gaveUp, 0);
 }
+
+// Operations added while the only drainer is busy wait for it instead of each waking a thread
+// of their own; should the running one block on a later one, that one still runs.
+TEST(NSOperationQueue, OperationsBehindABusyOneWaitForItUnlessItBlocks)
+{
+    auto queue = NSOperationQueue::make();
+    queue->setMaxConcurrentOperationCount(8);
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool added = false;
+    std::set<std::thread::id> threads;
+    queue->addOperationWithBlock([&] {
+        std::unique_lock lock(mutex);
+        threads.insert(std::this_thread::get_id());
+        changed.wait_for(lock, std::chrono::seconds(10), [&] { return added; });
+    });
+    for (int i = 0; i < 20; ++i) {
+        queue->addOperationWithBlock([&] {
+            std::lock_guard lock(mutex);
+            threads.insert(std::this_thread::get_id());
+        });
+    }
+    {
+        std::lock_guard lock(mutex);
+        added = true;
+        changed.notify_all();
+    }
+    queue->waitUntilAllOperationsAreFinished();
+    // A slow machine may let the rescue start one more.
+    EXPECT_LE(threads.size(), 2u);
+
+    bool laterRan = false;
+    bool waited = false;
+    queue->addOperationWithBlock([&] {
+        std::unique_lock lock(mutex);
+        waited = changed.wait_for(lock, std::chrono::seconds(10), [&] { return laterRan; });
+    });
+    queue->addOperationWithBlock([&] {
+        std::lock_guard lock(mutex);
+        laterRan = true;
+        changed.notify_all();
+    });
+    queue->waitUntilAllOperationsAreFinished();
+    EXPECT_TRUE(waited) << "the blocked operation was rescued";
+}
