@@ -120,8 +120,12 @@ TEST_F(QueueTest, AFailingStatementRollsBackTheWholeBatch)
 TEST_F(QueueTest, TakenRowsAreHiddenUntilTheNextStart)
 {
     ASSERT_TRUE(m_db->jxInsertDataWithModelAry({ row("a"), row("b"), row("c", "{}", 2) }));
+    EXPECT_TRUE(m_db->hasWaitingDataWithUserId("42", 1));
+    EXPECT_FALSE(m_db->hasWaitingDataWithUserId("7", 1)) << "another user's";
     auto taken = m_db->jxTakeWaitingDataWithUserId("42", 1);
     EXPECT_EQ(ids(taken), std::vector<std::string>({ "a", "b" }));
+    EXPECT_FALSE(m_db->hasWaitingDataWithUserId("42", 1));
+    EXPECT_TRUE(m_db->hasWaitingDataWithUserId("42", 2));
     EXPECT_TRUE(m_db->jxSelectSqlDataWithUserId("42", 1).empty());
     EXPECT_EQ(m_db->jxSelectSqlDataWithUserId("42", 2).size(), 1u);
     EXPECT_TRUE(m_db->jxTakeWaitingDataWithUserId("42", 1).empty()) << "taken rows are not taken twice";
@@ -129,6 +133,20 @@ TEST_F(QueueTest, TakenRowsAreHiddenUntilTheNextStart)
     m_db.reset();
     m_db = open();
     EXPECT_EQ(m_db->jxSelectSqlDataWithUserId("42", 1).size(), 2u);
+}
+
+// The look for waiting rows reads what was committed, without waiting for the queue's work.
+TEST_F(QueueTest, LookingForWaitingRowsDoesNotWaitForTheQueue)
+{
+    ASSERT_TRUE(m_db->jxInsertDataWithModelAry({ row("a") }));
+    std::atomic<bool> release { false };
+    m_db->workLater([&] {
+        while (!release)
+            std::this_thread::yield();
+    });
+    EXPECT_TRUE(m_db->hasWaitingDataWithUserId("42", 1));
+    release = true;
+    m_db->workIn([] { });
 }
 
 TEST_F(QueueTest, ConcurrentTakersNeverShareARow)

@@ -141,10 +141,13 @@ void jxReceiveDataManager::saveAndUploadWithDataAry(const std::vector<std::share
         fresh.insert(record->dataId);
     }
     // The user's rows already waiting go in the same request; a fresh record stands for the
-    // row of its dataid, which the insert below replaces.
-    for (auto& row : m_db->jxTakeWaitingDataWithUserId(userId, dataType)) {
-        if (!fresh.contains(row.dataId))
-            taken.push_back({ std::move(row), nullptr });
+    // row of its dataid, which the insert below replaces. Most often none wait: looking first
+    // spares waiting on the queue for the last upload's settle.
+    if (m_db->hasWaitingDataWithUserId(userId, dataType)) {
+        for (auto& row : m_db->jxTakeWaitingDataWithUserId(userId, dataType)) {
+            if (!fresh.contains(row.dataId))
+                taken.push_back({ std::move(row), nullptr });
+        }
     }
     // The records' JSON and their insert run on the queue while the upload goes out. The call
     // returns once they are stored, since the device need not hand them over again; the

@@ -23,6 +23,11 @@ jxReceiveDataSqlite::jxReceiveDataSqlite(std::optional<std::string> path)
 
 jxReceiveDataSqlite::~jxReceiveDataSqlite()
 {
+    {
+        std::lock_guard lock(m_readerMutex);
+        sqlite3_close_v2(m_reader);
+        m_reader = nullptr;
+    }
     workIn([this] {
         if (!m_database)
             return;
@@ -215,6 +220,23 @@ bool jxReceiveDataSqlite::takeWaiting(sqlite3* database, const std::string& user
         taken.push_back(std::move(row));
     }
     return true;
+}
+
+bool jxReceiveDataSqlite::hasWaitingDataWithUserId(const std::string& userId, unsigned long dataType)
+{
+    std::lock_guard lock(m_readerMutex);
+    if (!m_reader && sqlite3_open_v2(m_path.c_str(), &m_reader, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(m_reader);
+        m_reader = nullptr;
+        return true;
+    }
+    SQLiteStatement waiting(m_reader, "SELECT 1 FROM jx_receiveData WHERE userid = ? AND sync = 0 AND datatype = ? LIMIT 1;");
+    if (!waiting.ok())
+        return true;
+    waiting.bind(1, userId);
+    waiting.bind(2, static_cast<long long>(dataType));
+    int status = waiting.step();
+    return status != SQLITE_DONE;
 }
 
 std::vector<jxReceiveDataSqliteModel> jxReceiveDataSqlite::jxTakeWaitingDataWithUserId(const std::string& userId, unsigned long dataType)

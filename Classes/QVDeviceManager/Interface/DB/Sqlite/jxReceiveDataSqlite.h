@@ -5,6 +5,7 @@
 #include "foundation/Value.h"
 
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,6 +44,10 @@ public:
     std::optional<std::vector<jxReceiveDataSqliteModel>> selectDataWithWhere(const std::string& condition, const std::vector<Value>& bindings);
     std::vector<jxReceiveDataSqliteModel> jxSelectSqlDataWithUserId(const std::string& userId, unsigned long dataType);
     std::vector<jxReceiveDataSqliteModel> jxSelectSqlDataWithUserId(const std::string& userId, unsigned long dataType, long limit);
+    // Whether rows of the user and type wait, as the last commit left them. Read on a connection
+    // of its own, it never waits for work on the queue; rows that work still puts back to
+    // waiting are left for a later take. True when it cannot tell.
+    bool hasWaitingDataWithUserId(const std::string& userId, unsigned long dataType);
     // The waiting rows of a user and type, marked as taken in the same transaction, so two
     // uploads at once never take the same rows.
     std::vector<jxReceiveDataSqliteModel> jxTakeWaitingDataWithUserId(const std::string& userId, unsigned long dataType);
@@ -67,4 +72,6 @@ private:
     dispatch_queue_t m_queue;
     std::string m_path;
     sqlite3* m_database { nullptr };
+    std::mutex m_readerMutex;
+    sqlite3* m_reader { nullptr }; // opened on first use
 };
