@@ -303,10 +303,11 @@ bool NSPersistentStoreCoordinator::save(const std::vector<Change>& inserts, cons
         }
         return slot->ok() ? slot.get() : nullptr;
     };
-    // The values stay as they are while the save runs, so texts bind without a copy.
     std::map<const NSEntityDescription*, std::int64_t> highestKeys;
     for (const auto& change : inserts) {
         auto* statement = statementFor(change.entity, 0);
+        if (!statement)
+            return fail();
         auto known = highestKeys.find(change.entity);
         if (known == highestKeys.end()) {
             auto highest = highestKey(*change.entity);
@@ -314,10 +315,9 @@ bool NSPersistentStoreCoordinator::save(const std::vector<Change>& inserts, cons
                 return fail();
             known = highestKeys.emplace(change.entity, *highest).first;
         }
-        if (!statement)
-            return fail();
         std::int64_t key = ++known->second;
         statement->bind(1, static_cast<long long>(key));
+        // The values stay as they are while the save runs, so texts bind without a copy.
         for (std::size_t i = 0; i < change.values->size(); ++i)
             statement->bindUncopied(static_cast<int>(i + 2), (*change.values)[i]);
         if (!statement->runToCompletion())

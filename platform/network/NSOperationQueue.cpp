@@ -149,10 +149,7 @@ void NSOperationQueue::setMaxConcurrentOperationCount(long count)
     {
         std::lock_guard lock(m_state->mutex);
         m_state->maxCount = count;
-        auto limit = m_state->limit();
-        auto busy = m_state->drainers;
-        start = limit > busy ? std::min(limit - busy, m_state->pending.size()) : 0;
-        m_state->drainers += start;
+        start = claimDrainers(*m_state);
     }
     startDrainers(m_state, start);
 }
