@@ -1,6 +1,7 @@
 #include "LoganFile.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
@@ -64,6 +65,9 @@ bool LoganFile::openForAppend()
         ::close(fd);
         return false;
     }
+    // A file an earlier version left readable to others is closed to them.
+    if ((status.st_mode & 07777) != 0600 && ::fchmod(fd, 0600) != 0)
+        std::fprintf(stderr, "logan: cannot make %s private\n", m_path.c_str());
     auto fileSize = static_cast<std::uint64_t>(status.st_size);
     std::uint64_t whole = wholeFramesLength(fd, fileSize);
     if (whole != fileSize && ::ftruncate(fd, static_cast<off_t>(whole)) != 0) {

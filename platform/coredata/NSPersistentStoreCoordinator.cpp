@@ -1,6 +1,7 @@
 #include "coredata/NSPersistentStoreCoordinator.h"
 
 #include "coredata/SQLiteStatement.h"
+#include "foundation/FilePermissions.h"
 
 #include <sqlite3.h>
 
@@ -74,6 +75,8 @@ bool NSPersistentStoreCoordinator::addPersistentStoreWithType(const std::string&
             *error = storeError(NSPersistentStoreOpenError, m_database ? "The coordinator already has a store." : "Unsupported store type or missing model.");
         return false;
     }
+    // The store holds the user's health data.
+    FilePermissions::prepareDatabaseFile(path);
     sqlite3* database = nullptr;
     if (sqlite3_open_v2(path.c_str(), &database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
         std::string message = database ? sqlite3_errmsg(database) : "cannot open the store";

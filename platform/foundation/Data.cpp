@@ -1,5 +1,6 @@
 #include "foundation/Data.h"
 
+#include "foundation/FilePermissions.h"
 #include "foundation/HexDigit.h"
 #include "foundation/Unicode.h"
 
@@ -180,20 +181,21 @@ void Data::appendBytes(const void* bytes, std::size_t length)
     m_bytes.insert(m_bytes.end(), first, first + length);
 }
 
+// Whatever the framework writes is its user's alone, a file rewritten in place included.
 bool Data::writeToFile(const std::string& path, bool atomically) const
 {
     if (!atomically) {
-        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, FilePermissions::kFileMode);
         if (fd < 0)
             return false;
-        bool written = writeAll(fd, m_bytes.data(), m_bytes.size());
+        bool written = ::fchmod(fd, FilePermissions::kFileMode) == 0 && writeAll(fd, m_bytes.data(), m_bytes.size());
         return ::close(fd) == 0 && written;
     }
     std::string temporary = path + ".XXXXXX";
     int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
-    bool written = writeAll(fd, m_bytes.data(), m_bytes.size()) && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
+    bool written = writeAll(fd, m_bytes.data(), m_bytes.size()) && ::fchmod(fd, FilePermissions::kFileMode) == 0 && ::fsync(fd) == 0;
     written = ::close(fd) == 0 && written;
     if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
         ::unlink(temporary.c_str());

@@ -1,7 +1,11 @@
 #include "foundation/NSFileManager.h"
 
+#include "foundation/FilePermissions.h"
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -44,11 +48,12 @@ bool NSFileManager::createDirectoryAtPath(const std::string& path, bool withInte
 {
     std::error_code code;
     if (withIntermediateDirectories) {
-        fs::create_directories(path, code);
-        if (!code && !fs::is_directory(path, code))
-            code = std::make_error_code(std::errc::file_exists);
-    } else if (!fs::create_directory(path, code) && !code) {
-        code = std::make_error_code(std::errc::file_exists);
+        if (!FilePermissions::createFolder(path))
+            code = std::error_code(errno, std::generic_category());
+    } else if (::mkdir(path.c_str(), FilePermissions::kFolderMode) != 0) {
+        code = std::error_code(errno, std::generic_category());
+    } else {
+        FilePermissions::restrict(path);
     }
     return code ? fail(error, code, path) : true;
 }

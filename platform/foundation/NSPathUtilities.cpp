@@ -1,7 +1,8 @@
 #include "foundation/NSPathUtilities.h"
 
+#include "foundation/FilePermissions.h"
+
 #include <cstdlib>
-#include <filesystem>
 #include <mutex>
 #include <set>
 
@@ -27,9 +28,14 @@ std::string NSHomeDirectory()
     std::string home = homeFromEnvironment();
     std::lock_guard lock(*s_mutex);
     if (!s_prepared->contains(home)) {
-        std::error_code ignored;
-        for (const char* folder : { "Documents", "Library/Caches", "Library/Preferences", "Library/Application Support", "tmp" })
-            std::filesystem::create_directories(std::filesystem::path(home) / folder, ignored);
+        // Folders an earlier version made open to everyone are closed too. The home itself is
+        // made private only when made here: the host may have named a folder it shares.
+        FilePermissions::createFolder(home);
+        for (const char* folder : { "Documents", "Library", "Library/Caches", "Library/Preferences", "Library/Application Support", "tmp" }) {
+            std::string path = home + "/" + folder;
+            FilePermissions::createFolder(path);
+            FilePermissions::restrict(path);
+        }
         s_prepared->insert(home);
     }
     return home;

@@ -3,6 +3,7 @@
 #include "dispatch/DispatchQueue.h"
 #include "dispatch/ProcessExit.h"
 #include "foundation/Data.h"
+#include "foundation/FilePermissions.h"
 #include "foundation/NSLocale.h"
 #include "foundation/NSPathUtilities.h"
 
@@ -56,6 +57,8 @@ NSUserDefaults::~NSUserDefaults()
 void NSUserDefaults::load()
 {
     const std::string& path = m_store->path;
+    // The file holds the access token.
+    FilePermissions::restrict(path);
     std::optional<Data> data = Data::dataWithContentsOfFile(path);
     if (!data)
         return;
@@ -176,8 +179,7 @@ bool NSUserDefaults::Store::writeIfDirty()
         text = toJSONString(values, true);
         dirty = false;
     }
-    std::error_code ignored;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+    FilePermissions::createFolder(std::filesystem::path(path).parent_path().string());
     if (Data::dataWithString(text).writeToFile(path, true))
         return true;
     std::lock_guard lock(mutex);

@@ -84,6 +84,16 @@ TEST(LoganFile, CutsOffAnUnfinishedFrameBeforeAppending)
     }
 }
 
+TEST(LoganFile, AFileLeftReadableToOthersIsClosedToThemWhenOpened)
+{
+    auto path = scratchFile("readable");
+    appendRawBytes(path, "");
+    std::filesystem::permissions(path, std::filesystem::perms(0644));
+    LoganFile file(path);
+    ASSERT_TRUE(file.openForAppend());
+    EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
 TEST(LoganFile, ReadingAMissingFileGivesNothing)
 {
     EXPECT_FALSE(LoganFile::read(scratchFile("missing")));

@@ -1,7 +1,7 @@
 #include "QVDeviceManager/Interface/DB/Sqlite/jxReceiveDataSqlite.h"
 
 #include "coredata/SQLiteStatement.h"
-#include "foundation/NSFileManager.h"
+#include "foundation/FilePermissions.h"
 #include "foundation/NSPathUtilities.h"
 #include "foundation/NSString.h"
 
@@ -85,7 +85,7 @@ bool jxReceiveDataSqlite::jxCreateDB()
     bool ok = false;
     workIn([&] {
         if (!m_database) {
-            NSFileManager::defaultManager().createDirectoryAtPath(stringByDeletingLastPathComponent(m_path), true);
+            FilePermissions::prepareDatabaseFile(m_path);
             if (sqlite3_open_v2(m_path.c_str(), &m_database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
                 sqlite3_close_v2(m_database);
                 m_database = nullptr;
