@@ -2,13 +2,16 @@
 
 #include "dispatch/ProcessExit.h"
 #include "dispatch/RunLoop.h"
+#include "foundation/FilePermissions.h"
 #include "foundation/NSDate.h"
 #include "foundation/NSPathUtilities.h"
 #include "foundation/Value.h"
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <openssl/crypto.h>
 #include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -66,6 +69,11 @@ LoganLogger::LoganLogger()
 {
     // Lines logged just before the process ends reach the file.
     ProcessExit::addFlushingStep([this] { flush(); });
+    // A host that calls exit() skips the orderly end, and exit's handlers clean OpenSSL up
+    // while lines may still wait to be sealed. OpenSSL is set up first, so that its clean-up,
+    // registered then, runs after the handler that writes them.
+    OPENSSL_init_crypto(0, nullptr);
+    std::atexit([] { shared().closeForExit(); });
 }
 
 std::filesystem::path LoganLogger::directory() const
@@ -80,12 +88,11 @@ bool LoganLogger::setUp(const Data& key, const Data& iv, std::uint64_t maxFileSi
         std::fprintf(stderr, "logan: a 16-byte key and IV and a maximum file size are needed; logging is off\n");
         return false;
     }
-    m_queue->async([this, codec = std::move(*codec), maxFileSize] {
-        writePending();
-        m_codec = codec;
-        m_maxFileSize = maxFileSize;
-        m_fullDays.clear();
-    });
+    std::lock_guard lock(m_writeMutex);
+    writeWaiting();
+    m_codec = std::move(codec);
+    m_maxFileSize = maxFileSize;
+    m_fullDays.clear();
     return true;
 }
 
@@ -110,50 +117,63 @@ void LoganLogger::log(int level, std::string text)
         std::snprintf(fraction, sizeof fraction, ".%03lld", milliseconds % 1000);
         line.echo = formatTime(parts, "%Y-%m-%d %H:%M:%S") + fraction + " [" + std::to_string(level) + "] " + text;
     }
-    m_queue->async([this, line = std::move(line)]() mutable { take(std::move(line)); });
-}
-
-void LoganLogger::take(Line line)
-{
-    if (!line.echo.empty())
-        std::fprintf(stderr, "%s\n", line.echo.c_str());
-    if (!m_codec || m_fullDays.contains(line.day))
-        return;
-    if (!m_pending.empty() && line.day != m_pendingDay)
-        writePending();
-    m_pendingDay = std::move(line.day);
-    m_pending += line.json;
-    m_pending += '\n';
-    if (m_pending.size() >= kChunkLimit) {
-        writePending();
-        return;
-    }
-    // Lines queued behind this one join the same chunk; the write runs once they are taken in.
-    if (!m_writeScheduled) {
+    {
+        std::lock_guard lock(m_waitingMutex);
+        m_waiting.push_back(std::move(line));
+        if (m_writeScheduled)
+            return;
         m_writeScheduled = true;
-        m_queue->async([this] {
-            m_writeScheduled = false;
-            writePending();
-        });
     }
+    // Lines logged until the queue gets to the write join the same chunk.
+    m_queue->async([this] {
+        std::lock_guard lock(m_writeMutex);
+        writeWaiting();
+    });
 }
 
-void LoganLogger::writePending()
+void LoganLogger::writeWaiting()
 {
-    if (m_pending.empty())
+    std::vector<Line> lines;
+    {
+        std::lock_guard lock(m_waitingMutex);
+        lines.swap(m_waiting);
+        m_writeScheduled = false;
+    }
+    std::string day;
+    std::string chunk;
+    for (Line& line : lines) {
+        if (!line.echo.empty())
+            std::fprintf(stderr, "%s\n", line.echo.c_str());
+        if (m_closed || !m_codec || m_fullDays.contains(line.day))
+            continue;
+        if (!chunk.empty() && line.day != day) {
+            writeChunk(day, chunk);
+            chunk.clear();
+        }
+        day = std::move(line.day);
+        chunk += line.json;
+        chunk += '\n';
+        if (chunk.size() >= kChunkLimit) {
+            writeChunk(day, chunk);
+            chunk.clear();
+        }
+    }
+    if (!chunk.empty())
+        writeChunk(day, chunk);
+}
+
+void LoganLogger::writeChunk(const std::string& day, const std::string& lines)
+{
+    if (m_fullDays.contains(day))
         return;
-    std::string plain;
-    plain.swap(m_pending);
-    if (!m_codec || m_fullDays.contains(m_pendingDay))
-        return;
-    LoganFile* file = fileForDay(m_pendingDay);
+    LoganFile* file = fileForDay(day);
     if (!file)
         return;
-    std::optional<std::string> chunk = m_codec->seal(plain);
+    std::optional<std::string> chunk = m_codec->seal(lines);
     if (!chunk)
         return;
     if (file->size() + LoganFile::frameSize(*chunk) > m_maxFileSize) {
-        m_fullDays.insert(m_pendingDay);
+        m_fullDays.insert(day);
         return;
     }
     if (!file->append(*chunk))
@@ -165,8 +185,7 @@ LoganFile* LoganLogger::fileForDay(const std::string& day)
     if (m_file && m_fileDay == day)
         return m_file.get();
     m_file.reset();
-    std::error_code error;
-    std::filesystem::create_directories(directory(), error);
+    FilePermissions::createFolder(directory().string());
     auto file = std::make_unique<LoganFile>(directory() / day);
     if (!file->openForAppend()) {
         std::fprintf(stderr, "logan: cannot open %s\n", file->path().c_str());
@@ -183,7 +202,16 @@ LoganFile* LoganLogger::fileForDay(const std::string& day)
 
 void LoganLogger::flush()
 {
-    m_queue->sync([this] { writePending(); });
+    std::lock_guard lock(m_writeMutex);
+    writeWaiting();
+}
+
+void LoganLogger::closeForExit()
+{
+    std::lock_guard lock(m_writeMutex);
+    writeWaiting();
+    m_closed = true;
+    m_file.reset();
 }
 
 std::map<std::string, std::uint64_t> LoganLogger::filesInfo() const
@@ -204,7 +232,7 @@ std::map<std::string, std::uint64_t> LoganLogger::filesInfo() const
 void LoganLogger::readFile(std::string date, std::function<void(std::optional<Data>)> handler)
 {
     m_queue->async([this, date = std::move(date), handler = std::move(handler)] {
-        writePending();
+        flush();
         if (!isDayName(date)) {
             handler(std::nullopt);
             return;

@@ -12,19 +12,24 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 // The engine behind the Logan calls: one encrypted file per day in the app's caches, written
 // on a serial background queue. A burst of lines becomes one chunk, written as soon as the
-// queue has taken the burst in, so a crash loses at most what was still queued or being
-// written. A day whose file would grow beyond the maximum size takes no more lines.
+// queue takes the burst in, so a crash loses at most what was still waiting or being written.
+// A day whose file would grow beyond the maximum size takes no more lines. The lines still
+// waiting when the process ends are written by the orderly end, or by exit() for a host that
+// calls it, and nothing is written after that.
 class LoganLogger {
 public:
     static LoganLogger& shared();
 
-    // False (and nothing is logged) when the key or IV is not 16 bytes or the size is 0.
+    // False (and nothing is logged) when the key or IV is not 16 bytes or the size is 0. Lines
+    // logged before the call are written under the earlier settings.
     bool setUp(const Data& key, const Data& iv, std::uint64_t maxFileSize);
     void log(int level, std::string text);
     void setEchoesToConsole(bool echoes) { m_echoesToConsole = echoes; }
@@ -48,20 +53,26 @@ private:
         std::string json;
         std::string echo;
     };
-    void take(Line line);
-    void writePending();
+    // Write the waiting lines; m_writeMutex is held.
+    void writeWaiting();
+    void writeChunk(const std::string& day, const std::string& lines);
     LoganFile* fileForDay(const std::string& day);
+    // From exit(): the waiting lines are written while OpenSSL is still there, then no more.
+    void closeForExit();
 
     dispatch_queue_t m_queue;
     std::atomic<bool> m_echoesToConsole { false };
 
-    // Owned by the queue.
+    std::mutex m_waitingMutex;
+    std::vector<Line> m_waiting;
+    bool m_writeScheduled { false };
+
+    // Held by whoever writes: the queue, a flush, the end of the process.
+    std::mutex m_writeMutex;
     std::optional<LoganChunkCodec> m_codec;
     std::uint64_t m_maxFileSize { 0 };
-    std::string m_pendingDay;
-    std::string m_pending;
-    bool m_writeScheduled { false };
     std::unique_ptr<LoganFile> m_file;
     std::string m_fileDay;
     std::set<std::string> m_fullDays;
+    bool m_closed { false };
 };

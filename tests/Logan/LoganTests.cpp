@@ -115,6 +115,15 @@ TEST(Logan, KeepsEveryLineOfConcurrentWritersInTheirOrder)
     }
 }
 
+TEST(Logan, LogFilesAndTheirFolderAreTheUsersAlone)
+{
+    ASSERT_TRUE(initForTest());
+    logan(1, "private");
+    loganFlush();
+    EXPECT_EQ(std::filesystem::status(logDirectory()).permissions(), std::filesystem::perms::owner_all);
+    EXPECT_EQ(std::filesystem::status(onlyDayFile()).permissions(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
 TEST(Logan, WritesNothingWithoutAUsableKey)
 {
     EXPECT_FALSE(loganInit(Data::dataWithString("short"), Data::dataWithString(kLoganTestIV), 1000));
@@ -306,6 +315,63 @@ TEST(ProgramEnd, ADefaultAndALineOfAProgramThatEndsAreKept)
     EXPECT_EQ(NSUserDefaults::standardUserDefaults().objectForKey("programEnd"), Value("kept"));
     auto lines = decodeLog(onlyDayFile()).contents();
     EXPECT_EQ(lines, std::vector<std::string> { "the last line" });
+}
+
+constexpr int kLinesBeforeExit = 20000;
+
+// The children of the test below log lines and call exit() at once, while most of them still
+// wait. OpenSSL is in use before the logger starts (as after a first request), or is first used
+// by the logger itself.
+void logAndExit(bool openSSLInUse, bool fromAnotherThread)
+{
+    if (openSSLInUse) {
+        auto codec = LoganChunkCodec::make(kLoganTestKey, kLoganTestIV);
+        ASSERT_TRUE(codec && codec->seal("warm-up"));
+    }
+    ASSERT_TRUE(initForTest());
+    for (int i = 0; i < kLinesBeforeExit; ++i)
+        logan(1, numbered(i));
+    if (fromAnotherThread)
+        std::thread([] { std::exit(0); }).join();
+    std::exit(0);
+}
+
+TEST(ExitWithLinesWaiting, DISABLED_OpenSSLInUseExitFromTheMainThread)
+{
+    logAndExit(true, false);
+}
+
+TEST(ExitWithLinesWaiting, DISABLED_OpenSSLInUseExitFromAnotherThread)
+{
+    logAndExit(true, true);
+}
+
+TEST(ExitWithLinesWaiting, DISABLED_OpenSSLFirstUsedByTheLogger)
+{
+    logAndExit(false, false);
+}
+
+TEST(ExitWithLinesWaiting, AHostThatCallsExitKeepsEveryLineAndEndsCleanly)
+{
+    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::string disabled = "--gtest_also_run_disabled_tests";
+    for (const char* child : { "DISABLED_OpenSSLInUseExitFromTheMainThread", "DISABLED_OpenSSLInUseExitFromAnotherThread", "DISABLED_OpenSSLFirstUsedByTheLogger" }) {
+        std::filesystem::remove_all(logDirectory());
+        std::string filter = std::string("--gtest_filter=ExitWithLinesWaiting.") + child;
+        char* arguments[] = { self.data(), filter.data(), disabled.data(), nullptr };
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, arguments, environ), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status)) << child << " ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        EXPECT_EQ(WEXITSTATUS(status), 0) << child;
+
+        DecodedLog log = decodeLog(onlyDayFile());
+        EXPECT_TRUE(log.allChunksOpened) << child;
+        EXPECT_EQ(log.unfinishedBytes, 0u) << child;
+        EXPECT_EQ(log.records.size(), static_cast<std::size_t>(kLinesBeforeExit)) << child;
+        EXPECT_TRUE(isUnbrokenRun(log.contents())) << child;
+    }
 }
 
 }
