@@ -7,10 +7,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
 {
     // A canvas from 4 M pixels up to the budget costs seconds under the sanitizers and reaches
-    // no code a smaller one does not; one over the budget still goes in, to be refused cheaply.
+    // no code a smaller one does not. One over the budget, or larger than the input's data
+    // could ever fill, still goes in, to be refused cheaply.
     if (size >= 10) {
         const std::size_t area = std::size_t(bytes[6] | bytes[7] << 8) * std::size_t(bytes[8] | bytes[9] << 8);
-        if (area > (std::size_t(4) << 20) && area <= ImageCodec::kMaxPixels)
+        if (area > (std::size_t(4) << 20) && area <= ImageCodec::kMaxPixels && area <= size * CGImageSource::kMaxPixelsPerGIFDataByte)
             return 0;
     }
     CGImageSourceRef source = CGImageSource::createWithData(std::span(bytes, size));

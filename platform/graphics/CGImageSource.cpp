@@ -78,16 +78,22 @@ bool skipExtension(GifFileType* gif, GifByteType* extension)
     return true;
 }
 
-// How many frames the file holds, read without decoding a pixel: a GIF whose frames would
-// together cost more than the budget is refused before anything is allocated for them.
-std::size_t countFrames(std::span<const std::uint8_t> bytes)
+// What the frames of a GIF can hold, read without decoding a pixel.
+struct GIFContents {
+    // The frames up to the first whose data cannot fill it (decoding stops there).
+    std::size_t frames { 0 };
+    // The pixels those frames' compressed data can give at most.
+    std::size_t fillablePixels { 0 };
+};
+
+GIFContents readContents(std::span<const std::uint8_t> bytes)
 {
+    GIFContents contents;
     GIFReader reader { bytes };
     int error = 0;
     std::unique_ptr<GifFileType, GIFCloser> gif(DGifOpen(&reader, readGIF, &error));
     if (!gif)
-        return 0;
-    std::size_t frames = 0;
+        return contents;
     GifRecordType record = UNDEFINED_RECORD_TYPE;
     while (record != TERMINATE_RECORD_TYPE && DGifGetRecordType(gif.get(), &record) == GIF_OK) {
         if (record == EXTENSION_RECORD_TYPE) {
@@ -103,12 +109,21 @@ std::size_t countFrames(std::span<const std::uint8_t> bytes)
         GifByteType* block = nullptr;
         if (DGifGetImageDesc(gif.get()) == GIF_ERROR || DGifGetCode(gif.get(), &codeSize, &block) == GIF_ERROR)
             break;
-        ++frames;
-        while (block && DGifGetCodeNext(gif.get(), &block) == GIF_OK) { }
-        if (block)
+        std::size_t area = std::size_t(std::max(gif->Image.Width, 0)) * std::size_t(std::max(gif->Image.Height, 0));
+        std::size_t dataBytes = 0;
+        while (block) {
+            dataBytes += block[0];
+            // A file that breaks off inside a frame's data ends before that frame.
+            if (DGifGetCodeNext(gif.get(), &block) == GIF_ERROR)
+                return contents;
+        }
+        std::size_t fillable = dataBytes * CGImageSource::kMaxPixelsPerGIFDataByte;
+        if (area > fillable)
             break;
+        ++contents.frames;
+        contents.fillablePixels += fillable;
     }
-    return frames;
+    return contents;
 }
 
 // One frame's colour indices, interlaced rows put in order; false when the data runs out.
@@ -152,10 +167,15 @@ std::shared_ptr<CGImageSource> CGImageSource::createWithGIF(std::span<const std:
         return nullptr;
     const int width = gif->SWidth, height = gif->SHeight;
     // The canvas is what a few header bytes ask for: it is held to the pixel budget of any
-    // other image before it is allocated.
+    // other image, and the frames drawn on it to what their data can fill, before anything is
+    // allocated for them.
     if (width <= 0 || height <= 0 || width > CGImage::kMaxDimension || height > CGImage::kMaxDimension
-        || std::size_t(width) * std::size_t(height) > ImageCodec::kMaxPixels
-        || countFrames(bytes) > kMaxGIFPixels / (std::size_t(width) * std::size_t(height)))
+        || std::size_t(width) * std::size_t(height) > ImageCodec::kMaxPixels)
+        return nullptr;
+    const std::size_t canvasPixels = std::size_t(width) * std::size_t(height);
+    const GIFContents contents = readContents(bytes);
+    if (contents.frames == 0 || contents.frames > kMaxGIFPixels / canvasPixels
+        || canvasPixels * contents.frames > std::max(kGIFPixelsFreeOfData, contents.fillablePixels))
         return nullptr;
 
     // Records are read one by one, so that every frame's size is checked before anything is
@@ -163,7 +183,7 @@ std::shared_ptr<CGImageSource> CGImageSource::createWithGIF(std::span<const std:
     std::vector<Frame> frames;
     std::vector<std::uint32_t> canvas(std::size_t(width) * height, 0);
     std::vector<GifPixelType> raster;
-    std::size_t pixels = 0;
+    std::size_t images = 0;
     GraphicsControlBlock control {};
     bool hasControl = false;
     GifRecordType record = UNDEFINED_RECORD_TYPE;
@@ -181,12 +201,11 @@ std::shared_ptr<CGImageSource> CGImageSource::createWithGIF(std::span<const std:
         }
         if (record != IMAGE_DESC_RECORD_TYPE)
             continue;
-        if (DGifGetImageDesc(gif.get()) == GIF_ERROR)
+        if (images++ == contents.frames || DGifGetImageDesc(gif.get()) == GIF_ERROR)
             break;
         const GifImageDesc desc = gif->Image;
         std::size_t area = std::size_t(std::max(desc.Width, 0)) * std::size_t(std::max(desc.Height, 0));
-        pixels += std::size_t(width) * height;
-        if (desc.Width <= 0 || desc.Height <= 0 || area > ImageCodec::kMaxPixels || pixels > kMaxGIFPixels)
+        if (desc.Width <= 0 || desc.Height <= 0 || area > ImageCodec::kMaxPixels)
             return nullptr;
         if (!readRaster(gif.get(), desc, raster))
             break;

@@ -25,8 +25,15 @@ public:
     // Total pixels (width × height × frames) beyond which a GIF is refused: its frames together
     // cost no more than one still image at the pixel budget.
     static constexpr std::size_t kMaxGIFPixels = 64 * 1024 * 1024;
+    // Beyond this many total pixels a GIF's frames must also carry the data to fill as many:
+    // a few bytes cannot ask for a large canvas drawn again and again. Frames whose data
+    // cannot fill their own area end the GIF where they start.
+    static constexpr std::size_t kGIFPixelsFreeOfData = 4 * 1024 * 1024;
+    // A code of the GIF's LZW is at most 12 bits and gives at most 4096 pixels, and no narrower
+    // code gives more per bit: a byte of a frame's data fills at most this many pixels.
+    static constexpr std::size_t kMaxPixelsPerGIFDataByte = 4096 * 8 / 12 + 1;
 
-    // nullptr for data that is no image this source can read.
+    // nullptr for data that is no image this source can read, a GIF without a frame among them.
     static std::shared_ptr<CGImageSource> createWithData(std::span<const std::uint8_t> bytes);
 
     std::size_t count() const { return m_frames.size(); }

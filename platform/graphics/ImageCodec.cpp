@@ -2,6 +2,7 @@
 
 #include "graphics/CairoPtr.h"
 #include "graphics/GLibPtr.h"
+#include "graphics/JPEGStructure.h"
 
 #include <algorithm>
 #include <cmath>
@@ -116,6 +117,9 @@ void refuseOversized(GdkPixbufLoader* loader, int width, int height, gpointer re
 
 CGImageRef decodeJPEG(std::span<const std::uint8_t> bytes)
 {
+    // The decoder would paint what a file lacks grey, at the cost of the whole frame.
+    if (!JPEGStructure::carriesWholeImage(bytes))
+        return nullptr;
     GError* error = nullptr;
     GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new_with_type("jpeg", &error));
     GErrorPtr failure(error);

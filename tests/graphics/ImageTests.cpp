@@ -243,8 +243,8 @@ int appendBytes(GifFileType* gif, const GifByteType* bytes, int length)
     return length;
 }
 
-// A 4 × 4 GIF with a red/green/blue/white palette.
-Data makeGIF(const std::vector<GIFFrame>& frames)
+// A GIF with a red/green/blue/white palette, 4 × 4 unless told.
+Data makeGIF(const std::vector<GIFFrame>& frames, int canvasWidth = 4, int canvasHeight = 4)
 {
     std::vector<std::uint8_t> bytes;
     int error = 0;
@@ -252,7 +252,7 @@ Data makeGIF(const std::vector<GIFFrame>& frames)
     GifColorType colors[4] = { { 255, 0, 0 }, { 0, 255, 0 }, { 0, 0, 255 }, { 255, 255, 255 } };
     ColorMapObject* map = GifMakeMapObject(4, colors);
     EGifSetGifVersion(gif, true);
-    EGifPutScreenDesc(gif, 4, 4, 2, 0, map);
+    EGifPutScreenDesc(gif, canvasWidth, canvasHeight, 2, 0, map);
     for (const GIFFrame& frame : frames) {
         if (frame.delayHundredths >= 0) {
             GraphicsControlBlock control { frame.disposal, false, frame.delayHundredths, NO_TRANSPARENT_COLOR };
@@ -410,24 +410,53 @@ std::size_t peakResidentBytes()
     return std::size_t(usage.ru_maxrss) * 1024;
 }
 
+// A GIF of 1 × 1 frames whose logical screen (bytes 6-9, little-endian width, then height)
+// claims the canvas.
+std::vector<std::uint8_t> gifWithCanvas(int width, int height, std::size_t frames = 1)
+{
+    std::vector<std::uint8_t> bytes = makeGIF(std::vector<GIFFrame>(frames, { -1, 1, 0, 0, 1, 1 })).vector();
+    bytes[6] = width & 0xFF, bytes[7] = width >> 8, bytes[8] = height & 0xFF, bytes[9] = height >> 8;
+    return bytes;
+}
+
+// The offset of the first marker with the code among those before the first scan's data, or
+// the size when there is none.
+std::size_t jpegMarker(const std::vector<std::uint8_t>& jpeg, std::uint8_t code)
+{
+    std::size_t at = 2;
+    while (at + 3 < jpeg.size() && jpeg[at + 1] != code && jpeg[at + 1] != 0xDA)
+        at += 2 + (jpeg[at + 2] << 8 | jpeg[at + 3]);
+    return at + 3 < jpeg.size() && jpeg[at + 1] == code ? at : jpeg.size();
+}
+
+// A small JPEG of ours whose frame header (SOF0: height, then width, big-endian) claims the size.
+std::vector<std::uint8_t> jpegClaiming(int width, int height)
+{
+    std::vector<std::uint8_t> jpeg = UIImageJPEGRepresentation(solid(CGSizeMake(8, 8), 1, UIColor::redColor()), 0.5)->vector();
+    std::size_t frame = jpegMarker(jpeg, 0xC0);
+    if (frame + 9 < jpeg.size()) {
+        jpeg[frame + 5] = height >> 8, jpeg[frame + 6] = height & 0xFF;
+        jpeg[frame + 7] = width >> 8, jpeg[frame + 8] = width & 0xFF;
+    }
+    return jpeg;
+}
+
+// Each case is refused without the process growing by more than a few megabytes.
+void expectRefusedCheaply(const std::vector<std::pair<const char*, std::vector<std::uint8_t>>>& cases)
+{
+    for (const auto& [name, bytes] : cases) {
+        const std::size_t before = peakResidentBytes();
+        EXPECT_EQ(CGImageSource::createWithData(bytes), nullptr) << name;
+        EXPECT_LT(peakResidentBytes() - before, std::size_t(32) << 20) << name;
+    }
+}
+
 }
 
 TEST(CGImageSourceTests, ImagesOverThePixelBudgetAreRefusedBeforeAnythingIsAllocated)
 {
-    // The GIF logical screen size sits at bytes 6-9 (little-endian width, then height).
-    auto gifWithCanvas = [](int width, int height, std::size_t frames = 1) {
-        std::vector<std::uint8_t> bytes = makeGIF(std::vector<GIFFrame>(frames, { -1, 1, 0, 0, 1, 1 })).vector();
-        bytes[6] = width & 0xFF, bytes[7] = width >> 8, bytes[8] = height & 0xFF, bytes[9] = height >> 8;
-        return bytes;
-    };
-    // A JPEG's frame header (SOF0) gives its height, then its width, big-endian.
-    std::vector<std::uint8_t> jpeg = UIImageJPEGRepresentation(solid(CGSizeMake(8, 8), 1, UIColor::redColor()), 0.5)->vector();
-    std::size_t frame = 2;
-    while (frame + 9 < jpeg.size() && jpeg[frame + 1] != 0xC0)
-        frame += 2 + (jpeg[frame + 2] << 8 | jpeg[frame + 3]);
-    ASSERT_LT(frame + 9, jpeg.size());
-    for (std::size_t at : { frame + 5, frame + 7 })
-        jpeg[at] = 0xFF, jpeg[at + 1] = 0xDC;
+    std::vector<std::uint8_t> jpeg = jpegClaiming(65500, 65500);
+    ASSERT_LT(jpegMarker(jpeg, 0xC0), jpeg.size());
 
     const std::pair<const char*, std::vector<std::uint8_t>> cases[] = {
         // 18 bytes asking for an 18220 x 17993 canvas, then a broken image record.
@@ -437,11 +466,46 @@ TEST(CGImageSourceTests, ImagesOverThePixelBudgetAreRefusedBeforeAnythingIsAlloc
         { "GIF, 4096 x 4096 canvas, five 1 x 1 frames", gifWithCanvas(4096, 4096, 5) },
         { "JPEG, 65500 x 65500", jpeg },
     };
-    for (const auto& [name, bytes] : cases) {
-        const std::size_t before = peakResidentBytes();
-        EXPECT_EQ(CGImageSource::createWithData(bytes), nullptr) << name;
-        EXPECT_LT(peakResidentBytes() - before, std::size_t(32) << 20) << name;
-    }
+    expectRefusedCheaply({ std::begin(cases), std::end(cases) });
+}
+
+TEST(CGImageSourceTests, SmallFilesClaimingPicturesTheirDataCannotFillAreRefusedCheaply)
+{
+    std::vector<std::uint8_t> jpeg = jpegClaiming(8000, 8000);
+    std::size_t scan = jpegMarker(jpeg, 0xDA);
+    ASSERT_LT(scan, jpeg.size());
+    std::vector<std::uint8_t> cutAfterScanHeader(jpeg.begin(), jpeg.begin() + scan + 2 + (jpeg[scan + 2] << 8 | jpeg[scan + 3]));
+
+    std::vector<std::uint8_t> frameWithoutData = gifWithCanvas(8000, 8000);
+    // The image descriptor follows the 13-byte header and the 4-colour table.
+    constexpr std::size_t descriptor = 13 + 12;
+    ASSERT_EQ(frameWithoutData[descriptor], 0x2C);
+    for (std::size_t at : { descriptor + 5, descriptor + 7 })
+        frameWithoutData[at] = 8000 & 0xFF, frameWithoutData[at + 1] = 8000 >> 8;
+
+    std::vector<std::uint8_t> noFrames = makeGIF({}).vector();
+    noFrames[6] = noFrames[8] = 8000 & 0xFF, noFrames[7] = noFrames[9] = 8000 >> 8;
+
+    expectRefusedCheaply({
+        { "JPEG, 8000 x 8000 with 20 bytes of scan data", jpeg },
+        { "JPEG, 8000 x 8000 cut after its scan header", cutAfterScanHeader },
+        { "GIF, 8000 x 8000 canvas without a frame", noFrames },
+        { "GIF, 8000 x 8000 canvas, one 1 x 1 frame", gifWithCanvas(8000, 8000) },
+        { "GIF, 8000 x 8000 frame with a few bytes of data", frameWithoutData },
+        { "GIF, 2000 x 2000 canvas, fifteen 1 x 1 frames", gifWithCanvas(2000, 2000, 15) },
+    });
+}
+
+TEST(CGImageSourceTests, ALargeGifWhoseFramesCarryTheirDataIsRead)
+{
+    // One colour compresses as well as a GIF can, and still carries enough data for its canvas.
+    constexpr int kSide = 2100;
+    Data gif = makeGIF({ { 10, 2, 0, 0, kSide, kSide } }, kSide, kSide);
+    ASSERT_GT(std::size_t(kSide) * kSide, CGImageSource::kGIFPixelsFreeOfData);
+    auto source = CGImageSource::createWithData(gif.vector());
+    ASSERT_NE(source, nullptr) << gif.length() << " bytes";
+    ASSERT_EQ(source->count(), 1u);
+    EXPECT_TRUE(near(pixelOf(*source->imageAtIndex(0), kSide - 1, kSide - 1), 0, 0, 255, 255, 0));
 }
 
 TEST(CGImageSourceTests, StillImagesHaveOneFrameWithoutGifProperties)
