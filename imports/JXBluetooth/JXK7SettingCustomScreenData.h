@@ -11,7 +11,7 @@ public:
 
     JXK7SettingCustomScreenData() : JXK7SettingData(kSettingType) { }
 
-    std::vector<unsigned> listPage;
+    std::vector<unsigned> listPage { 0, 1, 2, 3, 4, 13, 14 };
 
     unsigned settingType() const override { return kSettingType; }
     // {"content": [{"type", "state"}...]}: one switch per screen type, the shown ones first.

@@ -12,9 +12,9 @@ public:
 
     JXK7SettingCustomSportHRSectionReminderData() : JXK7SettingData(kSettingType) { }
 
-    bool enable { false };
-    std::uint16_t minHr { 0 };
-    std::uint16_t maxHr { 0 };
+    bool enable { true };
+    std::uint16_t minHr { 60 };
+    std::uint16_t maxHr { 160 };
 
     unsigned settingType() const override { return kSettingType; }
     Value toJSON() const override;

@@ -6,7 +6,8 @@
 #include <cstdint>
 
 // Common part of the wristband setting objects: the command header the device protocol
-// frames a setting with. It never travels in JSON.
+// frames a setting with. It never travels in JSON. A new setting object holds what a band
+// has out of the box, which is what a screen shows until the user has set it.
 class JXK7SettingData : public NSObject, public JXDeviceSettingProtocol {
 public:
     std::uint16_t cmd { 0 };

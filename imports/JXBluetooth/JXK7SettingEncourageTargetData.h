@@ -11,9 +11,9 @@ public:
 
     JXK7SettingEncourageTargetData() : JXK7SettingData(kSettingType) { }
 
-    bool enable { false };
-    std::uint8_t targetType { 0 };
-    int value { 0 };
+    bool enable { true };
+    std::uint8_t targetType { 2 };
+    int value { 300 };
 
     unsigned settingType() const override { return kSettingType; }
     Value toJSON() const override;

@@ -12,13 +12,13 @@ public:
 
     JXK7SettingHRSectionData() : JXK7SettingData(kSettingType) { }
 
-    std::uint8_t age { 0 };
-    std::uint16_t section1Min { 0 };
-    std::uint16_t section1Max { 0 };
-    std::uint16_t section2Min { 0 };
-    std::uint16_t section2Max { 0 };
-    std::uint16_t section3Min { 0 };
-    std::uint16_t section3Max { 0 };
+    std::uint8_t age { 30 };
+    std::uint16_t section1Min { 114 };
+    std::uint16_t section1Max { 133 };
+    std::uint16_t section2Min { 133 };
+    std::uint16_t section2Max { 152 };
+    std::uint16_t section3Min { 152 };
+    std::uint16_t section3Max { 171 };
 
     unsigned settingType() const override { return kSettingType; }
     Value toJSON() const override;

@@ -12,9 +12,9 @@ public:
     JXK7SettingNightModeData() : JXK7SettingData(kSettingType) { }
 
     bool enable { false };
-    std::uint8_t startHour { 0 };
+    std::uint8_t startHour { 22 };
     std::uint8_t startMinute { 0 };
-    std::uint8_t endHour { 0 };
+    std::uint8_t endHour { 7 };
     std::uint8_t endMinute { 0 };
 
     unsigned settingType() const override { return kSettingType; }

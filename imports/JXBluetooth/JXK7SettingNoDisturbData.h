@@ -12,10 +12,10 @@ public:
     JXK7SettingNoDisturbData() : JXK7SettingData(kSettingType) { }
 
     bool enable { false };
-    bool isEnableRaise { false };
-    std::uint8_t startHour { 0 };
+    bool isEnableRaise { true };
+    std::uint8_t startHour { 22 };
     std::uint8_t startMinute { 0 };
-    std::uint8_t endHour { 0 };
+    std::uint8_t endHour { 8 };
     std::uint8_t endMinute { 0 };
 
     unsigned settingType() const override { return kSettingType; }

@@ -13,12 +13,12 @@ public:
     JXK7SettingSedentaryReminderData() : JXK7SettingData(kSettingType) { }
 
     bool enable { false };
-    std::uint8_t startHour { 0 };
+    std::uint8_t startHour { 9 };
     std::uint8_t startMinute { 0 };
-    std::uint8_t endHour { 0 };
+    std::uint8_t endHour { 18 };
     std::uint8_t endMinute { 0 };
-    std::uint16_t eachTimeAlert { 0 };
-    std::uint8_t repeatFlag { 0 };
+    std::uint16_t eachTimeAlert { 60 };
+    std::uint8_t repeatFlag { 0x1F };
 
     unsigned settingType() const override { return kSettingType; }
     Value toJSON() const override;

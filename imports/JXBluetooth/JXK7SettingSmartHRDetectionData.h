@@ -9,7 +9,7 @@ public:
 
     JXK7SettingSmartHRDetectionData() : JXK7SettingData(kSettingType) { }
 
-    unsigned mode { 0 };
+    unsigned mode { 1 };
 
     unsigned settingType() const override { return kSettingType; }
     Value toJSON() const override;

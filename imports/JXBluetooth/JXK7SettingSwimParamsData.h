@@ -11,7 +11,7 @@ public:
 
     JXK7SettingSwimParamsData() : JXK7SettingData(kSettingType) { }
 
-    std::uint8_t length { 0 };
+    std::uint8_t length { 50 };
 
     unsigned settingType() const override { return kSettingType; }
     Value toJSON() const override;

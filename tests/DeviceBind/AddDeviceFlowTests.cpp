@@ -104,7 +104,7 @@ TEST_F(AddDeviceFlow, OneDeviceFoundBindsAtOnceAndEndsOnItsDetailScreen)
     EXPECT_EQ(bindingView().firstLabel()->text(), "QV657-B");
     EXPECT_EQ(bindingView().secondLabel()->text(), "正在绑定");
     EXPECT_TRUE(bindingView().activityIndicator()->isAnimating());
-    EXPECT_EQ(container->bindingVC()->iconImageUrl(), "https://static.qvhealth.com/iot/products/qv657.png");
+    EXPECT_EQ(container->bindingVC()->iconImageUrl(), server.httpsUrl() + "/iot/products/qv657.png");
     render("add-device-binding");
 
     // The wristband shows its code; the entry asks for it with six boxes and the keyboard.

@@ -112,7 +112,7 @@ TEST_F(ZoneScreen, ZoneAndAgeEditsWaitForTheBarButton)
     auto screen = open<JXHrSectionViewController>(JXK7SettingHRSectionData::kSettingType, "JXHrSectionViewController");
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->title(), "心率区间");
-    for (const char* text : { "年龄", "30", "心率区间1", "100~120", "心率区间2", "0~0" })
+    for (const char* text : { "年龄", "30", "心率区间1", "100~120", "心率区间2", "133~152" })
         EXPECT_TRUE(showsText(*screen->view(), text)) << text;
     auto done = screen->navigationItem()->rightBarButtonItem();
     ASSERT_TRUE(done);

@@ -139,9 +139,9 @@ TEST_F(ScreenContentScreen, ARefusedChangeRebuildsBothSectionsFromTheStore)
     EXPECT_EQ(names(*screen, 1).size(), 28u);
 }
 
-TEST_F(ScreenContentScreen, NothingStoredShowsEveryPageUnchecked)
+TEST_F(ScreenContentScreen, AnEmptyListShowsEveryPageUnchecked)
 {
-    auto screen = open<JXScreenContentViewController>(126);
+    auto screen = openWithPages({});
     ASSERT_TRUE(screen);
     EXPECT_TRUE(screen->dataSource()[0].empty());
     EXPECT_EQ(screen->dataSource()[1], JXScreenContentViewController::allScreenTypes());
@@ -151,6 +151,17 @@ TEST_F(ScreenContentScreen, NothingStoredShowsEveryPageUnchecked)
     for (unsigned type : { 0u, 30u, 1000u })
         EXPECT_EQ(JXScreenContentViewController::nameWithScreenType(type), "时间");
     EXPECT_EQ(JXScreenContentViewController::nameWithScreenType(29), "太极");
+}
+
+TEST_F(ScreenContentScreen, NothingStoredShowsTheNewBandsPages)
+{
+    auto screen = open<JXScreenContentViewController>(126);
+    ASSERT_TRUE(screen);
+    auto pages = JXK7SettingCustomScreenData().listPage;
+    ASSERT_FALSE(pages.empty());
+    EXPECT_EQ(screen->dataSource()[0], pages);
+    EXPECT_EQ(screen->dataSource()[1].size(), 30u - pages.size());
+    EXPECT_EQ(selectedRows(*screen, 0).size(), pages.size());
 }
 
 class DialScreen : public SettingScreenTest {

@@ -114,6 +114,8 @@ TEST_F(SwitchPeriodScreen, EachSwitchSendsTheWholeObject)
         { 165, "目标设置", { "目标开关", "目标类型", "步数", "目标值", "8000" },
             [] {
                 auto goal = std::make_shared<JXK7SettingEncourageTargetData>();
+                goal->enable = false;
+                goal->targetType = 0;
                 goal->value = 8000;
                 return goal;
             },
@@ -167,6 +169,7 @@ TEST_F(SwitchPeriodScreen, EachSwitchSendsTheWholeObject)
 TEST_F(SwitchPeriodScreen, GoalWheelsStoreTypeAndValue)
 {
     auto goal = std::make_shared<JXK7SettingEncourageTargetData>();
+    goal->enable = false;
     goal->targetType = 9;
     goal->value = 500;
     store(goal);

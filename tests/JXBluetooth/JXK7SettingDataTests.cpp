@@ -1,9 +1,14 @@
 #include "JXBluetooth/JXDeviceSettingClass.h"
 #include "JXBluetooth/JXK7SettingCustomScreenData.h"
 #include "JXBluetooth/JXK7SettingCustomSportHRSectionReminderData.h"
+#include "JXBluetooth/JXK7SettingEncourageTargetData.h"
 #include "JXBluetooth/JXK7SettingEventRemindData.h"
+#include "JXBluetooth/JXK7SettingHRSectionData.h"
+#include "JXBluetooth/JXK7SettingNightModeData.h"
 #include "JXBluetooth/JXK7SettingNoDisturbData.h"
 #include "JXBluetooth/JXK7SettingSedentaryReminderData.h"
+#include "JXBluetooth/JXK7SettingSmartHRDetectionData.h"
+#include "JXBluetooth/JXK7SettingSwimParamsData.h"
 #include "JXBluetooth/JXK7SettingUnitData.h"
 
 #include <gtest/gtest.h>
@@ -246,4 +251,53 @@ TEST(JXK7SettingData, CopyIsIndependentOfTheOriginal)
     EXPECT_EQ(copy->index, 3);
     EXPECT_EQ(copy->vibrationType, 2);
     EXPECT_EQ(copy->cmdVersion, 4);
+}
+
+// What a band has out of the box is what the setting screens show before the user sets
+// anything: every value must be one the screens can show and offer.
+TEST(JXK7SettingData, ANewBandsSettingsAreUsableValues)
+{
+    JXK7SettingNightModeData night;
+    EXPECT_NE(night.startHour * 60 + night.startMinute, night.endHour * 60 + night.endMinute) << "an empty night";
+    JXK7SettingNoDisturbData quiet;
+    EXPECT_NE(quiet.startHour * 60 + quiet.startMinute, quiet.endHour * 60 + quiet.endMinute) << "an empty quiet period";
+
+    JXK7SettingCustomSportHRSectionReminderData warning;
+    EXPECT_GE(warning.minHr, 20);
+    EXPECT_LT(warning.minHr, warning.maxHr);
+    EXPECT_LE(warning.maxHr, 220) << "no one reaches a higher rate";
+
+    JXK7SettingEncourageTargetData goal;
+    EXPECT_GE(goal.targetType, 1);
+    EXPECT_LE(goal.targetType, 3);
+    EXPECT_GE(goal.value, 1);
+    EXPECT_LE(goal.value, 3000) << "a value the goal wheel offers";
+
+    JXK7SettingHRSectionData zones;
+    EXPECT_GE(zones.age, 10);
+    EXPECT_LE(zones.age, 99);
+    EXPECT_LT(zones.section1Min, zones.section1Max);
+    EXPECT_LE(zones.section1Max, zones.section2Min);
+    EXPECT_LT(zones.section2Min, zones.section2Max);
+    EXPECT_LE(zones.section2Max, zones.section3Min);
+    EXPECT_LT(zones.section3Min, zones.section3Max);
+
+    JXK7SettingSwimParamsData pool;
+    EXPECT_EQ(pool.length % 2, 0) << "the pool wheel offers even lengths";
+    EXPECT_GE(pool.length, 2);
+
+    JXK7SettingSedentaryReminderData sitting;
+    EXPECT_GT(sitting.eachTimeAlert, 0);
+    EXPECT_NE(sitting.repeatFlag, 0);
+    EXPECT_LT(sitting.startHour, sitting.endHour);
+
+    JXK7SettingSmartHRDetectionData monitoring;
+    EXPECT_LE(monitoring.mode, 2u);
+    EXPECT_NE(monitoring.mode, 0u) << "a tracker measures the heart rate from the start";
+
+    JXK7SettingCustomScreenData pages;
+    ASSERT_FALSE(pages.listPage.empty());
+    EXPECT_EQ(pages.listPage.front(), 0u) << "the time comes first";
+    for (unsigned page : pages.listPage)
+        EXPECT_LE(page, 29u);
 }

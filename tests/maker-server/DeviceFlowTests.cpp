@@ -365,3 +365,67 @@ TEST_F(DeviceFlowTest, ProfileAndReports)
     EXPECT_EQ(send("QVSetWeightScaleUnit", { { "deviceId", "d" }, { "unit", "kg" } })["code"], 200);
     EXPECT_EQ(send("QVMatchingWifi", { { "ssid", "home" } })["code"], 400);
 }
+
+TEST_F(DeviceFlowTest, DeviceRowsCarryTheirProductsPictureConnectionAndWatchFaces)
+{
+    // Registered at the factory with its model only, as the maker's line does.
+    auto band = server.store().putDevice({ { "mac", "AA:00:00:00:00:51" }, { "model", "QV657-B" }, { "productTypeCode", "4" }, { "name", "QV Rondel Plus" } });
+    auto monitor = server.store().putDevice({ { "mac", "AA:00:00:00:00:52" }, { "model", "QV812-B" }, { "productTypeCode", "8" }, { "name", "QV B1" } });
+    auto bound = send("QVBindDeviceByDeviceId", { { "deviceId", band["id"] }, { "userId", userId } });
+    ASSERT_EQ(bound["code"], 200);
+    auto& device = bound["data"]["device"];
+    EXPECT_EQ(device["communicationType"], 4) << "a Bluetooth product";
+    EXPECT_EQ(device["imgUrl"], server.httpsUrl() + "/iot/products/qv657.png");
+    ASSERT_TRUE(device["productProperties"].is_array());
+    ASSERT_EQ(device["productProperties"].size(), 4u);
+
+    auto picture = client.get(device["imgUrl"].get<std::string>().substr(server.httpsUrl().size()));
+    EXPECT_EQ(picture.status, 200);
+    EXPECT_TRUE(picture.body.starts_with("\x89PNG")) << "the product picture";
+    for (auto& record : device["productProperties"]) {
+        auto face = nlohmann::json::parse(record["value"].get<std::string>());
+        auto url = face["url"].get<std::string>();
+        ASSERT_TRUE(url.starts_with(server.httpsUrl())) << url;
+        auto drawn = client.get(url.substr(server.httpsUrl().size()));
+        EXPECT_EQ(drawn.status, 200) << url;
+        EXPECT_TRUE(drawn.body.starts_with("\x89PNG")) << url;
+    }
+    EXPECT_EQ(client.get("/iot/products/nothing.png").status, 404);
+
+    ASSERT_EQ(send("QVBindDeviceByDeviceId", { { "deviceId", monitor["id"] }, { "userId", userId } })["code"], 200);
+    auto pulled = send("QVSyncDataFromServer", { { "ts", 0 } });
+    ASSERT_EQ(pulled["data"]["devices"].size(), 2u);
+    for (auto& row : pulled["data"]["devices"]) {
+        EXPECT_EQ(row["communicationType"], 4);
+        bool isBand = row["id"] == band["id"];
+        EXPECT_EQ(row["imgUrl"], server.httpsUrl() + (isBand ? "/iot/products/qv657.png" : "/iot/products/qv812b.png"));
+        EXPECT_EQ(row.contains("productProperties"), isBand) << "watch faces are a wristband's";
+    }
+    auto history = send("QVGetHistoryDevices", { { "userId", userId } });
+    ASSERT_EQ(history["data"]["list"].size(), 2u);
+    EXPECT_FALSE(history["data"]["list"][0]["imgUrl"].get<std::string>().empty());
+
+    // The picture is the maker's: a phone's push does not replace it, and the stored row keeps
+    // no address of this server's run.
+    auto pushed = send("QVSyncDataToServer", { { "devices", { { { "id", band["id"] }, { "imgUrl", "https://elsewhere/p.png" }, { "deleted", 0 } } } } });
+    ASSERT_EQ(pushed["code"], 200);
+    EXPECT_FALSE(server.store().device(band["id"])->contains("imgUrl"));
+    auto again = send("QVGetHistoryDevices", { { "userId", userId } });
+    for (auto& row : again["data"]["list"])
+        EXPECT_TRUE(row["imgUrl"].get<std::string>().starts_with(server.httpsUrl()));
+}
+
+TEST_F(DeviceFlowTest, ASampleHistoryGivesEveryDataPageRecords)
+{
+    auto seeded = client.control("POST", "/sample-records", nlohmann::json { { "userId", std::stol(userId) }, { "deviceId", "D1" } }.dump());
+    ASSERT_EQ(seeded.status, 200) << seeded.body;
+    for (auto* name : { "QVUploadBraceletStep", "QVUploadBraceletSleep", "QVSyncHeartRate", "QVUploadRunRecord", "QVUploadBtDeviceWeight", "QVUploadBpData" }) {
+        auto stored = server.store().measurements(name, std::stol(userId));
+        EXPECT_FALSE(stored.empty()) << name;
+        EXPECT_EQ(seeded.json[name], stored.size()) << name << ": every record is one of its own";
+    }
+    // Twice is the same history: nothing is stored again.
+    ASSERT_EQ(client.control("POST", "/sample-records", nlohmann::json { { "userId", std::stol(userId) } }.dump()).status, 200);
+    EXPECT_EQ(seeded.json["QVUploadBtDeviceWeight"], server.store().measurements("QVUploadBtDeviceWeight", std::stol(userId)).size());
+    EXPECT_EQ(client.control("POST", "/sample-records", R"({"userId": 1})").status, 400) << "no such account";
+}

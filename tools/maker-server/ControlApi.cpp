@@ -1,7 +1,9 @@
 #include "maker-server/ControlApi.h"
 
 #include "maker-server/JsonFields.h"
+#include "maker-server/SampleHistory.h"
 
+#include <ctime>
 #include <utility>
 
 ControlApi::ControlApi(MakerStore& store, RequestRecorder& recorder, FaultTable& faults, FirmwareAdder addFirmware)
@@ -93,6 +95,19 @@ ControlApi::Reply ControlApi::handle(const Request& request)
             return error(400, "name is required");
         auto userId = JsonFields::parseInteger(request.query.value("userId").value_or("0")).value_or(0);
         return json(m_store.measurements(*name, userId));
+    }
+    if (path == "/sample-records" && method == "POST") {
+        auto userId = JsonFields::integer(body, "userId");
+        if (!userId || !m_store.account(*userId))
+            return error(400, "sample records need the \"userId\" of an account");
+        auto deviceId = JsonFields::text(body, "deviceId").value_or("");
+        auto counts = nlohmann::json::object();
+        for (auto& upload : SampleHistory::forUser(*userId, deviceId, std::time(nullptr))) {
+            if (!m_store.addMeasurements(upload.requestName, *userId, upload.records))
+                return error(500, "the records could not be stored");
+            counts[upload.requestName] = upload.records.size();
+        }
+        return json(counts);
     }
     if (path == "/reports" && method == "GET") {
         auto name = request.query.value("name");

@@ -11,8 +11,9 @@
 #include <vector>
 
 // The server's control path, "/__control/...": read and clear the recorded requests, put and
-// clear faults, seed devices, firmware and tenants, read what the system uploaded, and an echo
-// that tests use for headers and cookies.
+// clear faults, seed devices, firmware and tenants, give a user a recent history of records
+// ("/sample-records"), read what the system uploaded, and an echo that tests use for headers
+// and cookies.
 class ControlApi {
 public:
     struct Request {

@@ -14,10 +14,10 @@ std::int64_t updatedOf(const nlohmann::json& row)
     return JsonFields::integer(row, "updated").value_or(0);
 }
 
-// Keys the phone keeps for itself or the server stamps.
+// Keys the phone keeps for itself or the server stamps; the product's picture is the maker's.
 void dropLocalKeys(nlohmann::json& row)
 {
-    for (auto* key : { "syncFlag", "isDelete", "updated", "deviceType", "productProperties", "isActive" })
+    for (auto* key : { "syncFlag", "isDelete", "updated", "deviceType", "productProperties", "isActive", "imgUrl" })
         row.erase(key);
 }
 
@@ -75,7 +75,7 @@ Envelope DataApi::syncFromServer(const ApiRequest& request)
         if (!stored)
             continue;
         auto own = DeviceApi::bindingOf(m_store, deviceId, userId);
-        auto device = DeviceApi::deviceForUser(m_store, *stored, userId);
+        auto device = DeviceApi::deviceForUser(m_store, *stored, userId, request.fileBaseUrl);
         // A device the user no longer has reaches the phone as deleted, stamped when that happened.
         auto ext = m_store.ext(deviceId, userId);
         auto updated = std::max({ updatedOf(*stored), updatedOf(own.value_or(binding)), ext ? updatedOf(*ext) : 0 });

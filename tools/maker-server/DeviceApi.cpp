@@ -1,6 +1,7 @@
 #include "maker-server/DeviceApi.h"
 
 #include "maker-server/JsonFields.h"
+#include "maker-server/ProductCatalogue.h"
 
 #include <algorithm>
 
@@ -93,8 +94,9 @@ std::optional<Envelope> DeviceApi::checkUser(const ApiRequest& request)
     return std::nullopt;
 }
 
-nlohmann::json DeviceApi::deviceForUser(const MakerStore& store, nlohmann::json device, std::int64_t userId)
+nlohmann::json DeviceApi::deviceForUser(const MakerStore& store, nlohmann::json device, std::int64_t userId, const std::string& origin)
 {
+    device = ProductCatalogue::shared().completed(std::move(device), origin);
     auto ext = store.ext(device.value("id", ""), userId);
     device["isActive"] = ext ? (*ext)["isActive"].get<std::int64_t>() : 0;
     if (ext)
@@ -165,7 +167,7 @@ Envelope DeviceApi::applyThirdDeviceId(const ApiRequest& request)
     return Envelope::ok({ { "deviceId", device["id"] } });
 }
 
-nlohmann::json DeviceApi::bindReply(const nlohmann::json& device, std::int64_t userId) const
+nlohmann::json DeviceApi::bindReply(const nlohmann::json& device, std::int64_t userId, const std::string& origin) const
 {
     auto deviceId = device.value("id", "");
     auto users = nlohmann::json::array();
@@ -180,7 +182,7 @@ nlohmann::json DeviceApi::bindReply(const nlohmann::json& device, std::int64_t u
     }
     auto statuses = m_store.deviceStatuses(deviceId);
     return {
-        { "device", deviceForUser(m_store, device, userId) },
+        { "device", deviceForUser(m_store, device, userId, origin) },
         { "deviceUsers", users },
         { "deviceUserExts", m_store.extsOfUser(userId) },
         { "deviceSettings", settings },
@@ -244,7 +246,7 @@ Envelope DeviceApi::bind(const ApiRequest& request, const nlohmann::json& found)
         ensureStatus(deviceId);
         return true;
     });
-    return Envelope::ok(bindReply(device, userId));
+    return Envelope::ok(bindReply(device, userId, request.fileBaseUrl));
 }
 
 Envelope DeviceApi::bindByDeviceId(const ApiRequest& request)
@@ -374,7 +376,7 @@ Envelope DeviceApi::lookUp(const ApiRequest& request)
         auto list = nlohmann::json::array();
         for (auto& user : m_store.deviceUsersOfUser(request.account->userId)) {
             if (auto device = m_store.device(user.value("deviceId", "")))
-                list.push_back(deviceForUser(m_store, *device, request.account->userId));
+                list.push_back(deviceForUser(m_store, *device, request.account->userId, request.fileBaseUrl));
         }
         return Envelope::ok({ { "list", list } });
     }
@@ -404,7 +406,7 @@ Envelope DeviceApi::lookUp(const ApiRequest& request)
         }
         return Envelope::ok({ { "deviceId", (*device)["id"] }, { "ssid", ssid } });
     }
-    return Envelope::ok(*device);
+    return Envelope::ok(ProductCatalogue::shared().completed(*device, request.fileBaseUrl));
 }
 
 Envelope DeviceApi::report(const ApiRequest& request)

@@ -17,8 +17,9 @@ public:
     // Nothing when the request is not one of its names.
     std::optional<Envelope> handle(const ApiRequest& request);
 
-    // The device row as this user sees it: "isActive" from the user's binding.
-    static nlohmann::json deviceForUser(const MakerStore& store, nlohmann::json device, std::int64_t userId);
+    // The device row as this user sees it: "isActive" from the user's binding, and what its
+    // product says (picture, connection kind, watch faces) with addresses under origin.
+    static nlohmann::json deviceForUser(const MakerStore& store, nlohmann::json device, std::int64_t userId, const std::string& origin);
     // The user's own, not deleted, record on the device.
     static std::optional<nlohmann::json> bindingOf(const MakerStore& store, const std::string& deviceId, std::int64_t userId);
 
@@ -36,7 +37,7 @@ private:
     Envelope report(const ApiRequest& request);
     // The "userId" of the body when it is the caller's own; a failure otherwise.
     static std::optional<Envelope> checkUser(const ApiRequest& request);
-    nlohmann::json bindReply(const nlohmann::json& device, std::int64_t userId) const;
+    nlohmann::json bindReply(const nlohmann::json& device, std::int64_t userId, const std::string& origin) const;
     void ensureStatus(const std::string& deviceId);
 
     MakerStore& m_store;

@@ -9,6 +9,8 @@
 #include "maker-server/JsonFields.h"
 #include "maker-server/MeasurementKind.h"
 #include "maker-server/PageIcons.h"
+#include "maker-server/ProductCatalogue.h"
+#include "maker-server/ProductPictures.h"
 #include "maker-server/RequestSignature.h"
 #include "maker-server/RouteTable.h"
 #include "maker-server/TestCertificateAuthority.h"
@@ -327,6 +329,8 @@ std::string MakerServer::Impl::requestNameFor(const std::string& path) const
         return "LoganUpload";
     if (path.starts_with(PageIcons::kPrefix))
         return "PageIcon";
+    if (path.starts_with(ProductCatalogue::kPicturePrefix) || path.starts_with(ProductCatalogue::kWatchFacePrefix))
+        return "ProductPicture";
     if (path.starts_with(kFirmwarePrefix))
         return "FirmwareDownload";
     return {};
@@ -451,6 +455,8 @@ void MakerServer::Impl::serve(const httplib::Request& request, httplib::Response
             sendEnvelope(response, Envelope::failure(400, "no text for a QR code"));
             response.status = 400;
         }
+    } else if (auto picture = request.method == "GET" ? ProductPictures::png(path) : std::nullopt) {
+        response.set_content(*picture, "image/png");
     } else if (auto icon = request.method == "GET" ? PageIcons::png(path) : std::nullopt) {
         response.set_content(*icon, "image/png");
     } else {

@@ -50,6 +50,8 @@ Control path (on either port), for tests and for poking by hand:
   GET|PUT /__control/tenant-config      the tenant configuration file's content
   POST   /__control/tenants             {"id", "appKey", "appSecret", "name"}
   GET    /__control/measurements?name=N uploaded records of one upload request
+  POST   /__control/sample-records      {"userId", "deviceId"}: a recent history of steps,
+                                        sleep, heart rate, workouts, weight and blood pressure
   GET    /__control/reports?name=N      time-zone and other reports
   GET    /__control/logs                uploaded log files
   GET    /__control/echo[?setCookie=..] the request as JSON, setting the given cookies
@@ -60,7 +62,10 @@ What it serves besides the named requests of the request-protocol lists in resou
   POST /logan/upload.json               a log file as the body; "fileDate", "appId",
                                         "unionId" and "deviceId" as header fields
   GET  /<page>/<version>/home.html      the data pages step, sleep, heartRate, aerobic,
-  GET  /weight/<version>/perfect.html   bloodpressure and weight
+  GET  /weight/<version>/perfect.html   bloodpressure and weight; "lang" in the query or a
+                                        "lang" cookie names their language
+  GET  /iot/products/FILE.png           the product pictures the catalogue and devices name
+  GET  /iot/dials/STYLE.png             the wristbands' watch faces
 Every JSON request must end its query with requestId, version=4.6, requestToken, rnd, ts
 and accessToken; a bad signature gets {"code": 4001, "msg": "invalid request signature: ..."}.
 

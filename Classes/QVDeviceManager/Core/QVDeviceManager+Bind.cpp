@@ -11,6 +11,8 @@
 #include "QVDeviceManager/Utils/QVDataUtil.h"
 #include "QVNetwork/QVBaseResponse.h"
 #include "QVNetwork/QVReplyEnvelope.h"
+#include "QVNetwork/QVServerHosts.h"
+#include "QVNetwork/RequestMap.h"
 #include "QVNetwork/ServerCommunicationManager.h"
 #include "foundation/Data.h"
 #include "foundation/NSBundle.h"
@@ -468,9 +470,15 @@ std::vector<QVEProductInfo> QVDeviceManager::productInfoListFormDictArray(const 
     std::vector<QVEProductInfo> products;
     if (!array.is_array())
         return products;
+    bool test = RequestMap::shareInstance().getDebugState();
     for (const Value& element : array) {
-        if (auto product = QVEProductInfo::initWithDict(element))
-            products.push_back(std::move(*product));
+        auto product = QVEProductInfo::initWithDict(element);
+        if (!product)
+            continue;
+        // The catalogue names its pictures by path on the maker's content host.
+        if (product->imageUrl && product->imageUrl->starts_with("/"))
+            product->imageUrl = QVServerHosts::shared().host(QVServerHosts::Kind::Content, test) + *product->imageUrl;
+        products.push_back(std::move(*product));
     }
     return products;
 }
