@@ -2,6 +2,7 @@
 
 #include "DemoPacer.h"
 #include "DemoRecordsScreen.h"
+#include "DemoWaterfallScreen.h"
 
 #include "QVBluetoothUIKit/BaseView/QVSegmentedSlider.h"
 #include "QVBluetoothUIKit/BaseView/QVWPopupView.h"
@@ -247,6 +248,18 @@ bool DemoKitTour::historyTable()
     return pop() && opened;
 }
 
+bool DemoKitTour::waterfall()
+{
+    auto screen = std::make_shared<DemoWaterfallScreen>();
+    m_navigation.pushViewController(screen, true);
+    if (!m_pacer.waitFor([&] { return m_navigation.topViewController() == screen.get(); }, kScreenWait))
+        return false;
+    settle(0.6);
+    const bool laidOut = !screen->collectionView()->visibleCells().empty();
+    m_picture("Waterfall layout", "The host's activity wall: cards of the week in the kit's two-column waterfall layout");
+    return pop() && laidOut;
+}
+
 DemoKitTour::Outcome DemoKitTour::run()
 {
     struct Part {
@@ -259,6 +272,7 @@ DemoKitTour::Outcome DemoKitTour::run()
         { "pop-up and pickers", &DemoKitTour::popUpAndPickers },
         { "segmented slider", &DemoKitTour::segmentedSlider },
         { "history table", &DemoKitTour::historyTable },
+        { "waterfall layout", &DemoKitTour::waterfall },
     };
     std::string shown;
     for (const auto& part : kParts) {

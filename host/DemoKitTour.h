@@ -13,7 +13,7 @@ class UIWindow;
 // host's own screens use them: the progress HUDs, alerts with a title and with several
 // buttons, the pop-up, a value picker and a wheel picker, the segmented slider, and a history
 // table with its placeholder, pull to refresh with its dots, the load-more footer and swipe
-// buttons. Driven by touches where a user would touch. Main thread only.
+// buttons, and cards in the waterfall layout. Driven by touches where a user would touch. Main thread only.
 class DemoKitTour {
 public:
     struct Outcome {
@@ -37,6 +37,7 @@ private:
     bool popUpAndPickers();
     bool segmentedSlider();
     bool historyTable();
+    bool waterfall();
     // Taps the alert's button of that index once it shows; false when none shows.
     bool answerAlert(long index);
     void settle(double seconds);

@@ -109,7 +109,7 @@ TEST_F(DemoFlow, TheWholeStoryPassesAndLeavesItsRecords)
         "data-page-steps.png", "data-page-blood-pressure.png", "data-page-heart-rate.png", "data-page-weight.png", "data-page-sleep.png",
         "a-page-s-alert.png", "picture-menu.png", "the-qr-link.png", "progress-huds.png", "alert-with-a-title.png",
         "alert-with-several-buttons.png", "pop-up.png", "value-picker.png", "wheel-picker.png", "segmented-slider.png", "table-loading.png",
-        "table-without-records.png", "pull-to-refresh.png", "load-more-footer.png", "swipe-buttons.png", "scale-details.png", "unbinding-refused.png", "my-devices-after-unbinding.png" };
+        "table-without-records.png", "pull-to-refresh.png", "load-more-footer.png", "swipe-buttons.png", "waterfall-layout.png", "scale-details.png", "unbinding-refused.png", "my-devices-after-unbinding.png" };
     auto at = road.begin();
     for (const auto& name : expected) {
         at = std::find(at, road.end(), name);
