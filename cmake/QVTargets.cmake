@@ -4,7 +4,8 @@ include(GoogleTest)
 # every target (tests have a second one with GoogleTest). Every target compiles with the same
 # flags, which reuse requires.
 set(QV_PRECOMPILED_HEADERS <string> <vector> <memory> <functional> <optional> <map> <unordered_map> <mutex> <nlohmann/json.hpp>)
-file(WRITE ${CMAKE_BINARY_DIR}/qv_pch.cpp "// Compiles the shared precompiled header.\n")
+# Written only when it changes: a newer file would make the header, and every object, anew.
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/qv_pch.cpp CONTENT "// Compiles the shared precompiled header.\n")
 add_library(qv_pch OBJECT ${CMAKE_BINARY_DIR}/qv_pch.cpp)
 target_link_libraries(qv_pch PRIVATE nlohmann_json::nlohmann_json)
 target_precompile_headers(qv_pch PRIVATE ${QV_PRECOMPILED_HEADERS})

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <stdexcept>
 
 namespace {
@@ -77,6 +78,7 @@ std::optional<DemoOptions> DemoOptions::parse(const std::vector<std::string>& ar
             auto given = value();
             if (!given || !parseScreen(*given, &options.screenWidth, &options.screenHeight))
                 return fail("--screen needs a size such as 375x812");
+            options.screenGiven = true;
             continue;
         }
         if (argument == "--language") {
@@ -84,6 +86,7 @@ std::optional<DemoOptions> DemoOptions::parse(const std::vector<std::string>& ar
             if (!given || std::ranges::find(kLanguages, *given) == kLanguages.end())
                 return fail("--language needs one of en, zh-Hans, zh-Hant, ko, ru, uk");
             options.language = *given;
+            options.languageGiven = true;
             continue;
         }
         if (argument == "--out" || argument == "--ca-file") {
@@ -111,11 +114,28 @@ std::optional<DemoOptions> DemoOptions::parse(const std::vector<std::string>& ar
     return options;
 }
 
+std::string DemoOptions::note() const
+{
+    std::string text;
+    auto points = [](double value) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%g", value);
+        return std::string(number);
+    };
+    if (screenGiven)
+        text = "Run with --screen " + points(screenWidth) + "x" + points(screenHeight) + ": a screen of " + points(screenWidth) + " by "
+            + points(screenHeight) + " points.";
+    if (languageGiven)
+        text += (text.empty() ? "" : " ") + std::string("Run with --language ") + language + ": the framework speaks " + language + ".";
+    return text;
+}
+
 std::string DemoOptions::usage()
 {
     return "usage: qvhost demo [--out DIR] [--keep-server] [--verbose] [--no-screens] [--screen WxH] [--language CODE]\n"
            "                   [--api-host URL] [--login-host URL] [--web-host URL] [--content-host URL]\n"
            "                   [--device-api-host URL] [--log-host URL] [--ca-file PEM]\n"
            "Without host options the demo starts its own maker server on 127.0.0.1.\n"
-           "The screens it walks through are pictured in DIR/screens (open index.html there).\n";
+           "The screens it walks through are pictured in DIR/screens (open index.html there).\n"
+           "The framework speaks zh-Hans unless --language (en, zh-Hans, zh-Hant, ko, ru, uk) says otherwise.\n";
 }

@@ -20,10 +20,16 @@ struct DemoOptions {
     double screenHeight { 667 };
     // The framework's console lines on standard error; otherwise they go to console.txt.
     bool verbose { false };
-    // The framework's language; empty: the machine's preferred one.
-    std::string language;
+    // The framework's language: the one of the texts the framework fixes, unless asked.
+    std::string language { "zh-Hans" };
+    // Whether --screen or --language asked for other than the defaults.
+    bool screenGiven { false };
+    bool languageGiven { false };
 
     bool usesOwnServer() const { return hosts.empty(); }
+    // What the run shows differently from a plain run, for the top of the pictures' index;
+    // empty for a plain run.
+    std::string note() const;
 
     // Nullopt with a message in *error for an unknown option or a missing value.
     static std::optional<DemoOptions> parse(const std::vector<std::string>& arguments, std::string* error);

@@ -21,6 +21,8 @@
 #include "Logan/LoganLogger.h"
 #include "NSBundle+QVBluetoothUI.h"
 #include "QVBluetoothUI.h"
+#include "QVBluetoothUIUIConfig.h"
+#include "maker-server/Fault.h"
 #include "QVBluetoothUIKit/QVWQRScannerSDK/QVWQRScannerViewController.h"
 #include "QVBluetoothUIKit/UIImage/UIImage+QVWQRCode.h"
 #include "QVDeviceManager/Core/QVDeviceManager.h"
@@ -86,7 +88,7 @@ DemoScenario::DemoScenario(DemoOptions options, DemoPacer& pacer, DemoReport& re
     , m_listener(std::make_shared<DemoListener>())
 {
     if (m_options.screens)
-        m_book = std::make_unique<DemoScreenBook>(m_options.outDirectory);
+        m_book = std::make_unique<DemoScreenBook>(m_options.outDirectory, m_options.note());
 }
 
 DemoScenario::~DemoScenario() = default;
@@ -103,6 +105,7 @@ std::vector<DemoScenario::Step> DemoScenario::steps()
             story.push_back({ "Screens: " + name, [this, part] { return tourPart(part); } });
     };
     screens("device list", [](DemoTour& tour) { return tour.emptyDeviceList(); });
+    screens("search failures", [](DemoTour& tour) { return tour.searchFailures(); });
     story.push_back({ "Search", [this] { return search(); } });
     if (m_book)
         screens("add the wristband", [](DemoTour& tour) { return tour.addDevice(kWristbandMac, "Wristband", true); });
@@ -115,14 +118,15 @@ std::vector<DemoScenario::Step> DemoScenario::steps()
     screens("add a second wristband", [this](DemoTour& tour) {
         if (!JXSimulator::addDevice(m_secondWristband))
             return DemoTour::Outcome { false, "the second wristband could not be switched on" };
-        return tour.addDevice(kSecondWristbandMac, "Second wristband", false);
+        return tour.addDevice(kSecondWristbandMac, "Second wristband", false, true);
     });
     story.insert(story.end(), {
         { "Bound devices", [this] { return listBoundDevices(); } },
         { "Active wristband", [this] { return makeActive(); } },
     });
-    screens("devices and details", [](DemoTour& tour) { return tour.devicesAndDetail(kWristbandMac); });
+    screens("devices and details", [](DemoTour& tour) { return tour.devicesAndDetail(kWristbandMac, kMonitorMac); });
     screens("settings", [](DemoTour& tour) { return tour.settings(kWristbandMac); });
+    screens("settings the host opens", [](DemoTour& tour) { return tour.hostOpenedSettings(kWristbandMac); });
     story.insert(story.end(), {
         { "Settings", [this] { return writeSettings(); } },
         { "Measurements", [this] { return receiveMeasurements(); } },
@@ -133,7 +137,6 @@ std::vector<DemoScenario::Step> DemoScenario::steps()
             std::string error;
             if (!releaseFirmware(&error))
                 return DemoTour::Outcome { false, error };
-            JXSimulator::scriptNextUpgrade(kWristbandMac, { static_cast<int>(JXOtaResult::Success), 100, false, kNewFirmware.softwareVersion });
             return tour.upgradeFirmware(kWristbandMac, kNewFirmware.softwareVersion);
         });
     } else {
@@ -144,6 +147,7 @@ std::vector<DemoScenario::Step> DemoScenario::steps()
         { "Scan QR code", [this] { return scanQRCode(); } },
     });
     screens("data pages", [](DemoTour& tour) { return tour.dataPages(); });
+    screens("the rest of the UI kit", [](DemoTour& tour) { return tour.uiKit(); });
     screens("unbind the scale", [](DemoTour& tour) { return tour.unbind(kScaleMac); });
     story.push_back({ "Log out", [this] { return logOut(); } });
     return story;
@@ -152,7 +156,8 @@ std::vector<DemoScenario::Step> DemoScenario::steps()
 DemoScenario::Outcome DemoScenario::tourPart(const std::function<DemoTour::Outcome(DemoTour&)>& part)
 {
     if (!m_tour)
-        m_tour = std::make_unique<DemoTour>(m_pacer, *m_book, CGSize { m_options.screenWidth, m_options.screenHeight });
+        m_tour = std::make_unique<DemoTour>(m_pacer, *m_book, CGSize { m_options.screenWidth, m_options.screenHeight },
+            [this](const std::string& request, const std::string& kind) { return failNext(request, kind); });
     auto outcome = part(*m_tour);
     return { outcome.passed, outcome.detail };
 }
@@ -168,12 +173,10 @@ bool DemoScenario::run()
         // Logging out always runs, so a failed run still leaves the store closed.
         if (failed && &step != &story.back())
             continue;
+        // Real time: what the person running the demo waits.
         auto started = std::chrono::steady_clock::now();
-        double clockStarted = RunLoop::main().now();
         Outcome outcome = step.action();
-        double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        // The virtual clock's time is the demo's time there; real time otherwise.
-        double seconds = RunLoop::main().isVirtualClock() ? RunLoop::main().now() - clockStarted : real;
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         m_report.add({ step.name, outcome.passed, outcome.detail, seconds });
         failed = failed || !outcome.passed;
     }
@@ -205,10 +208,24 @@ DemoScenario::Outcome DemoScenario::startServer()
     return { true, m_server->httpsUrl() + " (HTTPS, test CA " + m_server->caFile() + ")" };
 }
 
+bool DemoScenario::failNext(const std::string& request, const std::string& kind)
+{
+    const nlohmann::json fault { { "name", request }, { "kind", kind }, { "times", 1 }, { "code", 500 }, { "msg", "服务器繁忙，请稍后再试" } };
+    if (m_server) {
+        std::string problem;
+        auto made = Fault::fromJson(fault, problem);
+        if (!made)
+            return false;
+        m_server->faults().set(request, *made);
+        return true;
+    }
+    std::string error;
+    return makerControl("/faults", fault, &error).has_value();
+}
+
 DemoScenario::Outcome DemoScenario::configure()
 {
-    if (!m_options.language.empty())
-        qv_setLanguageCodeSource([language = m_options.language]() -> std::optional<std::string> { return language; });
+    QVBluetoothUIUIConfig::defaultConfig().setLanguageCode(m_options.language);
     auto config = std::make_shared<QVBluetoothUIConfig>();
     config->appKey = "qvdemo-app-key";
     config->appSecret = "qvdemo-app-secret";
@@ -218,7 +235,8 @@ DemoScenario::Outcome DemoScenario::configure()
     auto hub = QVDeviceManager::shareInstance();
     if (!m_pacer.waitFor([&] { return hub->isBluetoothEnabled(); }, 5))
         return { false, "Bluetooth did not come on" };
-    return { true, "app key " + config->appKey + ", tenant " + config->tn + ", framework " + QVBluetoothUI::version() + ", Bluetooth on" };
+    return { true, "app key " + config->appKey + ", tenant " + config->tn + ", framework " + QVBluetoothUI::version() + ", language "
+            + m_options.language + ", Bluetooth on" };
 }
 
 DemoScenario::Outcome DemoScenario::logIn()
@@ -791,6 +809,9 @@ DemoScenario::Outcome DemoScenario::scanQRCode()
     window->makeKeyAndVisible();
     const bool heard = m_pacer.waitFor([&] { return read.has_value() && screen->codeReader()->previewLayer()->contents(); }, 10);
     ViewRenderer::writePNG(*window, (fs::path(m_options.outDirectory) / "qr-scanner.png").string());
+    if (m_book)
+        m_book->addFile("../qr-scanner.png", "QR code reader", "The host's scanner screen reads the wristband's pairing card through the camera",
+            DemoScreenBook::Road::Main);
     window->setHidden(true);
     AVCaptureDevice::removeDevice(camera.get());
     if (!heard)

@@ -90,6 +90,9 @@ private:
     // wristband registered at the factory, a firmware release), through the server's control
     // path. The reply's JSON, or nullopt with *error.
     std::optional<nlohmann::json> makerControl(const std::string& path, const nlohmann::json& body, std::string* error);
+    // The maker server fails the next request of that name in the fault table's way; false
+    // when it took no fault.
+    bool failNext(const std::string& request, const std::string& kind);
     // The maker releases a newer firmware for the wristband; false with *error.
     bool releaseFirmware(std::string* error);
     // The server's id of a device the maker registers at the factory; nullopt with *error.

@@ -102,8 +102,9 @@ std::string fileName(std::size_t number, const std::string& name)
 
 } // namespace
 
-DemoScreenBook::DemoScreenBook(std::string outDirectory)
+DemoScreenBook::DemoScreenBook(std::string outDirectory, std::string note)
     : m_outDirectory(std::move(outDirectory))
+    , m_note(std::move(note))
 {
 }
 
@@ -112,7 +113,7 @@ std::string DemoScreenBook::folder() const
     return (fs::path(m_outDirectory) / "screens").string();
 }
 
-bool DemoScreenBook::add(const std::string& name, const std::string& step)
+bool DemoScreenBook::add(const std::string& name, const std::string& step, Road road)
 {
     std::error_code error;
     fs::create_directories(folder(), error);
@@ -135,21 +136,49 @@ bool DemoScreenBook::add(const std::string& name, const std::string& step)
     const auto file = fileName(m_pages.size() + 1, name);
     if (!png || !png->writeToFile((fs::path(folder()) / file).string()))
         return false;
-    m_pages.push_back({ file, name, step });
+    m_pages.push_back({ file, name, step, road });
+    return writeIndex();
+}
+
+bool DemoScreenBook::addFile(const std::string& file, const std::string& name, const std::string& step, Road road)
+{
+    m_pages.push_back({ file, name, step, road });
     return writeIndex();
 }
 
 bool DemoScreenBook::writeIndex() const
 {
+    struct Section {
+        Road road;
+        const char* title;
+        const char* about;
+    };
+    static constexpr Section kSections[] = {
+        { Road::Main, "The main road", "What a user meets who adds, sets up, upgrades and looks at devices without a hitch." },
+        { Road::Failures, "When things go wrong", "What the user sees when a device, the phone or the server lets them down." },
+        { Road::Kit, "The rest of the UI kit", "The kit's parts that the roads above do not show, as a host's own screens use them." },
+    };
+    std::error_code error;
+    fs::create_directories(folder(), error);
     std::ofstream html(fs::path(folder()) / "index.html");
     html << "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>qvhost demo: the user's road</title>\n"
             "<style>body{font-family:sans-serif;background:#f2f2f2;margin:24px}figure{display:inline-block;vertical-align:top;"
             "width:300px;margin:0 16px 24px 0}img{width:300px;border:1px solid #ccc;background:#fff}figcaption{font-size:13px;"
-            "margin-top:6px}figcaption b{display:block}</style></head><body>\n<h1>The user's road through the screens</h1>\n";
+            "margin-top:6px}figcaption b{display:block}p.note{background:#fff3c4;padding:8px 12px;border:1px solid #e0c860}</style>"
+            "</head><body>\n<h1>The user's road through the screens</h1>\n";
+    if (!m_note.empty())
+        html << "<p class=\"note\">" << escaped(m_note) << "</p>\n";
     std::size_t number = 0;
-    for (const auto& page : m_pages) {
-        html << "<figure><img src=\"" << escaped(page.file) << "\" alt=\"" << escaped(page.name) << "\"><figcaption><b>" << ++number << ". "
-             << escaped(page.name) << "</b>" << escaped(page.step) << "</figcaption></figure>\n";
+    for (const auto& section : kSections) {
+        if (std::ranges::none_of(m_pages, [&](const Page& page) { return page.road == section.road; }))
+            continue;
+        html << "<h2>" << section.title << "</h2>\n<p>" << section.about << "</p>\n";
+        for (const auto& page : m_pages) {
+            if (page.road != section.road)
+                continue;
+            html << "<figure><img src=\"" << escaped(page.file) << "\" alt=\"" << escaped(page.name) << "\"><figcaption><b>" << ++number << ". "
+                 << escaped(page.name) << "</b>" << escaped(page.step) << "</figcaption></figure>\n";
+        }
     }
     html << "</body></html>\n";
     return static_cast<bool>(html);

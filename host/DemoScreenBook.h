@@ -5,20 +5,30 @@
 
 // The pictures of the demo's tour: what the user sees after each step, as
 // screens/NN-name.png in the output folder (every visible window composited in level order,
-// with the status bar), and screens/index.html listing them in order with the step that led
-// to each, for a person to look through in a browser. Main thread only.
+// with the status bar), and screens/index.html listing them by road, in order, with the step
+// that led to each, for a person to look through in a browser. Main thread only.
 class DemoScreenBook {
 public:
+    // Which road of the tour a picture belongs to; the index groups them so.
+    enum class Road {
+        Main,
+        Failures,
+        Kit,
+    };
     struct Page {
         std::string file;
         std::string name;
         std::string step;
+        Road road { Road::Main };
     };
 
-    explicit DemoScreenBook(std::string outDirectory);
+    // `note` heads the index (what the run was asked to show differently), when not empty.
+    explicit DemoScreenBook(std::string outDirectory, std::string note = {});
 
     // Pictures the application's windows now; false when the file could not be written.
-    bool add(const std::string& name, const std::string& step);
+    bool add(const std::string& name, const std::string& step, Road road = Road::Main);
+    // A picture made elsewhere, already in the output folder (relative to screens/).
+    bool addFile(const std::string& file, const std::string& name, const std::string& step, Road road);
     // Rewritten after every picture, so an interrupted tour still has its index.
     bool writeIndex() const;
 
@@ -27,5 +37,6 @@ public:
 
 private:
     std::string m_outDirectory;
+    std::string m_note;
     std::vector<Page> m_pages;
 };

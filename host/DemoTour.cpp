@@ -1,5 +1,6 @@
 #include "DemoTour.h"
 
+#include "DemoKitTour.h"
 #include "DemoPacer.h"
 #include "DemoScreenBook.h"
 
@@ -13,6 +14,14 @@
 #include "DeviceInfo/JXBaseDeviceInfoViewController.h"
 #include "DeviceSetting/Base/JXBaseSettingViewController.h"
 #include "DeviceSetting/DialSet/JXDialSetViewController.h"
+#include "DeviceSetting/DndMode/JXDndModeViewController.h"
+#include "DeviceSetting/HrSection/JXHrSectionViewController.h"
+#include "DeviceSetting/Swiming/JXSwimingViewController.h"
+#include "JXBluetooth/JXK7SettingHRSectionData.h"
+#include "JXBluetooth/JXK7SettingLanguageData.h"
+#include "JXBluetooth/JXK7SettingSwimParamsData.h"
+#include "BaseViewController/JXDeviceManagerViewController.h"
+#include "DeviceSetting/NightMode/JXNightModeViewController.h"
 #include "DeviceSetting/EventToRemind/JXAddEventToRemindViewController.h"
 #include "DeviceSetting/EventToRemind/JXEventToRemindViewController.h"
 #include "DeviceSetting/GoalSet/JXGoalSetViewController.h"
@@ -24,12 +33,21 @@
 #include "uikit/UIPickerView.h"
 #include "uikit/UISwitch.h"
 #include "JXBluetooth/JXSimulator.h"
+#include "OTA/QVWNewFirmwareView.h"
 #include "OTA/QVWOTAInfoViewController.h"
+#include "JXBluetooth/JXDeviceManagerProtocol.h"
+#include "QVDeviceManager/Interface/DeviceManager/ota/QVWOTAUtility.h"
+#include "foundation/NSString.h"
 #include "QVBluetoothUI.h"
+#include "NSBundle+QVBluetoothUI.h"
 #include "QVBluetoothUIKit/BaseView/QVWActionSheet.h"
 #include "QVBluetoothUIKit/TKAlert/TKAlertManager.h"
 #include "QVBluetoothUIKit/TKAlert/TKAlertViewController.h"
 #include "WebView/WebViewController/QVWWebViewController.h"
+#include "QVBluetoothUIKit/BaseView/QVWGSTVBVFailedView.h"
+#include "QVBluetoothUIKit/BaseView/QVWButton.h"
+#include "QVBluetoothUIKit/HUD/QVWProgressHUD.h"
+#include "QVBluetoothUIKit/BaseView/QVWGSTableViewBackgroundView.h"
 #include "graphics/NSAttributedString.h"
 #include "uikit/UIBarButtonItem.h"
 #include "webkit/WKWebView.h"
@@ -47,6 +65,7 @@
 #include "uikit/UINavigationController.h"
 #include "uikit/UIScreen.h"
 #include "uikit/UITableView.h"
+#include "uikit/UITableViewRowActionStrip.h"
 #include "uikit/VisibleTexts.h"
 #include "uikit/UIWindow.h"
 
@@ -67,18 +86,40 @@ std::string joined(const std::vector<std::string>& parts)
 }
 
 
-// The first switch the user can see, depth first.
+// The switches a user can see: shown, and wholly inside the window's visible area.
+void visibleSwitches(UIView& view, CGRect visible, std::vector<UISwitch*>& found)
+{
+    if (view.isHidden() || view.alpha() <= 0)
+        return;
+    // A table shows only what lies inside it.
+    if (view.clipsToBounds())
+        visible = CGRectIntersection(visible, view.convertRectToView(view.bounds(), nullptr));
+    if (auto* control = dynamic_cast<UISwitch*>(&view)) {
+        const CGRect frame = control->convertRectToView(control->bounds(), nullptr);
+        if (frame.minY() >= visible.minY() && frame.maxY() <= visible.maxY() && frame.minX() >= visible.minX() && frame.maxX() <= visible.maxX())
+            found.push_back(control);
+        return;
+    }
+    for (const auto& subview : view.subviews())
+        visibleSwitches(*subview, visible, found);
+}
+
+// The topmost switch on screen, as the eye finds it; null when none is in view.
 UISwitch* firstSwitch(UIView& view)
 {
-    if (view.isHidden())
+    auto* window = view.window();
+    if (!window)
         return nullptr;
-    if (auto* control = dynamic_cast<UISwitch*>(&view))
-        return control;
-    for (const auto& subview : view.subviews()) {
-        if (auto* found = firstSwitch(*subview))
-            return found;
-    }
-    return nullptr;
+    std::vector<UISwitch*> found;
+    visibleSwitches(view, window->bounds(), found);
+    auto top = std::ranges::min_element(found, {}, [](UISwitch* control) { return control->convertRectToView(control->bounds(), nullptr).minY(); });
+    return top == found.end() ? nullptr : *top;
+}
+
+// The framework's hint texts, as the configured language shows them.
+bool showsHint(const UIView& view, const std::string& text)
+{
+    return showsText(view, text) || showsText(view, qv_localizedStringForKey(text).value_or(text));
 }
 
 // The host application's own first screen, under the framework's.
@@ -97,9 +138,10 @@ std::shared_ptr<UIViewController> hostHomeScreen()
 
 } // namespace
 
-DemoTour::DemoTour(DemoPacer& pacer, DemoScreenBook& book, CGSize screen)
+DemoTour::DemoTour(DemoPacer& pacer, DemoScreenBook& book, CGSize screen, FaultSetter fault)
     : m_pacer(pacer)
     , m_book(book)
+    , m_fault(std::move(fault))
     , m_savedScreen(UIScreen::mainScreen().bounds())
     , m_savedScale(UIScreen::mainScreen().scale())
 {
@@ -149,8 +191,13 @@ void DemoTour::settle(double seconds)
 
 void DemoTour::picture(const std::string& name, const std::string& step)
 {
+    picture(name, step, m_road);
+}
+
+void DemoTour::picture(const std::string& name, const std::string& step, Road road)
+{
     settle(0.5);
-    m_book.add(name, step);
+    m_book.add(name, step, road);
 }
 
 bool DemoTour::openDeviceList()
@@ -181,19 +228,34 @@ bool DemoTour::backToDeviceList()
 
 bool DemoTour::scrollToRow(UITableView& table, const NSIndexPath& path)
 {
-    const CGRect visible = table.convertRectToView(table.bounds(), nullptr);
     for (int drags = 0; drags < 20; ++drags) {
+        // Measured again each time: a screen just pushed is laid out only now.
+        m_window->layoutIfNeeded();
+        // Inside the window, and not under the bars the table's insets leave room for.
+        const UIEdgeInsets insets = table.adjustedContentInset();
+        CGRect inTable = table.bounds();
+        inTable.origin.y += insets.top;
+        inTable.size.height -= insets.top + insets.bottom;
+        const CGRect visible = CGRectIntersection(table.convertRectToView(inTable, nullptr), m_window->bounds());
         const CGRect row = table.convertRectToView(table.rectForRowAtIndexPath(path), nullptr);
         if (row.minY() >= visible.minY() && row.maxY() <= visible.maxY())
             break;
-        // A slow drag of a third of the table, without a fling, towards the row.
-        const CGFloat distance = (row.minY() < visible.minY() ? 1 : -1) * visible.height() / 3;
+        // A slow drag towards the row, without a fling: as far as the row is away, at most a
+        // third of the table.
+        const CGFloat away = row.minY() < visible.minY() ? visible.minY() - row.minY() : row.maxY() - visible.maxY();
+        const CGFloat distance = (row.minY() < visible.minY() ? 1 : -1) * std::min(visible.height() / 3, away + 8);
         const CGPoint start { visible.midX(), visible.midY() - distance / 2 };
         // Held still at the end, so the table stops where the finger lifts.
-        TouchInjector::panAlongPath({ start, { start.x, start.y + distance }, { start.x, start.y + distance } }, 1.2);
-        settle(1);
+        TouchInjector::panAlongPath({ start, { start.x, start.y + distance }, { start.x, start.y + distance } }, 0.4);
+        waitForScrollingToEnd(table);
     }
     return table.cellForRowAtIndexPath(path) != nullptr;
+}
+
+void DemoTour::waitForScrollingToEnd(UITableView& table)
+{
+    m_pacer.waitFor([&] { return !table.isDragging() && !table.isDecelerating(); }, 3);
+    m_window->layoutIfNeeded();
 }
 
 bool DemoTour::tapRow(UITableView& table, const NSIndexPath& path)
@@ -253,25 +315,60 @@ bool DemoTour::typeCode(const std::string& code)
     return typed;
 }
 
-DemoTour::Outcome DemoTour::addDevice(const std::string& mac, const std::string& label, bool mistypeFirst)
+DemoTour::Outcome DemoTour::searchFailures()
 {
-    if (!showDeviceList())
-        return { false, "the device list did not open" };
-    auto* list = dynamic_cast<QVWMyDeviceListViewController*>(top());
-    if (!TouchInjector::tapView(*list->addNewDeviceButton()))
-        return { false, "the add button did not take the tap" };
-    auto* container = waitForTop<JXSearchBindContainerViewController>(kScreenWait);
-    if (!container)
-        return { false, "the add button opened no add-device screen" };
-    m_pacer.pause(1.2);
-    picture("Searching for " + label, "A tap on the add button: the search runs, its rings spread");
+    m_road = Road::Failures;
+    auto hub = QVDeviceManager::shareInstance();
+    // Opens the add-device screen and waits until its search has ended or never began.
+    auto searchEnds = [&](const std::string& name, const std::string& step) -> std::optional<std::string> {
+        if (!showDeviceList())
+            return "the device list did not open";
+        auto* list = dynamic_cast<QVWMyDeviceListViewController*>(top());
+        if (!TouchInjector::tapView(*list->addNewDeviceButton()))
+            return "the add button did not take the tap";
+        auto* container = waitForTop<JXSearchBindContainerViewController>(kScreenWait);
+        if (!container)
+            return "the add button opened no add-device screen";
+        const auto& search = container->searchVC();
+        settle(0.5);
+        if (!m_pacer.waitFor([&] { return !search->isSearching(); }, JXSearchDeviceViewController::kSearchTimeout + 2))
+            return name + ": the search never ended";
+        if (container->currentVC() != search)
+            return name + ": the search handed a device over";
+        picture(name, step);
+        return backToDeviceList() ? std::nullopt : std::optional<std::string>("no way back to the device list");
+    };
+    if (auto failure = searchEnds("No device found", "The add button with no device in range: after 30 s the rings stop, nothing to bind"))
+        return { false, *failure };
+    JXSimulator::setPoweredOn(false);
+    if (!m_pacer.waitFor([&] { return !hub->isBluetoothEnabled(); }, 5))
+        return { false, "Bluetooth did not go off" };
+    auto failure = searchEnds("Bluetooth off", "The add button with the phone's Bluetooth off: no search starts");
+    JXSimulator::setPoweredOn(true);
+    const bool on = m_pacer.waitFor([&] { return hub->isBluetoothEnabled(); }, 5);
+    m_road = Road::Main;
+    if (failure)
+        return { false, *failure };
+    if (!on)
+        return { false, "Bluetooth did not come back on" };
+    return { true, "with nothing in range the search gave up; with Bluetooth off it never began" };
+}
 
+bool DemoTour::searchAndChoose(const std::string& mac, const std::string& label, std::vector<std::string>& heard, std::string* failure)
+{
+    auto* container = dynamic_cast<JXSearchBindContainerViewController*>(top());
+    if (!container) {
+        *failure = "the add-device screen is not on top";
+        return false;
+    }
     const auto& search = container->searchVC();
     const auto& chooser = container->chooseBindVC();
     const auto& binding = container->bindingVC();
+    m_pacer.waitFor([&] { return search->rawDeviceInfoDict().has_value() || container->currentVC() != search; }, JXSearchDeviceViewController::kSearchTimeout);
+    settle(0.6);
+    picture("Searching for " + label, "A tap on the add button: the search runs, its rings spread");
     // Handed over five seconds after the first device answered.
     m_pacer.waitFor([&] { return container->currentVC() != search; }, JXSearchDeviceViewController::kSearchTimeout + 2);
-    std::vector<std::string> heard;
     if (container->currentVC() == chooser) {
         const auto& found = chooser->rawDeviceInfos();
         heard.push_back(std::to_string(found.size()) + " found");
@@ -283,13 +380,55 @@ DemoTour::Outcome DemoTour::addDevice(const std::string& mac, const std::string&
                 row = static_cast<long>(index);
         }
         const auto& choice = *chooser->selectDeviceView();
-        if (row < 0 || !tapRow(*choice.tableView(), { 0, row }) || !TouchInjector::tapView(*choice.button()))
-            return { false, label + " is not among the devices found" };
+        if (row < 0 || !tapRow(*choice.tableView(), { 0, row }) || !TouchInjector::tapView(*choice.button())) {
+            *failure = label + " is not among the devices found";
+            return false;
+        }
     }
-    if (!m_pacer.waitFor([&] { return container->currentVC() == binding; }, 3))
-        return { false, "the search handed nothing over" };
+    if (!m_pacer.waitFor([&] { return container->currentVC() == binding; }, 3)) {
+        *failure = "the search handed nothing over";
+        return false;
+    }
+    return true;
+}
+
+DemoTour::Outcome DemoTour::addDevice(const std::string& mac, const std::string& label, bool mistypeFirst, bool serverRefusesFirst)
+{
+    if (!showDeviceList())
+        return { false, "the device list did not open" };
+    auto* list = dynamic_cast<QVWMyDeviceListViewController*>(top());
+    if (!TouchInjector::tapView(*list->addNewDeviceButton()))
+        return { false, "the add button did not take the tap" };
+    auto* container = waitForTop<JXSearchBindContainerViewController>(kScreenWait);
+    if (!container)
+        return { false, "the add button opened no add-device screen" };
+    const auto& binding = container->bindingVC();
+    std::vector<std::string> heard;
+    std::string failure;
+    if (!searchAndChoose(mac, label, heard, &failure))
+        return { false, failure };
     auto& view = *binding->bindingDeviceView();
     auto reach = [&](unsigned state, double seconds) { return m_pacer.waitFor([&] { return view.currentState() == state; }, seconds); };
+    if (serverRefusesFirst) {
+        // The server refuses the binding once; the user binds again from a new search.
+        if (!m_fault("QVBindDeviceByDeviceId", "code"))
+            return { false, "the maker server took no fault for the binding" };
+        m_pacer.waitFor(
+            [&] { return view.currentState() == QVWBindingDeviceViewStateWaitingInputRandomCode || view.currentState() == QVWBindingDeviceViewStateBindFailed; },
+            20);
+        if (view.currentState() == QVWBindingDeviceViewStateWaitingInputRandomCode)
+            typeCode(JXSimulator::randomCode(mac).value_or(""));
+        if (!reach(QVWBindingDeviceViewStateBindFailed, 20))
+            return { false, "a binding the server refused ended in state " + std::to_string(view.currentState()) };
+        settle(0.3);
+        picture("Binding failed", "The server refuses the binding: the failure, a hint to come closer, and a button to try again", Road::Failures);
+        heard.push_back("refused by the server");
+        if (!TouchInjector::tapView(*view.actionButton()))
+            return { false, "the try-again button did not take the tap" };
+        if (!searchAndChoose(mac, label, heard, &failure))
+            return { false, "binding again: " + failure };
+        heard.push_back("searched again");
+    }
     if (reach(QVWBindingDeviceViewStateWaitingInputRandomCode, 20)) {
         settle(0.3);
         picture("Random code for " + label, "The wristband shows a code; the entry waits for it above the keyboard");
@@ -301,7 +440,7 @@ DemoTour::Outcome DemoTour::addDevice(const std::string& mac, const std::string&
             heard.push_back("mistyped " + wrong);
             m_pacer.waitFor([&] { return binding->isInputCodeError() || view.currentState() != QVWBindingDeviceViewStateWaitingInputRandomCode; }, 5);
             settle(0.3);
-            picture("Code refused", "A mistyped code: the wristband refuses it and waits for another");
+            picture("Code refused", "A mistyped code: the wristband refuses it, the entry says so and waits for another", Road::Failures);
             settle(2.2);
         }
         typeCode(shown);
@@ -313,7 +452,8 @@ DemoTour::Outcome DemoTour::addDevice(const std::string& mac, const std::string&
     picture(label + " bound", "The server bound it to the user");
     if (!TouchInjector::tapView(*view.actionButton()))
         return { false, "the finish button did not take the tap" };
-    settle(0.8);
+    m_pacer.waitFor([&] { return m_navigation->presentedViewController() || dynamic_cast<JXBaseDeviceInfoViewController*>(top()); }, kScreenWait);
+    settle(0.5);
     if (auto* presented = dynamic_cast<UINavigationController*>(m_navigation->presentedViewController())) {
         auto* dialog = dynamic_cast<QVWChooseActivetyDeviceViewController*>(presented->topViewController());
         if (!dialog)
@@ -345,7 +485,7 @@ std::string DemoTour::sendResult(UIViewController& screen)
     m_pacer.waitFor(
         [&] {
             for (const char* text : { "设置成功", "设置失败" }) {
-                if (showsText(*screen.view(), text))
+                if (showsHint(*screen.view(), text))
                     hint = text;
             }
             return !hint.empty();
@@ -376,6 +516,17 @@ bool DemoTour::changeOneValue(UIViewController& screen)
         settle(0.6);
         picture("Alarm editor", "Monday and Wednesday ticked; the editor saves with its button");
         return TouchInjector::tapView(*editor->sureBtn());
+    }
+    if (auto* night = dynamic_cast<JXNightModeViewController*>(&screen)) {
+        // A new start on the time wheel travels with the switch.
+        if (!turnRowWheel(screen, *night->tableView(), JXNightModeViewController::kStartRow, "Night mode: time wheel",
+                "Night mode's start row opens its wheels; a drag turns the hour"))
+            return false;
+    }
+    if (auto* quiet = dynamic_cast<JXDndModeViewController*>(&screen)) {
+        if (!turnRowWheel(screen, *quiet->tableView(), JXDndModeViewController::kStartRow, "Do not disturb: time wheel",
+                "Do-not-disturb's start row opens its wheels; a drag turns the hour"))
+            return false;
     }
     if (auto* goal = dynamic_cast<JXGoalSetViewController*>(&screen)) {
         // The goal's value on the picker sheet; the switch sends it.
@@ -410,6 +561,64 @@ bool DemoTour::changeOneValue(UIViewController& screen)
             return true;
     }
     return false;
+}
+
+bool DemoTour::turnRowWheel(UIViewController& screen, UITableView& table, long row, const std::string& name, const std::string& step)
+{
+    if (!tapRow(table, { 0, row }))
+        return false;
+    JXSetPickerViewController* sheet = nullptr;
+    m_pacer.waitFor([&] { return (sheet = dynamic_cast<JXSetPickerViewController*>(screen.presentedViewController())) != nullptr; }, kScreenWait);
+    settle(0.6);
+    if (!sheet || sheet->pickerView()->subviews().empty())
+        return false;
+    TouchInjector::turnWheel(*sheet->pickerView()->subviews().front(), 2, JXSetPickerViewController::kRowHeight);
+    settle(0.3);
+    picture(name, step);
+    if (!TouchInjector::tapView(*sheet->sureBtn()))
+        return false;
+    return m_pacer.waitFor([&] { return !screen.presentedViewController(); }, kScreenWait);
+}
+
+bool DemoTour::alarmsToTheLimit(JXEventToRemindViewController& alarms)
+{
+    if (!m_pacer.waitFor([&] { return top() == &alarms; }, kScreenWait))
+        return false;
+    settle(1.6);
+    for (int added = 0; static_cast<long>(alarms.alarms().size()) < alarms.limit() && added < alarms.limit(); ++added) {
+        const std::size_t before = alarms.alarms().size();
+        if (!TouchInjector::tapView(*alarms.addEventToRemindBtn()))
+            return false;
+        auto* editor = waitForTop<JXAddEventToRemindViewController>(kScreenWait);
+        if (!editor || !TouchInjector::tapView(*editor->sureBtn()))
+            return false;
+        if (!m_pacer.waitFor([&] { return top() == &alarms && alarms.alarms().size() > before; }, kScreenWait))
+            return false;
+    }
+    settle(1.6);
+    if (!TouchInjector::tapView(*alarms.addEventToRemindBtn()))
+        return false;
+    const bool hinted = m_pacer.waitFor([&] { return showsHint(*alarms.view(), "最多支持5个闹钟"); }, 3);
+    picture("Alarm limit", "Five alarms: the add button says no more fit", Road::Failures);
+    if (!hinted)
+        return false;
+    settle(1.6);
+    // The first alarm's row, swiped to the left.
+    auto& table = *alarms.tableView();
+    if (!scrollToRow(table, { 0, 0 }))
+        return false;
+    const CGRect row = table.convertRectToView(table.rectForRowAtIndexPath({ 0, 0 }), nullptr);
+    const CGPoint from { row.maxX() - 40, row.midY() };
+    TouchInjector::panAlongPath({ from, { from.x - 16, from.y }, { from.x - 160, from.y } }, 0.4);
+    settle(0.5);
+    const auto& strip = table.rowActionStrip();
+    if (!strip || strip->buttons().empty())
+        return false;
+    picture("Alarm swiped", "A swipe to the left on an alarm uncovers its delete button");
+    const std::size_t before = alarms.alarms().size();
+    if (!TouchInjector::tapView(*strip->buttons().front()))
+        return false;
+    return m_pacer.waitFor([&] { return alarms.alarms().size() < before; }, kScreenWait);
 }
 
 DemoTour::Outcome DemoTour::settings(const std::string& wristbandMac)
@@ -448,6 +657,8 @@ DemoTour::Outcome DemoTour::settings(const std::string& wristbandMac)
             settle(0.2);
             picture("Setting " + std::to_string(model->setType) + " " + name, "The detail screen's row \"" + name + "\": one value changed and sent");
             const bool written = JXSimulator::writtenSettings(wristbandMac).size() > before;
+            if (auto* alarms = dynamic_cast<JXEventToRemindViewController*>(screen); alarms && !alarmsToTheLimit(*alarms))
+                failed.push_back(name + " (the alarm limit or the swipe to delete)");
             if (hint == "设置成功" && written)
                 changed.push_back(name);
             else
@@ -480,7 +691,7 @@ DemoTour::Outcome DemoTour::settings(const std::string& wristbandMac)
             TouchInjector::tapView(*control);
             const auto hint = sendResult(*screen);
             settle(0.4);
-            picture("A refused write", "The wristband refuses the change: \"设置失败\" and the stored value back");
+            picture("A refused write", "The wristband refuses the change: \"设置失败\" and the stored value back", Road::Failures);
             refusedDetail = hint == "设置失败" && firstSwitch(*screen->view())->isOn() == was ? "a refused write showed 设置失败 and the stored value"
                                                                                            : "a refused write showed \"" + hint + "\"";
         }
@@ -495,45 +706,212 @@ DemoTour::Outcome DemoTour::settings(const std::string& wristbandMac)
     return { failed.empty() && refusedDetail.starts_with("a refused write showed 设置失败"), detailText + "; " + refusedDetail };
 }
 
+UIViewController* DemoTour::pushSettingScreen(const std::string& className, std::uint32_t settingType)
+{
+    // Looking at the table registers the setting screens' names.
+    JXBaseDeviceInfoViewController::settingScreenClassTable();
+    auto* detail = dynamic_cast<JXBaseDeviceInfoViewController*>(top());
+    const ClassInfo* screenClass = NSClassFromString(className);
+    auto screen = screenClass ? std::dynamic_pointer_cast<JXDeviceManagerViewController>(screenClass->make()) : nullptr;
+    if (!detail || !screen)
+        return nullptr;
+    screen->setDevice(detail->device());
+    screen->setSettingType(settingType);
+    m_navigation->pushViewController(screen, true);
+    if (!m_pacer.waitFor([&] { return top() == screen.get(); }, kScreenWait))
+        return nullptr;
+    settle(0.6);
+    return screen.get();
+}
+
+bool DemoTour::backTo(UIViewController* screen)
+{
+    for (int screens = 0; screens < 4 && top() != screen; ++screens) {
+        const auto& back = m_navigation->navigationBar()->backButton();
+        if (!back || back->isHidden() || !TouchInjector::tapView(*back))
+            return false;
+        settle(0.6);
+    }
+    return top() == screen;
+}
+
+DemoTour::Outcome DemoTour::hostOpenedSettings(const std::string& wristbandMac)
+{
+    m_wristbandMac = wristbandMac;
+    if (!openDetail(wristbandMac))
+        return { false, "the wristband's detail screen did not open" };
+    auto* detail = top();
+    std::vector<std::string> shown;
+    auto fail = [&](const std::string& what) {
+        backTo(detail);
+        return Outcome { false, what };
+    };
+
+    // The language: a list where a tap sends the new choice.
+    auto* language = pushSettingScreen("JXLanguageSettingViewController", JXK7SettingLanguageData::kSettingType);
+    if (!language)
+        return fail("the framework has no language screen");
+    if (!changeOneValue(*language) || sendResult(*language) != "设置成功")
+        return fail("the wristband's language did not change");
+    picture("Wristband language", "The host opens the wristband's language; a tap on another one sends it");
+    shown.push_back("language");
+    if (!backTo(detail))
+        return fail("no way back from the language screen");
+
+    // The pool length: its row's wheel, sent on confirm.
+    auto* pool = dynamic_cast<JXSwimingViewController*>(pushSettingScreen("JXSwimingViewController", JXK7SettingSwimParamsData::kSettingType));
+    if (!pool)
+        return fail("the framework has no pool-length screen");
+    if (!turnRowWheel(*pool, *pool->tableView(), 0, "Pool length: wheel", "The pool length's row opens its wheel; a drag chooses another length")
+        || sendResult(*pool) != "设置成功")
+        return fail("the pool length was not sent");
+    picture("Pool length", "The host opens the pool length for swim tracking; the new length is sent");
+    shown.push_back("pool length");
+    if (!backTo(detail))
+        return fail("no way back from the pool length");
+
+    // The heart-rate zones: the age on its wheel, the zones below.
+    auto* zones = dynamic_cast<JXHrSectionViewController*>(pushSettingScreen("JXHrSectionViewController", JXK7SettingHRSectionData::kSettingType));
+    if (!zones)
+        return fail("the framework has no heart-rate zone screen");
+    picture("Heart-rate zones", "The host opens the heart-rate zones: the user's age and three zones");
+    if (!turnRowWheel(*zones, *zones->tableView(), JXHrSectionViewController::kAgeRow, "Heart-rate zones: age wheel",
+            "The age row opens its wheel; the zones follow the age"))
+        return fail("the age wheel of the heart-rate zones did not open");
+    shown.push_back("heart-rate zones");
+    if (!backTo(detail))
+        return fail("no way back from the heart-rate zones");
+
+    if (!pushSettingScreen("JXSportTypeViewController", 0))
+        return fail("the framework has no sport-type screen");
+    picture("Sport types", "The host opens the sport types");
+    shown.push_back("sport types");
+    if (!backTo(detail))
+        return fail("no way back from the sport types");
+    return { true, joined(shown) + " opened by the host" };
+}
+
+bool DemoTour::answerAlert(long index)
+{
+    std::shared_ptr<TKAlertViewController> alert;
+    if (!m_pacer.waitFor([&] { return (alert = TKAlertManager::visibleAlert()) && !alert->isAnimating(); }, kScreenWait))
+        return false;
+    auto button = alert->buttonForIndex(index);
+    if (!button || !TouchInjector::tapView(*button))
+        return false;
+    return m_pacer.waitFor([&] { return TKAlertManager::visibleAlert() != alert; }, kScreenWait);
+}
+
 DemoTour::Outcome DemoTour::upgradeFirmware(const std::string& wristbandMac, const std::string& newVersion)
 {
     if (!openDetail(wristbandMac))
         return { false, "the wristband's detail screen did not open" };
     auto* detail = dynamic_cast<JXBaseDeviceInfoViewController*>(top());
-    const auto& rows = detail->dataSourceAry();
-    auto firmware = std::ranges::find_if(rows, [](const auto& row) { return row->setType == JXBaseDeviceInfoViewController::kFirmwareRow; });
-    if (firmware == rows.end())
-        return { false, "the detail screen has no firmware row" };
-    if (!tapRow(*detail->tableView(), { 0, static_cast<long>(firmware - rows.begin()) }))
-        return { false, "the firmware row could not be tapped" };
-    // The row asks the server for newer firmware first.
-    auto* info = waitForTop<QVWOTAInfoViewController>(kScreenWait);
-    if (!info)
-        return { false, "the firmware row opened no upgrade: the server offered nothing newer" };
+    auto device = detail->device();
+    auto hub = QVDeviceManager::shareInstance();
+
+    // The host asks the server for newer firmware, as an app does when a device connects.
+    struct Offer {
+        int code;
+        Value data;
+    };
+    auto offer = std::make_shared<std::optional<Offer>>();
+    hub->checkFirmwareModel(device->model(), device->hardwareVersion(), device->softwareVersion(), device->id(),
+        [offer](int code, const std::string&, const Value& data) { *offer = Offer { code, data }; });
+    if (!m_pacer.waitFor([&] { return offer->has_value(); }, 30))
+        return { false, "the firmware check got no answer" };
+    const Value ota = (*offer)->data;
+    const auto version = QVWOTAInfoViewController::textForKey(ota, kQVWOTADataSoftwareVersionKey);
+    if ((*offer)->code != 200 || !version)
+        return { false, "the server offered no newer firmware" };
+
+    // Its pop-up over the details; the upgrade button opens the framework's info screen.
+    auto popUp = QVWNewFirmwareView::make();
+    popUp->setFrame(m_window->bounds());
+    const auto describe = QVWOTAInfoViewController::textForKey(ota, kQVWOTADataDescribeKey).value_or("");
+    popUp->setUpWithDeviceName(device->name(), *version, componentsSeparatedByString(describe, kQVWOTADataDescribeStringSeparator));
+    auto upgradeChosen = std::make_shared<bool>(false);
+    popUp->upgradeButton()->addAction([upgradeChosen](UIControl&) { *upgradeChosen = true; }, UIControlEventTouchUpInside);
+    popUp->showInView(m_window, true);
+    settle(0.6);
+    picture("New firmware pop-up", "The host asks for newer firmware and shows what " + *version + " brings");
+    const bool tapped = TouchInjector::tapView(*popUp->upgradeButton());
+    popUp->hideAnimated(true);
+    if (!tapped || !*upgradeChosen)
+        return { false, "the pop-up's upgrade button did not take the tap" };
+    auto info = QVWOTAInfoViewController::make();
+    info->setDeviceInfo(device);
+    info->setOtaDict(ota);
+    m_navigation->pushViewController(info, true);
+    if (!m_pacer.waitFor([&] { return top() == info.get(); }, kScreenWait))
+        return { false, "the info screen did not open" };
     settle(0.8);
-    picture("New firmware", "The firmware row: the server offers " + newVersion + " with what it brings");
+    picture("New firmware", "The pop-up's upgrade button: the info screen with the new version and what it brings");
+
+    // Bluetooth off: the check before the upgrade stops it.
+    JXSimulator::setPoweredOn(false);
+    m_pacer.waitFor([&] { return !hub->isBluetoothEnabled(); }, 5);
+    TouchInjector::tapView(*info->upgradeButton());
+    const bool stopped = m_pacer.waitFor([&] { return info->otaBluetoothNotOpenAlertView() && info->otaBluetoothNotOpenAlertView()->isVisible(); }, kScreenWait);
+    if (stopped)
+        picture("Upgrade with Bluetooth off", "The upgrade button with Bluetooth off: the check asks the user to turn it on", Road::Failures);
+    const bool answered = stopped && answerAlert(1);
+    JXSimulator::setPoweredOn(true);
+    auto ready = [&] {
+        auto result = std::make_shared<std::optional<QVWOTAUpgradeCheckResult>>();
+        QVWOTAUtility::canUpgradeDevice(device, [result](QVWOTAUpgradeCheckResult got) { *result = got; });
+        m_pacer.waitFor([&] { return result->has_value(); }, 5);
+        return *result == QVWOTAUpgradeCheckResult::CanUpgrade;
+    };
+    if (!stopped || !answered)
+        return { false, "with Bluetooth off the upgrade showed no alert" };
+    if (!m_pacer.waitFor([&] { return top() == info.get() && ready(); }, 30))
+        return { false, "the wristband did not come back after Bluetooth came on" };
+
+    // The file's download fails once; the failure's alert starts again.
+    if (!m_fault("FirmwareDownload", "drop"))
+        return { false, "the maker server took no fault for the download" };
     if (!TouchInjector::tapView(*info->upgradeButton()))
         return { false, "the upgrade button did not take the tap" };
     auto* upgrading = waitForTop<QVWOTAUpgradingViewController>(kScreenWait);
     if (!upgrading)
         return { false, "the upgrade button opened no upgrading screen" };
+    auto failsWith = [&](const std::string& name, const std::string& step) {
+        if (!m_pacer.waitFor([&] { return upgrading->viewState() == QVWOTAUpgradeViewState::Failed; }, 60))
+            return false;
+        settle(0.6);
+        picture(name, step, Road::Failures);
+        return true;
+    };
+    if (!failsWith("Download failed", "The firmware file does not download: the failure's alert offers to leave or try again"))
+        return { false, "a failed download did not fail the upgrade" };
+    // Again, and the wristband gives up part-way.
+    JXSimulator::scriptNextUpgrade(wristbandMac, { static_cast<int>(JXOtaResult::Failed), 50, false, "" });
+    if (!answerAlert(1))
+        return { false, "the download failure's alert did not take the tap" };
+    if (!failsWith("Upgrade failed part-way", "Again: the wristband fails half-way through; the alert offers to leave or try again"))
+        return { false, "the wristband's failure did not fail the upgrade" };
+    JXSimulator::scriptNextUpgrade(wristbandMac, { static_cast<int>(JXOtaResult::Success), 100, false, newVersion });
+    if (!answerAlert(1))
+        return { false, "the upgrade failure's alert did not take the tap" };
     if (m_pacer.waitFor([&] { return upgrading->progressView()->progress() >= 40; }, 60))
-        picture("Upgrading", "The file downloaded; the wristband takes it, the ring follows");
+        picture("Upgrading", "Once more: the file downloaded; the wristband takes it, the ring follows");
     if (!m_pacer.waitFor([&] { return upgrading->viewState() != QVWOTAUpgradeViewState::Upgrading; }, 150))
         return { false, "the upgrade did not end (ring at " + std::to_string(upgrading->progressView()->progress()) + " %)" };
     settle(1.2);
     picture("Upgrade done", "The wristband restarted with the new firmware");
     if (upgrading->viewState() != QVWOTAUpgradeViewState::Succeeded)
         return { false, "the upgrade failed" };
-    auto stored = QVDeviceManager::shareInstance()->getBoundDevices().value_or(std::vector<std::shared_ptr<QVDevice>> {});
-    auto band = std::ranges::find_if(stored, [&](const auto& device) { return device->mac() == wristbandMac; });
-    const std::string version = band != stored.end() ? (*band)->softwareVersion().value_or("") : "";
+    auto stored = hub->getBoundDevices().value_or(std::vector<std::shared_ptr<QVDevice>> {});
+    auto band = std::ranges::find_if(stored, [&](const auto& row) { return row->mac() == wristbandMac; });
+    const std::string now = band != stored.end() ? (*band)->softwareVersion().value_or("") : "";
     if (!TouchInjector::tapView(*upgrading->completeButton()))
         return { false, "the finish button did not take the tap" };
     settle(0.8);
-    if (version != newVersion)
-        return { false, "the wristband's stored version is " + version };
-    return { true, "info screen, upgrading screen and success; the wristband now runs " + version };
+    if (now != newVersion)
+        return { false, "the wristband's stored version is " + now };
+    return { true, "pop-up, info screen; stopped with Bluetooth off, a failed download and a failure part-way, each tried again; the wristband now runs "
+            + now };
 }
 
 std::optional<std::string> DemoTour::pageValue(WKWebView& webView, const std::string& script)
@@ -577,6 +955,28 @@ DemoTour::Outcome DemoTour::dataPages()
     };
     static constexpr Page kPages[] = { { 0, "Steps" }, { 1, "Blood pressure" }, { 2, "Heart rate" }, { 3, "Weight" }, { 4, "Sleep" } };
     std::vector<std::string> shown;
+
+    // The server drops the first page's connection: the screen says it cannot load, and its
+    // button loads it again.
+    m_navigation->popToRootViewControllerAnimated(false);
+    settle(0.3);
+    if (!m_fault("DataPage", "drop"))
+        return { false, "the maker server took no fault for the data page" };
+    QVBluetoothUI::openPage(0);
+    auto* failing = waitForTop<QVWWebViewController>(kScreenWait);
+    if (!failing)
+        return { false, "openPage:0 pushed no web screen" };
+    const auto& background = failing->loadingBackgroundView();
+    if (!m_pacer.waitForPage(
+            [&] { return !background->isHidden() && background->currentState() == QVWGSTableViewBackgroundState::Failed; }, 20))
+        return { false, "a page that could not load showed no failure" };
+    settle(0.3);
+    picture("Data page cannot load", "openPage:0 while the server drops the connection: the page says so and offers to load again", Road::Failures);
+    if (!TouchInjector::tapView(*background->failedView()->reloadButton()))
+        return { false, "the failure's reload did not take the tap" };
+    if (!pageReaches(*failing->webView(), "window.qvPage && qvPage.setUpDone === true"))
+        return { false, "the page did not load when tried again" };
+    shown.push_back("a failed page loaded again");
     for (const auto& page : kPages) {
         // Each page from the host's own screen, as a host's menu would open it.
         m_navigation->popToRootViewControllerAnimated(false);
@@ -663,7 +1063,7 @@ DemoTour::Outcome DemoTour::dataPages()
     return { true, joined(shown) + "; a page alert answered; a QR picture's link opened from its menu" };
 }
 
-DemoTour::Outcome DemoTour::devicesAndDetail(const std::string& wristbandMac)
+DemoTour::Outcome DemoTour::devicesAndDetail(const std::string& wristbandMac, const std::string& monitorMac)
 {
     if (!showDeviceList())
         return { false, "the device list did not open" };
@@ -679,8 +1079,25 @@ DemoTour::Outcome DemoTour::devicesAndDetail(const std::string& wristbandMac)
         return { false, "a tap on the wristband's row opened no detail screen" };
     settle(0.5);
     picture("Wristband details", "A tap on the wristband's row");
-    return { true, std::to_string(shown) + " devices listed; the wristband's detail screen shows " + std::to_string(detail->dataSourceAry().size())
-            + " rows" };
+    const auto rows = detail->dataSourceAry().size();
+    if (!showDeviceList())
+        return { false, "no way back to the device list" };
+    auto* monitor = openDeviceDetail(monitorMac);
+    if (!monitor)
+        return { false, "a tap on the blood-pressure monitor's row opened no detail screen" };
+    settle(0.5);
+    picture("Blood-pressure monitor details", "A tap on the blood-pressure monitor's row: no settings, its firmware and the unbind button");
+    return { true, std::to_string(shown) + " devices listed; the wristband's detail screen shows " + std::to_string(rows)
+            + " rows, the blood-pressure monitor's " + std::to_string(monitor->dataSourceAry().size()) };
+}
+
+DemoTour::Outcome DemoTour::uiKit()
+{
+    m_navigation->popToRootViewControllerAnimated(false);
+    settle(0.3);
+    DemoKitTour kit(m_pacer, *m_window, *m_navigation, [this](const std::string& name, const std::string& step) { picture(name, step, Road::Kit); });
+    auto outcome = kit.run();
+    return { outcome.passed, outcome.detail };
 }
 
 DemoTour::Outcome DemoTour::unbind(const std::string& mac)
@@ -693,9 +1110,26 @@ DemoTour::Outcome DemoTour::unbind(const std::string& mac)
     if (!scrollToRow(*detail->tableView(), { 0, lastRow }))
         return { false, "the unbind row cannot be reached" };
     picture("Scale details", "A tap on the scale's row, and a drag down to the unbind button");
+    // The server refuses the first unbinding: the screen stays, with the server's word.
+    if (!m_fault("QVUnBindingDeviceByDeviceId", "code"))
+        return { false, "the maker server took no fault for the unbinding" };
     auto cell = detail->tableView()->cellForRowAtIndexPath({ 0, lastRow });
     if (!cell || !TouchInjector::tapView(*cell))
         return { false, "the unbind button could not be tapped" };
+    auto hinting = [&] {
+        auto hud = QVWProgressHUD::HUDForView(*detail->view());
+        return hud && hud->mode() == QVWProgressHUDIndicatorMode::Text;
+    };
+    if (!m_pacer.waitFor(hinting, kScreenWait))
+        return { false, "a refused unbinding showed no hint" };
+    settle(0.2);
+    picture("Unbinding refused", "The server refuses the unbinding: the details stay, with the server's reason", Road::Failures);
+    if (top() != detail)
+        return { false, "the detail screen went away after a refused unbinding" };
+    m_pacer.waitFor([&] { return !hinting(); }, kScreenWait);
+    cell = detail->tableView()->cellForRowAtIndexPath({ 0, lastRow });
+    if (!cell || !TouchInjector::tapView(*cell))
+        return { false, "the unbind button could not be tapped again" };
     if (!waitForTop<QVWMyDeviceListViewController>(kScreenWait))
         return { false, "the detail screen stayed after the unbind" };
     auto* list = dynamic_cast<QVWMyDeviceListViewController*>(top());

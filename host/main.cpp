@@ -9,6 +9,7 @@
 #include "maker-server/MakerServer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
@@ -86,7 +87,10 @@ int main(int argc, char** argv)
         options->usesOwnServer() ? "its own maker server with simulated devices" : "the given hosts with simulated devices");
     bool passed = false;
     {
-        DemoPacer pacer(false);
+        // The run loop's own clock, started at the real time: animations and the framework's
+        // timers end as soon as the demo moves it, while servers and web pages run on real time.
+        RunLoop::main().useVirtualClock(std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count());
+        DemoPacer pacer(true);
         DemoReport report;
         DemoScenario scenario(*options, pacer, report);
         passed = scenario.run();
@@ -98,6 +102,7 @@ int main(int argc, char** argv)
             if (const auto* failure = report.firstFailure())
                 std::fprintf(errors, "qvhost: the step \"%s\" failed: %s\n", failure->name.c_str(), failure->detail.c_str());
         }
+        RunLoop::main().useRealClock();
         if (options->keepServer && scenario.server())
             keepServing(*scenario.server());
     }

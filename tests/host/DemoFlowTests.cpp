@@ -2,6 +2,7 @@
 #include "DemoPacer.h"
 #include "DemoReport.h"
 #include "DemoScenario.h"
+#include "DemoScreenBook.h"
 
 #include "JXBluetooth/JXSimulator.h"
 #include "foundation/NSPathUtilities.h"
@@ -95,13 +96,20 @@ TEST_F(DemoFlow, TheWholeStoryPassesAndLeavesItsRecords)
         EXPECT_NE(index.find(picture), std::string::npos) << picture;
         road.push_back(picture.substr(picture.find('-') + 1));
     }
-    const std::vector<std::string> expected { "host-application.png", "my-devices-empty.png", "searching-for-wristband.png", "choose-a-device.png",
-        "random-code-for-wristband.png", "code-refused.png", "wristband-bound.png", "wristband-details.png", "searching-for-second-wristband.png",
-        "choose-a-device.png", "random-code-for-second-wristband.png", "second-wristband-bound.png", "which-wristband-tracks-activity.png",
-        "second-wristband-details.png", "my-devices.png", "wristband-details.png", "setting-161.png", "goal-on-the-picker-sheet.png",
-        "setting-165.png", "alarm-weekdays.png", "alarm-editor.png", "setting-163.png", "setting-119.png", "setting-120.png", "a-refused-write.png",
-        "new-firmware.png", "upgrading.png", "upgrade-done.png", "data-page-steps.png", "data-page-blood-pressure.png", "data-page-heart-rate.png",
-        "data-page-weight.png", "data-page-sleep.png", "a-page-s-alert.png", "picture-menu.png", "the-qr-link.png", "scale-details.png", "my-devices-after-unbinding.png" };
+    const std::vector<std::string> expected { "host-application.png", "my-devices-empty.png", "no-device-found.png", "bluetooth-off.png",
+        "searching-for-wristband.png", "choose-a-device.png", "random-code-for-wristband.png", "code-refused.png", "wristband-bound.png",
+        "wristband-details.png", "searching-for-second-wristband.png", "binding-failed.png", "searching-for-second-wristband.png",
+        "random-code-for-second-wristband.png", "second-wristband-bound.png", "which-wristband-tracks-activity.png", "second-wristband-details.png",
+        "my-devices.png", "wristband-details.png", "blood-pressure-monitor-details.png", "setting-161.png", "goal-on-the-picker-sheet.png",
+        "setting-165.png", "alarm-weekdays.png", "alarm-editor.png", "setting-163.png", "alarm-limit.png", "alarm-swiped.png",
+        "night-mode-time-wheel.png", "setting-119.png", "do-not-disturb-time-wheel.png", "setting-179.png", "setting-120.png",
+        "a-refused-write.png", "wristband-language.png", "pool-length-wheel.png", "pool-length.png", "heart-rate-zones.png",
+        "heart-rate-zones-age-wheel.png", "sport-types.png", "new-firmware-pop-up.png", "new-firmware.png", "upgrade-with-bluetooth-off.png",
+        "download-failed.png", "upgrade-failed-part-way.png", "upgrading.png", "upgrade-done.png", "data-page-cannot-load.png",
+        "data-page-steps.png", "data-page-blood-pressure.png", "data-page-heart-rate.png", "data-page-weight.png", "data-page-sleep.png",
+        "a-page-s-alert.png", "picture-menu.png", "the-qr-link.png", "progress-huds.png", "alert-with-a-title.png",
+        "alert-with-several-buttons.png", "pop-up.png", "value-picker.png", "wheel-picker.png", "segmented-slider.png", "table-loading.png",
+        "table-without-records.png", "pull-to-refresh.png", "load-more-footer.png", "swipe-buttons.png", "waterfall-layout.png", "scale-details.png", "unbinding-refused.png", "my-devices-after-unbinding.png" };
     auto at = road.begin();
     for (const auto& name : expected) {
         at = std::find(at, road.end(), name);
@@ -109,6 +117,11 @@ TEST_F(DemoFlow, TheWholeStoryPassesAndLeavesItsRecords)
         ++at;
     }
     EXPECT_TRUE(std::ranges::any_of(report.steps(), [](const auto& step) { return step.name == "Screens: unbind the scale"; }));
+    // The index groups the pictures by road, the scanner's among them; a plain run has no note.
+    for (const char* part : { "The main road", "When things go wrong", "The rest of the UI kit", "../qr-scanner.png" })
+        EXPECT_NE(index.find(part), std::string::npos) << part;
+    EXPECT_LT(index.find("The main road"), index.find("When things go wrong"));
+    EXPECT_EQ(index.find("class=\"note\""), std::string::npos);
 }
 
 TEST_F(DemoFlow, WithoutScreensTheStoryIsTheAPIAlone)
@@ -158,9 +171,9 @@ TEST(DemoOptionsTest, ScreenSizeAndLanguageAreCheckedWhenParsed)
         bool screens;
     };
     const Case cases[] = {
-        { {}, true, 375, 667, "", true },
+        { {}, true, 375, 667, "zh-Hans", true },
         { { "--screen", "375x812", "--language", "uk" }, true, 375, 812, "uk", true },
-        { { "--no-screens" }, true, 375, 667, "", false },
+        { { "--no-screens" }, true, 375, 667, "zh-Hans", false },
         { { "--language", "zh-Hant" }, true, 375, 667, "zh-Hant", true },
         { { "--language", "de" }, false, 0, 0, "", true },
         { { "--language" }, false, 0, 0, "", true },
@@ -180,6 +193,9 @@ TEST(DemoOptionsTest, ScreenSizeAndLanguageAreCheckedWhenParsed)
         EXPECT_EQ(parsed->screenHeight, c.height);
         EXPECT_EQ(parsed->language, c.language);
         EXPECT_EQ(parsed->screens, c.screens);
+        // Only what was asked heads the pictures' index.
+        EXPECT_EQ(parsed->note().find("--screen") != std::string::npos, std::ranges::find(c.arguments, "--screen") != c.arguments.end());
+        EXPECT_EQ(parsed->note().find("--language") != std::string::npos, std::ranges::find(c.arguments, "--language") != c.arguments.end());
     }
 }
 
@@ -212,5 +228,25 @@ TEST(DemoOptionsTest, ParsesWhatTheDemoTakes)
         EXPECT_EQ(parsed->hosts.size(), c.hostCount);
         EXPECT_EQ(parsed->keepServer, c.keepServer);
         EXPECT_EQ(parsed->outDirectory, c.out);
+    }
+}
+
+TEST(DemoScreenBookTest, TheIndexGroupsPicturesByRoadUnderTheRunsNote)
+{
+    const fs::path out = fs::path(NSHomeDirectory()) / "book";
+    DemoScreenBook book(out.string(), "Run with --language ru & --screen 320x568");
+    // Met in this order; shown by road, each road in the order met.
+    ASSERT_TRUE(book.addFile("01-kit.png", "Swipe buttons", "A swipe", DemoScreenBook::Road::Kit));
+    ASSERT_TRUE(book.addFile("02-main.png", "My devices", "The list", DemoScreenBook::Road::Main));
+    ASSERT_TRUE(book.addFile("03-failure.png", "Binding failed", "The server refuses <it>", DemoScreenBook::Road::Failures));
+    ASSERT_TRUE(book.addFile("04-main.png", "Wristband details", "A tap", DemoScreenBook::Road::Main));
+    const auto index = fileText(out / "screens" / "index.html");
+    const std::vector<std::string> order { "Run with --language ru &amp; --screen 320x568", "The main road", "02-main.png", "04-main.png",
+        "When things go wrong", "03-failure.png", "The server refuses &lt;it&gt;", "The rest of the UI kit", "01-kit.png" };
+    std::size_t at = 0;
+    for (const auto& part : order) {
+        const auto found = index.find(part, at);
+        ASSERT_NE(found, std::string::npos) << part << " missing or out of order";
+        at = found;
     }
 }

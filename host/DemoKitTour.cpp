@@ -1,0 +1,284 @@
+#include "DemoKitTour.h"
+
+#include "DemoPacer.h"
+#include "DemoRecordsScreen.h"
+#include "DemoWaterfallScreen.h"
+
+#include "QVBluetoothUIKit/BaseView/QVSegmentedSlider.h"
+#include "QVBluetoothUIKit/BaseView/QVWPopupView.h"
+#include "QVBluetoothUIKit/FYRLoadMoreControl/FYRLoadMoreControl.h"
+#include "QVBluetoothUIKit/FirstPageRefreshControl/QVWRefreshControl.h"
+#include "QVBluetoothUIKit/HUD/QVWProgressHUD.h"
+#include "QVBluetoothUIKit/HUD/UIView+QVWProgressHUD.h"
+#include "QVBluetoothUIKit/QVWSwipeTableCell/QVWSwipeTableCell.h"
+#include "QVBluetoothUIKit/TKAlert/TKAlertManager.h"
+#include "QVBluetoothUIKit/TKAlert/TKAlertViewController.h"
+#include "QVBluetoothUIKit/ValuePickers/QVW24TimePicker.h"
+#include "QVBluetoothUIKit/ValuePickers/QVWHeightValuePicker.h"
+#include "graphics/UIColor.h"
+#include "uikit/TouchInjector.h"
+#include "uikit/UIButton.h"
+#include "uikit/UILabel.h"
+#include "uikit/UINavigationController.h"
+#include "uikit/UITableView.h"
+#include "uikit/UIWindow.h"
+
+namespace {
+
+constexpr double kScreenWait = 10;
+
+std::shared_ptr<UIColor> hex(unsigned rgb)
+{
+    return UIColor::colorWithRed(((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0, 1);
+}
+
+}
+
+DemoKitTour::DemoKitTour(DemoPacer& pacer, UIWindow& window, UINavigationController& navigation, Picture picture)
+    : m_pacer(pacer)
+    , m_window(window)
+    , m_navigation(navigation)
+    , m_picture(std::move(picture))
+{
+}
+
+void DemoKitTour::settle(double seconds)
+{
+    m_pacer.pause(seconds);
+    m_window.layoutIfNeeded();
+}
+
+std::shared_ptr<UIViewController> DemoKitTour::pushHostScreen(const std::string& title)
+{
+    auto screen = UIViewController::make();
+    screen->setTitle(title);
+    screen->view()->setBackgroundColor(UIColor::whiteColor());
+    m_navigation.pushViewController(screen, true);
+    if (!m_pacer.waitFor([&] { return m_navigation.topViewController() == screen.get(); }, kScreenWait))
+        return nullptr;
+    settle(0.6);
+    return screen;
+}
+
+bool DemoKitTour::pop()
+{
+    auto* before = m_navigation.topViewController();
+    m_navigation.popViewControllerAnimated(true);
+    const bool popped = m_pacer.waitFor([&] { return m_navigation.topViewController() != before; }, kScreenWait);
+    settle(0.6);
+    return popped;
+}
+
+bool DemoKitTour::answerAlert(long index)
+{
+    std::shared_ptr<TKAlertViewController> alert;
+    if (!m_pacer.waitFor([&] { return (alert = TKAlertManager::visibleAlert()) && !alert->isAnimating(); }, kScreenWait))
+        return false;
+    auto button = alert->buttonForIndex(index);
+    if (!button || !TouchInjector::tapView(*button))
+        return false;
+    return m_pacer.waitFor([&] { return TKAlertManager::visibleAlert() != alert; }, kScreenWait);
+}
+
+bool DemoKitTour::progressHUDs()
+{
+    auto screen = pushHostScreen("Sync");
+    if (!screen)
+        return false;
+    auto& root = *screen->view();
+    const CGRect bounds = root.bounds();
+    const CGFloat top = root.safeAreaInsets().top;
+    const CGFloat third = (bounds.height() - top) / 3;
+    std::vector<std::shared_ptr<UIView>> areas;
+    for (int index = 0; index < 3; ++index) {
+        areas.push_back(UIView::make(CGRectMake(0, top + index * third, bounds.width(), third)));
+        root.addSubview(areas.back());
+    }
+    showActivityIndicatorViewWithTitle(*areas[0], "Syncing");
+    auto round = QVWProgressHUD::showHUDAddedTo(*areas[1], true);
+    round->setMode(QVWProgressHUDIndicatorMode::AnnularDeterminate);
+    round->label()->setText("Uploading 60%");
+    round->setProgress(0.6f);
+    auto bar = QVWProgressHUD::showHUDAddedTo(*areas[2], true);
+    bar->setMode(QVWProgressHUDIndicatorMode::DeterminateHorizontalBar);
+    bar->label()->setText("Downloading 30%");
+    bar->setProgress(0.3f);
+    settle(0.6);
+    m_picture("Progress HUDs", "The host's sync screen: the spinner, the round progress and the bar progress of the kit's HUD");
+    return pop();
+}
+
+bool DemoKitTour::alerts()
+{
+    auto screen = pushHostScreen("Records");
+    if (!screen)
+        return false;
+    TKAlertViewController::initWithTitle("Sync finished", "All records of the week are on the server.", {}, std::nullopt, { "OK" })->show();
+    if (!m_pacer.waitFor([] { return TKAlertManager::visibleAlert() && !TKAlertManager::visibleAlert()->isAnimating(); }, kScreenWait))
+        return false;
+    settle(0.3);
+    m_picture("Alert with a title", "The host's alert: a title, a message and one button");
+    if (!answerAlert(0))
+        return false;
+    TKAlertViewController::initWithTitle("Share the record", "Where should today's record go?", {}, "Cancel", { "Messages", "Mail", "Save as picture" })
+        ->show();
+    if (!m_pacer.waitFor([] { return TKAlertManager::visibleAlert() && !TKAlertManager::visibleAlert()->isAnimating(); }, kScreenWait))
+        return false;
+    settle(0.3);
+    m_picture("Alert with several buttons", "The host's alert with a cancel button and three choices");
+    return answerAlert(0) && pop();
+}
+
+bool DemoKitTour::popUpAndPickers()
+{
+    auto screen = pushHostScreen("Profile");
+    if (!screen)
+        return false;
+    auto popUp = QVWPopupView::initWithFrame(m_window.bounds());
+    popUp->backgroundView()->setBackgroundColor(UIColor::colorWithRed(0, 0, 0, 0.4));
+    const CGRect bounds = m_window.bounds();
+    auto card = UIView::make(CGRectMake(30, bounds.height() / 2 - 90, bounds.width() - 60, 180));
+    card->setBackgroundColor(UIColor::whiteColor());
+    card->layer()->setCornerRadius(12);
+    auto text = UILabel::make(CGRectMake(16, 16, card->bounds().width() - 32, 148));
+    text->setNumberOfLines(0);
+    text->setTextAlignment(NSTextAlignment::Center);
+    text->setText("Welcome! Your profile helps the wristband count calories.");
+    card->addSubview(text);
+    popUp->contentView()->addSubview(card);
+    popUp->showInView(*screen->view(), true);
+    settle(0.5);
+    m_picture("Pop-up", "The host's welcome card in the kit's pop-up");
+    popUp->hiddenWithAnimation(true);
+    settle(0.5);
+
+    auto height = QVWHeightValuePicker::make();
+    height->showInView(screen->view(), true);
+    settle(0.6);
+    m_picture("Value picker", "The height on the kit's value picker, its rows on a card layout");
+    height->hideAnimated(true);
+    settle(0.6);
+    auto time = QVW24TimePicker::make();
+    time->showInView(screen->view(), true);
+    settle(0.6);
+    m_picture("Wheel picker", "A time of day on the kit's wheel picker");
+    time->hideAnimated(true);
+    settle(0.6);
+    return pop();
+}
+
+bool DemoKitTour::segmentedSlider()
+{
+    auto screen = pushHostScreen("Heart-rate zones");
+    if (!screen)
+        return false;
+    const CGRect bounds = screen->view()->bounds();
+    auto slider = QVSegmentedSlider::make(CGRectMake(20, screen->view()->safeAreaInsets().top + 80, bounds.width() - 40, 120));
+    slider->setControlPoints({ 40, 100, 130, 160, 200 });
+    slider->setControlPointTitles({ "40", "100", "130", "160", "200" });
+    slider->setSegmentNames({ "Rest", "Fat burn", "Cardio", "Peak" });
+    slider->setSegmentColors({ hex(0x8BC34A), hex(0xFFC107), hex(0xFF9800), hex(0xF44336) });
+    slider->setSelectedValue(110);
+    screen->view()->addSubview(slider);
+    settle(0.3);
+    // The finger drags the thumb to the right.
+    const CGPoint thumb = TouchInjector::screenPointOfView(*slider->sliderView());
+    TouchInjector::panAlongPath({ thumb, { thumb.x + 10, thumb.y }, { thumb.x + 60, thumb.y } }, 0.4);
+    settle(0.6);
+    m_picture("Segmented slider", "The kit's segmented slider: a drag moves the thumb into another zone");
+    const bool moved = slider->selectedValue() > 110;
+    return pop() && moved;
+}
+
+bool DemoKitTour::historyTable()
+{
+    auto screen = std::make_shared<DemoRecordsScreen>();
+    m_navigation.pushViewController(screen, true);
+    if (!m_pacer.waitFor([&] { return m_navigation.topViewController() == screen.get(); }, kScreenWait))
+        return false;
+    settle(0.6);
+    screen->showLoading();
+    settle(0.4);
+    m_picture("Table loading", "The host's history screen while its records load: the kit's placeholder behind the table");
+    screen->showNoRecords();
+    settle(0.4);
+    m_picture("Table without records", "Nothing to show yet: the placeholder's no-data face");
+    std::vector<std::string> records;
+    for (int day = 1; day <= 24; ++day)
+        records.push_back("Day " + std::to_string(day) + ": " + std::to_string(6000 + 137 * day) + " steps");
+    screen->showRecords(records);
+    settle(0.4);
+
+    // Pulled down past the threshold and held: the dots play while the sync runs.
+    auto& table = *screen->tableView();
+    const CGRect frame = table.convertRectToView(table.bounds(), nullptr);
+    const CGPoint start { frame.midX(), frame.minY() + 60 };
+    auto finger = TouchInjector::touchDown(start);
+    for (int step = 1; step <= 20; ++step)
+        TouchInjector::touchMove(finger, { start.x, start.y + step * 12.0 });
+    TouchInjector::touchUp(finger);
+    const auto& refresh = screen->refreshControl();
+    m_pacer.waitFor([&] { return refresh->currentState() == QVWRefreshControlState::Refreshing; }, 2);
+    settle(0.3);
+    m_picture("Pull to refresh", "A pull on the history: the kit's refresh control with its dots while the sync runs");
+    if (!m_pacer.waitFor([&] { return refresh->currentState() == QVWRefreshControlState::Idle && !table.isDecelerating(); }, 10))
+        return false;
+
+    // Up to the end of the rows: the footer loads, then says all is there.
+    const auto& footer = screen->loadMoreControl();
+    for (int drags = 0; drags < 12 && footer->currentState() == FYRLoadMoreControlState::Idle; ++drags) {
+        TouchInjector::panAlongPath({ { frame.midX(), frame.maxY() - 60 }, { frame.midX(), frame.maxY() - 80 }, { frame.midX(), frame.minY() + 60 } }, 0.4);
+        m_pacer.waitFor([&] { return !table.isDecelerating(); }, 3);
+    }
+    if (!m_pacer.waitFor([&] { return footer->currentState() == FYRLoadMoreControlState::Loaded; }, 5))
+        return false;
+    settle(0.3);
+    m_picture("Load-more footer", "At the end of the history the kit's footer looked for more, and says everything is loaded");
+
+    // A swipe to the left on a row in view uncovers its buttons.
+    auto cells = table.visibleCells();
+    auto* cell = cells.empty() ? nullptr : dynamic_cast<QVWSwipeTableCell*>(cells[cells.size() / 2].get());
+    if (!cell)
+        return false;
+    const CGRect row = cell->convertRectToView(cell->bounds(), nullptr);
+    TouchInjector::panAlongPath({ { row.maxX() - 30, row.midY() }, { row.maxX() - 50, row.midY() }, { row.maxX() - 200, row.midY() } }, 0.4);
+    settle(0.6);
+    m_picture("Swipe buttons", "A swipe to the left on a record uncovers the kit's swipe buttons");
+    const bool opened = cell->swipeState() != QVWSwipeState::None;
+    return pop() && opened;
+}
+
+bool DemoKitTour::waterfall()
+{
+    auto screen = std::make_shared<DemoWaterfallScreen>();
+    m_navigation.pushViewController(screen, true);
+    if (!m_pacer.waitFor([&] { return m_navigation.topViewController() == screen.get(); }, kScreenWait))
+        return false;
+    settle(0.6);
+    const bool laidOut = !screen->collectionView()->visibleCells().empty();
+    m_picture("Waterfall layout", "The host's activity wall: cards of the week in the kit's two-column waterfall layout");
+    return pop() && laidOut;
+}
+
+DemoKitTour::Outcome DemoKitTour::run()
+{
+    struct Part {
+        const char* name;
+        bool (DemoKitTour::*show)();
+    };
+    static constexpr Part kParts[] = {
+        { "progress HUDs", &DemoKitTour::progressHUDs },
+        { "alerts", &DemoKitTour::alerts },
+        { "pop-up and pickers", &DemoKitTour::popUpAndPickers },
+        { "segmented slider", &DemoKitTour::segmentedSlider },
+        { "history table", &DemoKitTour::historyTable },
+        { "waterfall layout", &DemoKitTour::waterfall },
+    };
+    std::string shown;
+    for (const auto& part : kParts) {
+        if (!(this->*part.show)())
+            return { false, std::string("the ") + part.name + " did not show as a user would see them" + (shown.empty() ? "" : " (after " + shown + ")") };
+        shown += (shown.empty() ? "" : ", ") + std::string(part.name);
+    }
+    return { true, shown };
+}

@@ -1,0 +1,91 @@
+#include "DemoRecordsScreen.h"
+
+#include "QVBluetoothUIKit/BaseView/QVWGSTableViewBackgroundView.h"
+#include "QVBluetoothUIKit/FirstPageRefreshControl/QVWRefreshControl.h"
+#include "QVBluetoothUIKit/QVWSwipeTableCell/QVWSwipeButton.h"
+#include "QVBluetoothUIKit/QVWSwipeTableCell/QVWSwipeTableCell.h"
+#include "dispatch/RunLoop.h"
+#include "graphics/UIColor.h"
+#include "uikit/UILabel.h"
+#include "uikit/UITableView.h"
+
+namespace {
+
+constexpr const char* kCellIdentifier = "record";
+
+}
+
+void DemoRecordsScreen::viewDidLoad()
+{
+    QVWGSTableVIewController::viewDidLoad();
+    setTitle("History");
+    m_refreshControl = QVWRefreshControl::make();
+    m_refreshControl->setDelegate(sharedFrom(this));
+    tableView()->addSubview(m_refreshControl);
+    tableView()->setAlwaysBounceVertical(true);
+}
+
+void DemoRecordsScreen::showLoading()
+{
+    m_records.clear();
+    tableView()->reloadData();
+    showMessage("Loading the history…", QVWGSTableViewBackgroundState::Loading, {});
+}
+
+void DemoRecordsScreen::showNoRecords()
+{
+    m_records.clear();
+    tableView()->reloadData();
+    showMessage("No records yet", QVWGSTableViewBackgroundState::NoData, {});
+}
+
+void DemoRecordsScreen::showRecords(std::vector<std::string> records)
+{
+    m_records = std::move(records);
+    showMessage(std::nullopt, QVWGSTableViewBackgroundState::Nothing, {});
+    tableView()->reloadData();
+}
+
+std::shared_ptr<UITableViewCell> DemoRecordsScreen::tableViewCellForRowAtIndexPath(UITableView& table, const NSIndexPath& indexPath)
+{
+    auto cell = std::dynamic_pointer_cast<QVWSwipeTableCell>(table.dequeueReusableCellWithIdentifier(kCellIdentifier));
+    if (!cell) {
+        cell = QVWSwipeTableCell::make(UITableViewCellStyle::Default, kCellIdentifier);
+        cell->setRightButtons({ QVWSwipeButton::buttonWithTitle("Delete", UIColor::redColor()),
+            QVWSwipeButton::buttonWithTitle("Share", UIColor::lightGrayColor()) });
+    }
+    cell->textLabel()->setText(m_records[static_cast<std::size_t>(indexPath.row)]);
+    return cell;
+}
+
+void DemoRecordsScreen::scrollViewDidScroll(UIScrollView& scrollView)
+{
+    QVWGSTableVIewController::scrollViewDidScroll(scrollView);
+    if (m_refreshControl)
+        m_refreshControl->scrollViewDidScroll(scrollView);
+}
+
+void DemoRecordsScreen::scrollViewDidEndDragging(UIScrollView& scrollView, bool willDecelerate)
+{
+    QVWGSTableVIewController::scrollViewDidEndDragging(scrollView, willDecelerate);
+    if (m_refreshControl)
+        m_refreshControl->scrollViewDidEndDragging(scrollView, willDecelerate);
+}
+
+void DemoRecordsScreen::scrollViewDidEndScrollingAnimation(UIScrollView& scrollView)
+{
+    if (m_refreshControl)
+        m_refreshControl->scrollViewDidEndScrollingAnimation(scrollView);
+}
+
+void DemoRecordsScreen::refreshControlDidTriggerLoading(QVWRefreshControl& control)
+{
+    std::weak_ptr<UITableView> table = tableView();
+    std::weak_ptr<QVWRefreshControl> refresh = std::static_pointer_cast<QVWRefreshControl>(control.shared_from_this());
+    RunLoop::main().performAfterDelay(this, "refreshDone", nullptr, kRefreshDuration, [table, refresh] {
+        auto strongTable = table.lock();
+        auto strongRefresh = refresh.lock();
+        if (strongTable && strongRefresh)
+            strongRefresh->scrollViewDataSourceDidFinishedLoading(*strongTable, "Up to date", 0.5);
+    });
+}
