@@ -25,6 +25,8 @@ const char* descriptionFor(long code)
         return "The Internet connection appears to be offline.";
     case NSURLErrorBadServerResponse:
         return "The server returned a bad response.";
+    case NSURLErrorDataLengthExceedsMaximum:
+        return "The resource exceeds the maximum size.";
     case NSURLErrorSecureConnectionFailed:
         return "An SSL error has occurred and a secure connection to the server cannot be made.";
     case NSURLErrorServerCertificateUntrusted:

@@ -67,6 +67,12 @@ bool isHTTPScheme(const NSURL& url)
     return (scheme == "http" || scheme == "https") && url.host() && !url.host()->empty();
 }
 
+// A request that has the same effect however often it arrives.
+bool isIdempotent(const std::string& method)
+{
+    return method == "GET" || method == "HEAD" || method == "OPTIONS" || method == "PUT" || method == "DELETE";
+}
+
 } // namespace
 
 NSURLSessionTask::NSURLSessionTask(std::shared_ptr<NSURLSession> session, unsigned long identifier, Kind kind, NSMutableURLRequest request,
@@ -155,6 +161,15 @@ void NSURLSessionTask::resume()
     transfer.body = std::move(m_uploadBody);
     transfer.timeoutSeconds = m_request.hasExplicitTimeout() ? m_request.timeoutInterval() : configuration.timeoutIntervalForRequest;
     transfer.trustedCAFile = configuration.trustedCAFile;
+    transfer.resourceSeconds = configuration.timeoutIntervalForResource;
+    transfer.minimumBytesPerSecond = configuration.minimumTransferRate;
+    if (m_kind == Kind::Download) {
+        transfer.maximumReplyBytes = configuration.maximumDownloadBytes;
+        transfer.unannouncedReplyBytes = configuration.maximumDownloadBytes;
+    } else {
+        transfer.maximumReplyBytes = configuration.maximumReplyBytes;
+    }
+    transfer.mayResend = isIdempotent(transfer.method);
     if (configuration.HTTPShouldSetCookies && m_request.HTTPShouldHandleCookies() && !transfer.headers.value("Cookie")) {
         auto cookies = NSHTTPCookie::requestHeaderFieldsWithCookies(configuration.HTTPCookieStorage->cookiesForURL(m_request.URL()));
         if (auto header = cookies.value("Cookie"))
@@ -265,6 +280,9 @@ void NSURLSessionTask::transferCompleted(URLTransfer::Result result)
         break;
     case URLTransfer::Outcome::TimedOut:
         error = NSURLErrorMake(NSURLErrorTimedOut, m_request.URL().absoluteString());
+        break;
+    case URLTransfer::Outcome::TooLarge:
+        error = NSURLErrorMake(NSURLErrorDataLengthExceedsMaximum, m_request.URL().absoluteString());
         break;
     case URLTransfer::Outcome::Failed:
         error = NSURLErrorMake(errorCodeFor(result.curlCode), m_request.URL().absoluteString());

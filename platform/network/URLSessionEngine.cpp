@@ -116,7 +116,7 @@ void URLSessionEngine::finish(URLTransfer* transfer, URLTransfer::Outcome outcom
 
 void URLSessionEngine::run()
 {
-    // Short polls while transfers run, so their idle time-outs are noticed in time.
+    // Short polls while transfers run, so their time limits are noticed in time.
     constexpr int kBusyPollMilliseconds = 50;
     constexpr int kIdlePollMilliseconds = 1000;
     for (;;) {
@@ -164,12 +164,12 @@ void URLSessionEngine::run()
         }
 
         auto now = std::chrono::steady_clock::now();
-        std::vector<URLTransfer*> idle;
+        std::vector<URLTransfer*> overdue;
         for (auto& [transfer, owned] : m_active) {
-            if (transfer->isIdleTooLong(now))
-                idle.push_back(transfer);
+            if (transfer->hasRunTooLong(now))
+                overdue.push_back(transfer);
         }
-        for (auto* transfer : idle)
+        for (auto* transfer : overdue)
             finish(transfer, URLTransfer::Outcome::TimedOut, CURLE_OPERATION_TIMEDOUT);
 
         curl_multi_poll(m_multi, nullptr, 0, m_active.empty() ? kIdlePollMilliseconds : kBusyPollMilliseconds, nullptr);

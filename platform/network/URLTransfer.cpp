@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -22,7 +23,8 @@ std::string trimmed(std::string_view text)
 URLTransfer::URLTransfer(Request request, Callbacks callbacks)
     : m_request(std::move(request))
     , m_callbacks(std::move(callbacks))
-    , m_lastActivity(std::chrono::steady_clock::now())
+    , m_started(std::chrono::steady_clock::now())
+    , m_lastActivity(m_started)
 {
 }
 
@@ -62,6 +64,8 @@ std::optional<int> URLTransfer::prepare()
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &URLTransfer::onProgress);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_PREREQFUNCTION, &URLTransfer::onPrerequest);
+    curl_easy_setopt(h, CURLOPT_PREREQDATA, this);
 
     if (auto* bytes = std::get_if<Data>(&m_request.body)) {
         m_bodySize = static_cast<std::int64_t>(bytes->length());
@@ -102,13 +106,30 @@ std::optional<int> URLTransfer::prepare()
         m_headerList = curl_slist_append(m_headerList, "Expect:");
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, m_headerList);
     curl_easy_setopt(h, CURLOPT_PRIVATE, this);
+    m_started = std::chrono::steady_clock::now();
     touch();
     return std::nullopt;
 }
 
-bool URLTransfer::isIdleTooLong(std::chrono::steady_clock::time_point now) const
+std::chrono::steady_clock::time_point URLTransfer::deadline() const
 {
-    return now - m_lastActivity > std::chrono::duration<double>(m_request.timeoutSeconds);
+    auto replyBytes = m_expectedLength >= 0 ? m_expectedLength : m_request.unannouncedReplyBytes;
+    if (m_request.maximumReplyBytes >= 0)
+        replyBytes = std::min(replyBytes, m_request.maximumReplyBytes);
+    double rate = static_cast<double>(std::max<std::int64_t>(m_request.minimumBytesPerSecond, 1));
+    double seconds = m_request.resourceSeconds + static_cast<double>(m_bodySize + replyBytes) / rate;
+    return m_started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+bool URLTransfer::hasRunTooLong(std::chrono::steady_clock::time_point now) const
+{
+    return now - m_lastActivity > std::chrono::duration<double>(m_request.timeoutSeconds) || now > deadline();
+}
+
+void URLTransfer::refuse(Outcome outcome, int curlCode)
+{
+    if (!m_refusal)
+        m_refusal = std::make_pair(outcome, curlCode);
 }
 
 void URLTransfer::complete(Outcome outcome, int curlCode)
@@ -116,6 +137,9 @@ void URLTransfer::complete(Outcome outcome, int curlCode)
     if (m_completed)
         return;
     m_completed = true;
+    // A refusal of ours ends libcurl's transfer with a code that only says a callback stopped it.
+    if (m_refusal && outcome != Outcome::Cancelled)
+        std::tie(outcome, curlCode) = *m_refusal;
     Result result;
     result.outcome = outcome;
     result.curlCode = curlCode;
@@ -136,6 +160,7 @@ std::size_t URLTransfer::onHeader(char* buffer, std::size_t size, std::size_t co
     std::string_view line(buffer, size * count);
     transfer.touch();
     if (line.starts_with("HTTP/")) {
+        transfer.m_awaitingAnswer = false;
         transfer.m_responseHeaders = {};
         auto space = line.find(' ');
         transfer.m_httpVersion = std::string(line.substr(0, space));
@@ -155,6 +180,11 @@ std::size_t URLTransfer::onHeader(char* buffer, std::size_t size, std::size_t co
             }
             if (transfer.m_responseHeaders.value("Content-Encoding"))
                 transfer.m_expectedLength = -1; // the length is of the encoded bytes
+            auto cap = transfer.m_request.maximumReplyBytes;
+            if (cap >= 0 && transfer.m_expectedLength > cap) {
+                transfer.refuse(Outcome::TooLarge, CURLE_FILESIZE_EXCEEDED);
+                return 0;
+            }
             if (transfer.m_callbacks.headers)
                 transfer.m_callbacks.headers(transfer.m_statusCode, transfer.m_responseHeaders);
         }
@@ -170,6 +200,10 @@ std::size_t URLTransfer::onWrite(char* buffer, std::size_t size, std::size_t cou
     auto length = size * count;
     transfer.touch();
     transfer.m_received += static_cast<std::int64_t>(length);
+    if (auto cap = transfer.m_request.maximumReplyBytes; cap >= 0 && transfer.m_received > cap) {
+        transfer.refuse(Outcome::TooLarge, CURLE_FILESIZE_EXCEEDED);
+        return 0;
+    }
     if (transfer.m_callbacks.received && !transfer.m_callbacks.received(buffer, length, transfer.m_received, transfer.m_expectedLength))
         return 0;
     return length;
@@ -196,4 +230,17 @@ int URLTransfer::onProgress(void* self, std::int64_t, std::int64_t, std::int64_t
             transfer.m_callbacks.sent(bytes, uploaded, transfer.m_bodySize);
     }
     return 0;
+}
+
+// Called before each request goes out, on a new or a reused connection. A second call with no
+// answer in between is libcurl sending the request again because the reused connection died.
+int URLTransfer::onPrerequest(void* self, char*, char*, int, int)
+{
+    auto& transfer = *static_cast<URLTransfer*>(self);
+    if (transfer.m_awaitingAnswer && !transfer.m_request.mayResend) {
+        transfer.refuse(Outcome::Failed, CURLE_GOT_NOTHING);
+        return CURL_PREREQFUNC_ABORT;
+    }
+    transfer.m_awaitingAnswer = true;
+    return CURL_PREREQFUNC_OK;
 }

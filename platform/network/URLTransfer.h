@@ -25,10 +25,20 @@ public:
         HTTPHeaderFields headers;
         std::variant<std::monostate, Data, std::string> body; // bytes, or the path of a file
         double timeoutSeconds { 60 };                           // longest wait without progress
+        // The total limit: resourceSeconds plus the bytes to move at minimumBytesPerSecond.
+        // Bytes to move: the body, and the reply's announced length, or unannouncedReplyBytes.
+        double resourceSeconds { 60 };
+        std::int64_t minimumBytesPerSecond { 16 * 1024 };
+        std::int64_t unannouncedReplyBytes { 0 };
+        std::int64_t maximumReplyBytes { -1 }; // -1: no cap on the final reply's body
+        // Whether libcurl may send the request again on its own when a reused connection
+        // turned out dead before any answer: only a request that can safely arrive twice.
+        bool mayResend { true };
         std::string trustedCAFile;                               // empty: the system's authorities
     };
 
-    enum class Outcome { Finished, Failed, Cancelled, TimedOut };
+    // TooLarge: the reply passed maximumReplyBytes (or announced a length beyond it).
+    enum class Outcome { Finished, Failed, Cancelled, TimedOut, TooLarge };
 
     struct Result {
         Outcome outcome { Outcome::Failed };
@@ -59,8 +69,9 @@ public:
     CURL* handle() const { return m_handle; }
     const std::string& url() const { return m_request.url; }
 
-    // True when nothing moved for longer than the time-out.
-    bool isIdleTooLong(std::chrono::steady_clock::time_point now) const;
+    // True when nothing moved for longer than the time-out, or the transfer is past its
+    // total limit.
+    bool hasRunTooLong(std::chrono::steady_clock::time_point now) const;
     // Reports the end once; later calls do nothing.
     void complete(Outcome outcome, int curlCode);
 
@@ -69,7 +80,11 @@ private:
     static std::size_t onWrite(char* buffer, std::size_t size, std::size_t count, void* self);
     static std::size_t onRead(char* buffer, std::size_t size, std::size_t count, void* self);
     static int onProgress(void* self, std::int64_t downloadTotal, std::int64_t downloaded, std::int64_t uploadTotal, std::int64_t uploaded);
+    static int onPrerequest(void* self, char* remoteAddress, char* localAddress, int remotePort, int localPort);
     void touch() { m_lastActivity = std::chrono::steady_clock::now(); }
+    std::chrono::steady_clock::time_point deadline() const;
+    // Stops the transfer with this outcome once the callback that decided it returns.
+    void refuse(Outcome outcome, int curlCode);
 
     Request m_request;
     Callbacks m_callbacks;
@@ -83,6 +98,9 @@ private:
     HTTPHeaderFields m_responseHeaders;
     std::int64_t m_expectedLength { -1 };
     std::int64_t m_received { 0 };
+    std::chrono::steady_clock::time_point m_started;
     std::chrono::steady_clock::time_point m_lastActivity;
+    bool m_awaitingAnswer { false }; // a request went out and no status line came back yet
+    std::optional<std::pair<Outcome, int>> m_refusal;
     bool m_completed { false };
 };

@@ -232,6 +232,21 @@ TEST_F(MakerServerTest, DelayAndCountedFaults)
     EXPECT_EQ(client.control("POST", "/faults", R"({"name": "X", "kind": "code"})").status, 400);
 }
 
+TEST_F(MakerServerTest, AHugeBodyIsAWholeEnvelopeOfItsSizeAndTrickleKindsNeedAPositiveInterval)
+{
+    ASSERT_EQ(client.control("POST", "/faults", R"({"name": "JXDownConfigJson", "kind": "hugebody", "bytes": 1048576, "times": 1})").status, 200);
+    auto reply = client.get("/common/qv/config.json");
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_EQ(reply.body.size(), 1048576u);
+    EXPECT_EQ(reply.json["code"], 200);
+    EXPECT_EQ(server.recorder().entries().back()["fault"], "hugebody");
+
+    EXPECT_EQ(client.control("POST", "/faults", R"({"name": "X", "kind": "slowbody", "interval": 0})").status, 400);
+    EXPECT_EQ(client.control("POST", "/faults", R"({"name": "X", "kind": "hugebody", "bytes": -1})").status, 400);
+    EXPECT_EQ(client.control("POST", "/faults", R"({"name": "X", "kind": "slowheaders", "interval": 0.5})").status, 200);
+    EXPECT_EQ(server.faults().toJson()["X"]["interval"], 0.5);
+}
+
 TEST_F(MakerServerTest, StopsPromptlyWhileADelayedRequestOrAnIdleConnectionIsOpen)
 {
     httplib::Client idle("127.0.0.1", server.httpPort());

@@ -350,3 +350,162 @@ TEST_F(URLSessionTest, ManyConcurrentRequestsShareTheEngine)
     ASSERT_TRUE(all.wait(30));
     EXPECT_EQ(succeeded, kCount);
 }
+
+namespace {
+
+Fault faultOf(Fault::Kind kind, int times = 0)
+{
+    Fault fault;
+    fault.kind = kind;
+    fault.intervalSeconds = 0.1;
+    fault.times = times;
+    return fault;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+} // namespace
+
+// Replies that keep the connection busy without ever ending: the idle limit never fires, the
+// total one does.
+TEST_F(URLSessionTest, EveryRequestEndsWithinItsTotalLimit)
+{
+    struct Case {
+        Fault::Kind kind;
+        NSURLSessionTask::Kind task;
+    };
+    const Case cases[] = {
+        { Fault::Kind::SlowBody, NSURLSessionTask::Kind::Data },
+        { Fault::Kind::SlowHeaders, NSURLSessionTask::Kind::Data },
+        { Fault::Kind::StalledHandshake, NSURLSessionTask::Kind::Data },
+        { Fault::Kind::SlowBody, NSURLSessionTask::Kind::Download },
+        { Fault::Kind::SlowHeaders, NSURLSessionTask::Kind::Upload },
+    };
+    auto configuration = trustingConfiguration();
+    configuration.timeoutIntervalForRequest = 0.5;
+    configuration.timeoutIntervalForResource = 1;
+    configuration.minimumTransferRate = 1024 * 1024;
+    configuration.maximumDownloadBytes = 1024 * 1024;
+    auto session = NSURLSession::sessionWithConfiguration(configuration);
+    for (auto& c : cases) {
+        SCOPED_TRACE(std::string(Fault::kindName(c.kind)) + (c.task == NSURLSessionTask::Kind::Download ? " download" : c.task == NSURLSessionTask::Kind::Upload ? " upload" : " data"));
+        server.faults().clearAll();
+        int takenBefore = server.faults().taken("JXDownConfigJson");
+        server.faults().set("JXDownConfigJson", faultOf(c.kind));
+        // A download is allowed its size: the cap at the minimum rate.
+        double limit = c.task == NSURLSessionTask::Kind::Download ? 2 : 1;
+        auto started = std::chrono::steady_clock::now();
+        Awaited<long> ended;
+        auto record = [&](auto, auto, std::shared_ptr<NSError> error) { ended.set(error ? error->code() : 0); };
+        std::shared_ptr<NSURLSessionTask> task;
+        if (c.task == NSURLSessionTask::Kind::Download) {
+            task = session->downloadTaskWithURL(url("/common/qv/config.json"), record);
+        } else if (c.task == NSURLSessionTask::Kind::Upload) {
+            NSMutableURLRequest request(url("/common/qv/config.json"));
+            request.setHTTPMethod("POST");
+            task = session->uploadTaskWithRequest(request, Data::dataWithString("a log"), record);
+        } else {
+            task = session->dataTaskWithURL(url("/common/qv/config.json"), record);
+        }
+        task->resume();
+        EXPECT_EQ(ended.wait(limit + 5).value_or(0), NSURLErrorTimedOut);
+        auto seconds = secondsSince(started);
+        EXPECT_GE(seconds, c.kind == Fault::Kind::StalledHandshake ? 0.45 : limit - 0.05);
+        EXPECT_LT(seconds, limit + 1.5);
+        EXPECT_EQ(server.faults().taken("JXDownConfigJson") - takenBefore, 1) << "the fault met the request";
+        server.faults().clearAll();
+        EXPECT_FALSE(fetch(session, NSURLRequest(url("/common/qv/config.json"))).error) << "the session still serves";
+    }
+}
+
+// An endless body at full speed, and a huge one whose length is announced: each fails as soon
+// as it would pass its cap, the huge one before a byte of its body.
+TEST_F(URLSessionTest, RepliesOverTheirCapFailAsSoonAsTheyPassIt)
+{
+    auto configuration = trustingConfiguration();
+    configuration.maximumReplyBytes = 256 * 1024;
+    configuration.maximumDownloadBytes = 512 * 1024;
+    auto session = NSURLSession::sessionWithConfiguration(configuration);
+    for (auto kind : { Fault::Kind::FastBody, Fault::Kind::HugeBody }) {
+        for (bool download : { false, true }) {
+            SCOPED_TRACE(std::string(Fault::kindName(kind)) + (download ? " download" : " data"));
+            server.faults().set("JXDownConfigJson", faultOf(kind));
+            Awaited<long> ended;
+            std::string location;
+            std::shared_ptr<NSURLSessionTask> task;
+            if (download) {
+                task = session->downloadTaskWithURL(url("/common/qv/config.json"), [&](std::optional<NSURL> file, auto, std::shared_ptr<NSError> error) {
+                    location = file ? file->path() : "";
+                    ended.set(error ? error->code() : 0);
+                });
+            } else {
+                task = session->dataTaskWithURL(url("/common/qv/config.json"), [&](std::optional<Data> data, auto, std::shared_ptr<NSError> error) {
+                    EXPECT_FALSE(data);
+                    ended.set(error ? error->code() : 0);
+                });
+            }
+            auto started = std::chrono::steady_clock::now();
+            task->resume();
+            EXPECT_EQ(ended.wait(10).value_or(0), NSURLErrorDataLengthExceedsMaximum);
+            EXPECT_LT(secondsSince(started), 3);
+            auto cap = download ? configuration.maximumDownloadBytes : configuration.maximumReplyBytes;
+            EXPECT_LE(task->countOfBytesReceived(), cap);
+            if (kind == Fault::Kind::HugeBody) {
+                EXPECT_EQ(task->countOfBytesReceived(), 0) << "refused by its announced length";
+            }
+            EXPECT_TRUE(location.empty()) << "no file of a download that failed";
+            EXPECT_EQ(task->error()->localizedDescription(), "The resource exceeds the maximum size.");
+        }
+    }
+    server.faults().clearAll();
+    EXPECT_FALSE(fetch(session, NSURLRequest(url("/common/qv/config.json"))).error) << "the session still serves";
+}
+
+// libcurl sends a request again on a new connection when the reused one turns out dead before
+// any answer. That is harmless for a GET; a POST may have done its work already.
+TEST_F(URLSessionTest, ARequestLostOnAReusedConnectionGoesAgainOnlyWhenItMayArriveTwice)
+{
+    auto session = NSURLSession::sessionWithConfiguration(trustingConfiguration());
+    struct Case {
+        const char* method;
+        long code;
+        std::size_t arrivals;
+    };
+    const Case cases[] = {
+        { "POST", NSURLErrorNetworkConnectionLost, 1 },
+        { "PUT", 0, 2 },
+        { "GET", 0, 2 },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.method);
+        // A first request leaves a connection to reuse.
+        ASSERT_FALSE(fetch(session, NSURLRequest(url("/common/qv/config.json"))).error);
+        server.recorder().clear();
+        server.faults().set("JXDownConfigJson", faultOf(Fault::Kind::DropReused, 1));
+        NSMutableURLRequest request(url("/common/qv/config.json"));
+        request.setHTTPMethod(c.method);
+        if (std::string(c.method) != "GET")
+            request.setHTTPBody(Data::dataWithString(R"({"once": true})"));
+        auto reply = fetch(session, request);
+        EXPECT_EQ(errorCode(reply), c.code);
+        EXPECT_EQ(server.recorder().entries("JXDownConfigJson").size(), c.arrivals);
+        EXPECT_EQ(server.faults().toJson().size(), 0u) << "the drop met a reused connection";
+    }
+}
+
+TEST_F(URLSessionTest, APostAfterTheServerClosedTheIdleConnectionGoesOnANewOne)
+{
+    auto session = NSURLSession::sessionWithConfiguration(trustingConfiguration());
+    ASSERT_FALSE(fetch(session, NSURLRequest(url("/common/qv/config.json"))).error);
+    server.closeIdleConnections();
+    server.recorder().clear();
+    NSMutableURLRequest request(url("/__control/echo"));
+    request.setHTTPMethod("POST");
+    request.setHTTPBody(Data::dataWithString("once"));
+    auto reply = fetch(session, request);
+    EXPECT_FALSE(reply.error) << reply.error->description();
+    EXPECT_EQ(json(reply)["body"], "once");
+}

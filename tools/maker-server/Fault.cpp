@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr std::array<std::pair<Fault::Kind, const char*>, 9> kKinds { {
+constexpr std::array<std::pair<Fault::Kind, const char*>, 15> kKinds { {
     { Fault::Kind::Delay, "delay" },
     { Fault::Kind::Drop, "drop" },
     { Fault::Kind::Http500, "http500" },
@@ -15,6 +15,12 @@ constexpr std::array<std::pair<Fault::Kind, const char*>, 9> kKinds { {
     { Fault::Kind::Reply, "reply" },
     { Fault::Kind::EmptyObject, "empty" },
     { Fault::Kind::Unusable, "unusable" },
+    { Fault::Kind::SlowBody, "slowbody" },
+    { Fault::Kind::FastBody, "fastbody" },
+    { Fault::Kind::HugeBody, "hugebody" },
+    { Fault::Kind::SlowHeaders, "slowheaders" },
+    { Fault::Kind::DropReused, "dropreused" },
+    { Fault::Kind::StalledHandshake, "stalledhandshake" },
 } };
 
 } // namespace
@@ -70,6 +76,20 @@ std::optional<Fault> Fault::fromJson(const nlohmann::json& value, std::string& e
         }
         fault.reply = value["reply"];
     }
+    if (value.contains("interval")) {
+        if (!value["interval"].is_number() || value["interval"].get<double>() <= 0) {
+            error = "\"interval\" must be a positive number of seconds";
+            return std::nullopt;
+        }
+        fault.intervalSeconds = value["interval"].get<double>();
+    }
+    if (value.contains("bytes")) {
+        if (!value["bytes"].is_number_unsigned()) {
+            error = "\"bytes\" must be a count";
+            return std::nullopt;
+        }
+        fault.bodyBytes = value["bytes"].get<std::size_t>();
+    }
     if (value.contains("times")) {
         if (!value["times"].is_number_integer() || value["times"].get<int>() < 0) {
             error = "\"times\" must be a count";
@@ -89,5 +109,9 @@ nlohmann::json Fault::toJson() const
     }
     if (kind == Kind::Reply)
         value["reply"] = reply;
+    if (kind == Kind::SlowBody || kind == Kind::SlowHeaders)
+        value["interval"] = intervalSeconds;
+    if (kind == Kind::HugeBody)
+        value["bytes"] = bodyBytes;
     return value;
 }

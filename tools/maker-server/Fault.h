@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -17,7 +18,16 @@ struct Fault {
         Reply,         // the given JSON value as the body
         EmptyObject,   // {} in place of the envelope: no code, no message, no data
         Unusable,      // the envelope {"code": 200, "msg": "success", "data": "unusable"}: success with nothing to use
+        SlowBody,      // a JSON reply whose body never ends: one byte every intervalSeconds
+        FastBody,      // a JSON reply whose body never ends, sent as fast as the client takes it
+        HugeBody,      // a well-formed envelope of bodyBytes bytes, its length announced
+        SlowHeaders,   // a status line, then a header line every intervalSeconds, never the end
+        DropReused,    // close without an answer, only a request on a connection that served one before
+        StalledHandshake, // new TLS connections stall in their handshake; the request never arrives
     };
+
+    static constexpr double kDefaultInterval = 0.2;
+    static constexpr std::size_t kDefaultBodyBytes = std::size_t { 50 } << 20;
 
     Kind kind { Kind::Delay };
     double delaySeconds { 0 }; // waited before any kind
@@ -25,8 +35,12 @@ struct Fault {
     std::string msg;
     nlohmann::json reply;
     int times { 0 }; // how many requests it hits; 0 until cleared
+    double intervalSeconds { kDefaultInterval }; // between the pieces of a trickle
+    std::size_t bodyBytes { kDefaultBodyBytes };
 
-    // {"kind": "delay|drop|http500|code|malformed|array|reply|empty|unusable", "seconds", "code", "msg", "reply", "times"}
+    // {"kind": "delay|drop|http500|code|malformed|array|reply|empty|unusable|slowbody|fastbody|
+    // hugebody|slowheaders|dropreused|stalledhandshake", "seconds", "code", "msg", "reply",
+    // "times", "interval", "bytes"}
     static std::optional<Fault> fromJson(const nlohmann::json& value, std::string& error);
     nlohmann::json toJson() const;
     static const char* kindName(Kind kind);

@@ -31,6 +31,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -41,6 +42,12 @@ constexpr const char* kJsonType = "application/json;charset=UTF-8";
 constexpr const char* kLogUploadPath = "/logan/upload.json";
 constexpr const char* kFirmwarePrefix = "/firmware/";
 constexpr int kBadSignature = 4001;
+// A stalled handshake holds its connection this long unless the fault gives its own time.
+constexpr double kHandshakeStallSeconds = 120;
+constexpr std::size_t kStreamPiece = 64 * 1024;
+// The start of an envelope whose "data" text the body faults never end, or end late.
+constexpr std::string_view kOpenEnvelope = "{\"code\": 200, \"msg\": \"success\", \"data\": \"";
+constexpr std::string_view kCloseEnvelope = "\"}";
 
 double secondsNow()
 {
@@ -131,6 +138,12 @@ bool isConnectionNote(const std::string& header)
     return header == "LOCAL_ADDR" || header == "LOCAL_PORT" || header == "REMOTE_ADDR" || header == "REMOTE_PORT";
 }
 
+// Faults after which the client has no whole answer: the connection is closed under it.
+bool answersNothing(Fault::Kind kind)
+{
+    return kind == Fault::Kind::Drop || kind == Fault::Kind::DropReused || kind == Fault::Kind::SlowHeaders;
+}
+
 bool isPlainFileName(const std::string& name)
 {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos && name.find('\0') == std::string::npos;
@@ -161,8 +174,15 @@ struct MakerServer::Impl {
     void serveLogUpload(const httplib::Request& request, httplib::Response& response);
     void serveRecords(const httplib::Request& request, httplib::Response& response);
     void serveControl(const httplib::Request& request, httplib::Response& response);
-    static void applyFault(const Fault& fault, httplib::Response& response);
-    void dropConnection(const httplib::Request& request) const;
+    void applyFault(const Fault& fault, httplib::Response& response);
+    void streamFault(const Fault& fault, httplib::Response& response);
+    void trickleHeaders(const Fault& fault, const httplib::Request& request);
+    // Whether the request's connection has carried one before; marks it as having done so.
+    bool arrivedOnUsedConnection(const httplib::Request& request);
+    void dropConnection(const httplib::Request& request);
+    // Closes the clients' connections that no request is under way on.
+    void closeIdleConnections();
+    static int stallHandshake(SSL* ssl, int* alert, void* self);
     void waitUnlessStopping(double seconds);
     void record(const httplib::Request& request, const std::string& rawQuery, double arrival, const std::string& name,
         const httplib::Response& response, const std::optional<Fault>& fault);
@@ -190,6 +210,9 @@ struct MakerServer::Impl {
     int httpsPort { 0 };
     int httpPort { 0 };
     std::atomic<bool> running { false };
+    std::mutex connectionsMutex;
+    std::set<std::string> usedConnections;
+    std::multiset<int> busyClientPorts; // the clients' ports of requests under way
     std::mutex stopMutex;
     std::condition_variable stopSignal;
     bool stopping { false };
@@ -230,6 +253,8 @@ bool MakerServer::Impl::start(std::string& error)
         error = "cannot set up TLS";
         return false;
     }
+    SSL_CTX_set_client_hello_cb(https->ssl_context(), &Impl::stallHandshake, this);
+    faults.setHandshakeStallObserver([this] { closeIdleConnections(); });
     install(*https);
     if (!listen(*https, options.httpsPort, httpsPort, httpsThread, error))
         return false;
@@ -283,6 +308,7 @@ void MakerServer::Impl::install(httplib::Server& server)
 
 void MakerServer::Impl::stop()
 {
+    faults.setHandshakeStallObserver(nullptr);
     {
         std::lock_guard lock(stopMutex);
         stopping = true;
@@ -340,26 +366,42 @@ void MakerServer::Impl::dispatch(const httplib::Request& request, httplib::Respo
 {
     double arrival = secondsNow();
     auto rawQuery = rawQueryOf(request.target);
+    bool usedConnection = arrivedOnUsedConnection(request);
+    {
+        std::lock_guard lock(connectionsMutex);
+        busyClientPorts.insert(request.remote_port);
+    }
     if (request.path.starts_with(kControlPrefix)) {
         serveControl(request, response);
-        return;
-    }
-    auto name = requestNameFor(request.path);
-    auto fault = name.empty() ? std::nullopt : faults.take(name);
-    if (fault && fault->delaySeconds > 0)
-        waitUnlessStopping(fault->delaySeconds);
-    if (fault && fault->kind != Fault::Kind::Delay) {
-        applyFault(*fault, response);
     } else {
-        try {
-            serve(request, response, rawQuery);
-        } catch (const std::exception& exception) {
-            sendEnvelope(response, Envelope::failure(500, std::string("server error: ") + exception.what()));
+        auto name = requestNameFor(request.path);
+        auto fault = name.empty() ? std::nullopt : faults.take(name, usedConnection);
+        if (fault && fault->delaySeconds > 0)
+            waitUnlessStopping(fault->delaySeconds);
+        if (fault && fault->kind != Fault::Kind::Delay) {
+            applyFault(*fault, response);
+        } else {
+            try {
+                serve(request, response, rawQuery);
+            } catch (const std::exception& exception) {
+                sendEnvelope(response, Envelope::failure(500, std::string("server error: ") + exception.what()));
+            }
         }
+        record(request, rawQuery, arrival, name, response, fault);
+        if (fault && fault->kind == Fault::Kind::SlowHeaders)
+            trickleHeaders(*fault, request);
+        if (fault && answersNothing(fault->kind))
+            dropConnection(request);
     }
-    record(request, rawQuery, arrival, name, response, fault);
-    if (fault && fault->kind == Fault::Kind::Drop)
-        dropConnection(request);
+    std::lock_guard lock(connectionsMutex);
+    busyClientPorts.erase(busyClientPorts.find(request.remote_port));
+}
+
+bool MakerServer::Impl::arrivedOnUsedConnection(const httplib::Request& request)
+{
+    auto key = request.remote_addr + ":" + std::to_string(request.remote_port) + ">" + std::to_string(request.local_port);
+    std::lock_guard lock(connectionsMutex);
+    return !usedConnections.insert(key).second;
 }
 
 void MakerServer::Impl::applyFault(const Fault& fault, httplib::Response& response)
@@ -367,6 +409,14 @@ void MakerServer::Impl::applyFault(const Fault& fault, httplib::Response& respon
     switch (fault.kind) {
     case Fault::Kind::Delay:
     case Fault::Kind::Drop:
+    case Fault::Kind::DropReused:
+    case Fault::Kind::SlowHeaders:
+    case Fault::Kind::StalledHandshake:
+        break;
+    case Fault::Kind::SlowBody:
+    case Fault::Kind::FastBody:
+    case Fault::Kind::HugeBody:
+        streamFault(fault, response);
         break;
     case Fault::Kind::Http500:
         response.status = 500;
@@ -393,8 +443,80 @@ void MakerServer::Impl::applyFault(const Fault& fault, httplib::Response& respon
     }
 }
 
-void MakerServer::Impl::dropConnection(const httplib::Request& request) const
+// The body is made as it goes out, so that an endless or a huge one costs the server nothing.
+void MakerServer::Impl::streamFault(const Fault& fault, httplib::Response& response)
 {
+    if (fault.kind == Fault::Kind::HugeBody) {
+        auto size = std::max(fault.bodyBytes, kOpenEnvelope.size() + kCloseEnvelope.size());
+        response.set_content_provider(size, kJsonType, [size](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+            std::string piece(std::min(length, kStreamPiece), 'x');
+            for (std::size_t i = 0; i < piece.size(); ++i) {
+                auto at = offset + i;
+                if (at < kOpenEnvelope.size())
+                    piece[i] = kOpenEnvelope[at];
+                else if (at >= size - kCloseEnvelope.size())
+                    piece[i] = kCloseEnvelope[at - (size - kCloseEnvelope.size())];
+            }
+            return sink.write(piece.data(), piece.size());
+        });
+        return;
+    }
+    bool slow = fault.kind == Fault::Kind::SlowBody;
+    double interval = fault.intervalSeconds;
+    response.set_chunked_content_provider(kJsonType, [this, slow, interval](std::size_t offset, httplib::DataSink& sink) {
+        if (offset == 0)
+            return sink.write(kOpenEnvelope.data(), kOpenEnvelope.size());
+        if (slow) {
+            waitUnlessStopping(interval);
+            std::lock_guard lock(stopMutex);
+            if (stopping)
+                return false;
+        }
+        std::string piece(slow ? 1 : kStreamPiece, 'x');
+        return sink.write(piece.data(), piece.size());
+    });
+}
+
+// Writes past the library: a status line, then header lines that never end, until the client
+// goes away or the server stops.
+void MakerServer::Impl::trickleHeaders(const Fault& fault, const httplib::Request& request)
+{
+    int fd = -1;
+    if (!request.ssl) {
+        forEachConnectedSocket([&](int socket, int localPort, int remotePort) {
+            if (localPort == request.local_port && remotePort == request.remote_port)
+                fd = socket;
+        });
+        if (fd < 0)
+            return;
+    }
+    // The library keeps its connection's TLS state as const; writing on it is what this does.
+    auto* ssl = const_cast<SSL*>(request.ssl);
+    auto write = [&](const std::string& text) {
+        if (ssl)
+            return SSL_write(ssl, text.data(), static_cast<int>(text.size())) > 0;
+        return send(fd, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size());
+    };
+    if (!write("HTTP/1.1 200 OK\r\n"))
+        return;
+    for (int line = 0;; ++line) {
+        waitUnlessStopping(fault.intervalSeconds);
+        {
+            std::lock_guard lock(stopMutex);
+            if (stopping)
+                return;
+        }
+        if (!write("X-Slow-" + std::to_string(line) + ": still coming\r\n"))
+            return;
+    }
+}
+
+void MakerServer::Impl::dropConnection(const httplib::Request& request)
+{
+    {
+        std::lock_guard lock(connectionsMutex);
+        usedConnections.erase(request.remote_addr + ":" + std::to_string(request.remote_port) + ">" + std::to_string(request.local_port));
+    }
     if (request.ssl) {
         shutdown(SSL_get_fd(request.ssl), SHUT_RDWR);
         return;
@@ -403,6 +525,35 @@ void MakerServer::Impl::dropConnection(const httplib::Request& request) const
         if (localPort == request.local_port && remotePort == request.remote_port)
             shutdown(fd, SHUT_RDWR);
     });
+}
+
+void MakerServer::Impl::closeIdleConnections()
+{
+    std::multiset<int> busy;
+    {
+        std::lock_guard lock(connectionsMutex);
+        busy = busyClientPorts;
+        usedConnections.clear();
+    }
+    forEachConnectedSocket([&](int fd, int localPort, int remotePort) {
+        if ((localPort == httpsPort || (http && localPort == httpPort)) && !busy.count(remotePort))
+            shutdown(fd, SHUT_RDWR);
+    });
+}
+
+// OpenSSL calls this with the client's hello, inside the handshake on the connection's thread.
+int MakerServer::Impl::stallHandshake(SSL*, int* alert, void* self)
+{
+    auto& impl = *static_cast<Impl*>(self);
+    auto stall = impl.faults.takeHandshakeStall();
+    if (!stall)
+        return SSL_CLIENT_HELLO_SUCCESS;
+    auto& [name, fault] = *stall;
+    impl.recorder.record({ { "time", secondsNow() }, { "method", "" }, { "path", "" }, { "query", "" }, { "headers", nlohmann::json::object() },
+        { "body", "" }, { "name", name }, { "status", 0 }, { "handledSeconds", 0 }, { "fault", Fault::kindName(fault.kind) } });
+    impl.waitUnlessStopping(fault.delaySeconds > 0 ? fault.delaySeconds : kHandshakeStallSeconds);
+    *alert = SSL_AD_HANDSHAKE_FAILURE;
+    return SSL_CLIENT_HELLO_ERROR;
 }
 
 void MakerServer::Impl::record(const httplib::Request& request, const std::string& rawQuery, double arrival, const std::string& name,
@@ -422,7 +573,7 @@ void MakerServer::Impl::record(const httplib::Request& request, const std::strin
         { "headers", headers },
         { "body", request.body.substr(0, RequestRecorder::kMaxBodyText) },
         { "name", name },
-        { "status", fault && fault->kind == Fault::Kind::Drop ? 0 : (response.status < 0 ? 200 : response.status) },
+        { "status", fault && answersNothing(fault->kind) ? 0 : (response.status < 0 ? 200 : response.status) },
         // How long the server worked on it, so a benchmark can tell the server's share apart.
         { "handledSeconds", secondsNow() - arrival },
     };
@@ -714,6 +865,11 @@ RequestRecorder& MakerServer::recorder()
 FaultTable& MakerServer::faults()
 {
     return m_impl->faults;
+}
+
+void MakerServer::closeIdleConnections()
+{
+    m_impl->closeIdleConnections();
 }
 
 bool MakerServer::addFirmware(const MakerFirmware& firmware, const std::string& bytes)

@@ -54,6 +54,10 @@ public:
     RequestRecorder& recorder();
     FaultTable& faults();
 
+    // Closes the clients' connections that wait for their next request, as a server does once
+    // its keep-alive time has passed.
+    void closeIdleConnections();
+
     // Stores a firmware image under its file name and offers it for its model.
     bool addFirmware(const MakerFirmware& firmware, const std::string& bytes);
     std::string firmwareDirectory() const;
