@@ -21,6 +21,7 @@
 #include "Logan/LoganLogger.h"
 #include "NSBundle+QVBluetoothUI.h"
 #include "QVBluetoothUI.h"
+#include "QVBluetoothUIUIConfig.h"
 #include "QVBluetoothUIKit/QVWQRScannerSDK/QVWQRScannerViewController.h"
 #include "QVBluetoothUIKit/UIImage/UIImage+QVWQRCode.h"
 #include "QVDeviceManager/Core/QVDeviceManager.h"
@@ -208,7 +209,7 @@ DemoScenario::Outcome DemoScenario::startServer()
 DemoScenario::Outcome DemoScenario::configure()
 {
     if (!m_options.language.empty())
-        qv_setLanguageCodeSource([language = m_options.language]() -> std::optional<std::string> { return language; });
+        QVBluetoothUIUIConfig::defaultConfig().setLanguageCode(m_options.language);
     auto config = std::make_shared<QVBluetoothUIConfig>();
     config->appKey = "qvdemo-app-key";
     config->appSecret = "qvdemo-app-secret";
