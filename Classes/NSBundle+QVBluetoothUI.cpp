@@ -1,10 +1,12 @@
 #include "NSBundle+QVBluetoothUI.h"
 
+#include "QVBluetoothUIUIConfig.h"
 #include "foundation/NSLocale.h"
 #include "foundation/NSString+Format.h"
 #include "foundation/NSString.h"
 #include "graphics/UIImage.h"
 
+#include <map>
 #include <mutex>
 
 namespace {
@@ -12,35 +14,21 @@ namespace {
 constexpr const char* kResourceBundleName = "QVBluetoothUI";
 constexpr const char* kStringsTable = "QVBluetoothUIPlist";
 
-std::mutex s_sourceMutex;
-QVLanguageCodeSource s_languageCodeSource;
-
-std::mutex s_languageBundleMutex;
-std::shared_ptr<NSBundle> s_languageBundle;
+// The folders found, by language: a language the host sets after the first text was shown
+// still reaches every later text, and a switch back reads no table again.
+std::mutex s_languageBundlesMutex;
+std::map<std::string, std::shared_ptr<NSBundle>> s_languageBundles;
 
 std::optional<std::string> languageCode()
 {
-    QVLanguageCodeSource source;
-    {
-        std::lock_guard lock(s_sourceMutex);
-        source = s_languageCodeSource;
-    }
-    if (source) {
-        if (std::optional<std::string> configured = source())
-            return configured;
-    }
+    if (std::optional<std::string> configured = QVBluetoothUIUIConfig::defaultConfig().languageCode())
+        return configured;
     std::vector<std::string> preferred = NSLocale::preferredLanguages();
     if (preferred.empty())
         return std::nullopt;
     return preferred.front();
 }
 
-}
-
-void qv_setLanguageCodeSource(QVLanguageCodeSource source)
-{
-    std::lock_guard lock(s_sourceMutex);
-    s_languageCodeSource = std::move(source);
 }
 
 std::shared_ptr<NSBundle> qv_BluetoothUIBundle()
@@ -57,12 +45,16 @@ std::shared_ptr<NSBundle> qv_BluetoothUIBundleLproj()
 {
     std::shared_ptr<NSBundle> bundle = qv_BluetoothUIBundle();
     std::string language = currentLanguage();
-    std::lock_guard lock(s_languageBundleMutex);
-    if (s_languageBundle || !bundle)
-        return s_languageBundle;
-    if (std::optional<std::string> path = bundle->pathForResource(language, "lproj"))
-        s_languageBundle = NSBundle::bundleWithPath(*path);
-    return s_languageBundle;
+    if (!bundle)
+        return nullptr;
+    std::lock_guard lock(s_languageBundlesMutex);
+    if (auto found = s_languageBundles.find(language); found != s_languageBundles.end())
+        return found->second;
+    std::optional<std::string> path = bundle->pathForResource(language, "lproj");
+    std::shared_ptr<NSBundle> opened = path ? NSBundle::bundleWithPath(*path) : nullptr;
+    if (opened)
+        s_languageBundles.emplace(language, opened);
+    return opened;
 }
 
 std::string currentLanguage()

@@ -2,7 +2,6 @@
 
 #include "foundation/NSBundle.h"
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,13 +9,9 @@
 class UIImage;
 
 // Every user-visible text and picture of the framework comes from its resource bundle,
-// "QVBluetoothUI.bundle", in the language folder chosen from the configured language code,
-// else the device's first preferred language.
-
-// Where the configured language code comes from (the UI configuration installs it); nullopt
-// means none is configured. Without a source the device's language is used.
-using QVLanguageCodeSource = std::function<std::optional<std::string>()>;
-void qv_setLanguageCodeSource(QVLanguageCodeSource source);
+// "QVBluetoothUI.bundle", in the language folder chosen from the language code of
+// QVBluetoothUIUIConfig::defaultConfig(), else the device's first preferred language. The
+// choice is made again at every lookup, so a language set at any time reaches every text.
 
 // Found once per process; null when it is found nowhere.
 std::shared_ptr<NSBundle> qv_BluetoothUIBundle();

@@ -1,14 +1,8 @@
 #include "QVBluetoothUIUIConfig.h"
 
-#include "NSBundle+QVBluetoothUI.h"
-
 QVBluetoothUIUIConfig& QVBluetoothUIUIConfig::defaultConfig()
 {
-    static auto* config = [] {
-        auto* made = new QVBluetoothUIUIConfig();
-        qv_setLanguageCodeSource([made] { return made->languageCode(); });
-        return made;
-    }();
+    static auto* config = new QVBluetoothUIUIConfig();
     return *config;
 }
 

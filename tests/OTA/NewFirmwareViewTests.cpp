@@ -1,6 +1,7 @@
 #include "OTA/QVWNewFirmwareView.h"
 
 #include "NSBundle+QVBluetoothUI.h"
+#include "QVBluetoothUIUIConfig.h"
 #include "QVBluetoothUIKit/ScreenArtifacts.h"
 #include "graphics/UIImage.h"
 #include "support/VirtualClock.h"
@@ -23,7 +24,7 @@ class NewFirmwareView : public testing::Test {
 protected:
     void SetUp() override
     {
-        qv_setLanguageCodeSource([] { return std::optional<std::string>("zh-Hans"); });
+        QVBluetoothUIUIConfig::defaultConfig().setLanguageCode("zh-Hans");
         UIScreen::mainScreen().setBounds(CGRectMake(0, 0, 375, 667));
         host = UIWindow::make(UIScreen::mainScreen().bounds());
         host->setRootViewController(UIViewController::make());

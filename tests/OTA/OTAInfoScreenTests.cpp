@@ -31,7 +31,7 @@ protected:
 
 TEST(OTAInfoText, FeaturesSplitAtTheFullWidthSemicolonOnly)
 {
-    qv_setLanguageCodeSource([] { return std::optional<std::string>("zh-Hans"); });
+    QVBluetoothUIUIConfig::defaultConfig().setLanguageCode("zh-Hans");
     struct Case {
         const char* name;
         Value dict;

@@ -2,6 +2,7 @@
 
 #include "DeviceScreens/DeviceScreenFixture.h"
 #include "NSBundle+QVBluetoothUI.h"
+#include "QVBluetoothUIUIConfig.h"
 #include "OTA/QVWOTAAppearance.h"
 #include "QVBluetoothUIKit/BaseViewController/QVWBaseViewController.h"
 #include "QVBluetoothUIKit/TKAlert/TKAlertManager.h"
@@ -23,7 +24,7 @@ protected:
     void SetUp() override
     {
         DeviceScreenTest::SetUp();
-        qv_setLanguageCodeSource([] { return std::optional<std::string>("zh-Hans"); });
+        QVBluetoothUIUIConfig::defaultConfig().setLanguageCode("zh-Hans");
     }
 
     void TearDown() override

@@ -69,7 +69,7 @@ TEST(OTAUpgradingRing, DownloadFillsTheFirstFiveAndTheDeviceTheNextNinety)
 
 TEST(OTAUpgradingMessages, ReasonFamilyAndUpgradeModeChooseTheText)
 {
-    qv_setLanguageCodeSource([] { return std::optional<std::string>("zh-Hans"); });
+    QVBluetoothUIUIConfig::defaultConfig().setLanguageCode("zh-Hans");
     using Reason = QVWOTAUpgradeFailedReason;
     const std::string download = "固件包下载失败", watch = "升级失败", contact = "如多次升级失败，请联系我们",
                       dfu = "设备未能进入升级模式，请重启设备后重试";

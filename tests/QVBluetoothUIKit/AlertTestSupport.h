@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NSBundle+QVBluetoothUI.h"
+#include "QVBluetoothUIUIConfig.h"
 #include "QVBluetoothUIKit/TKAlert/TKAlertManager.h"
 #include "QVBluetoothUIKit/TKAlert/TKAlertOverlayWindow.h"
 #include "QVBluetoothUIKit/TKAlert/TKAlertViewController.h"
@@ -44,7 +45,7 @@ protected:
 
     void SetUp() override
     {
-        qv_setLanguageCodeSource([] { return std::optional<std::string>("en"); });
+        QVBluetoothUIUIConfig::defaultConfig().setLanguageCode("en");
         host = UIWindow::make();
         host->setRootViewController(UIViewController::make());
         host->makeKeyAndVisible();

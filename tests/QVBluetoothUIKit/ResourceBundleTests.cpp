@@ -1,4 +1,5 @@
 #include "NSBundle+QVBluetoothUI.h"
+#include "QVBluetoothUIUIConfig.h"
 #include "foundation/NSLocale.h"
 #include "foundation/StringsTable.h"
 #include "graphics/UIImage.h"
@@ -50,7 +51,7 @@ std::vector<std::string> conversions(const std::string& text)
 void configureLanguage(std::optional<std::string> code, std::vector<std::string> preferred = { "en-US" })
 {
     NSLocale::setPreferredLanguages(std::move(preferred));
-    qv_setLanguageCodeSource([code] { return code; });
+    QVBluetoothUIUIConfig::defaultConfig().setLanguageCode(std::move(code));
 }
 
 }
@@ -89,17 +90,29 @@ TEST(ResourceBundle, LanguageFolderByPrefixOfTheCode)
     }
 }
 
-TEST(ResourceBundle, TextsStayInTheFirstFolderFound)
+// The host may set its language before or after the first text was shown; every later text
+// comes from the table of the language set last.
+TEST(ResourceBundle, TextsFollowTheConfiguredLanguageWheneverTheFirstLookupHappened)
 {
-    configureLanguage("en");
-    EXPECT_EQ(qv_localizedStringForKey("today_desc"), "Today");
+    const char* const keys[] = { "today_desc", "device_sunday" };
+    std::vector<std::optional<std::string>> firsts = { std::nullopt };
+    for (const char* language : kLanguages)
+        firsts.emplace_back(language);
+    for (const char* language : kLanguages) {
+        StringsTable expected = table(language);
+        for (const auto& first : firsts) {
+            SCOPED_TRACE(std::string(language) + " after a first lookup in " + first.value_or("the device's language"));
+            configureLanguage(first);
+            EXPECT_TRUE(qv_localizedStringForKey(keys[0]));
+            QVBluetoothUIUIConfig::defaultConfig().setLanguageCode(language);
+            for (const char* key : keys) {
+                ASSERT_TRUE(expected.textForKey(key)) << key;
+                EXPECT_EQ(qv_localizedStringForKey(key), *expected.textForKey(key)) << key;
+            }
+            EXPECT_EQ(fs::path(qv_BluetoothUIBundleLproj()->bundlePath()).filename(), std::string(language) + ".lproj");
+        }
+    }
     EXPECT_EQ(qv_localizedStringForKey("no such key"), "no such key");
-
-    configureLanguage("ko");
-    EXPECT_EQ(currentLanguage(), "ko");
-    EXPECT_EQ(qv_localizedStringForKey("today_desc"), "Today");
-    ASSERT_TRUE(qv_BluetoothUIBundleLproj());
-    EXPECT_EQ(fs::path(qv_BluetoothUIBundleLproj()->bundlePath()).filename(), "en.lproj");
 }
 
 TEST(ResourceBundle, PicturesFollowTheLanguageAtOnce)
@@ -113,7 +126,6 @@ TEST(ResourceBundle, PicturesFollowTheLanguageAtOnce)
     configureLanguage("zh-Hant-TW");
     EXPECT_EQ(imageWithName("OTA_img_setting"), qv_bluetoothUIImage("OTA_img_setting_cn"));
     EXPECT_NE(imageWithName("OTA_img_setting"), english);
-    EXPECT_EQ(qv_localizedStringForKey("today_desc"), "Today");
 
     std::shared_ptr<UIImage> arrow = qv_bluetoothUIImage("ic_backarrow_black");
     ASSERT_TRUE(arrow);

@@ -1,4 +1,5 @@
 #include "NSBundle+QVBluetoothUI.h"
+#include "QVBluetoothUIUIConfig.h"
 #include "QVBluetoothUIKit/BaseView/QVWBraceletBaseTableViewCell.h"
 #include "QVBluetoothUIKit/BaseView/QVWMineTableViewCell.h"
 #include "QVBluetoothUIKit/BaseView/QVWPopupView.h"
@@ -90,7 +91,7 @@ TEST(QVWMineTableViewCell, TitleOffsetsFollowTheLanguageAndTheIcon)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.language) + (c.icon ? " with icon" : " without icon"));
         std::string language = c.language;
-        qv_setLanguageCodeSource([language] { return std::optional<std::string>(language); });
+        QVBluetoothUIUIConfig::defaultConfig().setLanguageCode(language);
         auto cell = std::make_shared<QVWMineTableViewCell>(UITableViewCellStyle::Default, "mine");
         cell->setFrame(CGRectMake(0, 0, 375, 56));
         cell->titleLabel()->setText("Units");
@@ -106,7 +107,7 @@ TEST(QVWMineTableViewCell, TitleOffsetsFollowTheLanguageAndTheIcon)
         EXPECT_NEAR(cell->detailLabel()->frame().origin.x + cell->detailLabel()->frame().size.width, arrow.origin.x - 10, 1e-9);
         EXPECT_TRUE(cell->rightArrowImageView()->image());
     }
-    qv_setLanguageCodeSource(nullptr);
+    QVBluetoothUIUIConfig::defaultConfig().setLanguageCode(std::nullopt);
 }
 
 TEST(QVWMineTableViewCell, HidingTheArrowAndReuse)

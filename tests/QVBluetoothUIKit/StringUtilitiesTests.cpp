@@ -1,4 +1,5 @@
 #include "NSBundle+QVBluetoothUI.h"
+#include "QVBluetoothUIUIConfig.h"
 #include "QVBluetoothUIKit/FoundationExtension/NSString+PingYin.h"
 #include "QVBluetoothUIKit/FoundationExtension/NSString+QVFoundationAdditions.h"
 #include "QVBluetoothUIKit/FoundationExtension/NSString+QVUtility.h"
@@ -121,7 +122,7 @@ TEST(StringUtilities, ByteLengthsInEncodings)
 
 TEST(StringUtilities, MinuteTexts)
 {
-    qv_setLanguageCodeSource([] { return std::optional<std::string>("en"); });
+    QVBluetoothUIUIConfig::defaultConfig().setLanguageCode("en");
     struct Case {
         std::string actual;
         const char* expected;

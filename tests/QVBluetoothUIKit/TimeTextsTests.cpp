@@ -1,4 +1,5 @@
 #include "NSBundle+QVBluetoothUI.h"
+#include "QVBluetoothUIUIConfig.h"
 #include "QVBluetoothUIKit/DateUtil/DateUtilities.h"
 #include "QVBluetoothUIKit/DateUtil/NSDate+QVFoundationAdditions.h"
 #include "QVBluetoothUIKit/DateUtil/QVDateUtilities.h"
@@ -15,7 +16,7 @@ protected:
     void SetUp() override
     {
         NSTimeZone::setDefaultTimeZone(*NSTimeZone::timeZoneWithName("Asia/Shanghai"));
-        qv_setLanguageCodeSource([this] { return m_language; });
+        QVBluetoothUIUIConfig::defaultConfig().setLanguageCode(m_language);
     }
 
     NSDate at(const char* text) const { return *qv_dateWithStringWithFormat(text, std::string(kQVCanonicalDateFormat)); }

@@ -36,7 +36,7 @@ public:
 protected:
     void SetUp() override
     {
-        qv_setLanguageCodeSource([] { return std::optional<std::string>("en"); });
+        QVBluetoothUIUIConfig::defaultConfig().setLanguageCode("en");
         std::string error;
         ASSERT_TRUE(maker.start(&error)) << error;
         maker.exportEnvironment();

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "graphics/CGGeometry.h"
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+class UIView;
+class UIWindow;
+
+// What a person sees wrong on a laid-out screen.
+enum class ScreenFindingKind {
+    // A label's text needs more room than its frame gives.
+    TextCut,
+    // A text of another language's strings table, or a table's key shown as it is.
+    OtherLanguage,
+    // A view reaches past the window's edges.
+    OutsideWindow,
+    // A view lies under an opaque sibling drawn after it.
+    Covered,
+    // A control smaller than a fingertip (44 x 44 pt).
+    SmallControl,
+    // An image view without a picture.
+    MissingPicture,
+    // A control under the status bar or on the home indicator.
+    UnsafeArea,
+    // A backdrop over the screen that leaves a strip of it uncovered.
+    BackdropGap,
+    // A rounded panel that holds content but cannot be told from what lies behind it.
+    PanelUnseen,
+};
+
+struct ScreenFinding {
+    ScreenFindingKind kind;
+    // The class of the view (its run-time name) and its text or its picture's state.
+    std::string viewClass;
+    std::string text;
+    // In the window's coordinates.
+    CGRect frame;
+    std::string detail;
+
+    std::string description() const;
+};
+
+const char* screenFindingKindName(ScreenFindingKind kind);
+
+// Walks the visible views of the shown windows, back to front, and reports what does not look
+// right, in the language the screens were configured for.
+class ScreenInspector {
+public:
+    // Reads every language's strings table of the framework's resource bundle.
+    explicit ScreenInspector(std::string language);
+
+    // Every shown window of the application.
+    std::vector<ScreenFinding> inspectShownWindows() const;
+    std::vector<ScreenFinding> inspect(const UIWindow& window) const;
+
+private:
+    struct Walk;
+
+    void visit(const UIView& view, CGRect clipRect, Walk& walk) const;
+    void checkLabel(const UIView& view, CGRect frame, Walk& walk) const;
+    void checkLanguage(const UIView& view, const std::string& text, CGRect frame, Walk& walk) const;
+    void checkCovering(const UIView& view, CGRect frame, Walk& walk) const;
+    void checkPanel(const UIView& view, CGRect frame, Walk& walk) const;
+
+    std::string m_language;
+    // Texts of the configured language, texts of the others, and every key.
+    std::set<std::string> m_ownTexts;
+    std::map<std::string, std::string> m_otherTexts;
+    std::set<std::string> m_keys;
+};
