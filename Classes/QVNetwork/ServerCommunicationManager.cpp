@@ -338,6 +338,11 @@ void ServerCommunicationManager::tryParseResponseData(QVBaseResponse& response)
 void ServerCommunicationManager::setUpErrorMessageToResponse(QVBaseResponse& response, long statusCode, const std::shared_ptr<NSError>& error)
 {
     long errorCode = error ? error->code() : 0;
+    // The user's message says little; the log keeps what went wrong (a time limit, a reply
+    // over its size cap, a lost connection).
+    if (error)
+        QVNetworkLog::write("request failed (" + std::to_string(errorCode) + "): " + error->localizedDescription() + " "
+            + stringValue(valueForKey(error->userInfo(), NSURLErrorFailingURLStringErrorKey)));
     response.setRet(QVResponseRetFailure);
     QVServerErrorType type = QVServerErrorType::Transport;
     std::string message = ServerCommunicationManager::kNetworkMessage;

@@ -141,6 +141,7 @@ TEST_F(ServerCommunicationManagerTest, EnvelopeAndFailureClassification)
     };
     Fault slow = fault(Fault::Kind::Delay);
     slow.delaySeconds = 3;
+
     const Case cases[] = {
         { "200", [] { return request(); }, true, 200, 200, QVServerErrorType { 0 }, "success" },
         { "code 500", withFault(fault(Fault::Kind::Code, 500, "boom")), true, -1, 500, QVServerErrorType { 0 }, "boom" },
@@ -157,6 +158,14 @@ TEST_F(ServerCommunicationManagerTest, EnvelopeAndFailureClassification)
              config.timeoutIntervalForRequest = 1;
              client->setSessionConfig(config);
              return withFault(slow)();
+         }, false, -1, -1001, QVServerErrorType::TimedOut, "网络链接超时" },
+        { "a reply over the size cap", withFault(fault(Fault::Kind::HugeBody)), false, -1, -1103, QVServerErrorType::Transport, "网络异常,请稍后再试" },
+        { "a reply that never ends", [&] {
+             auto config = defaultConfig;
+             config.timeoutIntervalForRequest = 1;
+             config.timeoutIntervalForResource = 1;
+             client->setSessionConfig(config);
+             return withFault(fault(Fault::Kind::SlowBody))();
          }, false, -1, -1001, QVServerErrorType::TimedOut, "网络链接超时" },
         { "unreachable", [] {
              ReachabilityOverride::set(0);
@@ -183,6 +192,22 @@ TEST_F(ServerCommunicationManagerTest, EnvelopeAndFailureClassification)
     }
     EXPECT_TRUE(recorded("TestNoSuchName").empty());
     EXPECT_TRUE(waitFor([&] { return client->sendedTaskCount() == 0; }, 5)) << "ended tasks leave the table";
+}
+
+// A bind, an unbind or an upload lost with its connection may have been done already: the
+// caller hears of the failure and decides, the request never goes a second time on its own.
+TEST_F(ServerCommunicationManagerTest, ARequestLostOnAReusedConnectionArrivesOnce)
+{
+    ASSERT_TRUE(send(request()).completed) << "a connection to reuse";
+    Fault drop = fault(Fault::Kind::DropReused);
+    drop.times = 1;
+    server.faults().set("QVReportTimezoneRequest", drop);
+    auto before = recorded("QVReportTimezoneRequest").size();
+    auto outcome = send(request());
+    EXPECT_FALSE(outcome.completed);
+    EXPECT_EQ(outcome.response->nsError()->code(), -1005);
+    EXPECT_EQ(recorded("QVReportTimezoneRequest").size(), before + 1);
+    EXPECT_EQ(server.faults().taken("QVReportTimezoneRequest"), 1) << "the drop met the reused connection";
 }
 
 TEST_F(ServerCommunicationManagerTest, EventsFollowEachOutcome)

@@ -21,9 +21,15 @@
 
 namespace faultmatrix {
 
-// The client gives up on a reply after this long; a delayed reply comes later still.
+// The client gives up on a reply after this long without a byte, and on any request after
+// kClientTotal plus its bytes at kClientRate; a delayed reply comes later than the first.
 inline constexpr double kClientTimeout = 1.0;
+inline constexpr double kClientTotal = 2.0;
+inline constexpr std::int64_t kClientRate = 4 * 1024 * 1024;
+inline constexpr std::int64_t kClientDownloadCap = 2 * 1024 * 1024;
 inline constexpr double kLateReply = 2.5;
+// Trickles come faster than the idle limit, so only the total one ends them.
+inline constexpr double kTrickle = 0.3;
 // A run that has not ended after this long hangs.
 inline constexpr double kRunBound = 8.0;
 
@@ -47,12 +53,14 @@ struct FaultKind {
     std::optional<Fault> fault;
 };
 
-inline Fault made(Fault::Kind kind, int code = 0, double seconds = 0)
+inline Fault made(Fault::Kind kind, int code = 0, double seconds = 0, int times = 0)
 {
     Fault fault;
     fault.kind = kind;
     fault.code = code;
     fault.delaySeconds = seconds;
+    fault.intervalSeconds = kTrickle;
+    fault.times = times;
     return fault;
 }
 
@@ -67,7 +75,19 @@ inline const FaultKind kFaultKinds[] = {
     { "array", made(Fault::Kind::JsonArray) },
     { "empty", made(Fault::Kind::EmptyObject) },
     { "unusable", made(Fault::Kind::Unusable) },
+    { "slowbody", made(Fault::Kind::SlowBody) },
+    { "fastbody", made(Fault::Kind::FastBody) },
+    { "hugebody", made(Fault::Kind::HugeBody) },
+    { "slowheaders", made(Fault::Kind::SlowHeaders) },
+    // Once: what the caller does after its transport failure is its own decision.
+    { "dropreused", made(Fault::Kind::DropReused, 0, 0, 1) },
+    { "stalledhandshake", made(Fault::Kind::StalledHandshake) },
 };
+
+inline bool isDropOnReuse(const FaultKind& kind)
+{
+    return kind.fault && kind.fault->kind == Fault::Kind::DropReused;
+}
 
 // What a call came to: whether it ended, whether it said it succeeded, whether the server's
 // state confirms that, and whether what was stored before is still there.
@@ -88,6 +108,8 @@ struct RequestRow {
     const char* name;
     std::function<Result(Matrix&)> drive;
     bool readsNoData { false };
+    // A GET: it may arrive twice, so the transfer library may send it again by itself.
+    bool mayArriveTwice { false };
 };
 
 inline Outcome judge(const Result& result, const RequestRow& row, const FaultKind& kind)
@@ -119,11 +141,16 @@ public:
 
     void SetUp() override
     {
+        // The shared session's total limit (the log upload's), read when it is made.
+        setenv("QV_RESOURCE_TIMEOUT", std::to_string(kClientTotal).c_str(), 1);
         DeviceFlowTest::SetUp();
         if (HasFatalFailure())
             return;
         auto configuration = NSURLSessionConfiguration::defaultSessionConfiguration();
         configuration.timeoutIntervalForRequest = kClientTimeout;
+        configuration.timeoutIntervalForResource = kClientTotal;
+        configuration.minimumTransferRate = kClientRate;
+        configuration.maximumDownloadBytes = kClientDownloadCap;
         ServerCommunicationManager::GetServerCommunication()->setSessionConfig(configuration);
     }
 
@@ -132,6 +159,7 @@ public:
     // Puts this run's fault on the request name.
     void fault(const std::string& name)
     {
+        m_takenBefore = server.faults().taken(name);
         if (kind().fault)
             server.faults().set(name, *kind().fault);
     }
@@ -168,7 +196,16 @@ public:
             EXPECT_STREQ(nameOf(outcome), nameOf(Outcome::Success)) << result.detail;
         else
             EXPECT_TRUE(outcome == Outcome::ErrorResult || outcome == Outcome::Success) << nameOf(outcome) << ": " << result.detail;
+        // A request that must not arrive twice, lost on a reused connection, is not sent again
+        // behind the caller's back: the caller hears of the failure. (A drop that met no reused
+        // connection left the request alone.)
+        if (isDropOnReuse(kind()) && !row.mayArriveTwice && server.faults().taken(row.name) > m_takenBefore) {
+            EXPECT_STREQ(nameOf(outcome), nameOf(Outcome::ErrorResult)) << result.detail;
+        }
     }
+
+private:
+    int m_takenBefore { 0 };
 };
 
 // The test names of a matrix over these rows.

@@ -39,7 +39,7 @@ Result tenantConfiguration(Matrix& t)
     return result;
 }
 
-const std::vector<RequestRow> kRows { { "JXDownConfigJson", tenantConfiguration } };
+const std::vector<RequestRow> kRows { { "JXDownConfigJson", tenantConfiguration, false, true } };
 
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "QVDeviceManager/Interface/DeviceManager/jxReceiveDataManager.h"
 #include "foundation/Data.h"
 #include "foundation/NSFileManager.h"
+#include "network/NSURLSession.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -252,6 +253,10 @@ Result logUpload(Matrix& t)
     }
     auto date = files.begin()->first;
     auto local = std::filesystem::path(t.home()) / "Library" / "Caches" / "LoganLogs" / date;
+    // A connection to the log host for the upload to reuse, as after an earlier upload.
+    Awaited<bool> warmed;
+    NSURLSession::sharedSession()->dataTaskWithURL(*NSURL::URLWithString(t.server.httpUrl() + "/common/qv/config.json"), [&](auto, auto, auto) { warmed.set(true); })->resume();
+    EXPECT_TRUE(warmed.wait(kRunBound));
     t.fault("LoganUpload");
     Awaited<std::shared_ptr<NSError>> done;
     LoganUploader::Upload upload { t.server.httpUrl() + "/logan/upload.json", date, "com.example.host", "", std::to_string(t.userId), kClientTimeout };
@@ -340,7 +345,7 @@ std::vector<RequestRow> requestRows()
         { "QVSyncDataFromServer", pullFromServer },
         { "QVUnBindingDeviceByDeviceId", unbind, true },
         { "QVGetLastFirmware", firmwareCheck },
-        { "FirmwareDownload", firmwareDownload },
+        { "FirmwareDownload", firmwareDownload, false, true },
         { "LoganUpload", logUpload, true },
     };
     for (const auto& type : kMeasurementTypes)
