@@ -1,7 +1,8 @@
-// Storing a pulled sync reply of 1,000 devices, each with one device user, two settings and one
-// status, into a fresh user store, beside the floor: the same rows inserted with plain SQLite
-// (prepared statements, bound values, one transaction) into a fresh file. Every reply of every
-// repetition goes into new files.
+// Storing a pulled sync reply of 100, 1,000 and 10,000 devices, each with one device user, two
+// settings and one status, into a fresh user store, beside the floor: the same rows inserted with
+// plain SQLite (prepared statements, bound values, one transaction) into a fresh file. Every reply
+// of every repetition goes into new files. The goal concerns processor time: the waits on the
+// disk, which a loaded machine stretches on either side, are listed beside it.
 #include "BenchRatio.h"
 #include "QVDeviceManager/Interface/DB/CoreData/QVLocalDataHelper.h"
 #include "QVDeviceManager/Interface/DB/CoreData/QVPulledRows.h"
@@ -150,11 +151,18 @@ void BM_SyncPullIntoStore(benchmark::State& state)
     setBenchSeconds(state, "floor_cpu_s", floorCpu);
 }
 
-BENCHMARK(BM_SyncPullIntoStore)->Arg(1'000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
-const bool s_pullRatio = BenchRatio::add({ "a 1,000-device sync reply stored into a fresh user store", "plain SQLite inserts of the same rows into a fresh file",
-    { "BM_SyncPullIntoStore/1000" }, { "BM_SyncPullIntoStore/1000", kBenchFloorCounter }, "<= 1.8x" });
-// The same without the waits on the disk, which a loaded machine stretches on either side.
-const bool s_pullCpuRatio = BenchRatio::add({ "the same, processor time only", "the same, processor time only",
-    { "BM_SyncPullIntoStore/1000", "cpu_s" }, { "BM_SyncPullIntoStore/1000", "floor_cpu_s" }, "" });
+BENCHMARK(BM_SyncPullIntoStore)->Arg(100)->Arg(1'000)->Arg(10'000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+const bool s_ratios = [] {
+    for (const char* devices : { "100", "1,000", "10,000" }) {
+        std::string count = devices;
+        std::erase(count, ',');
+        std::string run = "BM_SyncPullIntoStore/" + count;
+        BenchRatio::add({ std::string("a ") + devices + "-device sync reply stored into a fresh user store, processor time",
+            "plain SQLite inserts of the same rows into a fresh file, processor time", { run, "cpu_s" }, { run, "floor_cpu_s" }, "<= 1.5x" });
+        BenchRatio::add({ std::string("the same, wall time, ") + devices + " devices", "the same, wall time", { run }, { run, kBenchFloorCounter }, "" });
+    }
+    return true;
+}();
 
 }

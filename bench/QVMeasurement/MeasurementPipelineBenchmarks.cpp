@@ -1,9 +1,15 @@
 // Step records from the hub's intake through the queue and the upload to the maker server
-// until every row is deleted again, beside inserting and deleting the same rows with plain
-// SQLite, one transaction each, the floor. A band hands its records over in transfers, each
-// after the previous one was confirmed. The maker server runs in this process: the time while
-// it handles an upload is its share ("server_s"), the rest of the run is the client's
-// ("client_s"). Two sizes show that no stage grows worse than linearly.
+// until every row is deleted again, beside the floor: plain SQLite inserting and deleting the
+// same rows in the same 1,000-row transactions, in a table made as the queue makes its own, at
+// the queue's durability (WAL, synchronous=NORMAL). A band hands its records over in transfers
+// of 1,000, each after the previous one was confirmed.
+//
+// The maker server runs in a second process of this program, so the processor time of this
+// process over the run, the queue's writes and deletes included, is the client's alone; the
+// ratio that matters compares it with the floor's. The wall time of the run, the server's
+// handling included, is listed beside it, and so is the process's peak resident memory, which
+// should not grow with the records. 1,000,000 records run when QV_BENCH_MILLION=1.
+#include "BenchProcessRole.h"
 #include "BenchRatio.h"
 #include "JXBluetooth/JXDayMeasurementData.h"
 #include "JXBluetooth/JXDeviceProtocol.h"
@@ -20,24 +26,71 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <iostream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 // A band hands over its day records in transfers of this many.
-constexpr int kTransfer = 1000;
+constexpr std::size_t kTransfer = 1000;
+constexpr const char* kServerRole = "maker-server";
 
 double secondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
+
+double cpuSeconds(clockid_t clock)
+{
+    timespec now {};
+    clock_gettime(clock, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double residentBytes()
+{
+    long pages = 0, resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
+// The server's process: starts the server and an account, tells the parent on standard output
+// where to find them, and stops when its standard input ends with the parent.
+int serveUntilParentEnds()
+{
+    MakerServer server;
+    std::string error;
+    if (!server.start(&error)) {
+        std::cout << "error " << error << std::endl;
+        return 1;
+    }
+    auto account = server.store().createAccount("qvdemo", "bench-user");
+    for (const auto& [name, value] : server.environment())
+        std::cout << "env " << name << "=" << value << "\n";
+    std::cout << "token " << account.accessToken << "\nuser " << account.userId << "\nready" << std::endl;
+    std::string line;
+    while (std::getline(std::cin, line)) { }
+    server.stop();
+    return 0;
+}
+const bool s_serverRole = BenchProcessRole::add(kServerRole, serveUntilParentEnds);
 
 class Band : public JXDeviceProtocol {
 public:
@@ -54,97 +107,84 @@ public:
     std::string description() const override { return "band"; }
 };
 
-std::size_t queuedRows(jxReceiveDataManager& manager)
-{
-    return manager.db().selectDataWithWhere("1 = 1", {}).value_or(std::vector<jxReceiveDataSqliteModel> {}).size();
-}
-
-// Seconds during which the server handled at least one of the requests it recorded: overlapping
-// requests count once.
-double serverBusySeconds(MakerServer& server)
-{
-    std::vector<std::pair<double, double>> spans;
-    for (const auto& entry : server.recorder().entries()) {
-        double start = entry.value("time", 0.0);
-        spans.emplace_back(start, start + entry.value("handledSeconds", 0.0));
-    }
-    std::sort(spans.begin(), spans.end());
-    double busy = 0;
-    double reached = -1;
-    for (auto [start, end] : spans) {
-        start = std::max(start, reached);
-        if (end > start) {
-            busy += end - start;
-            reached = end;
-        }
-    }
-    return busy;
-}
-
-// Counts the step records the server confirmed and notes when the last confirmation came,
-// waking the main run loop so the waiting benchmark sees it at once.
+// Counts the step records the server confirmed, waking the main run loop so the waiting
+// benchmark sees it at once.
 class Confirmations : public QVDeviceManagerDelegate {
 public:
     void deviceDidReceiveMeasurementDatas(const std::vector<std::shared_ptr<QVReceiveData>>& datas, unsigned dataType) override
     {
         if (dataType != static_cast<unsigned>(QVMeasurementDataType::Steps))
             return;
-        m_last.store(Clock::now().time_since_epoch().count());
         m_records += datas.size();
         dispatch_async(dispatch_get_main_queue(), [] { });
     }
 
     std::size_t records() const { return m_records; }
-    Clock::time_point last() const { return Clock::time_point(Clock::duration(m_last.load())); }
 
 private:
     std::atomic<std::size_t> m_records { 0 };
-    std::atomic<Clock::rep> m_last { 0 };
 };
 
-// The rows the queue stores, written and deleted with bare SQLite statements.
-double plainSqlite(const std::string& path, const std::vector<jxReceiveDataSqliteModel>& rows)
-{
-    sqlite3* database = nullptr;
-    sqlite3_open(path.c_str(), &database);
-    sqlite3_exec(database, "PRAGMA journal_mode=WAL;", nullptr, nullptr, nullptr);
-    sqlite3_exec(database,
-        "CREATE TABLE IF NOT EXISTS jx_receiveData (id integer PRIMARY KEY AUTOINCREMENT,dataid text NOT NULL,userid text NOT NULL,"
-        "data text NOT NULL,sync integer NOT NULL,datatype integer NOT NULL);",
-        nullptr, nullptr, nullptr);
-    sqlite3_exec(database, "CREATE INDEX IF NOT EXISTS plain_dataid ON jx_receiveData (dataid);", nullptr, nullptr, nullptr);
-    auto start = Clock::now();
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(database, "INSERT INTO jx_receiveData (dataid,userid,data,sync,datatype) VALUES (?,?,?,0,1);", -1, &insert, nullptr);
-    sqlite3_exec(database, "BEGIN", nullptr, nullptr, nullptr);
-    for (const auto& row : rows) {
-        sqlite3_bind_text(insert, 1, row.dataId.c_str(), -1, SQLITE_STATIC);
-        sqlite3_bind_text(insert, 2, row.userId.c_str(), -1, SQLITE_STATIC);
-        sqlite3_bind_text(insert, 3, row.data.c_str(), -1, SQLITE_STATIC);
-        sqlite3_step(insert);
-        sqlite3_reset(insert);
+// The rows the queue stores for the records, written and deleted with bare SQLite statements in
+// the queue's batches: each batch inserted in one transaction, then deleted in another.
+class PlainQueue {
+public:
+    explicit PlainQueue(const std::string& path)
+        : m_path(path)
+    {
+        sqlite3_open(path.c_str(), &m_database);
+        exec("PRAGMA journal_mode=WAL;");
+        exec("PRAGMA synchronous=NORMAL;");
+        exec("CREATE TABLE jx_receiveData (id integer PRIMARY KEY AUTOINCREMENT,dataid text NOT NULL,userid text NOT NULL,data text NOT NULL,"
+             "sync integer NOT NULL,datatype integer NOT NULL);");
+        exec("CREATE INDEX jx_receiveData_waiting_rows ON jx_receiveData (userid, datatype) WHERE sync = 0;");
+        exec("CREATE UNIQUE INDEX jx_receiveData_unique_dataid ON jx_receiveData (dataid);");
+        sqlite3_prepare_v2(m_database, "INSERT INTO jx_receiveData (dataid,userid,data,sync,datatype) VALUES (?,?,?,1,1);", -1, &m_insert, nullptr);
+        sqlite3_prepare_v2(m_database, "DELETE FROM jx_receiveData WHERE dataid = ?;", -1, &m_remove, nullptr);
     }
-    sqlite3_exec(database, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_stmt* remove = nullptr;
-    sqlite3_prepare_v2(database, "DELETE FROM jx_receiveData WHERE dataid = ?;", -1, &remove, nullptr);
-    sqlite3_exec(database, "BEGIN", nullptr, nullptr, nullptr);
-    for (const auto& row : rows) {
-        sqlite3_bind_text(remove, 1, row.dataId.c_str(), -1, SQLITE_STATIC);
-        sqlite3_step(remove);
-        sqlite3_reset(remove);
-    }
-    sqlite3_exec(database, "COMMIT", nullptr, nullptr, nullptr);
-    double elapsed = secondsSince(start);
-    sqlite3_finalize(insert);
-    sqlite3_finalize(remove);
-    sqlite3_close(database);
-    return elapsed;
-}
 
-// One app home, maker server, logged-in hub and queue for the whole run; the home goes at exit.
+    ~PlainQueue()
+    {
+        sqlite3_finalize(m_insert);
+        sqlite3_finalize(m_remove);
+        sqlite3_close(m_database);
+        for (const char* suffix : { "", "-wal", "-shm" })
+            std::filesystem::remove(m_path + suffix);
+    }
+
+    void insertAndDelete(const std::vector<jxReceiveDataSqliteModel>& rows)
+    {
+        exec("BEGIN");
+        for (const auto& row : rows) {
+            sqlite3_bind_text(m_insert, 1, row.dataId.c_str(), static_cast<int>(row.dataId.size()), SQLITE_STATIC);
+            sqlite3_bind_text(m_insert, 2, row.userId.c_str(), static_cast<int>(row.userId.size()), SQLITE_STATIC);
+            sqlite3_bind_text(m_insert, 3, row.data.c_str(), static_cast<int>(row.data.size()), SQLITE_STATIC);
+            sqlite3_step(m_insert);
+            sqlite3_reset(m_insert);
+        }
+        exec("COMMIT");
+        exec("BEGIN");
+        for (const auto& row : rows) {
+            sqlite3_bind_text(m_remove, 1, row.dataId.c_str(), static_cast<int>(row.dataId.size()), SQLITE_STATIC);
+            sqlite3_step(m_remove);
+            sqlite3_reset(m_remove);
+        }
+        exec("COMMIT");
+    }
+
+private:
+    void exec(const char* sql) { sqlite3_exec(m_database, sql, nullptr, nullptr, nullptr); }
+
+    std::string m_path;
+    sqlite3* m_database { nullptr };
+    sqlite3_stmt* m_insert { nullptr };
+    sqlite3_stmt* m_remove { nullptr };
+};
+
+// One app home, maker server process, logged-in hub and queue for the whole run; the home goes
+// at exit, the server's process when this one ends.
 struct Pipeline {
     std::filesystem::path home;
-    MakerServer server;
     std::string userId;
     std::shared_ptr<QVDeviceManager> hub;
     std::shared_ptr<Band> band = std::make_shared<Band>();
@@ -158,25 +198,24 @@ struct Pipeline {
         return *pipeline;
     }
 
+    // Every row the queue took is settled once the queue has run what was asked of it before.
+    void waitForSettles() { manager->db().workIn([] { }); }
+
 private:
     Pipeline()
     {
-        if (!std::getenv("QV_HOME")) {
-            home = std::filesystem::temp_directory_path() / ("qvbench-measurement-" + std::to_string(getpid()));
-            std::filesystem::create_directories(home);
-            setenv("QV_HOME", home.c_str(), 1);
-            std::atexit([] {
-                std::error_code ignored;
-                std::filesystem::remove_all(shared().home, ignored);
-            });
-        }
-        if (!server.start(&error))
+        home = std::filesystem::temp_directory_path() / ("qvbench-measurement-" + std::to_string(getpid()));
+        std::filesystem::create_directories(home);
+        setenv("QV_HOME", home.c_str(), 1);
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(shared().home, ignored);
+        });
+        std::string token;
+        if (!startServer(token, userId))
             return;
-        server.exportEnvironment();
         QVLoadProtocolPlist::loadDeviceNetworkPlist();
-        auto account = server.store().createAccount("qvdemo", "bench-user");
-        NSUserDefaults::standardUserDefaults().setObject(Value(account.accessToken), "vk_token");
-        userId = std::to_string(account.userId);
+        NSUserDefaults::standardUserDefaults().setObject(Value(token), "vk_token");
         hub = QVDeviceManager::shareInstance();
         hub->loginWithUserId(userId);
         hub->getLSDeviceWithBlueDevice(band);
@@ -184,13 +223,99 @@ private:
         manager = jxReceiveDataManager::shareInstance();
         // Whatever the login retried is out of the way first, and a first upload opens what
         // the process opens once (the connection, the formatters), as the floor's file is open.
-        RunLoop::main().runUntil([&] { return queuedRows(*manager) == 0; }, 30);
         auto warmUp = std::make_shared<JXDayMeasurementData>();
         warmUp->contentDatas.push_back({ 1, 1.5, 100, 1600000000 });
         hub->device(band, warmUp);
         RunLoop::main().runUntil([&] { return confirmations->records() > 0; }, 30);
+        waitForSettles();
+    }
+
+    // The server's process gets this program with the role set; its lines give the server's
+    // environment, the account's token and user id. Its standard input stays open until this
+    // process ends.
+    bool startServer(std::string& token, std::string& user)
+    {
+        int toChild[2], fromChild[2];
+        if (pipe(toChild) != 0 || pipe(fromChild) != 0) {
+            error = "no pipe";
+            return false;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, toChild[0], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, toChild[1]);
+        posix_spawn_file_actions_addclose(&actions, fromChild[0]);
+        setenv(BenchProcessRole::kVariable, kServerRole, 1);
+        char program[] = "/proc/self/exe";
+        char* arguments[] = { program, nullptr };
+        pid_t child = 0;
+        int spawned = posix_spawn(&child, program, &actions, nullptr, arguments, environ);
+        unsetenv(BenchProcessRole::kVariable);
+        posix_spawn_file_actions_destroy(&actions);
+        close(toChild[0]);
+        close(fromChild[1]);
+        if (spawned != 0) {
+            error = "the server's process did not start";
+            return false;
+        }
+        // Kept open for the life of this process: the server stops when it closes.
+        fcntl(toChild[1], F_SETFD, FD_CLOEXEC);
+        FILE* lines = fdopen(fromChild[0], "r");
+        char buffer[4096];
+        while (lines && std::fgets(buffer, sizeof buffer, lines)) {
+            std::string line(buffer);
+            if (!line.empty() && line.back() == '\n')
+                line.pop_back();
+            if (line == "ready")
+                break;
+            if (line.starts_with("error ")) {
+                error = line.substr(6);
+                break;
+            }
+            if (line.starts_with("token "))
+                token = line.substr(6);
+            else if (line.starts_with("user "))
+                user = line.substr(5);
+            else if (auto equals = line.find('='); line.starts_with("env ") && equals != std::string::npos)
+                setenv(line.substr(4, equals - 4).c_str(), line.substr(equals + 1).c_str(), 1);
+        }
+        if (lines)
+            std::fclose(lines);
+        if (error.empty() && (token.empty() || user.empty()))
+            error = "the server's process ended early";
+        return error.empty();
     }
 };
+
+// The day records from..to of a band's history, as one transfer.
+std::shared_ptr<JXDayMeasurementData> transferOf(std::size_t from, std::size_t to)
+{
+    auto transfer = std::make_shared<JXDayMeasurementData>();
+    transfer->contentDatas.reserve(to - from);
+    for (std::size_t i = from; i < to; ++i)
+        transfer->contentDatas.push_back({ static_cast<int>(i % 20000), 1.5, 100, 1700000000 + static_cast<std::int64_t>(i) * 60 });
+    return transfer;
+}
+
+// The records' rows as the queue writes them, for the floor.
+std::vector<jxReceiveDataSqliteModel> rowsOf(const JXDayMeasurementData& transfer, const std::string& userId)
+{
+    std::vector<jxReceiveDataSqliteModel> rows;
+    rows.reserve(transfer.contentDatas.size());
+    for (const auto& item : transfer.contentDatas) {
+        WalkingData record;
+        record.step = static_cast<unsigned long>(item.step);
+        record.calories = item.calories;
+        record.distance = static_cast<std::uint16_t>(item.distance);
+        record.deviceId = "bench-band";
+        record.userId = std::stoll(userId);
+        record.measurementTime = item.utc * 1000;
+        record.softVer = "V2.5";
+        rows.push_back({ record.dataId, userId, *yy_modelToJSONString(record), 1, 1 });
+    }
+    return rows;
+}
 
 void BM_MeasurementPipeline(benchmark::State& state)
 {
@@ -200,79 +325,88 @@ void BM_MeasurementPipeline(benchmark::State& state)
         state.SkipWithError(("the maker server did not start: " + pipeline.error).c_str());
         return;
     }
-    auto& server = pipeline.server;
-    auto& hub = pipeline.hub;
-    auto& band = pipeline.band;
-    auto& manager = pipeline.manager;
-    auto& userId = pipeline.userId;
-    auto scratch = (pipeline.home.empty() ? std::filesystem::temp_directory_path() : pipeline.home) / ("plain-" + std::to_string(getpid()) + ".sqlite");
-
-    std::vector<std::shared_ptr<JXDayMeasurementData>> transfers;
-    for (std::size_t done = 0; done < count; done += kTransfer) {
-        auto transfer = std::make_shared<JXDayMeasurementData>();
-        for (std::size_t i = done; i < std::min(count, done + kTransfer); ++i)
-            transfer->contentDatas.push_back({ static_cast<int>(i % 20000), 1.5, 100, 1700000000 + static_cast<std::int64_t>(i) * 60 });
-        transfers.push_back(transfer);
-    }
-    auto before = server.store().measurements("QVUploadBraceletStep").size();
     auto& confirmations = *pipeline.confirmations;
+    auto scratch = (pipeline.home / ("plain-" + std::to_string(count) + ".sqlite")).string();
 
-    double floor = 0;
-    double client = 0;
-    double serverShare = 0;
+    double clientCpu = 0, floorCpu = 0, floorWall = 0, memoryPeak = 0;
     for (auto _ : state) {
-        server.recorder().clear();
-        double elapsed = 0;
+        double residentPeak = residentBytes();
+        auto start = Clock::now();
+        double cpuStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
         bool confirmed = true;
-        for (const auto& transfer : transfers) {
+        // Each transfer is made as the band hands it over, so the records of the whole run are
+        // never in memory at once.
+        for (std::size_t done = 0; done < count; done += kTransfer) {
+            auto transfer = transferOf(done, std::min(count, done + kTransfer));
             auto expected = confirmations.records() + transfer->contentDatas.size();
-            auto start = Clock::now();
-            hub->device(band, transfer);
+            pipeline.hub->device(pipeline.band, transfer);
             confirmed = RunLoop::main().runUntil([&] { return confirmations.records() >= expected; }, 60);
             if (!confirmed)
                 break;
-            elapsed += std::chrono::duration<double>(confirmations.last() - start).count();
+            residentPeak = std::max(residentPeak, residentBytes());
         }
-        state.SetIterationTime(elapsed);
-        double busy = serverBusySeconds(server);
-        serverShare += busy;
-        client += elapsed - busy;
-        if (!confirmed || queuedRows(*manager) != 0 || server.store().measurements("QVUploadBraceletStep").size() != before + count) {
-            state.SkipWithError("not every record reached the server");
+        pipeline.waitForSettles();
+        clientCpu += cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart;
+        state.SetIterationTime(secondsSince(start));
+        memoryPeak = std::max(memoryPeak, residentPeak);
+        auto left = pipeline.manager->db().selectDataWithWhere("1 = 1 LIMIT 1", {});
+        if (!confirmed || !left || !left->empty()) {
+            state.SkipWithError("not every record reached the server and left the queue");
             break;
         }
-        before += count;
 
-        std::vector<jxReceiveDataSqliteModel> rows;
-        rows.reserve(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            WalkingData record;
-            record.step = i;
-            rows.push_back({ record.dataId, userId, *yy_modelToJSONString(record), 0, 1 });
+        PlainQueue plain(scratch);
+        for (std::size_t done = 0; done < count; done += kTransfer) {
+            auto rows = rowsOf(*transferOf(done, std::min(count, done + kTransfer)), pipeline.userId);
+            auto floorStart = Clock::now();
+            double floorCpuStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+            plain.insertAndDelete(rows);
+            floorCpu += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - floorCpuStart;
+            floorWall += secondsSince(floorStart);
         }
-        floor += plainSqlite(scratch.string(), rows);
-        std::filesystem::remove(scratch);
     }
-    auto records = static_cast<double>(count * state.iterations());
-    state.SetItemsProcessed(static_cast<std::int64_t>(records));
-    setBenchFloor(state, floor);
-    setBenchSeconds(state, "client_s", client);
-    setBenchSeconds(state, "server_s", serverShare);
+    state.SetItemsProcessed(static_cast<std::int64_t>(count) * state.iterations());
+    setBenchSeconds(state, "client_cpu_s", clientCpu);
+    setBenchSeconds(state, "floor_cpu_s", floorCpu);
+    setBenchFloor(state, floorWall);
+    // The highest of the repetitions, whatever their number: the counter is averaged over them.
+    setBenchSeconds(state, "memory_peak_bytes", memoryPeak * static_cast<double>(state.iterations()));
 }
-BENCHMARK(BM_MeasurementPipeline)->Arg(10'000)->Arg(100'000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-constexpr const char* kFloor = "the same rows inserted and deleted with plain SQLite";
+bool millionRecords()
+{
+    const char* wanted = std::getenv("QV_BENCH_MILLION");
+    return wanted && std::string(wanted) == "1";
+}
+
+const bool s_registered = [] {
+    auto* pipeline = benchmark::RegisterBenchmark("BM_MeasurementPipeline", BM_MeasurementPipeline)->Arg(10'000)->Arg(100'000);
+    if (millionRecords())
+        pipeline->Arg(1'000'000);
+    pipeline->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+    return true;
+}();
+
+constexpr const char* kFloor = "the same rows inserted and deleted with plain SQLite, same batches, WAL, synchronous=NORMAL";
 const bool s_ratios = [] {
-    for (const char* size : { "10000", "100000" }) {
-        std::string run = std::string("BM_MeasurementPipeline/") + size;
-        std::string records = size == std::string("10000") ? "10,000" : "100,000";
-        BenchRatio::add({ "measurement pipeline, client's share, " + records + " step records", kFloor, { run, "client_s" },
-            { run, kBenchFloorCounter }, "<= 1.5x" });
-        BenchRatio::add({ "measurement pipeline with the server's share, " + records + " step records", kFloor, { run }, { run, kBenchFloorCounter }, "" });
+    std::vector<std::pair<std::string, std::string>> sizes { { "10000", "10,000" }, { "100000", "100,000" } };
+    if (millionRecords())
+        sizes.emplace_back("1000000", "1,000,000");
+    for (const auto& [size, records] : sizes) {
+        std::string run = "BM_MeasurementPipeline/" + size;
+        BenchRatio::add({ "measurement pipeline, the client's processor time, " + records + " step records", kFloor + std::string(", processor time"),
+            { run, "client_cpu_s" }, { run, "floor_cpu_s" }, "<= 1.5x" });
+        BenchRatio::add({ "measurement pipeline, wall time with the server's handling, " + records + " step records", kFloor + std::string(", wall time"),
+            { run }, { run, kBenchFloorCounter }, "" });
     }
     // Per record, the large run against the small one: linear growth is 1x.
-    BenchRatio::add({ "measurement pipeline, client's share per record at 100,000", "the same per record at 10,000",
-        { "BM_MeasurementPipeline/100000", "client_s", 1.0 / 100'000 }, { "BM_MeasurementPipeline/10000", "client_s", 1.0 / 10'000 }, "linear (1x)" });
+    BenchRatio::add({ "measurement pipeline, the client's processor time per record at 100,000", "the same per record at 10,000",
+        { "BM_MeasurementPipeline/100000", "client_cpu_s", 1.0 / 100'000 }, { "BM_MeasurementPipeline/10000", "client_cpu_s", 1.0 / 10'000 }, "linear (1x)" });
+    // Records go in transfers: the memory a run takes should not grow with the records.
+    std::string large = millionRecords() ? "1000000" : "100000";
+    BenchRatio::add({ "measurement pipeline, the process's peak resident memory during a run of " + std::string(millionRecords() ? "1,000,000" : "100,000"),
+        "the same during a run of 10,000", { "BM_MeasurementPipeline/" + large, "memory_peak_bytes", 1.0 / (1 << 20), "MB" },
+        { "BM_MeasurementPipeline/10000", "memory_peak_bytes", 1.0 / (1 << 20), "MB" }, "flat (1x)" });
     return true;
 }();
 

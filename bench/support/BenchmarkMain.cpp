@@ -1,5 +1,6 @@
 // Every benchmark program's entry: the usual flags, then the console report with the
-// program's ratios.
+// program's ratios; or a second process of the program (BenchProcessRole).
+#include "BenchProcessRole.h"
 #include "RatioReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -8,6 +9,8 @@
 
 int main(int argc, char** argv)
 {
+    if (auto status = BenchProcessRole::runFromEnvironment())
+        return *status;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

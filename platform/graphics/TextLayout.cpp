@@ -126,6 +126,11 @@ TextLayout::Options TextLayout::Options::forStringDrawing(CGSize size, unsigned 
 TextLayout::TextLayout(const NSAttributedString& text, const Options& options)
 {
     build(text, options, std::max(options.maximumNumberOfLines, 0), false);
+    cutToHeight(text, options);
+}
+
+void TextLayout::cutToHeight(const NSAttributedString& text, const Options& options)
+{
     if (!isLimit(options.height) || m_usedSize.height <= options.height + 1e-6)
         return;
     // Lines past the height are not shown; a truncating layout shortens the last one that is.
@@ -189,7 +194,27 @@ void TextLayout::build(const NSAttributedString& text, const Options& options, i
 
         PangoPtr<PangoAttrList> list(pango_attr_list_new());
         CGFloat leading = font->leading();
+        // One colour for the whole paragraph is the drawing's source colour rather than an
+        // attribute per run, and a run in the paragraph's own font needs no font attribute:
+        // Pango lays out fewer attributes faster.
+        auto colorOf = [](const NSAttributes& attributes) {
+            return attributes.foregroundColor ? attributes.foregroundColor->rgba() : CGColorRGBA { 0, 0, 0, 1 };
+        };
+        std::optional<CGColorRGBA> paragraphColor;
+        bool oneColor = true;
         std::size_t runStart = 0;
+        for (const auto& run : text.runs()) {
+            std::size_t runEnd = runStart + run.length;
+            if (std::max(runStart, range.start) < std::min(runEnd, range.end)) {
+                CGColorRGBA color = colorOf(run.attributes);
+                oneColor = oneColor && (!paragraphColor || *paragraphColor == color);
+                paragraphColor = color;
+            }
+            runStart = runEnd;
+        }
+        if (!oneColor || !paragraphColor)
+            paragraphColor = colorOf(first);
+        runStart = 0;
         for (const auto& run : text.runs()) {
             std::size_t runEnd = runStart + run.length;
             std::size_t from = std::max(runStart, range.start), to = std::min(runEnd, range.end);
@@ -202,10 +227,13 @@ void TextLayout::build(const NSAttributedString& text, const Options& options, i
                 };
                 const auto& runFont = run.attributes.font ? run.attributes.font : defaultFont();
                 leading = std::max(leading, runFont->leading());
-                add(pango_attr_font_desc_new(runFont->pangoFontDescription()));
-                CGColorRGBA color = run.attributes.foregroundColor ? run.attributes.foregroundColor->rgba() : CGColorRGBA { 0, 0, 0, 1 };
-                add(pango_attr_foreground_new(channel16(color.red), channel16(color.green), channel16(color.blue)));
-                add(pango_attr_foreground_alpha_new(channel16(color.alpha)));
+                if (runFont != font)
+                    add(pango_attr_font_desc_new(runFont->pangoFontDescription()));
+                if (!oneColor) {
+                    CGColorRGBA color = colorOf(run.attributes);
+                    add(pango_attr_foreground_new(channel16(color.red), channel16(color.green), channel16(color.blue)));
+                    add(pango_attr_foreground_alpha_new(channel16(color.alpha)));
+                }
                 if (run.attributes.underlineStyle && *run.attributes.underlineStyle != NSUnderlineStyle::None)
                     add(pango_attr_underline_new(*run.attributes.underlineStyle == NSUnderlineStyle::Double ? PANGO_UNDERLINE_DOUBLE : PANGO_UNDERLINE_SINGLE));
                 if (const auto& attachment = run.attributes.attachment) {
@@ -268,7 +296,7 @@ void TextLayout::build(const NSAttributedString& text, const Options& options, i
             pango_layout_iter_next_line(iter.get());
         }
 
-        m_paragraphs.push_back({ std::move(owned), x, y, shown });
+        m_paragraphs.push_back({ std::move(owned), x, y, shown, *paragraphColor });
         linesUsed += shown;
         y += bottom + (shown > 0 ? lineLeading : 0);
         if (index + 1 < ranges.size())
@@ -300,8 +328,8 @@ void TextLayout::draw(CGContext& context, CGPoint origin) const
     if (m_paragraphs.empty() || !std::isfinite(origin.x) || !std::isfinite(origin.y))
         return;
     context.paint([&](cairo_t* cr) {
-        cairo_set_source_rgb(cr, 0, 0, 0);
         for (const Paragraph& paragraph : m_paragraphs) {
+            cairo_set_source_rgba(cr, paragraph.color.red, paragraph.color.green, paragraph.color.blue, paragraph.color.alpha);
             PangoPtr<PangoLayoutIter> iter(pango_layout_get_iter(paragraph.layout.get()));
             for (int line = 0; line < paragraph.linesShown; ++line) {
                 PangoRectangle logical;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "graphics/CGColor.h"
 #include "graphics/CGContext.h"
 #include "graphics/GLibPtr.h"
 #include "graphics/NSAttributedString.h"
@@ -38,9 +39,16 @@ public:
     TextLayout(const TextLayout&) = delete;
     TextLayout& operator=(const TextLayout&) = delete;
 
+    // Cuts a layout made without a height limit to the height of `options`, as if it had been
+    // made with them: they are the options it was made with, a height and truncation added.
+    // Measuring first and drawing the measured layout lays the text out once.
+    void cutToHeight(const NSAttributedString& text, const Options& options);
+
     // The widest line and the height of the lines shown.
     CGSize usedSize() const { return m_usedSize; }
     std::size_t lineCount() const;
+    // One per paragraph shown: more lines than paragraphs means a line wrapped.
+    std::size_t paragraphCount() const { return m_paragraphs.size(); }
     // Distance from the top to the first line's baseline.
     CGFloat firstBaseline() const { return m_firstBaseline; }
     // Draws with the layout's top left at `origin`; alignment works within the width limit.
@@ -58,6 +66,8 @@ private:
         CGFloat x;
         CGFloat y;
         int linesShown;
+        // The text's colour where no run gives its own.
+        CGColorRGBA color;
     };
 
     void build(const NSAttributedString& text, const Options& options, int maximumLines, bool truncateLast);

@@ -2,6 +2,7 @@
 
 #include "SetIfChanged.h"
 #include "graphics/NSMutableAttributedString.h"
+#include "graphics/TextLayout.h"
 #include "graphics/UIColor.h"
 #include "graphics/UIFont.h"
 
@@ -24,9 +25,17 @@ UILabel::UILabel(const CGRect& frame)
     setOpaque(false);
 }
 
+UILabel::~UILabel() = default;
+
 void UILabel::textDidChange()
 {
     invalidateIntrinsicContentSize();
+    appearanceDidChange();
+}
+
+void UILabel::appearanceDidChange()
+{
+    m_drawnLayout.reset();
     setNeedsDisplay();
 }
 
@@ -41,7 +50,8 @@ void UILabel::setText(std::optional<std::string> text)
 
 void UILabel::setAttributedText(std::shared_ptr<NSAttributedString> text)
 {
-    m_attributedText = std::move(text);
+    // A mutable string changed after this call would otherwise change the kept layout's text.
+    m_attributedText = text ? text->mutableCopy() : nullptr;
     if (m_attributedText)
         m_text = m_attributedText->string();
     else
@@ -89,13 +99,13 @@ void UILabel::setFont(std::shared_ptr<UIFont> font)
 void UILabel::setTextColor(std::shared_ptr<UIColor> color)
 {
     if (setIfChanged(m_textColor, color ? std::move(color) : UIColor::blackColor()))
-        setNeedsDisplay();
+        appearanceDidChange();
 }
 
 void UILabel::setTextAlignment(NSTextAlignment alignment)
 {
     if (setIfChanged(m_textAlignment, alignment))
-        setNeedsDisplay();
+        appearanceDidChange();
 }
 
 void UILabel::setNumberOfLines(long lines)
@@ -113,13 +123,13 @@ void UILabel::setLineBreakMode(NSLineBreakMode mode)
 void UILabel::setAdjustsFontSizeToFitWidth(bool adjusts)
 {
     if (setIfChanged(m_adjustsFontSizeToFitWidth, adjusts))
-        setNeedsDisplay();
+        appearanceDidChange();
 }
 
 void UILabel::setMinimumScaleFactor(CGFloat factor)
 {
     if (setIfChanged(m_minimumScaleFactor, std::clamp(factor, 0.0, 1.0)))
-        setNeedsDisplay();
+        appearanceDidChange();
 }
 
 void UILabel::setPreferredMaxLayoutWidth(CGFloat width)
@@ -131,7 +141,7 @@ void UILabel::setPreferredMaxLayoutWidth(CGFloat width)
 void UILabel::setEnabled(bool enabled)
 {
     if (setIfChanged(m_enabled, enabled))
-        setNeedsDisplay();
+        appearanceDidChange();
 }
 
 CGSize UILabel::measure(const std::shared_ptr<NSAttributedString>& text, CGFloat width) const
@@ -149,14 +159,19 @@ CGSize UILabel::unroundedSize(const std::shared_ptr<NSAttributedString>& text, C
         size = text->size();
     } else {
         size = text->boundingRectWithSize({ width > 0 ? width : kUnlimited, kUnlimited }, NSStringDrawingUsesLineFragmentOrigin).size;
-        if (m_numberOfLines > 0) {
-            CGFloat lineHeight = 0;
-            for (const auto& run : text->runs())
-                lineHeight = std::max(lineHeight, run.attributes.font ? run.attributes.font->lineHeight() : m_font->lineHeight());
-            size.height = std::min(size.height, lineHeight * static_cast<CGFloat>(m_numberOfLines));
-        }
+        size.height = heightOfLinesShown(*text, size.height);
     }
     return size;
+}
+
+CGFloat UILabel::heightOfLinesShown(const NSAttributedString& text, CGFloat height) const
+{
+    if (m_numberOfLines <= 0)
+        return height;
+    CGFloat lineHeight = 0;
+    for (const auto& run : text.runs())
+        lineHeight = std::max(lineHeight, run.attributes.font ? run.attributes.font->lineHeight() : m_font->lineHeight());
+    return std::min(height, lineHeight * static_cast<CGFloat>(m_numberOfLines));
 }
 
 CGSize UILabel::sizeThatFits(CGSize size) const
@@ -203,14 +218,19 @@ CGRect UILabel::textRect(const CGRect& bounds, CGSize size, long numberOfLines)
     return CGRectMake(bounds.origin.x, bounds.origin.y + std::floor((bounds.size.height - size.height) / 2), bounds.size.width, size.height);
 }
 
-void UILabel::drawRect(CGContext&, const CGRect&)
+void UILabel::layOutForDrawing()
 {
-    if (!m_text && !m_attributedText)
-        return;
-    // Laid out once for measuring and once for drawing: a window of labels is drawn every frame.
     auto font = fontForDrawing();
     auto text = textWithFont(font);
-    CGSize size = unroundedSize(text, bounds().size.width);
+    CGFloat width = bounds().size.width;
+    // Laid out at the label's width, as a label of several lines measures itself; a label of
+    // one line measures without a limit, which gives the same size unless a line wraps.
+    auto layout = std::make_unique<TextLayout>(*text, TextLayout::Options::forStringDrawing({ width > 0 ? width : kUnlimited, kUnlimited }, NSStringDrawingUsesLineFragmentOrigin));
+    CGSize size = layout->usedSize();
+    if (m_numberOfLines == 1 && layout->lineCount() > layout->paragraphCount())
+        size = unroundedSize(text, width);
+    else if (m_numberOfLines > 1)
+        size.height = heightOfLinesShown(*text, size.height);
     CGRect rect = textRect(bounds(), { std::ceil(size.width), std::ceil(size.height) }, m_numberOfLines);
     // A label lower than its line still shows that line, centred and cut by its edges.
     CGFloat lineHeight = font->lineHeight();
@@ -221,5 +241,19 @@ void UILabel::drawRect(CGContext&, const CGRect&)
         rect.origin.y = bounds().origin.y + (bounds().size.height - lineHeight) / 2;
         rect.size.height = lineHeight;
     }
-    text->drawWithRect(rect, NSStringDrawingUsesLineFragmentOrigin | NSStringDrawingTruncatesLastVisibleLine);
+    rect = CGRectStandardize(rect);
+    // The measured layout is the one drawn, cut to the lines the rectangle shows.
+    layout->cutToHeight(*text, TextLayout::Options::forStringDrawing(rect.size, NSStringDrawingUsesLineFragmentOrigin | NSStringDrawingTruncatesLastVisibleLine));
+    m_drawnLayout = std::move(layout);
+    m_drawnBounds = bounds();
+    m_drawnOrigin = rect.origin;
+}
+
+void UILabel::drawRect(CGContext& context, const CGRect&)
+{
+    if (!m_text && !m_attributedText)
+        return;
+    if (!m_drawnLayout || m_drawnBounds != bounds())
+        layOutForDrawing();
+    m_drawnLayout->draw(context, m_drawnOrigin);
 }

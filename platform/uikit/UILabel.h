@@ -8,14 +8,17 @@
 #include <optional>
 #include <string>
 
+class TextLayout;
 class UIFont;
 
 // Static text: plain text in one font and colour, or attributed text. Measures itself with
-// the graphics layer's text layout; does not take touches unless told to.
+// the graphics layer's text layout; does not take touches unless told to. The layout drawn is
+// kept from frame to frame until the text, its look or the bounds change.
 class UILabel : public UIView {
 public:
     static std::shared_ptr<UILabel> make(const CGRect& frame = CGRectZero) { return std::make_shared<UILabel>(frame); }
     explicit UILabel(const CGRect& frame = CGRectZero);
+    ~UILabel() override;
 
     const std::optional<std::string>& text() const { return m_text; }
     void setText(std::optional<std::string> text);
@@ -23,7 +26,7 @@ public:
     // colour, alignment and line breaking.
     std::shared_ptr<NSAttributedString> attributedText() const;
     // Also sets text to the string; the label's font, colour and alignment are kept for a
-    // later plain text.
+    // later plain text. The label keeps a copy: later changes to the string do not show.
     void setAttributedText(std::shared_ptr<NSAttributedString> text);
     const std::shared_ptr<UIFont>& font() const { return m_font; }
     void setFont(std::shared_ptr<UIFont> font);
@@ -60,10 +63,16 @@ public:
 
 private:
     void textDidChange();
+    // The look of the text changed, not its size.
+    void appearanceDidChange();
+    // The layout to draw in the current bounds, and where it goes.
+    void layOutForDrawing();
     std::shared_ptr<NSAttributedString> textWithFont(const std::shared_ptr<UIFont>& font) const;
     CGSize measure(const std::shared_ptr<NSAttributedString>& text, CGFloat width) const;
     // As measure, before rounding up.
     CGSize unroundedSize(const std::shared_ptr<NSAttributedString>& text, CGFloat width) const;
+    // A height of wrapped text cut to numberOfLines lines.
+    CGFloat heightOfLinesShown(const NSAttributedString& text, CGFloat height) const;
     static CGRect textRect(const CGRect& bounds, CGSize measured, long numberOfLines);
 
     std::optional<std::string> m_text;
@@ -78,4 +87,8 @@ private:
     CGFloat m_preferredMaxLayoutWidth { 0 };
     bool m_enabled { true };
     bool m_highlighted { false };
+
+    std::unique_ptr<TextLayout> m_drawnLayout;
+    CGRect m_drawnBounds { CGRectZero };
+    CGPoint m_drawnOrigin { CGPointZero };
 };

@@ -104,6 +104,34 @@ TEST_F(QueueTest, QuotesInValuesAreData)
     EXPECT_TRUE(m_db->jxSelectSqlDataWithUserId(tricky, 10).empty());
 }
 
+// A settle names its rows in one list: every kind of dataid is one entry of it, and only the
+// named rows are touched.
+TEST_F(QueueTest, SettlingDeletesAndReleasesExactlyTheNamedRows)
+{
+    const std::vector<std::string> awkward { "plain", "quote\"inside", "back\\slash", "tab\tand\nnewline", "\x01" "control", "中文ü",
+        "[\"looks\",\"like\",\"json\"]", "" };
+    std::vector<jxReceiveDataSqliteModel> rows;
+    for (const auto& dataId : awkward)
+        rows.push_back(row(dataId));
+    rows.push_back(row("bystander"));
+    ASSERT_TRUE(m_db->jxInsertDataWithModelAry(rows));
+    ASSERT_EQ(m_db->jxTakeWaitingDataWithUserId("42", 1).size(), rows.size());
+
+    std::vector<std::string> deleted, released;
+    for (std::size_t i = 0; i < awkward.size(); ++i)
+        (i % 2 ? released : deleted).push_back(awkward[i]);
+    ASSERT_TRUE(m_db->jxSettleTakenData(deleted, released));
+    auto waiting = m_db->jxSelectSqlDataWithUserId("42", 1);
+    EXPECT_EQ(ids(waiting), released) << "released rows wait again";
+    auto left = m_db->selectDataWithWhere("sync = 1", {});
+    ASSERT_TRUE(left);
+    EXPECT_EQ(ids(*left), std::vector<std::string>({ "bystander" })) << "a row not named stays taken";
+
+    EXPECT_TRUE(m_db->jxSettleTakenData({}, {})) << "nothing to settle";
+    ASSERT_TRUE(m_db->jxDeleteSqlWith(released));
+    EXPECT_TRUE(m_db->jxSelectSqlDataWithUserId("42", 1).empty());
+}
+
 TEST_F(QueueTest, AFailingStatementRollsBackTheWholeBatch)
 {
     ASSERT_TRUE(m_db->jxInsertDataWithModelAry({ row("kept") }));

@@ -272,7 +272,7 @@ TEST_F(ServerCommunicationManagerTest, SignedJsonBodyAndSingleBlockForms)
     EXPECT_EQ(entries[0]["method"], "POST");
     EXPECT_EQ(entries[0]["headers"]["Content-Type"], "application/json;charset=UTF-8");
     EXPECT_EQ(*parseJSON(entries[0]["body"].get<std::string>()), (Value { { "zone", "Asia/Shanghai" }, { "notCreate", false } }));
-    EXPECT_NE(entries[0]["body"].get<std::string>().find('\n'), std::string::npos) << "the body is pretty-printed";
+    EXPECT_EQ(entries[0]["body"].get<std::string>().find('\n'), std::string::npos) << "the body is compact";
     EXPECT_EQ(entries[0]["status"], 200) << "the server accepted the signature";
 
     struct Triple {

@@ -7,7 +7,6 @@
 #include "QVDeviceManager/QVDeviceManagerClasses.h"
 #include "QVDeviceManager/Utils/QVDataUtil.h"
 
-#include <set>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -245,23 +244,23 @@ void jxReceiveDataManager::parseDataWith(const std::vector<jxTakenRow>& rows, un
 void jxReceiveDataManager::settle(const std::vector<std::string>& takenIds, const jxUploadResult& result, unsigned long dataType,
     const std::string& userId, std::function<void()> block)
 {
-    std::set<std::string> deleted(result.dropped.begin(), result.dropped.end());
+    std::unordered_set<std::string_view> gone(result.dropped.begin(), result.dropped.end());
     for (const auto& dataId : result.dropped)
         QVDataUtil::log2file("measurement %@ of type %@ dropped without upload", dataId, dataType);
     if (result.isSuccess) {
         for (const auto& record : result.sent)
-            deleted.insert(record->dataId);
+            gone.insert(record->dataId);
     }
-    std::vector<std::string> released;
-    for (const auto& dataId : takenIds) {
-        if (!deleted.contains(dataId))
-            released.push_back(dataId);
-    }
+    std::vector<std::string> deleted, released;
+    deleted.reserve(gone.size());
+    for (const auto& dataId : takenIds)
+        (gone.contains(dataId) ? deleted : released).push_back(dataId);
+    bool releasedAny = !released.empty();
     // Deleting the sent rows and releasing the others is one transaction, so a row is never
     // both gone from the queue and unconfirmed, nor sent and still waiting. The listeners need
     // not wait for it: the rows stay taken until then, and whatever touches the queue next
     // (the next records, a take) runs after it on the queue.
-    m_db->workLater([self = sharedFrom(this), deleted = std::vector<std::string>(deleted.begin(), deleted.end()), released, count = takenIds.size(), dataType] {
+    m_db->workLater([self = sharedFrom(this), deleted = std::move(deleted), released = std::move(released), count = takenIds.size(), dataType] {
         if (!self->m_db->jxSettleTakenData(deleted, released))
             QVDataUtil::log2file("settling %@ measurements of type %@ failed", count, dataType);
     });
@@ -270,6 +269,6 @@ void jxReceiveDataManager::settle(const std::vector<std::string>& takenIds, cons
         if (auto hub = QVDeviceManager::shareInstance())
             hub->broadcast([&](QVDeviceManagerDelegate& listener) { listener.deviceDidReceiveMeasurementDatas(result.sent, static_cast<unsigned>(dataType)); });
     }
-    if (dataType == static_cast<unsigned long>(QVMeasurementDataType::BloodPressure) && !result.retryLater && !released.empty())
+    if (dataType == static_cast<unsigned long>(QVMeasurementDataType::BloodPressure) && !result.retryLater && releasedAny)
         checkUnsynchronizedDataForUserId(userId, dataType, std::move(block));
 }

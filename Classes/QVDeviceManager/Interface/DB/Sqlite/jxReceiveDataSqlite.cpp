@@ -11,6 +11,50 @@ namespace {
 
 const char s_queueKey = 0;
 
+// The dataids as one JSON array text, which a statement reads with json_each: a whole batch
+// goes in one step instead of one step per row.
+std::string jsonArrayOf(const std::vector<std::string>& dataIds)
+{
+    std::string text = "[";
+    for (const auto& dataId : dataIds) {
+        if (text.size() > 1)
+            text += ',';
+        text += '"';
+        for (char c : dataId) {
+            if (c == '"' || c == '\\') {
+                text += '\\';
+                text += c;
+            } else if (static_cast<unsigned char>(c) < 0x20) {
+                static constexpr char kHex[] = "0123456789abcdef";
+                text += "\\u00";
+                text += kHex[(c >> 4) & 0xF];
+                text += kHex[c & 0xF];
+            } else {
+                text += c;
+            }
+        }
+        text += '"';
+    }
+    text += ']';
+    return text;
+}
+
+// Runs a statement whose one parameter is the JSON array of the dataids; nothing to do for none.
+bool runForDataIds(sqlite3* database, const char* sql, const std::vector<std::string>& dataIds)
+{
+    if (dataIds.empty())
+        return true;
+    SQLiteStatement statement(database, sql);
+    if (!statement.ok())
+        return false;
+    std::string list = jsonArrayOf(dataIds);
+    statement.bind(1, list);
+    return statement.runToCompletion();
+}
+
+constexpr const char* kDeleteDataIds = "DELETE FROM jx_receiveData WHERE dataid IN (SELECT value FROM json_each(?));";
+constexpr const char* kReleaseDataIds = "UPDATE jx_receiveData SET sync = 0 WHERE dataid IN (SELECT value FROM json_each(?));";
+
 }
 
 jxReceiveDataSqlite::jxReceiveDataSqlite(std::optional<std::string> path)
@@ -249,37 +293,13 @@ std::vector<jxReceiveDataSqliteModel> jxReceiveDataSqlite::jxTakeWaitingDataWith
 
 bool jxReceiveDataSqlite::jxDeleteSqlWith(const std::vector<std::string>& dataIds)
 {
-    return execSqliteInTransaction([&](sqlite3* database) {
-        SQLiteStatement remove(database, "delete from jx_receiveData where dataid = ?;");
-        if (!remove.ok())
-            return false;
-        for (const auto& dataId : dataIds) {
-            remove.bind(1, dataId);
-            if (!remove.runToCompletion())
-                return false;
-        }
-        return true;
-    });
+    return execSqliteInTransaction([&](sqlite3* database) { return runForDataIds(database, kDeleteDataIds, dataIds); });
 }
 
 bool jxReceiveDataSqlite::jxSettleTakenData(const std::vector<std::string>& deleted, const std::vector<std::string>& released)
 {
     return execSqliteInTransaction([&](sqlite3* database) {
-        SQLiteStatement remove(database, "delete from jx_receiveData where dataid = ?;");
-        SQLiteStatement release(database, "UPDATE jx_receiveData SET sync = 0 WHERE dataid = ?;");
-        if (!remove.ok() || !release.ok())
-            return false;
-        for (const auto& dataId : deleted) {
-            remove.bind(1, dataId);
-            if (!remove.runToCompletion())
-                return false;
-        }
-        for (const auto& dataId : released) {
-            release.bind(1, dataId);
-            if (!release.runToCompletion())
-                return false;
-        }
-        return true;
+        return runForDataIds(database, kDeleteDataIds, deleted) && runForDataIds(database, kReleaseDataIds, released);
     });
 }
 
