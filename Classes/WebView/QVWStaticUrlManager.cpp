@@ -50,7 +50,8 @@ Value QVWStaticUrlManager::tenantConfigModules()
 std::string QVWStaticUrlManager::h5PageVersionByPageName(const std::string& pageName)
 {
     // A version written as a number ({"step": 3}) is that number's text.
-    const Value& version = valueForKey(tenantConfigModules(), pageName);
+    Value modules = tenantConfigModules();
+    const Value& version = valueForKey(modules, pageName);
     if (version.is_string() || isNumber(version))
         return stringValue(version);
     return kDefaultPageVersion;

@@ -31,9 +31,9 @@ class FacadePagesTest : public WebScreenTest {
 protected:
     void SetUp() override
     {
-        WebScreenTest::SetUp();
         // The tenant's step page in a version written as a number.
         NSUserDefaults::standardUserDefaults().setObject(Value { { "modules", { { "step", 3 } } } }, QVBluetoothUIManager::kTenantConfigKey);
+        WebScreenTest::SetUp();
         for (const auto& page : kPages)
             if (*page.requestName)
                 maker.store().addMeasurements(page.requestName, account.userId, { nlohmann::json::parse(page.record), nlohmann::json::parse(page.record) });

@@ -28,7 +28,7 @@ protected:
 TEST_F(QVWStaticUrlManagerTest, BuildsTheSixPageAddressesOnTheReleaseAndTheTestHost)
 {
     // Versions as texts or numbers; anything else is no version.
-    const Value modules { { "sleep", "2.1.0" }, { "step", 3 }, { "heartRate", 2.5 }, { "aerobic", true }, { "weight", nullptr } };
+    const Value modules { { "sleep", "2.1.0" }, { "step", 3 }, { "heartRate", 2.5 }, { "aerobic", true }, { "weight", Value::array({ "1.0" }) } };
     NSUserDefaults::standardUserDefaults().setObject(Value { { "modules", modules }, { "other", 1 } }, QVBluetoothUIManager::kTenantConfigKey);
     logIn("42", "a+b/c=d&e%", "租户 A");
     auto& urls = QVWStaticUrlManager::shareInstance();
