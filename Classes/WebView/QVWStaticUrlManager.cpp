@@ -49,8 +49,12 @@ Value QVWStaticUrlManager::tenantConfigModules()
 
 std::string QVWStaticUrlManager::h5PageVersionByPageName(const std::string& pageName)
 {
-    auto version = stringForKey(tenantConfigModules(), pageName);
-    return version ? *version : kDefaultPageVersion;
+    // A version written as a number ({"step": 3}) is that number's text.
+    Value modules = tenantConfigModules();
+    const Value& version = valueForKey(modules, pageName);
+    if (version.is_string() || isNumber(version))
+        return stringValue(version);
+    return kDefaultPageVersion;
 }
 
 std::string QVWStaticUrlManager::pageUrl(const std::string& pageName, const std::string& file, bool queryUserIdTwice)

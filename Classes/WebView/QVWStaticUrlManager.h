@@ -34,6 +34,8 @@ public:
     // The test web host while the request map is in debug mode, else the release one; asked
     // anew each time.
     std::string urlHost() const;
+    // The page's version as the configuration writes it, a text or a number; the default for
+    // a page it leaves out or gives anything else.
     std::string h5PageVersionByPageName(const std::string& pageName);
     // Page name to version, read from the stored tenant configuration at the first use and
     // kept for the life of the process.

@@ -6,6 +6,8 @@
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
+
 namespace {
 
 WebKitPtr<SoupCookie> soupCookieFrom(const NSHTTPCookie& cookie)
@@ -32,6 +34,24 @@ std::shared_ptr<NSHTTPCookie> cookieFrom(SoupCookie* soup)
     if (GDateTime* expires = soup_cookie_get_expires(soup))
         properties[NSHTTPCookieExpires] = static_cast<double>(g_date_time_to_unix(expires));
     return NSHTTPCookie::cookieWithProperties(properties);
+}
+
+std::string setCookieFieldFrom(SoupCookie* soup)
+{
+    std::string field = std::string(soup_cookie_get_name(soup)) + "=" + soup_cookie_get_value(soup);
+    const char* domain = soup_cookie_get_domain(soup);
+    if (domain && domain[0] == '.')
+        field += std::string("; Domain=") + domain;
+    field += std::string("; Path=") + (soup_cookie_get_path(soup) ? soup_cookie_get_path(soup) : "/");
+    if (GDateTime* expires = soup_cookie_get_expires(soup)) {
+        GLibPtr<GDateTime> now(g_date_time_new_now_utc());
+        field += "; Max-Age=" + std::to_string(std::max<gint64>(0, g_date_time_difference(expires, now.get()) / G_TIME_SPAN_SECOND));
+    }
+    if (soup_cookie_get_secure(soup))
+        field += "; Secure";
+    if (soup_cookie_get_http_only(soup))
+        field += "; HttpOnly";
+    return field;
 }
 
 using CookieChangeStart = void (*)(WebKitCookieManager*, SoupCookie*, GCancellable*, GAsyncReadyCallback, gpointer);
@@ -89,6 +109,28 @@ void WKHTTPCookieStore::getAllCookies(CookiesCompletion completion)
         }
         if (*pending)
             (*pending)(std::move(cookies));
+    }, pending);
+}
+
+void WKHTTPCookieStore::getSetCookieFieldsForURL(const NSURL& url, FieldsCompletion completion)
+{
+    if (!m_manager) {
+        if (completion)
+            completion({});
+        return;
+    }
+    auto* pending = new FieldsCompletion(std::move(completion));
+    webkit_cookie_manager_get_cookies(m_manager, url.absoluteString().c_str(), nullptr, [](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<FieldsCompletion> pending(static_cast<FieldsCompletion*>(data));
+        GLibPtr<GList> list(webkit_cookie_manager_get_cookies_finish(WEBKIT_COOKIE_MANAGER(source), result, nullptr));
+        std::vector<WebKitPtr<SoupCookie>> soupCookies;
+        for (GList* item = list.get(); item; item = item->next)
+            soupCookies.emplace_back(static_cast<SoupCookie*>(item->data));
+        std::vector<std::string> fields;
+        for (const auto& soup : soupCookies)
+            fields.push_back(setCookieFieldFrom(soup.get()));
+        if (*pending)
+            (*pending)(std::move(fields));
     }, pending);
 }
 

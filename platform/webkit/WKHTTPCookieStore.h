@@ -1,10 +1,12 @@
 #pragma once
 
+#include "foundation/NSURL.h"
 #include "network/NSHTTPCookie.h"
 #include "runtime/NSObject.h"
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 typedef struct _WebKitCookieManager WebKitCookieManager;
@@ -15,10 +17,14 @@ class WKHTTPCookieStore : public NSObject {
 public:
     using Completion = std::function<void()>;
     using CookiesCompletion = std::function<void(std::vector<std::shared_ptr<NSHTTPCookie>>)>;
+    using FieldsCompletion = std::function<void(std::vector<std::string>)>;
 
     explicit WKHTTPCookieStore(WebKitCookieManager* manager);
 
     void getAllCookies(CookiesCompletion completion);
+    // The jar's cookies that a request to the URL carries, each as a Set-Cookie field that
+    // gives it again (a host-only cookie names no domain; the lifetime goes as Max-Age).
+    void getSetCookieFieldsForURL(const NSURL& url, FieldsCompletion completion);
     void setCookie(const std::shared_ptr<NSHTTPCookie>& cookie, Completion completion = nullptr);
     void deleteCookie(const std::shared_ptr<NSHTTPCookie>& cookie, Completion completion = nullptr);
 

@@ -2,10 +2,14 @@
 
 #include "dispatch/DispatchQueue.h"
 #include "graphics/UIImage.h"
+#include "network/NSHTTPCookieStorage.h"
 #include "network/NSURLError.h"
 #include "graphics/CairoPtr.h"
 #include "graphics/GLibPtr.h"
+#include "foundation/NSString.h"
 #include "uikit/MainThread.h"
+#include "uikit/UIScreen.h"
+#include "webkit/BoundedJSON.h"
 #include "webkit/WebKitEngine.h"
 
 #include <gtk/gtk.h>
@@ -18,6 +22,8 @@
 namespace {
 
 constexpr const char* kViewKey = "qv-wkwebview";
+// Script results: room for a page's whole message queue as one text.
+constexpr BoundedJSON::Limits kScriptResultLimits { 64u << 20, 512 };
 
 HTTPHeaderFields headerFieldsFrom(SoupMessageHeaders* headers)
 {
@@ -390,9 +396,16 @@ void WKWebView::resizeToBounds()
 {
     if (!m_window)
         return;
-    // GTK has no empty windows; a zero-sized view keeps a one-point page.
-    int width = std::max(1, static_cast<int>(std::lround(bounds().size.width)));
-    int height = std::max(1, static_cast<int>(std::lround(bounds().size.height)));
+    // The page is drawn at the screen's scale: a window of the view's pixels, zoomed so that
+    // the page still lays out in the view's points. GTK has no empty windows; a zero-sized
+    // view keeps a one-point page.
+    CGFloat scale = std::max<CGFloat>(1, UIScreen::mainScreen().scale());
+    if (scale != m_pageScale) {
+        m_pageScale = scale;
+        webkit_web_view_set_zoom_level(m_webView, scale);
+    }
+    int width = std::max(1, static_cast<int>(std::lround(bounds().size.width * scale)));
+    int height = std::max(1, static_cast<int>(std::lround(bounds().size.height * scale)));
     gtk_widget_set_size_request(GTK_WIDGET(m_webView), width, height);
     gtk_window_resize(GTK_WINDOW(m_window.get()), width, height);
 }
@@ -642,21 +655,55 @@ bool WKWebView::decideActionPolicy(WebKitNavigationPolicyDecision* decision, boo
 
 bool WKWebView::decideResponsePolicy(WebKitResponsePolicyDecision* decision)
 {
-    auto delegate = navigationDelegate();
     WebKitURIResponse* uriResponse = webkit_response_policy_decision_get_response(decision);
     auto url = NSURL::URLWithString(webkit_uri_response_get_uri(uriResponse));
-    if (!delegate || !url)
+    if (!navigationDelegate() || !url)
         return FALSE;
     auto response = std::make_shared<NSHTTPURLResponse>(*url, static_cast<long>(webkit_uri_response_get_status_code(uriResponse)), "HTTP/1.1",
         headerFieldsFrom(webkit_uri_response_get_http_headers(uriResponse)));
-    WKNavigationResponse navigationResponse(response, webkit_response_policy_decision_is_main_frame_main_resource(decision),
+    auto navigationResponse = std::make_shared<WKNavigationResponse>(response, webkit_response_policy_decision_is_main_frame_main_resource(decision),
         webkit_response_policy_decision_is_mime_type_supported(decision));
     auto pending = std::make_shared<PendingDecision>(WEBKIT_POLICY_DECISION(decision));
-    bool decides = delegate->webViewDecidePolicyForNavigationResponse(*this, navigationResponse,
-        [pending](WKNavigationResponsePolicy policy) { pending->decide(policy == WKNavigationResponsePolicy::Allow); });
-    if (!decides)
-        pending->decide(true);
+    auto scheme = url->scheme() ? lowercaseString(*url->scheme()) : std::string();
+    if ((scheme != "http" && scheme != "https") || !response->allHeaderFields().values("Set-Cookie").empty()) {
+        askResponsePolicy(*navigationResponse, [pending](bool allow) { pending->decide(allow); });
+        return TRUE;
+    }
+    // WebKit keeps a response's Set-Cookie fields to its network process, whose jar holds what
+    // they set by now: the jar's cookies for the URL that the shared storage lacks are given
+    // as the response's fields.
+    m_configuration->websiteDataStore()->httpCookieStore()->getSetCookieFieldsForURL(*url,
+        [weak = weakSelf(), navigationResponse, pending](std::vector<std::string> fields) {
+            auto view = weak.lock();
+            if (!view)
+                return;
+            const auto& response = navigationResponse->response();
+            auto known = NSHTTPCookieStorage::sharedHTTPCookieStorage()->cookiesForURL(response->URL());
+            HTTPHeaderFields headers = response->allHeaderFields();
+            for (auto& field : fields) {
+                HTTPHeaderFields one;
+                one.append("Set-Cookie", field);
+                auto cookies = NSHTTPCookie::cookiesWithResponseHeaderFields(one, response->URL());
+                bool stored = !cookies.empty() && std::ranges::any_of(known, [&](const std::shared_ptr<NSHTTPCookie>& cookie) {
+                    return cookie->name() == cookies.front()->name() && cookie->value() == cookies.front()->value();
+                });
+                if (!stored)
+                    headers.append("Set-Cookie", std::move(field));
+            }
+            WKNavigationResponse withCookies(std::make_shared<NSHTTPURLResponse>(response->URL(), response->statusCode(), "HTTP/1.1", std::move(headers)),
+                navigationResponse->isForMainFrame(), navigationResponse->canShowMIMEType());
+            view->askResponsePolicy(withCookies, [pending](bool allow) { pending->decide(allow); });
+        });
     return TRUE;
+}
+
+void WKWebView::askResponsePolicy(const WKNavigationResponse& navigationResponse, const std::function<void(bool allow)>& decide)
+{
+    auto delegate = navigationDelegate();
+    bool decides = delegate && delegate->webViewDecidePolicyForNavigationResponse(*this, navigationResponse,
+        [decide](WKNavigationResponsePolicy policy) { decide(policy == WKNavigationResponsePolicy::Allow); });
+    if (!decides)
+        decide(true);
 }
 
 // --- State ---
@@ -755,12 +802,13 @@ void WKWebView::evaluateJavaScript(const std::string& script, JavaScriptCompleti
                 call->completion(std::nullopt, nullptr);
                 return;
             }
+            // A page can hand back anything, nested as deep as its engine allows.
             GMemoryPtr<char> json(jsc_value_to_json(value.get(), 0));
-            Value parsed = json ? Value::parse(json.get(), nullptr, false) : Value(Value::value_t::discarded);
-            if (parsed.is_discarded())
+            auto parsed = json ? BoundedJSON::parse(json.get(), kScriptResultLimits) : std::nullopt;
+            if (!parsed)
                 call->completion(std::nullopt, unsupportedResultError());
             else
-                call->completion(parsed, nullptr);
+                call->completion(std::move(parsed), nullptr);
         },
         call);
 }
@@ -792,7 +840,7 @@ void WKWebView::takeSnapshot(SnapshotCompletion completion)
             if (!call->completion)
                 return;
             if (image)
-                call->completion(UIImage::imageWithCGImage(image), nullptr);
+                call->completion(UIImage::imageWithCGImage(image, view ? view->m_pageScale : 1), nullptr);
             else
                 call->completion(nullptr, webKitError(WKErrorUnknown, message));
         },
@@ -808,5 +856,5 @@ void WKWebView::drawRect(CGContext& context, const CGRect& rect)
 {
     UIView::drawRect(context, rect);
     if (m_snapshot)
-        UIImage(m_snapshot, 1).drawInContext(context, bounds());
+        UIImage(m_snapshot, m_pageScale).drawInContext(context, bounds());
 }

@@ -27,7 +27,8 @@ typedef struct _WebKitNavigationPolicyDecision WebKitNavigationPolicyDecision;
 typedef struct _WebKitResponsePolicyDecision WebKitResponsePolicyDecision;
 typedef struct _WebKitWebView WebKitWebView;
 
-// A web page in the view tree, shown by WebKitGTK in an offscreen window of the view's size.
+// A web page in the view tree, shown by WebKitGTK in an offscreen window of the view's size
+// in pixels at the screen's scale.
 // Window snapshots draw the page's last picture, taken after each finished load and on
 // takeSnapshot. Main thread only.
 class WKWebView : public UIView {
@@ -108,6 +109,7 @@ private:
     void failNavigation(const std::shared_ptr<NSError>& error);
     bool decideActionPolicy(WebKitNavigationPolicyDecision* decision, bool newWindow);
     bool decideResponsePolicy(WebKitResponsePolicyDecision* decision);
+    void askResponsePolicy(const WKNavigationResponse& navigationResponse, const std::function<void(bool allow)>& decide);
     void updateCanGoBack();
     void refreshSnapshot();
 
@@ -135,4 +137,6 @@ private:
     ObserverId m_nextObserverId { 1 };
     bool m_allowsBackForwardNavigationGestures { false };
     CGImageRef m_snapshot;
+    // Pixels per point of the page's window and pictures: the screen's scale.
+    CGFloat m_pageScale { 1 };
 };

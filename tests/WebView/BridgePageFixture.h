@@ -10,7 +10,8 @@
 #include <memory>
 #include <string>
 
-// A test page on the maker server's HTTPS origin, in one web view with its bridge front. The
+// A test page on the maker server's HTTPS origin (the maker's web and content host), or on
+// another origin, in one web view with its bridge front. The
 // page's set-up hook registers handlers that record what they get:
 //   "record" keeps its data in `events` and replies with it;
 //   "reply" answers as its data says: "none" (no argument), "null", "twice", "never", or echoes.
@@ -46,20 +47,31 @@ function callNative(name, data) {
     {
         std::string error;
         ASSERT_TRUE(m_maker.start(&error)) << error;
-        setenv("QV_CA_FILE", m_maker.caFile().c_str(), 1);
+        m_maker.exportEnvironment();
         m_view = WKWebView::make(CGRectMake(0, 0, 320, 480));
         m_bridge = QVWKWebViewBridge::bridgeForWebView(m_view);
         m_bridge->setWebViewDelegate(m_delegate);
     }
 
+    std::string makerOrigin() const { return m_maker.httpsUrl(); }
+    // The same server by another name.
+    std::string otherOrigin() const { return "http://localhost:" + std::to_string(m_maker.httpPort()); }
+
     // Loads the page on the maker's origin; with setUp, as the web screen does after a load.
-    void loadPage(bool setUp = true, const std::string& html = kHarness)
+    void loadPage(bool setUp = true, const std::string& html = kHarness) { loadPageOn(makerOrigin(), setUp, html); }
+
+    void loadPageOn(const std::string& origin, bool setUp = true, const std::string& html = kHarness)
     {
         int ends = m_delegate->finished + m_delegate->failed;
-        m_view->loadHTMLString(html, *NSURL::URLWithString(m_maker.httpsUrl() + "/bridge/page.html"));
+        m_view->loadHTMLString(html, *NSURL::URLWithString(origin + "/bridge/page.html"));
         ASSERT_TRUE(m_delegate->waitForLoad(ends));
         if (!setUp)
             return;
+        if (origin != makerOrigin()) {
+            m_bridge->injectJavascriptFile();
+            m_bridge->nativeDidSetUp();
+            return;
+        }
         m_bridge->injectJavascriptFile();
         m_bridge->nativeDidSetUp();
         ASSERT_TRUE(waitFor([&] { return script("events.length > 0 && events[0] === 'setUp'") == Value(true); }));

@@ -4,6 +4,7 @@
 #include "QVBluetoothUI.h"
 #include "QVBluetoothUIManager.h"
 #include "Router/QVWRouter.h"
+#include "foundation/NSUserDefaults.h"
 
 #include <nlohmann/json.hpp>
 
@@ -30,6 +31,8 @@ class FacadePagesTest : public WebScreenTest {
 protected:
     void SetUp() override
     {
+        // The tenant's step page in a version written as a number.
+        NSUserDefaults::standardUserDefaults().setObject(Value { { "modules", { { "step", 3 } } } }, QVBluetoothUIManager::kTenantConfigKey);
         WebScreenTest::SetUp();
         for (const auto& page : kPages)
             if (*page.requestName)
@@ -52,7 +55,7 @@ TEST_F(FacadePagesTest, EachPageNumberPushesItsScreenAndOthersNothing)
         }
         auto* screen = dynamic_cast<QVWWebViewController*>(top);
         ASSERT_TRUE(screen);
-        EXPECT_EQ(screen->url()->path(), std::string("/") + page.name + "/0.0.1/" + (page.page == 3 ? "perfect.html" : "home.html"));
+        EXPECT_EQ(screen->url()->path(), std::string("/") + page.name + (page.page == 0 ? "/3/" : "/0.0.1/") + (page.page == 3 ? "perfect.html" : "home.html"));
         // The page read the user's uploads and drove the bar.
         ASSERT_TRUE(pageReaches(*screen, "!!window.qvPage && Array.isArray(qvPage.records) && qvPage.records.length === 2"));
         ASSERT_TRUE(pageReaches(*screen, "qvPage.setUpDone === true"));

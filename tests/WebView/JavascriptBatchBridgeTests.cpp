@@ -210,6 +210,40 @@ TEST_F(JavascriptBatchBridgeTest, BadBatchesWarnAndTheRestOfTheBatchStillRuns)
         EXPECT_NE(warnings.find(line), std::string::npos) << line << "\n" << warnings;
 }
 
+TEST_F(JavascriptBatchBridgeTest, OneBadMessageCostsOnlyItselfAndNothingAPageFetchesCanBringTheHostDown)
+{
+    std::vector<Value> received;
+    m_bridge->registerHandler("collect", [&](const std::optional<Value>& data, const QVJBResponseCallback&) { received.push_back(data.value_or("absent")); });
+    loadPage();
+    testing::internal::CaptureStderr();
+
+    // Half an emoji between two calls of one batch.
+    EXPECT_TRUE(script("['before', '\\ud83d', 'after'].forEach(function (d) { QVJavascriptBridge.callHandler('collect', d); }); true"));
+    bool batchArrived = waitFor([&] { return received.size() == 2; });
+
+    // A queue the page replaced: a batch text nested 100000 deep beside a good call, then the
+    // nesting as a value of its own, which the page's engine cannot even write as JSON.
+    auto signal = [&](const std::string& fetch) {
+        EXPECT_TRUE(script("QVJavascriptBridge._fetchQueue = " + fetch + "; document.querySelector('iframe').src = 'https://__qvjb_queue_message__'; true"));
+    };
+    EXPECT_TRUE(script("window.pageFetch = QVJavascriptBridge._fetchQueue; true"));
+    signal("function () { return '[' + '['.repeat(100000) + ']'.repeat(100000) + ', {\"handlerName\":\"collect\",\"data\":\"beside\"}]'; }");
+    bool besideArrived = waitFor([&] { return received.size() == 3; });
+    signal("function () { window.deepFetched = true; var d = []; for (var i = 0; i < 100000; i++) d = [d]; return d; }");
+    bool deepFetched = pageReaches("window.deepFetched === true");
+    // The page's own queue again: calls go on.
+    signal("window.pageFetch");
+    EXPECT_TRUE(script("QVJavascriptBridge.callHandler('collect', 'last'); true"));
+    bool lastArrived = waitFor([&] { return received.size() == 4; });
+    std::string warnings = testing::internal::GetCapturedStderr();
+
+    ASSERT_TRUE(batchArrived && besideArrived && deepFetched && lastArrived) << warnings;
+    EXPECT_EQ(received, (std::vector<Value> { "before", "after", "beside", "last" }));
+    EXPECT_NE(warnings.find("QVJavascriptBridge: WARNING: Invalid text (not JSON) received: {\"handlerName\":\"collect\""), std::string::npos) << warnings;
+    EXPECT_NE(warnings.find("QVJavascriptBridge: WARNING: Invalid text (nested deeper than 128 levels) received: [[[["), std::string::npos) << warnings;
+    EXPECT_NE(warnings.find("QVWKWebViewBridge: WARNING: Error when trying to fetch data from WKWebView"), std::string::npos) << warnings;
+}
+
 TEST_F(JavascriptBatchBridgeTest, APageCallOfAnUnknownNativeHandlerIsLoggedAndGetsNoReply)
 {
     std::vector<Value> received;

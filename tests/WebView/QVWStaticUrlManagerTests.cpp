@@ -27,8 +27,9 @@ protected:
 
 TEST_F(QVWStaticUrlManagerTest, BuildsTheSixPageAddressesOnTheReleaseAndTheTestHost)
 {
-    NSUserDefaults::standardUserDefaults().setObject(Value { { "modules", { { "sleep", "2.1.0" } } }, { "other", 1 } },
-        QVBluetoothUIManager::kTenantConfigKey);
+    // Versions as texts or numbers; anything else is no version.
+    const Value modules { { "sleep", "2.1.0" }, { "step", 3 }, { "heartRate", 2.5 }, { "aerobic", true }, { "weight", Value::array({ "1.0" }) } };
+    NSUserDefaults::standardUserDefaults().setObject(Value { { "modules", modules }, { "other", 1 } }, QVBluetoothUIManager::kTenantConfigKey);
     logIn("42", "a+b/c=d&e%", "租户 A");
     auto& urls = QVWStaticUrlManager::shareInstance();
     const std::string query = "userId=42&accessToken=a%2Bb%2Fc%3Dd%26e%25&tn=%E7%A7%9F%E6%88%B7%20A";
@@ -42,10 +43,10 @@ TEST_F(QVWStaticUrlManagerTest, BuildsTheSixPageAddressesOnTheReleaseAndTheTestH
         { &QVWStaticUrlManager::weightPageUrlStr, "/weight/0.0.1/perfect.html", query },
         { &QVWStaticUrlManager::bloodpressurePageUrlStr, "/bloodpressure/0.0.1/home.html",
             "userId=42&queruUserId=42&accessToken=a%2Bb%2Fc%3Dd%26e%25&tn=%E7%A7%9F%E6%88%B7%20A" },
-        { &QVWStaticUrlManager::heartRatePageUrlStr, "/heartRate/0.0.1/home.html", query },
+        { &QVWStaticUrlManager::heartRatePageUrlStr, "/heartRate/2.5/home.html", query },
         { &QVWStaticUrlManager::aerobicPageUrlStr, "/aerobic/0.0.1/home.html", query },
         { &QVWStaticUrlManager::sleepPageUrlStr, "/sleep/2.1.0/home.html", query },
-        { &QVWStaticUrlManager::stepDetailPageUrlStr, "/step/0.0.1/home.html", query },
+        { &QVWStaticUrlManager::stepDetailPageUrlStr, "/step/3/home.html", query },
     };
     ASSERT_FALSE(RequestMap::shareInstance().getDebugState());
     for (const auto& c : cases)
@@ -54,8 +55,8 @@ TEST_F(QVWStaticUrlManagerTest, BuildsTheSixPageAddressesOnTheReleaseAndTheTestH
 
     // Stored after the first use, a new configuration waits for the next process.
     NSUserDefaults::standardUserDefaults().setObject(Value { { "modules", { { "step", "9.9.9" } } } }, QVBluetoothUIManager::kTenantConfigKey);
-    EXPECT_EQ(urls.h5PageVersionByPageName("step"), "0.0.1");
-    EXPECT_EQ(urls.tenantConfigModules(), (Value { { "sleep", "2.1.0" } }));
+    EXPECT_EQ(urls.h5PageVersionByPageName("step"), "3");
+    EXPECT_EQ(urls.tenantConfigModules(), modules);
 
     // The debug switch moves the host of the next address; the versions stay.
     RequestMap::shareInstance().openDebug();

@@ -10,6 +10,7 @@
 #include "Router/QVWRouter.h"
 #include "foundation/NSCharacterSet.h"
 #include "foundation/NSString.h"
+#include "network/NSHTTPCookieStorage.h"
 #include "uikit/TouchInjector.h"
 #include "graphics/NSAttributedString.h"
 #include "uikit/NSIndexPath.h"
@@ -136,6 +137,29 @@ TEST_F(WebViewControllerTest, AFirstLoadThatFailsShowsTheFailureAndReloadLoadsTh
     settle(1.0);
     EXPECT_FALSE(screen->webView()->isHidden());
     EXPECT_TRUE(background->isHidden());
+}
+
+TEST_F(WebViewControllerTest, CookiesThatPagesSetGoIntoTheSharedStorage)
+{
+    auto storage = NSHTTPCookieStorage::sharedHTTPCookieStorage();
+    auto stored = [&](const std::string& name, const std::string& host) {
+        return std::ranges::any_of(storage->cookies(), [&](const std::shared_ptr<NSHTTPCookie>& cookie) {
+            return cookie->name() == name && cookie->value() == "42" && cookie->domain() == host;
+        });
+    };
+    // The maker's page and one of another origin, each setting a cookie of its own.
+    const std::pair<std::string, std::string> pages[] = {
+        { maker.httpsUrl(), "visit" },
+        { "http://localhost:" + std::to_string(maker.httpPort()), "theme" },
+    };
+    for (const auto& [origin, name] : pages) {
+        auto screen = QVWWebViewController::make();
+        auto url = NSURL::URLWithString(origin + MakerServer::kControlPrefix + "/echo?setCookie=" + name + "%3D42%3B%20Path%3D%2F");
+        screen->setUrl(url);
+        navigation->pushViewController(screen, false);
+        EXPECT_TRUE(waitFor([&] { return stored(name, *url->host()); })) << origin;
+        navigation->setViewControllers({ root }, false);
+    }
 }
 
 TEST_F(WebViewControllerTest, AJavaScriptAlertShowsTheAlertDialog)

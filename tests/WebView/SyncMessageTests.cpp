@@ -6,20 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 namespace {
 
 using SyncMessageTest = BridgePageFixture;
 
-unsigned long schemeNumber(const std::string& scheme)
-{
-    return std::stoul(scheme.substr(std::string("qvjbsyncmessage").size()));
-}
-
-// A request the way the page program makes it.
-NSURLRequest syncRequest(const std::string& scheme, const std::string& messageHeader)
+// A request the way the page program makes it, from a page of the origin.
+NSURLRequest syncRequest(const std::string& scheme, const std::string& messageHeader, const std::optional<std::string>& origin)
 {
     NSURLRequest request(*NSURL::URLWithString(scheme + "://"));
     request.setValue(messageHeader, "message");
+    request.setValue(origin, "Origin");
     return request;
 }
 
@@ -29,26 +27,34 @@ std::string encodedMessage(const Value& message)
     return *stringByAddingPercentEncodingWithAllowedCharacters(toJSONString(message), ascii);
 }
 
-TEST(SyncMessageSchemes, EachEngineGetsTheNextNumberAndIsFoundByItsScheme)
+// An XHR of the page to the scheme with the message header: the reply's text, or the error's
+// name.
+std::string rawSyncCall(const std::string& scheme, const std::string& header)
+{
+    return "(function () { var r = new XMLHttpRequest(); r.open('GET', '" + scheme + "://', false); r.setRequestHeader('message', '" + header
+        + "'); try { r.send(); return r.responseText; } catch (e) { return e.name; } })()";
+}
+
+TEST(SyncMessageSchemes, EachEngineGetsAnUnguessableSchemeOfItsOwn)
 {
     auto first = QVJavascriptBatchBridge::make();
     auto second = QVJavascriptBatchBridge::make();
-    auto n = schemeNumber(first->syncMessageScheme());
-    EXPECT_EQ(first->syncMessageScheme(), "qvjbsyncmessage" + std::to_string(n));
-    EXPECT_EQ(second->syncMessageScheme(), "qvjbsyncmessage" + std::to_string(n + 1));
+    const std::regex form("qvjbsyncmessage[0-9a-f]{32}");
+    EXPECT_TRUE(std::regex_match(first->syncMessageScheme(), form)) << first->syncMessageScheme();
+    EXPECT_TRUE(std::regex_match(second->syncMessageScheme(), form)) << second->syncMessageScheme();
+    EXPECT_NE(first->syncMessageScheme(), second->syncMessageScheme());
 
     auto& cache = QVJBBridgeInstanceCache::shareInstance();
     EXPECT_EQ(cache.bridgeForSyncMessageScheme(first->syncMessageScheme()), first);
     EXPECT_EQ(cache.bridgeForSyncMessageScheme(uppercaseString(second->syncMessageScheme())), second);
     EXPECT_EQ(cache.bridgeForSyncMessageScheme(""), nullptr);
-    EXPECT_TRUE(QVSyncJSMessageCallProtocl::canInitWithRequest(syncRequest("QVJBSyncMessage" + std::to_string(n), "")));
-    EXPECT_FALSE(QVSyncJSMessageCallProtocl::canInitWithRequest(syncRequest("qvjbsyncmessage" + std::to_string(n + 100), "")));
+    EXPECT_TRUE(QVSyncJSMessageCallProtocl::canInitWithRequest(syncRequest(uppercaseString(first->syncMessageScheme()), "", std::nullopt)));
+    EXPECT_FALSE(QVSyncJSMessageCallProtocl::canInitWithRequest(syncRequest("qvjbsyncmessage1", "", std::nullopt)));
 
-    // Gone engines find nothing, and their numbers are not given again.
+    // Gone engines find nothing.
     auto scheme = second->syncMessageScheme();
     second.reset();
     EXPECT_EQ(cache.bridgeForSyncMessageScheme(scheme), nullptr);
-    EXPECT_EQ(QVJavascriptBatchBridge::make()->syncMessageScheme(), "qvjbsyncmessage" + std::to_string(n + 2));
 }
 
 TEST_F(SyncMessageTest, ASynchronousCallWithChineseTextRoundTripsThroughThePage)
@@ -73,9 +79,6 @@ TEST_F(SyncMessageTest, ASynchronousCallWithChineseTextRoundTripsThroughThePage)
 
 TEST_F(SyncMessageTest, ACallReachesOnlyItsOwnEngine)
 {
-    // The page's engine is number f; engine 10f shares its digits as a prefix.
-    auto f = schemeNumber(m_bridge->base()->syncMessageScheme());
-    std::vector<std::shared_ptr<QVJavascriptBatchBridge>> others;
     std::map<std::string, int> reached;
     auto who = [&reached](std::string scheme) {
         return [&reached, scheme](const std::optional<Value>&) -> std::optional<Value> {
@@ -84,23 +87,23 @@ TEST_F(SyncMessageTest, ACallReachesOnlyItsOwnEngine)
         };
     };
     m_bridge->registerSyncHandler("who", who(m_bridge->base()->syncMessageScheme()));
-    while (others.empty() || schemeNumber(others.back()->syncMessageScheme()) < 10 * f) {
+    std::vector<std::shared_ptr<QVJavascriptBatchBridge>> others;
+    for (int i = 0; i < 3; ++i) {
         others.push_back(QVJavascriptBatchBridge::make());
         others.back()->syncMessageHandlers()["who"] = who(others.back()->syncMessageScheme());
     }
     std::string own = m_bridge->base()->syncMessageScheme();
-    std::string tenfold = "qvjbsyncmessage" + std::to_string(10 * f);
+    std::string other = others[1]->syncMessageScheme();
     loadPage();
 
     EXPECT_EQ(script("QVJavascriptBridge.callSyncHandler('who', null)"), (Value { { "engine", own } }));
     EXPECT_EQ(reached, (std::map<std::string, int> { { own, 1 } }));
 
     // Another engine's scheme reaches that engine only.
-    auto header = encodedMessage(Value { { "handlerName", "who" } });
-    auto raw = script("(function () { var r = new XMLHttpRequest(); r.open('GET', '" + tenfold + "://', false); r.setRequestHeader('message', '" + header
-        + "'); r.send(); return JSON.parse(r.responseText); })()");
-    EXPECT_EQ(raw, (Value { { "engine", tenfold } }));
-    EXPECT_EQ(reached, (std::map<std::string, int> { { own, 1 }, { tenfold, 1 } }));
+    auto raw = script(rawSyncCall(other, encodedMessage(Value { { "handlerName", "who" } }))) ;
+    ASSERT_TRUE(raw && raw->is_string());
+    EXPECT_EQ(parseJSON(raw->get<std::string>()), (Value { { "engine", other } }));
+    EXPECT_EQ(reached, (std::map<std::string, int> { { own, 1 }, { other, 1 } }));
 }
 
 TEST_F(SyncMessageTest, ADeadEngineAMissingHandlerOrNoReplyGiveTheErrorReply)
@@ -113,28 +116,36 @@ TEST_F(SyncMessageTest, ADeadEngineAMissingHandlerOrNoReplyGiveTheErrorReply)
     dead.reset();
     std::string own = m_bridge->base()->syncMessageScheme();
 
+    const std::string fine = encodedMessage(Value { { "handlerName", "fine" } });
+    std::string deep = "%7B%22handlerName%22%3A%22fine%22%2C%22data%22%3A";
+    for (int level = 0; level < 100000; ++level)
+        deep += "%5B";
     struct Case {
         const char* what;
         std::string scheme;
         std::string header;
+        std::optional<std::string> origin;
     };
     const Case cases[] = {
-        { "dead engine", deadScheme, encodedMessage(Value { { "handlerName", "fine" } }) },
-        { "missing handler", own, encodedMessage(Value { { "handlerName", "missing" } }) },
-        { "nil reply", own, encodedMessage(Value { { "handlerName", "nothing" }, { "data", 1 } }) },
-        { "no header", own, "" },
-        { "header not JSON", own, "%7Bnot" },
-        { "message not an object", own, encodedMessage(Value::array({ "fine" })) },
+        { "dead engine", deadScheme, fine, makerOrigin() },
+        { "missing handler", own, encodedMessage(Value { { "handlerName", "missing" } }), makerOrigin() },
+        { "nil reply", own, encodedMessage(Value { { "handlerName", "nothing" }, { "data", 1 } }), makerOrigin() },
+        { "no header", own, "", makerOrigin() },
+        { "header not JSON", own, "%7Bnot", makerOrigin() },
+        { "message not an object", own, encodedMessage(Value::array({ "fine" })), makerOrigin() },
+        { "nested 100000 deep", own, deep, makerOrigin() },
+        { "another origin", own, fine, otherOrigin() },
+        { "no origin", own, fine, std::nullopt },
     };
     for (const auto& c : cases) {
-        auto reply = QVSyncJSMessageCallProtocl::replyForRequest(syncRequest(c.scheme, c.header));
+        auto reply = QVSyncJSMessageCallProtocl::replyForRequest(syncRequest(c.scheme, c.header, c.origin));
         auto* error = std::get_if<std::shared_ptr<NSError>>(&reply);
         ASSERT_TRUE(error) << c.what;
         EXPECT_EQ((*error)->domain(), "com.QVJavascriptBatchBridge") << c.what;
         EXPECT_EQ((*error)->code(), -1) << c.what;
         EXPECT_EQ((*error)->userInfo(), (Value { { "msg", "无返回数据" } })) << c.what;
     }
-    auto good = QVSyncJSMessageCallProtocl::replyForRequest(syncRequest(own, encodedMessage(Value { { "handlerName", "fine" } })));
+    auto good = QVSyncJSMessageCallProtocl::replyForRequest(syncRequest(own, fine, makerOrigin()));
     ASSERT_TRUE(std::holds_alternative<std::string>(good));
     EXPECT_EQ(std::get<std::string>(good), "{\n  \"ok\": true\n}");
 
@@ -158,6 +169,35 @@ TEST_F(SyncMessageTest, AHandlerThatSendsToItsWaitingPageDoesNotBlockIt)
     EXPECT_EQ(script("JSON.stringify([QVJavascriptBridge.callSyncHandler('notify', 'x'), events.length])"), Value(R"([{"queued":true},1])"));
     ASSERT_TRUE(pageReaches("events.length == 2"));
     EXPECT_EQ(script("events[1]"), Value("x"));
+}
+
+TEST_F(SyncMessageTest, DeepDataAndPagesOfOtherOriginsGetNoAnswerAndTheHostGoesOn)
+{
+    int calls = 0;
+    m_bridge->registerSyncHandler("count", [&](const std::optional<Value>&) -> std::optional<Value> { return Value { { "calls", ++calls } }; });
+    std::string own = m_bridge->base()->syncMessageScheme();
+    const std::string fine = encodedMessage(Value { { "handlerName", "count" } });
+    loadPage();
+
+    // A header of data nested 100000 deep, as a page can write it by hand.
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(script("(function () { var r = new XMLHttpRequest(); r.open('GET', '" + own
+                  + "://', false); r.setRequestHeader('message', '%7B%22handlerName%22%3A%22count%22%2C%22data%22%3A' + '%5B'.repeat(100000) + "
+                    "'%5D'.repeat(100000) + '%7D'); try { r.send(); return r.status; } catch (e) { return e.name; } })()"),
+        Value("NetworkError"));
+    EXPECT_EQ(script("QVJavascriptBridge.callSyncHandler('count')"), (Value { { "calls", 1 } }));
+
+    // A page of another origin that knows the scheme is refused.
+    loadPageOn(otherOrigin(), false);
+    EXPECT_EQ(script(rawSyncCall(own, fine)), Value("NetworkError"));
+    std::string warnings = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(calls, 1);
+    EXPECT_NE(warnings.find("nested deeper than"), std::string::npos) << warnings;
+    EXPECT_NE(warnings.find("refused a synchronous call of a page of another origin: " + otherOrigin()), std::string::npos) << warnings;
+
+    // Back on the maker's page, calls are answered again.
+    loadPage();
+    EXPECT_EQ(script("QVJavascriptBridge.callSyncHandler('count')"), (Value { { "calls", 2 } }));
 }
 
 } // namespace

@@ -43,6 +43,38 @@ TEST_F(WKWebViewBridgeTest, QueueSignalsAreCancelledAndFetchedWithoutTheScreensD
     EXPECT_EQ(script("location.pathname"), Value("/bridge/page.html"));
 }
 
+TEST_F(WKWebViewBridgeTest, APageOfAnotherOriginLoadsPlainAndItsCallsAreRefused)
+{
+    std::vector<Value> received;
+    m_bridge->registerHandler("collect", [&](const std::optional<Value>& data, const QVJBResponseCallback&) { received.push_back(*data); });
+    m_bridge->callHandler("record", Value("held"));
+    testing::internal::CaptureStderr();
+    loadPageOn(otherOrigin());
+
+    // No program and no set-up hook; what the engine holds stays held.
+    EXPECT_EQ(script("typeof QVJavascriptBridge + ' ' + events.length"), Value("undefined 0"));
+    // A page that plays the program: its signal is refused, and nothing of the engine's reaches it.
+    EXPECT_TRUE(script("window.QVJavascriptBridge = { _fetchQueue: function () { window.fetched = true; return JSON.stringify([{ handlerName: 'collect', "
+                       "data: 'forged' }]); }, _handleMessageFromObjC: function (m) { window.leaked = m; } }; var f = document.createElement('iframe'); "
+                       "f.src = 'https://__qvjb_queue_message__'; document.body.appendChild(f); true"));
+    m_bridge->_evaluateJavascript("window.leaked = 'script';");
+    m_bridge->injectJavascriptFile();
+    RunLoop::main().runUntil([] { return false; }, 0.3);
+    EXPECT_EQ(script("[window.fetched === undefined, window.leaked === undefined, events.length]"), (Value { true, true, 0 }));
+    EXPECT_TRUE(received.empty());
+
+    // A page of the maker's gets the bridge and what was held for it.
+    loadPage();
+    std::string warnings = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(pageReaches("events.length == 2"));
+    EXPECT_EQ(script("events[1]"), Value("held"));
+    EXPECT_TRUE(script("QVJavascriptBridge.callHandler('collect', 'own'); true"));
+    ASSERT_TRUE(waitFor([&] { return received.size() == 1; }));
+    EXPECT_EQ(received.front(), Value("own"));
+    EXPECT_NE(warnings.find("QVWKWebViewBridge: WARNING: no bridge for a page of another origin: " + otherOrigin()), std::string::npos) << warnings;
+    EXPECT_NE(warnings.find("QVWKWebViewBridge: WARNING: refused the calls of a page of another origin: " + otherOrigin()), std::string::npos) << warnings;
+}
+
 TEST_F(WKWebViewBridgeTest, OtherNavigationsGoToTheScreensDelegateWhichDecides)
 {
     auto warmUp = m_maker.httpsUrl() + std::string(DataPages::kWarmUpPath);
@@ -57,9 +89,11 @@ TEST_F(WKWebViewBridgeTest, OtherNavigationsGoToTheScreensDelegateWhichDecides)
     ASSERT_EQ(m_delegate->responses.size(), 1u);
     EXPECT_EQ(m_delegate->responses.front().response()->statusCode(), 200);
 
+    // The refused load never shows: the view is back on the page it had.
     m_view->loadRequest(NSURLRequest(*NSURL::URLWithString(m_maker.httpsUrl() + "/refused")));
-    RunLoop::main().runUntil([] { return false; }, 0.3);
-    EXPECT_EQ(m_view->URL()->absoluteString(), warmUp);
+    EXPECT_TRUE(waitFor([&] { return m_delegate->actions.back().request().URL().path() == "/refused" && m_view->URL()->absoluteString() == warmUp; }))
+        << m_view->URL()->absoluteString();
+    EXPECT_EQ(m_delegate->steps, (std::vector<std::string> { "start", "commit", "finish" }));
 }
 
 TEST_F(WKWebViewBridgeTest, WithoutAScreenDelegatePagesLoadAndTalk)

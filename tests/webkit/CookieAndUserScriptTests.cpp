@@ -1,5 +1,6 @@
 #include "PageServer.h"
 #include "WebViewTestSupport.h"
+#include "network/NSHTTPCookieStorage.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,38 @@ TEST_F(CookieTest, ACookieSetNativelyReachesThePageAndItsRequests)
     store.deleteCookie(cookie, [&] { deleted = true; });
     ASSERT_TRUE(waitFor([&] { return deleted; }));
     EXPECT_FALSE(findCookie(allCookies(store), "accessToken"));
+}
+
+TEST_F(CookieTest, TheCookiesAResponseSetsReachTheResponseStepAsItsFields)
+{
+    m_server.serve("/set", PageServer::Page { "<title>set</title>", { { "Set-Cookie", "visit=42; Path=/" }, { "Set-Cookie", "pref=dark; Max-Age=3600; HttpOnly" } }, 0 });
+    // One the process's storage holds already is no news of the response.
+    NSHTTPCookieStorage::sharedHTTPCookieStorage()->setCookie(NSHTTPCookie::cookieWithProperties(
+        Value { { NSHTTPCookieName, "known" }, { NSHTTPCookieValue, "1" }, { NSHTTPCookieDomain, "127.0.0.1" }, { NSHTTPCookiePath, "/" } }));
+    auto configuration = WKWebViewConfiguration::make();
+    bool stored = false;
+    configuration->websiteDataStore()->httpCookieStore()->setCookie(NSHTTPCookie::cookieWithProperties(
+        Value { { NSHTTPCookieName, "known" }, { NSHTTPCookieValue, "1" }, { NSHTTPCookieDomain, "127.0.0.1" }, { NSHTTPCookiePath, "/" } }),
+        [&] { stored = true; });
+    ASSERT_TRUE(waitFor([&] { return stored; }));
+
+    auto view = WKWebView::make(CGRectMake(0, 0, 100, 100), configuration);
+    view->setNavigationDelegate(m_delegate);
+    view->loadRequest(NSURLRequest(m_server.url("/set")));
+    ASSERT_TRUE(m_delegate->waitForLoad());
+    ASSERT_EQ(m_delegate->responses.size(), 1u);
+    const auto& response = m_delegate->responses.front().response();
+    auto cookies = NSHTTPCookie::cookiesWithResponseHeaderFields(response->allHeaderFields(), response->URL());
+    std::vector<std::string> names;
+    for (const auto& cookie : cookies)
+        names.push_back(cookie->name() + "=" + cookie->value());
+    std::ranges::sort(names);
+    EXPECT_EQ(names, (std::vector<std::string> { "pref=dark", "visit=42" }));
+    auto pref = findCookie(cookies, "pref");
+    ASSERT_TRUE(pref);
+    EXPECT_TRUE(pref->isHTTPOnly());
+    EXPECT_EQ(pref->domain(), "127.0.0.1");
+    ASSERT_TRUE(pref->expiresDate());
 }
 
 TEST_F(CookieTest, ViewsOfOneProcessShareTheirCookieJar)

@@ -61,6 +61,41 @@ TEST(WebViewSnapshot, AWindowSnapshotShowsThePage)
     EXPECT_EQ(at(100, 180), 0x00ff00u);
 }
 
+// A line one point wide is as many pixels wide, sharp, in the window's picture at each scale,
+// while the page still lays out in points.
+TEST(WebViewSnapshot, ThePageIsDrawnAtTheScreensScale)
+{
+    PageServer server;
+    server.serve("/line", "<body style='margin:0;background:#ffffff'><div style='position:absolute;left:50px;top:0;width:1px;height:100px;"
+                          "background:#000000'></div></body>");
+    CGFloat saved = UIScreen::mainScreen().scale();
+    for (CGFloat scale : { 2.0, 3.0 }) {
+        UIScreen::mainScreen().setScale(scale);
+        auto window = UIWindow::make(CGRectMake(0, 0, 200, 100));
+        auto view = WKWebView::make(CGRectMake(0, 0, 200, 100));
+        window->addSubview(view);
+        auto delegate = std::make_shared<RecordingNavigationDelegate>();
+        view->setNavigationDelegate(delegate);
+        view->loadRequest(NSURLRequest(server.url("/line")));
+        ASSERT_TRUE(delegate->waitForLoad());
+        std::shared_ptr<UIImage> image;
+        view->takeSnapshot([&](const std::shared_ptr<UIImage>& taken, const std::shared_ptr<NSError>&) { image = taken; });
+        ASSERT_TRUE(waitFor([&] { return image != nullptr; }));
+        EXPECT_EQ(image->size(), CGSizeMake(200, 100));
+        EXPECT_EQ(image->CGImage()->width(), static_cast<std::size_t>(200 * scale));
+        EXPECT_EQ(evaluate(*view, "window.innerWidth + 'x' + window.innerHeight").value, Value("200x100"));
+
+        std::string path = std::string(std::getenv("QV_HOME") ? std::getenv("QV_HOME") : "/tmp") + "/webview-scale.png";
+        ASSERT_TRUE(ViewRenderer::writePNG(*window, path));
+        int first = static_cast<int>(50 * scale);
+        for (int x = first - 1; x <= first + static_cast<int>(scale); ++x) {
+            bool inLine = x >= first && x < first + static_cast<int>(scale);
+            EXPECT_EQ(pixelOf(path, x, 50) & 0xffffff, inLine ? 0x000000u : 0xffffffu) << "scale " << scale << " x " << x;
+        }
+    }
+    UIScreen::mainScreen().setScale(saved);
+}
+
 // Every web content process this test process started.
 std::vector<pid_t> webProcesses()
 {

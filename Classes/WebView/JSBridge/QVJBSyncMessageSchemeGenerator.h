@@ -1,12 +1,16 @@
 #pragma once
 
 #include <mutex>
+#include <set>
 #include <string>
 
 // Hands every message engine of the process a synchronous-call scheme of its own:
-// "qvjbsyncmessage1", "qvjbsyncmessage2", ... Numbers are never reused.
+// "qvjbsyncmessage" and 32 random hexadecimal digits, so that no page can guess another
+// engine's scheme. Schemes are never given twice.
 class QVJBSyncMessageSchemeGenerator {
 public:
+    static constexpr const char* kSchemePrefix = "qvjbsyncmessage";
+
     static QVJBSyncMessageSchemeGenerator& shareInstance();
 
     std::string generateScheme();
@@ -15,5 +19,5 @@ private:
     QVJBSyncMessageSchemeGenerator() = default;
 
     std::mutex m_mutex;
-    unsigned long m_counter { 1 };
+    std::set<std::string> m_given;
 };

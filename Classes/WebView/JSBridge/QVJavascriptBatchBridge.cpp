@@ -1,6 +1,7 @@
 #include "WebView/JSBridge/QVJavascriptBatchBridge.h"
 
 #include "WebView/JSBridge/QVJBBridgeInstanceCache.h"
+#include "WebView/JSBridge/QVJBMessageReader.h"
 #include "WebView/JSBridge/QVJBSyncMessageSchemeGenerator.h"
 #include "WebView/JSBridge/QVJavascriptBridgeInjection.h"
 #include "WebView/JSBridge/QVSyncJSMessageCallProtocl.h"
@@ -127,18 +128,13 @@ void QVJavascriptBatchBridge::flushMessageQueue(const std::optional<std::string>
                    "QVJavascriptBridge JS is not currently present in the webview, e.g if the webview just loaded a new page.");
         return;
     }
-    auto messages = parseJSON(*messageQueueString);
-    if (!messages || !messages->is_array()) {
-        consoleLog("QVJavascriptBridge: WARNING: Invalid " + std::string(messages ? messages->type_name() : "text") + " received: " + *messageQueueString);
-        return;
-    }
-    for (const Value& message : *messages) {
-        if (!message.is_object()) {
-            consoleLog("QVJavascriptBridge: WARNING: Invalid " + std::string(message.type_name()) + " received: " + toJSONString(message));
+    for (auto& entry : QVJBMessageReader::messagesOfBatch(*messageQueueString)) {
+        if (!entry.message) {
+            consoleLog("QVJavascriptBridge: WARNING: Invalid " + entry.invalid);
             continue;
         }
-        log("RCVD", message);
-        dispatchReceivedMessage(message);
+        log("RCVD", *entry.message);
+        dispatchReceivedMessage(*entry.message);
     }
 }
 

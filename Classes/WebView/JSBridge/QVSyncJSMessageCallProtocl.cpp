@@ -1,6 +1,8 @@
 #include "WebView/JSBridge/QVSyncJSMessageCallProtocl.h"
 
 #include "WebView/JSBridge/QVJBBridgeInstanceCache.h"
+#include "WebView/JSBridge/QVJBMessageReader.h"
+#include "WebView/JSBridge/QVJBPageOrigins.h"
 #include "WebView/JSBridge/QVJavascriptBatchBridge.h"
 #include "dispatch/RunLoop.h"
 #include "foundation/NSString.h"
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdio>
 
 namespace {
 
@@ -39,22 +42,38 @@ bool QVSyncJSMessageCallProtocl::canInitWithRequest(const NSURLRequest& request)
     return !scheme.empty() && std::ranges::find(schemes, scheme) != schemes.end();
 }
 
+std::optional<std::string> QVSyncJSMessageCallProtocl::makerOriginOfRequest(const NSURLRequest& request)
+{
+    auto origin = request.valueForHTTPHeaderField("Origin");
+    if (origin && QVJBPageOrigins::isMakerOrigin(*origin))
+        return origin;
+    return std::nullopt;
+}
+
 std::variant<std::string, std::shared_ptr<NSError>> QVSyncJSMessageCallProtocl::replyForRequest(const NSURLRequest& request)
 {
+    if (!makerOriginOfRequest(request)) {
+        std::fprintf(stderr, "QVJavascriptBridge: WARNING: refused a synchronous call of a page of another origin: %s\n",
+            request.valueForHTTPHeaderField("Origin").value_or("(none)").c_str());
+        return noReplyError();
+    }
     auto bridge = QVJBBridgeInstanceCache::shareInstance().bridgeForSyncMessageScheme(request.URL().scheme().value_or(""));
     if (!bridge)
         return noReplyError();
-    auto header = request.valueForHTTPHeaderField("message");
-    auto decoded = header ? stringByRemovingPercentEncoding(*header) : std::nullopt;
-    auto message = decoded ? parseJSON(*decoded) : std::nullopt;
-    auto handlerName = message ? stringForKey(*message, "handlerName") : std::nullopt;
+    std::string why;
+    auto message = QVJBMessageReader::messageOfSyncHeader(request.valueForHTTPHeaderField("message"), &why);
+    if (!message) {
+        std::fprintf(stderr, "QVJavascriptBridge: WARNING: Invalid synchronous message (%s)\n", why.c_str());
+        return noReplyError();
+    }
+    auto handlerName = stringForKey(*message, "handlerName");
     auto& handlers = bridge->syncMessageHandlers();
     auto handler = handlerName ? handlers.find(*handlerName) : handlers.end();
     if (handler == handlers.end())
         return noReplyError();
     std::optional<Value> data;
     if (message->contains("data"))
-        data = (*message)["data"];
+        data = std::move((*message)["data"]);
     // A copy: the handler may replace or remove itself.
     QVJBSyncHandler run = handler->second;
     auto reply = run(data);
@@ -74,8 +93,9 @@ void QVSyncJSMessageCallProtocl::webViewStartURLSchemeTask(WKWebView&, const std
     HTTPHeaderFields headers;
     headers.set("Content-Type", "application/json");
     headers.set("Cache-Control", "no-store");
-    // The pages calling are on the maker's origin, never on this scheme's.
-    headers.set("Access-Control-Allow-Origin", "*");
+    // The calling page's origin alone, which is one of the maker's.
+    headers.set("Access-Control-Allow-Origin", makerOriginOfRequest(task->request()));
+    headers.set("Vary", "Origin");
     task->didReceiveResponse(std::make_shared<NSHTTPURLResponse>(task->request().URL(), 200, "HTTP/1.1", headers));
     task->didReceiveData(Data::dataWithString(body));
     task->didFinish();

@@ -12,7 +12,9 @@
 
 // Answers a page's synchronous calls: a request to an engine's own scheme carries the
 // message {handlerName, data} as percent-encoded JSON in its "message" header, and gets the
-// JSON that the engine's synchronous handler returns. One handler serves the whole process; it
+// JSON that the engine's synchronous handler returns. Only pages of the maker's origins are
+// answered, as their Origin header says (which a page cannot set), and the reply allows that
+// origin alone. One handler serves the whole process; it
 // is registered with the web engine at first use, by the first engine made (no page can reach
 // a scheme before its engine exists). Runs on the main thread, where the web engine asks.
 class QVSyncJSMessageCallProtocl : public WKURLSchemeHandler {
@@ -24,9 +26,12 @@ public:
 
     // True for a request to the scheme of an engine of the process.
     static bool canInitWithRequest(const NSURLRequest& request);
-    // The reply body (pretty-printed JSON), or the error the page's request fails with: no
-    // engine on the scheme, no handler of the name, or a handler that returned nothing.
+    // The reply body (pretty-printed JSON), or the error the page's request fails with: a page
+    // of another origin, no engine on the scheme, a message that is too long, too deep or not
+    // JSON, no handler of the name, or a handler that returned nothing.
     static std::variant<std::string, std::shared_ptr<NSError>> replyForRequest(const NSURLRequest& request);
+    // The request's Origin when it is one of the maker's.
+    static std::optional<std::string> makerOriginOfRequest(const NSURLRequest& request);
 
     void webViewStartURLSchemeTask(WKWebView& webView, const std::shared_ptr<WKURLSchemeTask>& task) override;
 

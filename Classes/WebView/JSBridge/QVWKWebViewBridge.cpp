@@ -1,6 +1,20 @@
 #include "WebView/JSBridge/QVWKWebViewBridge.h"
 
+#include "WebView/JSBridge/QVJBPageOrigins.h"
+
 #include <cstdio>
+
+namespace {
+
+void warnOfOtherOrigin(const char* what, const WKWebView& webView)
+{
+    auto url = webView.URL();
+    auto origin = url ? QVJBPageOrigins::originOfURL(*url) : std::nullopt;
+    std::fprintf(stderr, "QVWKWebViewBridge: WARNING: %s a page of another origin: %s\n", what,
+        origin ? origin->c_str() : url ? url->absoluteString().c_str() : "(none)");
+}
+
+} // namespace
 
 void QVWKWebViewBridge::enableLogging()
 {
@@ -65,20 +79,34 @@ void QVWKWebViewBridge::disableJavscriptAlertBoxSafetyTimeout()
     m_base->disableJavscriptAlertBoxSafetyTimeout();
 }
 
+bool QVWKWebViewBridge::showsMakerPage() const
+{
+    auto webView = m_webView.lock();
+    return webView && QVJBPageOrigins::isMakerPageURL(webView->URL());
+}
+
 void QVWKWebViewBridge::injectJavascriptFile()
 {
+    // The calls held for the page wait for a page of the maker's.
+    if (!showsMakerPage()) {
+        if (auto webView = m_webView.lock())
+            warnOfOtherOrigin("no bridge for", *webView);
+        return;
+    }
     m_base->injectJavascriptFile();
 }
 
 void QVWKWebViewBridge::nativeDidSetUp()
 {
-    m_base->nativeDidSetUp();
+    if (showsMakerPage())
+        m_base->nativeDidSetUp();
 }
 
 std::optional<std::string> QVWKWebViewBridge::_evaluateJavascript(const std::string& javascriptCommand)
 {
+    // The document may have changed since the check: the script checks again where it runs.
     if (auto webView = m_webView.lock())
-        webView->evaluateJavaScript(javascriptCommand);
+        webView->evaluateJavaScript(QVJBPageOrigins::scriptForMakerPagesOnly(javascriptCommand));
     return std::nullopt;
 }
 
@@ -87,7 +115,7 @@ void QVWKWebViewBridge::flushMessageQueue()
     auto webView = m_webView.lock();
     if (!webView)
         return;
-    webView->evaluateJavaScript(QVJavascriptBatchBridge::QVJavascriptFetchQueyCommand(),
+    webView->evaluateJavaScript(QVJBPageOrigins::expressionForMakerPagesOnly(QVJavascriptBatchBridge::QVJavascriptFetchQueyCommand()),
         [weakBase = std::weak_ptr<QVJavascriptBatchBridge>(m_base)](const std::optional<Value>& result, const std::shared_ptr<NSError>& error) {
             if (error)
                 std::fprintf(stderr, "QVWKWebViewBridge: WARNING: Error when trying to fetch data from WKWebView: %s\n", error->description().c_str());
@@ -111,7 +139,10 @@ bool QVWKWebViewBridge::webViewDecidePolicyForNavigationAction(WKWebView& webVie
     if (!isOwnWebView(webView))
         return false;
     if (QVJavascriptBatchBridge::isQVJavascriptBridgeURL(action.request().URL())) {
-        flushMessageQueue();
+        if (showsMakerPage())
+            flushMessageQueue();
+        else
+            warnOfOtherOrigin("refused the calls of", webView);
         decisionHandler(WKNavigationActionPolicy::Cancel);
         return true;
     }

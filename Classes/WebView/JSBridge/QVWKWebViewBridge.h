@@ -12,7 +12,8 @@
 // Connects one web view to one message engine: it is the view's navigation delegate, catches
 // the page's queue signals (which the screen's delegate never sees), passes every other
 // navigation step on to the screen's delegate, and runs the engine's scripts in the view.
-// Main thread only.
+// Only pages of the maker's origins get the page program, the engine's scripts and a hearing
+// for their calls; others load as plain pages. Main thread only.
 class QVWKWebViewBridge : public NSObject, public WKNavigationDelegate, public QVJavascriptBatchBridgeDelegate {
 public:
     static void enableLogging();
@@ -31,7 +32,8 @@ public:
     void reset();
     void setWebViewDelegate(std::weak_ptr<WKNavigationDelegate> delegate) { m_webViewDelegate = std::move(delegate); }
     void disableJavscriptAlertBoxSafetyTimeout();
-    // Called by the screen after each finished load, in this order.
+    // Called by the screen after each finished load, in this order; nothing for a page of
+    // another origin.
     void injectJavascriptFile();
     void nativeDidSetUp();
 
@@ -54,6 +56,8 @@ public:
 
 private:
     void flushMessageQueue();
+    // The bridge serves the pages of the maker's origins only.
+    bool showsMakerPage() const;
     bool isOwnWebView(const WKWebView& webView) const { return &webView == m_webView.lock().get(); }
     std::shared_ptr<WKNavigationDelegate> forwardTarget(const WKWebView& webView) const;
 
