@@ -1,5 +1,6 @@
 #include "OTAScreenFixture.h"
 
+#include "DeviceScreens/LayoutChecks.h"
 #include "OTA/QVWOTAInfoViewController.h"
 #include "OTA/QVWOTAProgressView.h"
 #include "OTA/QVWOTAUpgradingViewController.h"
@@ -221,6 +222,10 @@ TEST_F(OTAUpgradingScreen, TheWhiteNumberReadsOnTheRingsDisc)
             const auto y = static_cast<std::size_t>((centre.y + offset.y) * image->scale());
             EXPECT_GE(contrastWithWhite(image->CGImage()->pixelAt(x, y)), 4.5) << offset.x << "," << offset.y;
         }
+        const auto found = LayoutChecks::faults({ { "hint", upgrading->hintMessageLabel().get() }, { "ring", upgrading->progressView().get() },
+                                                    { "cancel", upgrading->cancleButton().get() } },
+            *upgrading->view());
+        EXPECT_TRUE(found.empty()) << testing::PrintToString(found);
         renderScreen("ota-upgrading-ring-" + sizeName(phone));
         navigation->setViewControllers({ UIViewController::make() }, false);
         run(0.5);
