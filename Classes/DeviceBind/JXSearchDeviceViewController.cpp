@@ -6,6 +6,7 @@
 #include "QVDeviceManager/Core/QVDeviceManager.h"
 #include "QVDeviceManager/Interface/Model/QVDevice.h"
 #include "dispatch/NSTimer.h"
+#include "foundation/NSString.h"
 #include "graphics/UIColor.h"
 
 #include <algorithm>
@@ -65,6 +66,10 @@ void JXSearchDeviceViewController::startSearchingDevice()
     auto hub = QVDeviceManager::shareInstance();
     if (!hub->isBluetoothEnabled())
         return;
+    m_boundMacs.clear();
+    for (const auto& bound : hub->getBoundDevices().value_or(std::vector<std::shared_ptr<QVDevice>> {}))
+        if (!bound->mac().empty())
+            m_boundMacs.insert(uppercaseString(bound->mac()));
     startSearchDeviceTimeoutTimer();
     searchingView()->startWaveAnimation();
     m_isSearching = true;
@@ -90,7 +95,7 @@ void JXSearchDeviceViewController::stopSearchingDevice()
 void JXSearchDeviceViewController::gatherSearchedRawDeviceInfo(const std::shared_ptr<QVDevice>& device)
 {
     // The hub reports a device it cannot name as null.
-    if (!device)
+    if (!device || m_boundMacs.contains(uppercaseString(device->mac())))
         return;
     if (!m_rawDeviceInfoDict || m_rawDeviceInfoDict->empty()) {
         m_rawDeviceInfoDict.emplace();

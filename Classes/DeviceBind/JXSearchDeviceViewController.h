@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -63,4 +64,6 @@ private:
     bool m_isSearching { false };
     // Tells the reports of this search from late ones of an earlier search.
     unsigned m_searchNumber { 0 };
+    // The user's devices when the search started, by upper-case MAC: they are not offered again.
+    std::set<std::string> m_boundMacs;
 };

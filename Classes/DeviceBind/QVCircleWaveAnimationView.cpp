@@ -47,6 +47,15 @@ void QVCircleWaveAnimationView::startAnimationWithCircleWaveCenter(CGPoint cente
     startTimer();
 }
 
+void QVCircleWaveAnimationView::setWaveCenter(CGPoint center)
+{
+    if (center == m_waveCenter)
+        return;
+    m_waveCenter = center;
+    for (const auto& ring : m_stopedWaveImageView)
+        ring->setCenter(center);
+}
+
 void QVCircleWaveAnimationView::stopAnimation()
 {
     stopTimer();

@@ -31,6 +31,8 @@ public:
     void stopAnimation();
 
     CGPoint waveCenter() const { return m_waveCenter; }
+    // Moves the running rings along: the point they grow from can move after they started.
+    void setWaveCenter(CGPoint center);
     const std::shared_ptr<UIImage>& waveImage();
     void setWaveImage(std::shared_ptr<UIImage> image) { m_waveImage = std::move(image); }
     // The rings added since the last stop.

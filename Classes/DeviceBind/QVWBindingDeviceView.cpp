@@ -24,6 +24,8 @@ constexpr CGFloat kActionButtonMargin = 70;
 constexpr CGFloat kAnswerButtonMargin = 30;
 constexpr CGFloat kAnswerButtonGap = 5.5;
 constexpr CGFloat kButtonBottom = 70;
+// Below the picture's: the link's distance to the button is the first thing to give.
+constexpr UILayoutPriority kGuideOffsetPriority = 650;
 
 } // namespace
 
@@ -132,11 +134,9 @@ void QVWBindingDeviceView::makeConstraints()
     const CGFloat pictureTop = kPictureTop * jxHeightScale() + jxTopBarHeight();
     mas_makeConstraints(m_bindingView, [&](MASConstraintMaker& make) { make.edges().equalTo(this); });
     mas_makeConstraints(m_enterRandomCodeView, [&](MASConstraintMaker& make) { make.edges().equalTo(this); });
-    mas_makeConstraints(m_imageView, [&](MASConstraintMaker& make) {
-        make.size().equalTo(CGSizeMake(kPictureSize, kPictureSize));
-        make.centerX().equalTo(this);
-        make.top().equalTo(this).offset(pictureTop);
-    });
+    jxMakePictureConstraints(*m_imageView, *this, pictureTop, kJXMinimumGap, kPictureSize);
+    for (const std::shared_ptr<UIView>& text : std::initializer_list<std::shared_ptr<UIView>> { m_firstLabel, m_secondLabel, m_bindFailLabel, m_guideBtn })
+        jxKeepWholeVertically(*text);
     // Long names wrap inside the margins.
     mas_makeConstraints(m_firstLabel, [&](MASConstraintMaker& make) {
         make.centerX().equalTo(this);
@@ -144,19 +144,24 @@ void QVWBindingDeviceView::makeConstraints()
         make.left().greaterThanOrEqualTo(this).offset(kTextMargin);
         make.right().lessThanOrEqualTo(this).offset(-kTextMargin);
     });
+    // Every text keeps clear of the buttons under it, shown or not, so the picture stands at
+    // one place through all the states.
     mas_makeConstraints(m_secondLabel, [&](MASConstraintMaker& make) {
         make.centerX().equalTo(this);
         make.top().equalTo(mas_bottom(m_firstLabel)).offset(10);
         make.left().greaterThanOrEqualTo(this).offset(kTextMargin);
         make.right().lessThanOrEqualTo(this).offset(-kTextMargin);
+        make.bottom().lessThanOrEqualTo(mas_top(m_okBtn)).offset(-kJXMinimumGap);
     });
     mas_makeConstraints(m_activityIndicator, [&](MASConstraintMaker& make) {
         make.centerX().equalTo(this);
         make.top().equalTo(mas_bottom(m_secondLabel)).offset(15);
+        make.bottom().lessThanOrEqualTo(this).offset(-kJXMinimumGap);
     });
     mas_makeConstraints(m_bindFailLabel, [&](MASConstraintMaker& make) {
         make.centerX().equalTo(this);
         make.top().equalTo(mas_bottom(m_firstLabel)).offset(20);
+        make.bottom().lessThanOrEqualTo(mas_top(m_actionButton)).offset(-kJXMinimumGap);
     });
     mas_makeConstraints(m_actionButton, [&](MASConstraintMaker& make) {
         make.left().equalTo(this).offset(kActionButtonMargin);
@@ -164,12 +169,12 @@ void QVWBindingDeviceView::makeConstraints()
         make.height().equalTo(50);
         make.bottom().equalTo(this).offset(-kButtonBottom);
     });
-    // Below the navigation bar the view is shorter than the screen: the link then moves down
-    // rather than cover the title.
+    // The link gives way first: it moves down towards the button rather than cover the title.
     mas_makeConstraints(m_guideBtn, [&](MASConstraintMaker& make) {
         make.centerX().equalTo(this);
-        make.bottom().equalTo(mas_top(m_actionButton)).offset(-50).priorityHigh();
-        make.top().greaterThanOrEqualTo(mas_bottom(m_firstLabel)).offset(10);
+        make.bottom().equalTo(mas_top(m_actionButton)).offset(-50).priority(kGuideOffsetPriority);
+        make.top().greaterThanOrEqualTo(mas_bottom(m_firstLabel)).offset(kJXMinimumGap);
+        make.bottom().lessThanOrEqualTo(mas_top(m_actionButton)).offset(-kJXMinimumGap);
     });
     mas_makeConstraints(m_okBtn, [&](MASConstraintMaker& make) {
         make.height().equalTo(54);
@@ -303,6 +308,9 @@ void QVWBindingDeviceView::waitingSwitchActiveUI()
     m_secondLabel->setText(stringWithFormat("是否将%@设置为\n你的活动追踪器？", m_deviceName));
     m_secondLabel->setHidden(false);
     m_actionButton->setHidden(true);
+    // Nothing is under way while the question waits: a spinner left from binding would lie
+    // under the question's second line and the answers.
+    setSpinning(false);
     showBindingView(false, false, true);
 }
 

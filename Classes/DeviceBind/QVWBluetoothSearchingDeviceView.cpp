@@ -47,6 +47,14 @@ void QVWBluetoothSearchingDeviceView::updateConstraints()
     UIView::updateConstraints();
 }
 
+void QVWBluetoothSearchingDeviceView::layoutSubviews()
+{
+    UIView::layoutSubviews();
+    // The screen's container may size the view after the rings started: they follow the icon.
+    if (m_circleAnimationView->isAnimating())
+        m_circleAnimationView->setWaveCenter(m_circleAnimationView->convertPointFromView(m_iconImageButton->center(), this));
+}
+
 void QVWBluetoothSearchingDeviceView::makeConstraints()
 {
     mas_makeConstraints(m_circleAnimationView, [&](MASConstraintMaker& make) { make.edges().equalTo(this); });
@@ -74,6 +82,8 @@ void QVWBluetoothSearchingDeviceView::initializedPrivateViews()
     m_titleLabel->setFont(jxMediumSystemFontOfSize(32));
     m_titleLabel->setTextColor(textColor);
     m_titleLabel->setTextAlignment(NSTextAlignment::Center);
+    // A long translation wraps within the margins rather than lose its end.
+    m_titleLabel->setNumberOfLines(0);
 
     m_hintContentLabel = UILabel::make();
     m_hintContentLabel->setText(qv_localizedStringForKey("device_please_move_your_mobile"));

@@ -29,6 +29,7 @@ public:
     CGFloat titleAndHintContentPadding() const { return m_titleAndHintContentPadding; }
 
     void updateConstraints() override;
+    void layoutSubviews() override;
 
 private:
     void commonInit();

@@ -1,12 +1,12 @@
 #include "DeviceBind/QVWChooseActivetyDeviceViewController.h"
 
+#include "DeviceBind/JXBindLayoutMetrics.h"
 #include "Masonry/UIView+MASAdditions.h"
 #include "NSBundle+QVBluetoothUI.h"
 #include "QVBluetoothUIKit/BaseView/QVWButton.h"
 #include "QVBluetoothUIKit/BaseViewController/UIViewController+QVWNavigationBarControlling.h"
 #include "QVBluetoothUIKit/FoundationExtension/NSString+QVWLineSpace.h"
 #include "QVBluetoothUIKit/FoundationExtension/UIColor+Hex.h"
-#include "QVBluetoothUIKit/FoundationExtension/UIScreen+Size.h"
 #include "SDWebImage/UIImageView+WebCache.h"
 #include "foundation/NSString+Format.h"
 #include "foundation/NSURL.h"
@@ -22,12 +22,6 @@ namespace {
 
 constexpr int kSolidButtonStyle = 6;
 constexpr int kOutlinedButtonStyle = 7;
-
-// The navigation and status bars above the content.
-CGFloat topBarHeight()
-{
-    return qv_isTallPhone(true) ? 88 : 64;
-}
 
 } // namespace
 
@@ -90,19 +84,20 @@ void QVWChooseActivetyDeviceViewController::updateViewConstraints()
         m_hasAddedConstrains = true;
         const auto& root = view();
         CGFloat k = UIScreen::mainScreen().bounds().size.height / 667;
-        mas_makeConstraints(m_iconImageView, [&](MASConstraintMaker& make) {
-            make.top().equalTo(root).offset(60 * k + topBarHeight());
-            make.centerX().equalTo(root);
-            make.size().equalTo(CGSizeMake(240, 240));
-        });
+        const CGFloat barHeight = jxTopBarHeight();
+        jxMakePictureConstraints(*m_iconImageView, *root, 60 * k + barHeight, barHeight + kJXMinimumGap, 240);
+        jxKeepWholeVertically(*m_hintContentLabel);
+        jxKeepWholeVertically(*m_suggestionLabel);
         mas_makeConstraints(m_hintContentLabel, [&](MASConstraintMaker& make) {
             make.top().equalTo(mas_bottom(m_iconImageView)).offset(28);
             make.centerX().equalTo(root);
         });
+        // The question keeps clear of the answers on a short screen: the picture gives way.
         mas_makeConstraints(m_suggestionLabel, [&](MASConstraintMaker& make) {
             make.top().equalTo(mas_bottom(m_hintContentLabel)).offset(10);
             make.left().equalTo(root).offset(25);
             make.right().equalTo(root).offset(-25);
+            make.bottom().lessThanOrEqualTo(mas_top(m_certainButton)).offset(-kJXMinimumGap);
         });
         mas_makeConstraints(m_userLastDeviceButton, [&](MASConstraintMaker& make) {
             make.height().equalTo(54);

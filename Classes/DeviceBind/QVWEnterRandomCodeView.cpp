@@ -13,6 +13,7 @@
 #include "uikit/UILabel.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -20,6 +21,8 @@ constexpr CGFloat kKeyboardGap = 50;
 constexpr CGFloat kHintGap = 25;
 constexpr CGFloat kSpinnerSize = 16;
 constexpr CGFloat kSpinnerGap = 5;
+constexpr CGFloat kCodeRowMargin = 20;
+constexpr CGFloat kLeastCodeGap = 8;
 
 double numberFromUserInfo(const Value& userInfo, const std::string& key)
 {
@@ -90,8 +93,21 @@ void QVWEnterRandomCodeView::initializedPrivateViews()
 
 std::shared_ptr<QVRandomCodeInputView> QVWEnterRandomCodeView::makeInputView(int length)
 {
-    const bool shortCode = length < 5;
-    auto row = QVRandomCodeInputView::initWithCodeLength(length, shortCode ? CGSizeMake(50, 50) : CGSizeMake(40, 40), length <= 4 ? 20 : 15);
+    const CGFloat cell = length < 5 ? 50 : 40;
+    CGFloat spacing = length <= 4 ? 20 : 15;
+    CGSize cellSize = CGSizeMake(cell, cell);
+    // On a narrow screen the row keeps a margin from the edges: the gaps close first, down to
+    // a least gap, then the cells get smaller.
+    if (length > 0) {
+        const CGFloat room = UIScreen::mainScreen().bounds().size.width - 2 * kCodeRowMargin;
+        const CGFloat gaps = length - 1;
+        if (length * cell + gaps * spacing > room) {
+            spacing = gaps > 0 ? std::max(kLeastCodeGap, (room - length * cell) / gaps) : 0;
+            const CGFloat side = std::floor(std::min(cell, (room - gaps * spacing) / length));
+            cellSize = CGSizeMake(side, side);
+        }
+    }
+    auto row = QVRandomCodeInputView::initWithCodeLength(length, cellSize, spacing);
     row->setDelegate(std::static_pointer_cast<QVRandomCodeInputViewDelegate>(sharedFrom(this)));
     return row;
 }

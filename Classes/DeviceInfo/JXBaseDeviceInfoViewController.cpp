@@ -3,7 +3,6 @@
 #include "BaseView/JXSettingTableViewCell.h"
 #include "DeviceSetting/DeviceSettingClasses.h"
 #include "Masonry/UIView+MASAdditions.h"
-#include "OTA/QVWOTAInfoViewController.h"
 #include "QVBluetoothUIKit/HUD/UIViewController+QVWProgressHUD.h"
 #include "QVDeviceManager/ConstantConversion/QVDevice+Utility.h"
 #include "QVDeviceManager/Core/QVDeviceManager.h"
@@ -20,7 +19,6 @@ namespace {
 constexpr CGFloat kRowHeight = 50;
 constexpr CGFloat kUnbindRowHeight = 100;
 constexpr double kUnbindHintDuration = 1.5;
-constexpr double kFirmwareHintDuration = 1.5;
 const char* const kCellIdentifier = "JXSettingTableViewCell";
 
 // The identity and firmware rows show the device's own values; other rows keep theirs.
@@ -41,6 +39,23 @@ void fillValue(JXBaseSetCellModel& row, const QVDevice& device)
         break;
     default:
         break;
+    }
+}
+
+// The setting titles name no scale setting; a row without a title would show its arrow alone,
+// so those rows borrow the texts the screens already use for the same things.
+std::string rowTitle(std::uint32_t code)
+{
+    std::string title = JXDeviceSettingDBUtil::titleWithSettingType(code);
+    if (!title.empty())
+        return title;
+    switch (code) {
+    case JXBaseDeviceInfoViewController::kScaleUnitSetting:
+        return "单位";
+    case JXBaseDeviceInfoViewController::kScaleWifiSetting:
+        return "WIFI";
+    default:
+        return title;
     }
 }
 
@@ -81,7 +96,7 @@ const std::vector<std::uint32_t>& JXBaseDeviceInfoViewController::braceletSuppor
 
 const std::vector<std::uint32_t>& JXBaseDeviceInfoViewController::scaleSupportSettings()
 {
-    static const std::vector<std::uint32_t> list = { 1048576, 4100 };
+    static const std::vector<std::uint32_t> list = { kScaleWifiSetting, kScaleUnitSetting };
     return list;
 }
 
@@ -144,7 +159,7 @@ const std::vector<std::shared_ptr<JXBaseSetCellModel>>& JXBaseDeviceInfoViewCont
     m_dataSourceAry.push_back(JXBaseSetCellModel::initModelWithSetType(kSerialNumberRow, JXBaseSetCellStyle::TitleValue, "sn", ""));
     for (std::uint32_t code : supportSettings())
         m_dataSourceAry.push_back(JXBaseSetCellModel::initModelWithSetType(static_cast<std::int32_t>(code), JXBaseSetCellStyle::TitleValueArrow,
-            JXDeviceSettingDBUtil::titleWithSettingType(code), ""));
+            rowTitle(code), ""));
     m_dataSourceAry.push_back(JXBaseSetCellModel::initModelWithSetType(kFirmwareRow, JXBaseSetCellStyle::TitleValueArrow, "固件升级", ""));
     m_dataSourceAry.push_back(JXBaseSetCellModel::initModelWithSetType(kUnbindRow, JXBaseSetCellStyle::UnbindButton, "", ""));
     return m_dataSourceAry;
@@ -192,10 +207,6 @@ void JXBaseDeviceInfoViewController::cellSelect(const std::shared_ptr<JXBaseSetC
         unbindClick(model);
         return;
     }
-    if (model->setType == kFirmwareRow) {
-        firmwareClick(model);
-        return;
-    }
     const auto& table = settingScreenClassTable();
     auto entry = table.find(static_cast<std::uint32_t>(model->setType));
     if (entry == table.end())
@@ -223,32 +234,4 @@ void JXBaseDeviceInfoViewController::unbindClick(const std::shared_ptr<JXBaseSet
         if (code == 200 && self->navigationController())
             self->navigationController()->popViewControllerAnimated(true);
     });
-}
-
-void JXBaseDeviceInfoViewController::firmwareClick(const std::shared_ptr<JXBaseSetCellModel>&)
-{
-    auto current = device();
-    if (!current)
-        return;
-    showActivityIndicatorHUDWithMessage(*this, "");
-    std::weak_ptr<JXBaseDeviceInfoViewController> weakSelf = weakFrom(this);
-    deviceManager()->checkFirmwareModel(current->model(), current->hardwareVersion(), current->softwareVersion(), current->id(),
-        [weakSelf, current](int code, const std::string& msg, const Value& data) {
-            auto self = weakSelf.lock();
-            if (!self)
-                return;
-            hideActivityIndicatorHUD(*self);
-            // Only an offer with a newer version opens the upgrade; otherwise the server's word.
-            if (code != 200 || !QVWOTAInfoViewController::textForKey(data, kQVWOTADataSoftwareVersionKey)) {
-                if (!msg.empty())
-                    showHintMessage(*self, msg, kFirmwareHintDuration);
-                return;
-            }
-            if (!self->navigationController())
-                return;
-            auto info = QVWOTAInfoViewController::make();
-            info->setDeviceInfo(current);
-            info->setOtaDict(data);
-            self->navigationController()->pushViewController(info, true);
-        });
 }

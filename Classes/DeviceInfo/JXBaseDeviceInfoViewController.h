@@ -23,6 +23,9 @@ public:
     static constexpr std::int32_t kSerialNumberRow = 2;
     static constexpr std::int32_t kFirmwareRow = 3;
     static constexpr std::int32_t kUnbindRow = 4;
+    // The scale's settings, whose screens are not part of this system.
+    static constexpr std::uint32_t kScaleUnitSetting = 4100;
+    static constexpr std::uint32_t kScaleWifiSetting = 1048576;
 
     // Setting-type code to the class name of its screen.
     static const std::map<std::uint32_t, std::string>& settingScreenClassTable();
@@ -42,8 +45,6 @@ public:
     void reloadData();
     void cellSelect(const std::shared_ptr<JXBaseSetCellModel>& model);
     void unbindClick(const std::shared_ptr<JXBaseSetCellModel>& model);
-    // Asks the server for newer firmware and opens the upgrade when there is some.
-    void firmwareClick(const std::shared_ptr<JXBaseSetCellModel>& model);
 
     long tableViewNumberOfRowsInSection(UITableView& tableView, long section) override;
     std::shared_ptr<UITableViewCell> tableViewCellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;

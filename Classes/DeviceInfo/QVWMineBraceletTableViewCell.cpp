@@ -22,6 +22,8 @@ namespace {
 
 // The picture's side; its crop size is asked for in pixels of the screen.
 constexpr CGFloat kIconSide = 48;
+constexpr CGFloat kNameArrowGap = 10;
+constexpr CGFloat kNameMinimumScale = 0.7;
 
 struct ConnectionLook {
     const char* icon;
@@ -77,6 +79,9 @@ void QVWMineBraceletTableViewCell::setupUI()
     m_deviceNameLabel = UILabel::make();
     m_deviceNameLabel->setTextColor(colorWithRGB(65, 65, 65));
     m_deviceNameLabel->setFont(isLanguageCN() ? UIFont::boldSystemFontOfSize(18) : UIFont::systemFontOfSize(18));
+    // A long name stays on its line before the arrow: smaller, then cut at its end.
+    m_deviceNameLabel->setAdjustsFontSizeToFitWidth(true);
+    m_deviceNameLabel->setMinimumScaleFactor(kNameMinimumScale);
     m_rightArrowImageView = UIImageView::make();
     m_rightArrowImageView->setImage(qv_bluetoothUIImage("Mine_zh_icn_arrow"));
     m_electricityLabel = UILabel::make();
@@ -103,6 +108,7 @@ void QVWMineBraceletTableViewCell::setupUI()
     mas_makeConstraints(m_deviceNameLabel, [&](MASConstraintMaker& make) {
         make.bottom().equalTo(mas_centerY(content));
         make.leading().equalTo(mas_trailing(m_iconImageView)).offset(19);
+        make.trailing().lessThanOrEqualTo(mas_leading(m_rightArrowImageView)).offset(-kNameArrowGap);
     });
     mas_makeConstraints(m_rightArrowImageView, [&](MASConstraintMaker& make) {
         make.trailing().equalTo(content).offset(-15);

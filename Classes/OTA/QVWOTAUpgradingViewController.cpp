@@ -36,6 +36,8 @@ namespace {
 const std::string kKeyPrefix = "OTA_V_2_1.UpgradingVC.";
 constexpr CGFloat kShortScreenHeight = 480;
 constexpr CGFloat kHintLineSpacing = 7;
+constexpr UILayoutPriority kRingCentrePriority = 700;
+constexpr CGFloat kRingHintGap = 10;
 constexpr double kUpgradingFadeDuration = 0.5;
 constexpr double kSucceededFadeDuration = 0.95;
 // The download fills the ring up to here, the device up to kDeviceShare more.
@@ -168,16 +170,19 @@ void QVWOTAUpgradingViewController::updateViewConstraints()
         const auto& root = view();
         bool shortScreen = UIScreen::mainScreen().bounds().size.height <= kShortScreenHeight;
         mas_makeConstraints(m_gradientView, [&](MASConstraintMaker& make) { make.edges().equalTo(root); });
-        mas_makeConstraints(m_progressView, [&](MASConstraintMaker& make) {
-            make.centerX().equalTo(root);
-            make.centerY().equalTo(root).offset(shortScreen ? 20 : 0);
-            make.size().equalTo(m_progressView->intrinsicContentSize());
-        });
         CGFloat hintHeight = m_hintMessageLabel->sizeThatFits(CGSizeMake(root->bounds().size.width, CGFLOAT_MAX)).height;
         mas_makeConstraints(m_hintMessageLabel, [&](MASConstraintMaker& make) {
             make.left().right().equalTo(root);
             make.top().equalTo(root).offset(shortScreen ? 74 : 112);
             m_hintMessageHeightConstraint = make.height().equalTo(hintHeight);
+        });
+        // Centred where the hint leaves room; a hint of two lines on a short phone pushes the
+        // ring down rather than run into it.
+        mas_makeConstraints(m_progressView, [&](MASConstraintMaker& make) {
+            make.centerX().equalTo(root);
+            make.centerY().equalTo(root).offset(shortScreen ? 20 : 0).priority(kRingCentrePriority);
+            make.top().greaterThanOrEqualTo(mas_bottom(m_hintMessageLabel)).offset(kRingHintGap);
+            make.size().equalTo(m_progressView->intrinsicContentSize());
         });
         mas_makeConstraints(m_completeButton, [&](MASConstraintMaker& make) {
             make.left().equalTo(root).offset(25);

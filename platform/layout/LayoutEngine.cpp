@@ -2,11 +2,16 @@
 
 #include "layout/LayoutLog.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 using Relation = SimplexSolver::Relation;
+
+// Content that would be cut wins an even trade against a constraint of the same priority,
+// whatever order the two came in.
+constexpr double kCompressionStrength = 1.001;
 using Term = SimplexSolver::Term;
 
 bool isStrictDescendant(const LayoutItem* item, const LayoutItem* ancestor)
@@ -161,20 +166,25 @@ std::vector<LayoutEngine::ConstraintRecord*> LayoutEngine::forgetDeparted(const 
     records.reserve(tree.constraints.size());
     for (const auto& constraint : tree.constraints) {
         ConstraintRecord& record = m_constraints[constraint.get()];
+        if (record.serial == 0)
+            record.serial = ++m_lastSerial;
         record.pass = m_pass;
         records.push_back(&record);
     }
-    for (auto it = m_constraints.begin(); it != m_constraints.end();) {
-        if (it->second.pass == m_pass) {
-            ++it;
-            continue;
-        }
+    std::vector<std::pair<std::uint64_t, const NSLayoutConstraint*>> departed;
+    for (const auto& [constraint, record] : m_constraints) {
+        if (record.pass != m_pass)
+            departed.emplace_back(record.serial, constraint);
+    }
+    std::sort(departed.begin(), departed.end());
+    for (const auto& [serial, constraint] : departed) {
+        auto it = m_constraints.find(constraint);
         if (it->second.id) {
             m_solver.removeConstraint(*it->second.id);
             m_systemLoosened = true;
         }
-        m_broken.erase(it->first);
-        it = m_constraints.erase(it);
+        m_broken.erase(serial);
+        m_constraints.erase(it);
     }
 
     for (const LayoutItem* item : items)
@@ -270,7 +280,7 @@ void LayoutEngine::applyIntrinsicSize(ItemRecord& record, CGSize size)
         setOwnConstraint(record.intrinsic[a.hugging], terms, -a.extent, Relation::LessThanOrEqual,
             item.contentHuggingPriorityForAxis(a.axis), "content hugging");
         setOwnConstraint(record.intrinsic[a.compression], terms, -a.extent, Relation::GreaterThanOrEqual,
-            item.contentCompressionResistancePriorityForAxis(a.axis), "content compression resistance");
+            item.contentCompressionResistancePriorityForAxis(a.axis), "content compression resistance", kCompressionStrength);
     }
 }
 
@@ -354,9 +364,9 @@ void LayoutEngine::syncConstraint(const std::shared_ptr<NSLayoutConstraint>& con
 void LayoutEngine::setBroken(ConstraintRecord& record, bool broken)
 {
     if (broken)
-        m_broken.insert(record.constraint.get());
+        m_broken[record.serial] = record.constraint.get();
     else
-        m_broken.erase(record.constraint.get());
+        m_broken.erase(record.serial);
 }
 
 std::optional<LayoutEngine::ConstraintId> LayoutEngine::addItemConstraint(const NSLayoutConstraint& constraint, LayoutItem* ancestor)
@@ -404,7 +414,7 @@ void LayoutEngine::appendAttribute(std::vector<Term>& terms, LayoutItem& item, N
 }
 
 void LayoutEngine::setOwnConstraint(OwnConstraint& own, std::vector<Term> terms, double constant, Relation relation,
-    float priority, const char* what)
+    float priority, const char* what, double strength)
 {
     if (own.made && own.priority == priority) {
         if (own.constant == constant)
@@ -426,7 +436,7 @@ void LayoutEngine::setOwnConstraint(OwnConstraint& own, std::vector<Term> terms,
     own.made = true;
     own.constant = constant;
     own.priority = priority;
-    own.id = m_solver.addConstraint(terms, constant, relation, priority);
+    own.id = m_solver.addConstraint(terms, constant, relation, priority, strength);
     if (!own.id)
         logBroken(what);
 }
@@ -444,7 +454,7 @@ void LayoutEngine::retryBrokenConstraints()
 {
     // Already reported when they broke: retried quietly.
     for (auto it = m_broken.begin(); it != m_broken.end();) {
-        ConstraintRecord& record = m_constraints.at(*it);
+        ConstraintRecord& record = m_constraints.at(it->second);
         LayoutItem* ancestor = record.ancestorIdentifier == 0
             ? nullptr
             : LayoutItem::closestCommonAncestor(record.constraint->firstItem(), record.constraint->secondItem());

@@ -5,10 +5,10 @@
 #include "layout/SimplexSolver.h"
 
 #include <array>
+#include <map>
 #include <memory>
 #include <optional>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 // The constraint solver of one tree, kept on its root between passes so that a changed
@@ -64,6 +64,9 @@ private:
         float priority { 0 };
         std::uint64_t ancestorIdentifier { 0 };
         std::uint64_t pass { 0 };
+        // When the engine first saw it: the order in which records are gone through, so that
+        // where addresses lie in memory never changes a layout.
+        std::uint64_t serial { 0 };
     };
     struct Tree {
         std::vector<LayoutItem*> items; // parents before children
@@ -91,7 +94,7 @@ private:
     void writeFrames(const std::vector<LayoutItem*>& items, LayoutItem& root);
 
     void setOwnConstraint(OwnConstraint& own, std::vector<SimplexSolver::Term> terms, double constant,
-        SimplexSolver::Relation relation, float priority, const char* what);
+        SimplexSolver::Relation relation, float priority, const char* what, double strength = 1);
     void removeOwnConstraint(OwnConstraint& own);
     std::optional<ConstraintId> addItemConstraint(const NSLayoutConstraint& constraint, LayoutItem* ancestor);
     // other: the constraint's other item, which decides whether a scrolling item's far
@@ -106,7 +109,9 @@ private:
     static std::uint64_t s_lastPass;
     std::unordered_map<std::uint64_t, ItemRecord> m_items;
     std::unordered_map<const NSLayoutConstraint*, ConstraintRecord> m_constraints;
-    std::unordered_set<const NSLayoutConstraint*> m_broken;
+    std::uint64_t m_lastSerial { 0 };
+    // By serial: retried in the order they were first seen.
+    std::map<std::uint64_t, const NSLayoutConstraint*> m_broken;
     // Something was removed or moved this pass, so constraints broken earlier may fit now.
     bool m_systemLoosened { false };
     // Measuring for systemLayoutSizeFittingSize: the root's size is only a wish.

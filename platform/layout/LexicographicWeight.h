@@ -9,6 +9,8 @@ class LexicographicWeight {
 public:
     LexicographicWeight() = default;
     static LexicographicWeight unit(float level) { return LexicographicWeight(level, 1.0); }
+    // A cost of that value at one level: close values settle ties within the level.
+    static LexicographicWeight at(float level, double value) { return LexicographicWeight(level, value); }
 
     bool isZero() const { return m_parts.empty(); }
     // -1, 0 or 1 by the highest level that is not zero.

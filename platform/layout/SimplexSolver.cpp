@@ -80,15 +80,15 @@ double SimplexSolver::value(Variable variable) const
 }
 
 std::optional<SimplexSolver::ConstraintId> SimplexSolver::addConstraint(std::span<const Term> terms, double constant,
-    Relation relation, float priority)
+    Relation relation, float priority, double strength)
 {
-    if (!std::isfinite(constant) || !std::isfinite(priority))
+    if (!std::isfinite(constant) || !std::isfinite(priority) || !std::isfinite(strength) || strength <= 0)
         return std::nullopt;
     for (const Term& term : terms) {
         if (term.variable >= m_kinds.size() || m_kinds[term.variable] != Kind::External || !std::isfinite(term.coefficient))
             return std::nullopt;
     }
-    Constraint constraint { { terms.begin(), terms.end() }, constant, relation, std::min(priority, kRequired), {} };
+    Constraint constraint { { terms.begin(), terms.end() }, constant, relation, std::min(priority, kRequired), strength, {} };
     auto tag = insertConstraint(constraint);
     if (!tag)
         return std::nullopt;
@@ -176,7 +176,7 @@ bool SimplexSolver::suggestValue(Variable variable, double value)
 std::optional<SimplexSolver::Tag> SimplexSolver::insertConstraint(const Constraint& constraint)
 {
     bool required = constraint.priority >= kRequired;
-    LexicographicWeight weight = required ? LexicographicWeight() : LexicographicWeight::unit(constraint.priority);
+    LexicographicWeight weight = required ? LexicographicWeight() : errorWeight(constraint);
 
     LinearRow row(constraint.constant);
     for (const Term& term : constraint.terms) {
@@ -240,7 +240,7 @@ void SimplexSolver::eraseConstraint(const Constraint& constraint)
 {
     const Tag& tag = constraint.tag;
     if (constraint.priority < kRequired) {
-        LexicographicWeight weight = LexicographicWeight::unit(constraint.priority).scaled(-1);
+        LexicographicWeight weight = errorWeight(constraint).scaled(-1);
         for (Symbol error : { tag.marker, tag.other }) {
             if (error == 0 || m_kinds[error] != Kind::Error)
                 continue;

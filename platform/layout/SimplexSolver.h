@@ -32,8 +32,11 @@ public:
     double value(Variable variable) const;
 
     // Empty when a required constraint conflicts with the required ones already there (or
-    // a number is not finite); the solver is then unchanged.
-    std::optional<ConstraintId> addConstraint(std::span<const Term> terms, double constant, Relation relation, float priority);
+    // a number is not finite); the solver is then unchanged. strength weighs a non-required
+    // constraint against others of its priority: slightly above 1 makes it win their ties, so
+    // that an even trade between the two is never settled by the order of insertion.
+    std::optional<ConstraintId> addConstraint(std::span<const Term> terms, double constant, Relation relation, float priority,
+        double strength = 1);
     bool removeConstraint(ConstraintId constraint);
     // False, with the old constant kept, when the new one makes required constraints conflict.
     bool changeConstant(ConstraintId constraint, double constant);
@@ -57,8 +60,13 @@ private:
         double constant;
         Relation relation;
         float priority;
+        double strength;
         Tag tag;
     };
+    static LexicographicWeight errorWeight(const Constraint& constraint)
+    {
+        return LexicographicWeight::at(constraint.priority, constraint.strength);
+    }
     struct Objective {
         LexicographicWeight constant;
         std::map<Symbol, LexicographicWeight> terms;

@@ -1,5 +1,6 @@
 #include "DeviceBind/QVWBindingDeviceView.h"
 #include "DeviceBind/QVWEnterRandomCodeView.h"
+#include "DeviceScreens/LayoutChecks.h"
 #include "QVBluetoothUIKit/BaseView/QVRandomCodeInputView.h"
 #include "QVBluetoothUIKit/BaseView/QVWButton.h"
 #include "QVBluetoothUIKit/ScreenArtifacts.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -133,6 +135,87 @@ TEST_F(BindingDeviceView, EachStateShowsItsTextsAndButtons)
     EXPECT_LT(CGRectGetMaxY(view->guideBtn()->frame()), view->actionButton()->frame().origin.y);
 }
 
+// Below the navigation bar of the add-device flow, on every phone, each state shows its texts
+// whole and apart from the buttons. Where the screen has room the picture keeps its place and
+// size; on the small phone it moves up instead.
+TEST_F(BindingDeviceView, EveryStateFitsEveryPhone)
+{
+    struct Phone {
+        CGSize screen;
+        CGFloat bar;
+        bool pictureKeepsItsPlace;
+    };
+    const Phone phones[] = {
+        { { 320, 568 }, 64, false },
+        { { 375, 667 }, 64, true },
+        { { 375, 812 }, 88, true },
+        { { 414, 896 }, 88, true },
+    };
+    for (const Phone& phone : phones) {
+        const std::string size = std::to_string(static_cast<int>(phone.screen.width)) + "x" + std::to_string(static_cast<int>(phone.screen.height));
+        SCOPED_TRACE(size);
+        show(phone.screen);
+        view->setFrame(CGRectMake(0, phone.bar, phone.screen.width, phone.screen.height - phone.bar));
+        for (unsigned state : { 1u, 2u, 4u, 5u, 6u }) {
+            SCOPED_TRACE(state);
+            view->changeBindingStateTo(2);
+            layout();
+            view->changeBindingStateTo(state);
+            layout();
+            const auto found = LayoutChecks::faults({ { "picture", view->imageView().get() }, { "title", view->firstLabel().get() },
+                                                        { "status", view->secondLabel().get() }, { "spinner", view->activityIndicator().get() },
+                                                        { "failure hint", view->bindFailLabel().get() }, { "guide", view->guideBtn().get() },
+                                                        { "action", view->actionButton().get() }, { "yes", view->okBtn().get() },
+                                                        { "no", view->noBtn().get() } },
+                *view);
+            EXPECT_TRUE(found.empty()) << testing::PrintToString(found);
+            const CGRect picture = view->imageView()->frame();
+            // The question of state 6 takes two lines, a little more than the room above the
+            // answers on the 667-point phone: there the picture moves up a little.
+            const bool questionFits = state != 6 || phone.screen.height > 667;
+            if (phone.pictureKeepsItsPlace && questionFits) {
+                const CGFloat top = 60 * phone.screen.height / 667 + phone.bar;
+                EXPECT_NEAR(picture.origin.y, top, 0.01);
+                EXPECT_EQ(picture.size, CGSizeMake(240, 240));
+            }
+            if (phone.pictureKeepsItsPlace) {
+                EXPECT_EQ(picture.size, CGSizeMake(240, 240)) << "on a phone of this size the picture only moves";
+            }
+            EXPECT_NEAR(CGRectGetMidX(picture), phone.screen.width / 2, 0.01);
+            EXPECT_DOUBLE_EQ(CGRectGetMaxY(view->actionButton()->frame()), view->bounds().size.height - 70);
+            if (state == 5 || state == 6) {
+                EXPECT_TRUE(writeScreenPNG(*window, "binding-view-" + std::to_string(state) + "-" + size + ".png"));
+            }
+        }
+    }
+}
+
+// The title of the succeeded state keeps its height however the screen came to the state: a
+// layout in between, or none, must not matter.
+TEST_F(BindingDeviceView, TheSucceededTitleIsNeverSqueezed)
+{
+    show(CGSizeMake(375, 667));
+    view->setFrame(CGRectMake(0, 64, 375, 667 - 64));
+    const std::vector<std::vector<unsigned>> roads = { { 5 }, { 2, 5 }, { 2, 3, 5 }, { 4, 5 } };
+    std::optional<CGRect> first;
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.size());
+        for (unsigned state : road) {
+            view->changeBindingStateTo(state);
+            layout();
+        }
+        const CGRect title = view->firstLabel()->frame();
+        EXPECT_GE(title.size.height, view->firstLabel()->sizeThatFits(CGSizeMake(title.size.width, 1e6)).height);
+        EXPECT_GE(view->guideBtn()->frame().origin.y, CGRectGetMaxY(title) + 10);
+        if (first) {
+            EXPECT_EQ(title, *first);
+        }
+        first = title;
+        view->changeBindingStateTo(2);
+        layout();
+    }
+}
+
 TEST_F(BindingDeviceView, ButtonsSendTheirTapCodes)
 {
     auto taps = std::make_shared<Taps>();
@@ -212,6 +295,41 @@ TEST_F(BindingDeviceView, TheCodeEntryIsFreshEachTimeAndSizedByTheCodeLength)
     entry().clearAndReset();
     ASSERT_TRUE(TouchInjector::typeText("654321"));
     EXPECT_EQ(codes->codes, std::vector<std::string> { "654321" });
+}
+
+// Six digits of 40 points 15 apart need 315 points: on a 320-point phone the gaps close so the
+// row keeps 20 points from each edge; wider phones keep the drawn sizes.
+TEST_F(BindingDeviceView, TheDigitRowKeepsClearOfTheScreenEdges)
+{
+    struct Case {
+        CGSize screen;
+        int length;
+        CGFloat cell;
+        CGFloat gap;
+    };
+    const Case cases[] = {
+        { { 320, 568 }, 6, 40, 8 },
+        { { 320, 568 }, 4, 50, 20 },
+        { { 375, 667 }, 6, 40, 15 },
+        { { 414, 896 }, 6, 40, 15 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.screen.width << " " << c.length);
+        show(c.screen);
+        view->setInputCodeLength(c.length);
+        view->changeBindingStateTo(3);
+        layout();
+        const auto& cells = entry().inputView()->inputCells();
+        ASSERT_EQ(cells.size(), static_cast<std::size_t>(c.length));
+        EXPECT_EQ(cells[0]->frame().size, CGSizeMake(c.cell, c.cell));
+        EXPECT_DOUBLE_EQ(cells[1]->frame().origin.x - CGRectGetMaxX(cells[0]->frame()), c.gap);
+        const CGRect row = entry().inputView()->convertRectToView(entry().inputView()->bounds(), window.get());
+        EXPECT_GE(row.origin.x, 20);
+        EXPECT_LE(CGRectGetMaxX(row), c.screen.width - 20);
+        if (c.screen.width == 320 && c.length == 6) {
+            EXPECT_TRUE(writeScreenPNG(*window, "binding-code-entry-320x568.png"));
+        }
+    }
 }
 
 TEST_F(BindingDeviceView, TheHintMovesAsideForTheSpinner)

@@ -2,9 +2,12 @@
 
 #include "DeviceBind/QVCircleWaveAnimationView.h"
 #include "DeviceBind/QVWBluetoothSearchingDeviceView.h"
+#include "DeviceScreens/LayoutChecks.h"
 #include "NSBundle+QVBluetoothUI.h"
+#include "QVBluetoothUIUIConfig.h"
 #include "uikit/CALayer.h"
 #include "uikit/UIImageView.h"
+#include "uikit/UILabel.h"
 
 #include <optional>
 
@@ -205,5 +208,78 @@ TEST_F(DeviceSearch, RingsGrowFromThePhoneAndClearAtTheSeventhTick)
     EXPECT_FALSE(view.circleAnimationView()->isAnimating());
     EXPECT_TRUE(view.circleAnimationView()->subviews().empty());
 }
+
+// A device the user has bound already is in range too: only the new one is offered.
+TEST_F(DeviceSearch, BoundDevicesAreNotOfferedAgain)
+{
+    const std::string boundMac = "C4:00:00:00:15:01";
+    boundDevice(boundMac, "4", "QV657-B");
+    JXVirtualDeviceConfig bound;
+    bound.deviceType = 1;
+    bound.mac = "c4:00:00:00:15:01";
+    bound.modelName = "QV657-B";
+    bound.rssi = -30;
+    ASSERT_TRUE(JXSimulator::addDevice(bound));
+    addWristband("c4:00:00:00:15:02", -70);
+
+    openSearch();
+    runUntilElapsed(8);
+    ASSERT_EQ(handOvers->received.size(), 1u);
+    EXPECT_EQ(handOvers->received[0].macs, std::vector<std::string> { "C4:00:00:00:15:02" }) << "the stronger one is bound already";
+}
+
+// The search as the add-device screen shows it, below its bar, in a language and on every phone.
+class SearchScreenLooks : public AddDeviceTest, public testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override
+    {
+        // Before anything looks a text up.
+        QVBluetoothUIUIConfig::defaultConfig().setLanguageCode(std::string(GetParam()));
+        AddDeviceTest::SetUp();
+    }
+};
+
+TEST_P(SearchScreenLooks, TitleIsWholeAndRingsGrowFromThePhone)
+{
+    const std::string title = GetParam() == std::string("en") ? "Searching for devices…" : "正在搜索设备…";
+    for (CGSize phone : { CGSizeMake(320, 568), CGSizeMake(375, 667), CGSizeMake(375, 812), CGSizeMake(414, 896) }) {
+        SCOPED_TRACE(sizeName(phone));
+        useScreen(phone);
+        push(UIViewController::make());
+        auto container = std::make_shared<JXSearchBindContainerViewController>();
+        navigation->pushViewController(container, false);
+        run(0.3);
+        auto search = container->searchVC();
+        ASSERT_TRUE(search->isSearching());
+        const auto& view = *search->searchingView();
+        EXPECT_EQ(view.titleLabel()->text(), title);
+
+        const auto found = LayoutChecks::faults({ { "title", view.titleLabel().get() }, { "hint", view.hintContentLabel().get() },
+                                                    { "phone", view.iconImageButton().get() } },
+            view);
+        EXPECT_TRUE(found.empty()) << testing::PrintToString(found);
+        const CGRect titleFrame = view.titleLabel()->frame();
+        EXPECT_DOUBLE_EQ(titleFrame.origin.x, 15);
+        EXPECT_DOUBLE_EQ(titleFrame.size.width, phone.width - 30);
+
+        // Every ring, on the window, is centred on the phone icon.
+        const auto& icon = *view.iconImageButton();
+        const CGPoint iconCentre = icon.superview()->convertPointToView(icon.center(), nullptr);
+        const auto& rings = view.circleAnimationView()->stopedWaveImageView();
+        ASSERT_FALSE(rings.empty());
+        for (const auto& ring : rings) {
+            const CGPoint centre = ring->superview()->convertPointToView(ring->center(), nullptr);
+            EXPECT_NEAR(centre.x, iconCentre.x, 0.01);
+            EXPECT_NEAR(centre.y, iconCentre.y, 0.01);
+        }
+        run(1.5);
+        render(std::string("add-device-search-") + GetParam() + "-" + sizeName(phone));
+        navigation->popViewControllerAnimated(false);
+        run(0.3);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SearchScreenLooks, testing::Values("zh-Hans", "en"),
+    [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param) == "en" ? std::string("en") : std::string("zhHans"); });
 
 } // namespace

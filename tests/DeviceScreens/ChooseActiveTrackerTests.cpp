@@ -1,4 +1,5 @@
 #include "DeviceBind/QVWChooseActivetyDeviceViewController.h"
+#include "DeviceScreens/LayoutChecks.h"
 #include "QVBluetoothUIKit/BaseView/QVWButton.h"
 #include "QVBluetoothUIKit/ScreenArtifacts.h"
 #include "support/VirtualClock.h"
@@ -61,19 +62,33 @@ TEST_F(ChooseActiveTracker, PictureSitsBelowTheBarsScaledToTheScreen)
         UIUserInterfaceIdiom idiom;
         CGFloat pictureTop;
         const char* png;
+        // The small phone has no room for the picture where it is drawn: it moves up and
+        // shrinks so that the question stays clear of the answers.
+        bool keepsPlace = true;
     };
     const Case cases[] = {
         { { 375, 667 }, UIUserInterfaceIdiom::Phone, 124, "choose-active-tracker-667" },
         { { 375, 812 }, UIUserInterfaceIdiom::Phone, 60.0 * 812 / 667 + 88, "choose-active-tracker-812" },
         { { 375, 812 }, UIUserInterfaceIdiom::Pad, 60.0 * 812 / 667 + 64, nullptr },
+        { { 414, 896 }, UIUserInterfaceIdiom::Phone, 60.0 * 896 / 667 + 88, "choose-active-tracker-896" },
+        { { 320, 568 }, UIUserInterfaceIdiom::Phone, 64, "choose-active-tracker-568", false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.screen.height);
         UIDevice::currentDevice().setUserInterfaceIdiom(c.idiom);
         auto dialog = show(c.screen, nullptr);
         CGRect picture = dialog->iconImageView()->convertRectToView(dialog->iconImageView()->bounds(), dialog->view().get());
-        EXPECT_NEAR(picture.origin.y, c.pictureTop, 0.01);
-        EXPECT_EQ(picture.size, CGSizeMake(240, 240));
+        if (c.keepsPlace) {
+            EXPECT_NEAR(picture.origin.y, c.pictureTop, 0.01);
+            EXPECT_EQ(picture.size, CGSizeMake(240, 240));
+        } else {
+            EXPECT_GE(picture.origin.y, c.pictureTop) << "below the bar";
+        }
+        const auto found = LayoutChecks::faults({ { "picture", dialog->iconImageView().get() }, { "heading", dialog->hintContentLabel().get() },
+                                                    { "question", dialog->suggestionLabel().get() }, { "yes", dialog->certainButton().get() },
+                                                    { "keep", dialog->userLastDeviceButton().get() } },
+            *dialog->view());
+        EXPECT_TRUE(found.empty()) << testing::PrintToString(found);
         EXPECT_EQ(dialog->title(), "选择活跃设备");
         EXPECT_EQ(dialog->hintContentLabel()->text(), "更换活跃设备");
         EXPECT_EQ(dialog->suggestionLabel()->text(), "是否将Rondel HR 2 with a rather long name that wraps设置为\n你的活动追踪器?");

@@ -61,11 +61,15 @@ TEST_F(DeviceInfoScreen, RowsFollowTheDeviceKind)
         EXPECT_EQ(rows[1]->subStr, c.mac);
         EXPECT_EQ(rows[0]->subStr, detail->device()->name());
         EXPECT_EQ(rows[rows.size() - 2]->subStr, detail->device()->softwareVersion().value_or(""));
-        // Scale codes have no title.
+        // No setting row stands without a title; the scale's take the texts of unit and Wi-Fi.
         for (const auto& row : rows) {
-            if (row->setType == 4100 || row->setType == 1048576) {
-                EXPECT_EQ(row->titleStr, "");
+            if (row->cellStyle == JXBaseSetCellStyle::TitleValueArrow) {
+                EXPECT_FALSE(row->titleStr.empty()) << row->setType;
             }
+        }
+        if (c.codes.size() == 7) {
+            EXPECT_EQ(rows[3]->titleStr, "WIFI");
+            EXPECT_EQ(rows[4]->titleStr, "单位");
         }
         auto& table = *detail->tableView();
         EXPECT_EQ(table.numberOfRowsInSection(0), static_cast<long>(c.codes.size()));
@@ -93,6 +97,24 @@ TEST_F(DeviceInfoScreen, RowsWithoutAScreenOpenNothing)
         EXPECT_EQ(top(), scale.get());
     }
     EXPECT_TRUE(recorded("QVUnBindingDeviceByDeviceId").empty());
+}
+
+// "固件升级" shows the version and nothing more: the host opens the upgrade, not this row.
+TEST_F(DeviceInfoScreen, TheFirmwareRowChangesNothing)
+{
+    auto detail = openDetail(boundDevice("C4:00:00:00:00:22", "4", "QV657-B"));
+    const auto& rows = detail->dataSourceAry();
+    ASSERT_EQ(rows[16]->setType, JXBaseDeviceInfoViewController::kFirmwareRow);
+    const auto stack = navigation->viewControllers();
+    const auto subviews = detail->view()->subviews().size();
+    tapRow(*detail, 16);
+    EXPECT_EQ(detail->view()->subviews().size(), subviews) << "no spinner, no hint";
+    run(2);
+    EXPECT_EQ(navigation->viewControllers(), stack);
+    EXPECT_EQ(detail->view()->subviews().size(), subviews);
+    EXPECT_EQ(detail->presentedViewController(), nullptr);
+    EXPECT_TRUE(recorded("QVGetLastFirmware").empty()) << "no firmware check";
+    EXPECT_EQ(rows[16]->subStr, detail->device()->softwareVersion().value_or(""));
 }
 
 TEST_F(DeviceInfoScreen, UnbindShowsTheServersMessageAndLeaves)

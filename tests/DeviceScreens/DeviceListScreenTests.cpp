@@ -109,6 +109,29 @@ TEST_F(DeviceListScreen, GroupsAndOrdersTheDevices)
     EXPECT_EQ(detail->device()->id(), "scale");
 }
 
+// A name longer than the row stays before the arrow on every phone: first smaller, then cut.
+TEST_F(DeviceListScreen, LongNamesStopBeforeTheArrow)
+{
+    storeDevice("long", "C4:00:00:00:01:21", "4", 1, 10, "Korvane手环Rondel HR 2 Pro Max with a rather long name");
+    storeDevice("short", "C4:00:00:00:01:22", "4", 0, 20, "QV657-B");
+    for (CGSize phone : { CGSizeMake(320, 568), CGSizeMake(375, 667), CGSizeMake(414, 896) }) {
+        SCOPED_TRACE(sizeName(phone));
+        useScreen(phone);
+        push(UIViewController::make());
+        auto list = openList();
+        for (long row : { 0L, 1L }) {
+            auto cell = cellAt(*list, 0, row);
+            ASSERT_TRUE(cell);
+            const CGRect name = cell->deviceNameLabel()->frame();
+            EXPECT_LE(CGRectGetMaxX(name), cell->rightArrowImageView()->frame().origin.x - 10);
+            EXPECT_EQ(cell->deviceNameLabel()->numberOfLines(), 1);
+        }
+        const auto& shortName = *cellAt(*list, 0, 1)->deviceNameLabel();
+        EXPECT_NEAR(shortName.frame().size.width, shortName.intrinsicContentSize().width, 0.01) << "a short name keeps its size";
+        render("device-list-long-name-" + sizeName(phone));
+    }
+}
+
 TEST_F(DeviceListScreen, ConnectedActiveWristbandShowsItsBattery)
 {
     auto deviceId = boundDevice("C4:00:00:00:02:01", "4", "QV657-B");

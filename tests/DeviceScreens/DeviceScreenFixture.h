@@ -81,6 +81,22 @@ protected:
 
     UIViewController* top() const { return navigation->topViewController(); }
 
+    // The host window again, on a phone of that size, with an empty navigation stack.
+    void useScreen(CGSize size)
+    {
+        window->setHidden(true);
+        UIScreen::mainScreen().setBounds(CGRectMake(0, 0, size.width, size.height));
+        window = UIWindow::make(UIScreen::mainScreen().bounds());
+        navigation = UINavigationController::make();
+        window->setRootViewController(navigation);
+        window->makeKeyAndVisible();
+    }
+
+    static std::string sizeName(CGSize size)
+    {
+        return std::to_string(static_cast<int>(size.width)) + "x" + std::to_string(static_cast<int>(size.height));
+    }
+
     // Written beside the test program, for a person to look at.
     void render(const std::string& name)
     {

@@ -1,5 +1,7 @@
 #include "SettingScreenFixture.h"
 
+#include "BaseView/JXBaseSetTableViewCell.h"
+#include "DeviceScreens/LayoutChecks.h"
 #include "DeviceSetting/DialSet/JXDialSetCollectionViewCell.h"
 #include "DeviceSetting/DialSet/JXDialSetViewController.h"
 #include "DeviceSetting/ScreenContent/JXScreenContentViewController.h"
@@ -75,6 +77,14 @@ TEST_F(ScreenContentScreen, StoredPagesAreShownCheckedInOrderAndTheRestFollow)
     EXPECT_TRUE(selectedRows(*screen, 1).empty());
     EXPECT_TRUE(showsText(*screen->view(), "心率"));
     EXPECT_FALSE(cellAt(*screen->tableView(), { 1, 0 })->reorderControl()) << "pages not shown cannot be dragged";
+    // The check marks of both sections stand in one column, grip or none.
+    auto tickEdge = [&](NSIndexPath path) {
+        auto cell = std::dynamic_pointer_cast<JXBaseSetTableViewCell>(cellAt(*screen->tableView(), path));
+        const auto& tick = *cell->rightSelectImageView();
+        return tick.convertRectToView(tick.bounds(), nullptr).maxX();
+    };
+    EXPECT_DOUBLE_EQ(tickEdge({ 0, 0 }), tickEdge({ 1, 0 }));
+    EXPECT_DOUBLE_EQ(tickEdge({ 0, 1 }), tickEdge({ 1, 5 }));
     render("setting-screen-content");
     EXPECT_TRUE(written().empty());
 }
@@ -227,6 +237,37 @@ TEST_F(DialScreen, TheStoredFaceIsSelectedAndATapSendsTheFace)
     ASSERT_TRUE(TouchInjector::tapView(*screen->collectionView()->cellForItemAtIndexPath(NSIndexPath::indexPathForItem(0, 0))));
     EXPECT_EQ(sendResult(*screen), "设置失败");
     EXPECT_EQ(selectedItem(*screen), 2) << "the stored face is selected again";
+}
+
+// On every phone each tile holds its face and its mark whole. The 320-point phone's tile is
+// too short for the face centred with its mark below: the face moves up instead.
+TEST_F(DialScreen, EveryTileHoldsItsFaceAndMarkOnEveryPhone)
+{
+    giveDials();
+    for (CGSize phone : { CGSizeMake(320, 568), CGSizeMake(375, 667), CGSizeMake(375, 812), CGSizeMake(414, 896) }) {
+        SCOPED_TRACE(sizeName(phone));
+        useScreen(phone);
+        push(UIViewController::make());
+        auto screen = open<JXDialSetViewController>(161);
+        ASSERT_TRUE(screen);
+        ASSERT_EQ(screen->collectionView()->numberOfItemsInSection(0), 3);
+        for (long item = 0; item < 3; ++item) {
+            auto cell = std::dynamic_pointer_cast<JXDialSetCollectionViewCell>(screen->collectionView()->cellForItemAtIndexPath(NSIndexPath::indexPathForItem(item, 0)));
+            ASSERT_TRUE(cell) << item;
+            EXPECT_DOUBLE_EQ(cell->frame().size.width, phone.width / 2);
+            const auto found = LayoutChecks::faults({ { "face", cell->dialImageView().get() }, { "mark", cell->selectImageView().get() } }, *cell->contentView());
+            EXPECT_TRUE(found.empty()) << testing::PrintToString(found);
+            EXPECT_EQ(cell->dialImageView()->frame().size, CGSizeMake(60, 120));
+            if (phone.width >= 375) {
+                EXPECT_DOUBLE_EQ(CGRectGetMidY(cell->dialImageView()->frame()), cell->contentView()->bounds().size.height / 2);
+            }
+        }
+        settle([&] {
+            auto tile = std::dynamic_pointer_cast<JXDialSetCollectionViewCell>(screen->collectionView()->cellForItemAtIndexPath(NSIndexPath::indexPathForItem(2, 0)));
+            return tile && tile->dialImageView()->image();
+        });
+        render("setting-watch-face-" + sizeName(phone));
+    }
 }
 
 TEST_F(DialScreen, ADeviceWithoutFacesShowsAnEmptyGrid)

@@ -1,16 +1,18 @@
 #include "OTAScreenFixture.h"
 
-#include "BaseView/JXBaseSetCellModel.h"
-#include "DeviceInfo/JXBaseDeviceInfoViewController.h"
+#include "DeviceScreens/LayoutChecks.h"
 #include "OTA/QVWOTAInfoViewController.h"
 #include "OTA/QVWOTAProgressView.h"
 #include "OTA/QVWOTAUpgradingViewController.h"
 #include "QVDeviceManager/Interface/DeviceManager/ota/QVWOTAUtility.h"
 #include "dispatch/NSTimer.h"
+#include "graphics/CGImage.h"
 #include "graphics/NSAttributedString.h"
+#include "graphics/UIImage.h"
 #include "uikit/UINavigationItem.h"
-#include "uikit/UITableView.h"
+#include "uikit/ViewRenderer.h"
 
+#include <cmath>
 #include <filesystem>
 
 namespace {
@@ -122,21 +124,19 @@ TEST_F(OTAUpgradingScreen, WholeUpgradeFromTheDetailScreenEndsWithTheNewVersion)
     offer("QV657-B", "V106", "心率更准；续航提升");
     JXSimulator::scriptNextUpgrade(band->mac(), { 0, 100, false, "V106" });
 
+    // The host asks the hub for newer firmware and pushes the info screen with its offer.
     root = QVWBaseViewController::make();
     push(root);
-    auto detail = std::make_shared<JXBaseDeviceInfoViewController>();
-    detail->setDevice(band);
-    push(detail);
-    auto& table = *detail->tableView();
-    NSIndexPath firmwareRow { 0, 16 };
-    ASSERT_EQ(detail->dataSourceAry()[16]->setType, JXBaseDeviceInfoViewController::kFirmwareRow);
-    table.scrollToRowAtIndexPath(firmwareRow, UITableViewScrollPosition::Middle, false);
-    run(0.1);
-    ASSERT_TRUE(tap(table.cellForRowAtIndexPath(firmwareRow)));
-    ASSERT_TRUE(settle([&] { return dynamic_cast<QVWOTAInfoViewController*>(top()); }));
+    std::optional<Value> offered;
+    hub->checkFirmwareModel(band->model(), band->hardwareVersion(), band->softwareVersion(), band->id(),
+        [&](int code, const std::string&, const Value& data) { offered = code == 200 ? data : Value(); });
+    ASSERT_TRUE(settle([&] { return offered.has_value(); }));
+    auto info = QVWOTAInfoViewController::make();
+    info->setDeviceInfo(band);
+    info->setOtaDict(*offered);
+    push(info);
     // The push slides in before the screen takes touches.
     run(0.6);
-    auto info = std::dynamic_pointer_cast<QVWOTAInfoViewController>(navigation->viewControllers().back());
     EXPECT_EQ(info->deviceInfo(), band);
     EXPECT_EQ(info->firmwareVersionLabel()->text(), "V106");
     EXPECT_EQ(sent("QVGetLastFirmware").at(0)["softwareVersion"], "V100");
@@ -181,7 +181,6 @@ TEST_F(OTAUpgradingScreen, WholeUpgradeFromTheDetailScreenEndsWithTheNewVersion)
     std::weak_ptr<QVWOTAUpgradingViewController> gone = upgrading;
     upgrading.reset();
     info.reset();
-    detail.reset();
     ASSERT_TRUE(tap(std::dynamic_pointer_cast<QVWOTAUpgradingViewController>(navigation->viewControllers().back())->completeButton()));
     run(1);
     EXPECT_EQ(top(), root.get());
@@ -191,37 +190,45 @@ TEST_F(OTAUpgradingScreen, WholeUpgradeFromTheDetailScreenEndsWithTheNewVersion)
     EXPECT_FALSE(alert());
 }
 
-TEST_F(OTAUpgradingScreen, WithoutANewerVersionTheFirmwareRowShowsTheServersWord)
+// How well white text reads on a colour: the ratio of their relative luminances, 1 to 21.
+double contrastWithWhite(std::uint32_t pixel)
 {
-    auto band = connectedBand("C4:00:00:00:31:05", "QV657-B", "V100");
-    struct Case {
-        const char* name;
-        std::optional<Fault> fault;
-        const char* hint;
+    auto linear = [](unsigned channel) {
+        double c = channel / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
     };
-    auto refused = fault(Fault::Kind::Code, 500, "服务器开小差了");
-    const Case cases[] = {
-        { "nothing newer", std::nullopt, "已是最新版本" },
-        { "refused", refused, "服务器开小差了" },
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (c.fault)
-            server.faults().set("QVGetLastFirmware", *c.fault);
-        root = QVWBaseViewController::make();
-        navigation->setViewControllers({ root }, false);
-        auto detail = std::make_shared<JXBaseDeviceInfoViewController>();
-        detail->setDevice(band);
-        push(detail);
-        NSIndexPath firmwareRow { 0, 16 };
-        detail->tableView()->scrollToRowAtIndexPath(firmwareRow, UITableViewScrollPosition::Middle, false);
-        run(0.1);
-        ASSERT_TRUE(tap(detail->tableView()->cellForRowAtIndexPath(firmwareRow)));
-        ASSERT_TRUE(settle([&] { return showsText(*detail->view(), c.hint); }));
-        EXPECT_EQ(top(), detail.get());
-        run(1.6);
-        EXPECT_FALSE(showsText(*detail->view(), c.hint));
-        server.faults().clearAll();
+    const double luminance = 0.2126 * linear(pixel >> 16 & 0xFF) + 0.7152 * linear(pixel >> 8 & 0xFF) + 0.0722 * linear(pixel & 0xFF);
+    return 1.05 / (luminance + 0.05);
+}
+
+// The white number lies on the ring's disc: around it, the disc is deep enough for white text
+// to read as well as body text must (4.5:1), on every phone.
+TEST_F(OTAUpgradingScreen, TheWhiteNumberReadsOnTheRingsDisc)
+{
+    auto band = connectedBand("C4:00:00:00:31:21", "QV657-B", "V100");
+    const auto dict = offer("QV657-B", "V106", "心率更准");
+    for (CGSize phone : { CGSizeMake(320, 568), CGSizeMake(375, 667), CGSizeMake(375, 812), CGSizeMake(414, 896) }) {
+        SCOPED_TRACE(sizeName(phone));
+        useScreen(phone);
+        auto upgrading = openUpgrading(band, dict);
+        window->layoutIfNeeded();
+        auto image = ViewRenderer::snapshotImage(*window);
+        ASSERT_TRUE(image);
+        const auto& ring = *upgrading->progressView();
+        const CGPoint centre = ring.superview()->convertPointToView(ring.center(), nullptr);
+        // Beside and below the number, inside the inner rim.
+        for (CGPoint offset : { CGPointMake(0, 70), CGPointMake(70, 0), CGPointMake(-70, 0) }) {
+            const auto x = static_cast<std::size_t>((centre.x + offset.x) * image->scale());
+            const auto y = static_cast<std::size_t>((centre.y + offset.y) * image->scale());
+            EXPECT_GE(contrastWithWhite(image->CGImage()->pixelAt(x, y)), 4.5) << offset.x << "," << offset.y;
+        }
+        const auto found = LayoutChecks::faults({ { "hint", upgrading->hintMessageLabel().get() }, { "ring", upgrading->progressView().get() },
+                                                    { "cancel", upgrading->cancleButton().get() } },
+            *upgrading->view());
+        EXPECT_TRUE(found.empty()) << testing::PrintToString(found);
+        renderScreen("ota-upgrading-ring-" + sizeName(phone));
+        navigation->setViewControllers({ UIViewController::make() }, false);
+        run(0.5);
     }
 }
 

@@ -398,3 +398,53 @@ TEST(LayoutEngineTests, RemovedItemsTakeTheirConstraintsAlong)
 }
 
 } // namespace
+
+// A link pulled 50 above a button by a constraint of priority 750 must keep 10 below a title
+// whose compression resistance is 750 too: an even trade. The title is never squeezed,
+// whatever order the constraints, the text and the passes came in.
+TEST(LayoutEngineTests, CompressionResistanceWinsATieWithAConstraint)
+{
+    enum class Order { AllAtOnce, TextAfterConstraints, PullAfterText, PullBeforeText };
+    for (Order order : { Order::AllAtOnce, Order::TextAfterConstraints, Order::PullAfterText, Order::PullBeforeText }) {
+        SCOPED_TRACE(static_cast<int>(order));
+        TestItem root(CGRectMake(0, 0, 320, 100));
+        auto* title = root.addChild();
+        auto* link = root.addChild();
+        pinEqual(title, A::Top, &root, A::Top);
+        pinEqual(title, A::Left, &root, A::Left);
+        pinEqual(link, A::Left, &root, A::Left);
+        pinSize(link, A::Height, 10);
+        pinSize(link, A::Width, 10);
+        pin(link, A::Top, R::GreaterThanOrEqual, title, A::Bottom, 10);
+        auto setText = [&] {
+            title->intrinsicSize = { 100, 30 };
+            title->invalidateIntrinsicContentSize();
+        };
+        auto pull = [&] { pin(link, A::Bottom, R::Equal, &root, A::Top, 35, 1, UILayoutPriorityDefaultHigh); };
+        switch (order) {
+        case Order::AllAtOnce:
+            setText();
+            pull();
+            break;
+        case Order::TextAfterConstraints:
+            pull();
+            root.layoutWithConstraints();
+            setText();
+            break;
+        case Order::PullAfterText:
+            setText();
+            root.layoutWithConstraints();
+            pull();
+            break;
+        case Order::PullBeforeText:
+            title->intrinsicSize = { 100, 10 };
+            pull();
+            root.layoutWithConstraints();
+            setText();
+            break;
+        }
+        root.layoutWithConstraints();
+        EXPECT_FRAME(title, 0, 0, 100, 30);
+        EXPECT_FRAME(link, 0, 40, 10, 10);
+    }
+}

@@ -210,9 +210,11 @@ std::vector<Icon> IconCatalog::all()
              battery(c, 1, kGreen);
              c.fillPolygon({ point(12.5, 2), point(8, 6.8), point(11, 6.8), point(9.5, 10), point(14, 5.2), point(11, 5.2) }, kWhite);
          } },
-        { "OTA_Circle_back", CGSizeMake(200, 200), [](const IconCanvas& c) { c.fillCircle(point(100, 100), 100, kLightBlue); } },
-        { "OTA_Circle_outside", CGSizeMake(220, 220), [](const IconCanvas& c) { c.strokeCircle(point(110, 110), 108, 2, IconCanvas::hex(0x00ACFF, 0.35)); } },
-        { "OTA_Circle_inside", CGSizeMake(180, 180), [](const IconCanvas& c) { c.strokeCircle(point(90, 90), 88, 2, IconCanvas::hex(0x00ACFF, 0.6)); } },
+        // The upgrade ring's white number and strokes lie on these: a disc deep enough for white
+        // text to read on it (contrast above 4.5:1), under faint white rims.
+        { "OTA_Circle_back", CGSizeMake(200, 200), [](const IconCanvas& c) { c.fillCircle(point(100, 100), 100, IconCanvas::hex(0x006FC4)); } },
+        { "OTA_Circle_outside", CGSizeMake(220, 220), [](const IconCanvas& c) { c.strokeCircle(point(110, 110), 108, 2, IconCanvas::hex(0xFFFFFF, 0.35)); } },
+        { "OTA_Circle_inside", CGSizeMake(180, 180), [](const IconCanvas& c) { c.strokeCircle(point(90, 90), 88, 2, IconCanvas::hex(0xFFFFFF, 0.5)); } },
         { "OTA_ic_done", CGSizeMake(60, 60), [](const IconCanvas& c) { check(c, CGRectMake(12, 17, 36, 26), 5, kWhite); } },
         { "OTA_ic_fail", CGSizeMake(40, 40), [](const IconCanvas& c) {
              c.strokeCircle(point(20, 20), 17, 2.5, kWhite);

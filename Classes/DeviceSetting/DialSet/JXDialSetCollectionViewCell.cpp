@@ -7,6 +7,13 @@
 #include "graphics/UIColor.h"
 #include "uikit/UIImageView.h"
 
+namespace {
+
+constexpr UILayoutPriority kDialCentrePriority = 700;
+constexpr CGFloat kMarkBottomMargin = 2;
+
+} // namespace
+
 JXDialSetCollectionViewCell::JXDialSetCollectionViewCell(const CGRect& frame)
     : UICollectionViewCell(frame)
 {
@@ -14,8 +21,12 @@ JXDialSetCollectionViewCell::JXDialSetCollectionViewCell(const CGRect& frame)
     m_dialImageView = UIImageView::make();
     m_dialImageView->setBackgroundColor(UIColor::grayColor());
     content->addSubview(m_dialImageView);
+    // Centred where the tile has room for the picture and its mark below; a narrow screen's
+    // tile is too short for both, so the picture moves up rather than the mark be cut.
     mas_makeConstraints(m_dialImageView, [&](MASConstraintMaker& make) {
-        make.center().equalTo(content);
+        make.centerX().equalTo(content);
+        make.centerY().equalTo(content).priority(kDialCentrePriority);
+        make.top().greaterThanOrEqualTo(content);
         make.width().equalTo(kDialWidth);
         make.height().equalTo(kDialHeight);
     });
@@ -26,6 +37,7 @@ JXDialSetCollectionViewCell::JXDialSetCollectionViewCell(const CGRect& frame)
     mas_makeConstraints(m_selectImageView, [&](MASConstraintMaker& make) {
         make.centerX().equalTo(content);
         make.top().equalTo(mas_bottom(m_dialImageView)).offset(10);
+        make.bottom().lessThanOrEqualTo(content).offset(-kMarkBottomMargin);
     });
 }
 

@@ -18,6 +18,8 @@ const std::vector<std::string>& JXHRReminderViewController::modes()
 void JXHRReminderViewController::viewDidLoad()
 {
     JXCheckListSettingViewController::viewDidLoad();
+    // Named like its row on the detail screen, so the bar does not stand empty.
+    setTitle("心率监测");
     updateUI();
 }
 

@@ -26,6 +26,8 @@ const std::vector<unsigned>& JXLanguageSettingViewController::dataSource()
 void JXLanguageSettingViewController::viewDidLoad()
 {
     JXCheckListSettingViewController::viewDidLoad();
+    // Named like the setting elsewhere, so the bar does not stand empty.
+    setTitle("语言");
     updateUI();
 }
 

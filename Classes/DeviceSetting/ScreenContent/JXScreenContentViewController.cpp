@@ -2,6 +2,7 @@
 
 #include "JXBluetooth/JXK7SettingCustomScreenData.h"
 #include "graphics/UIColor.h"
+#include "uikit/UITableViewCellReorderControl.h"
 #include "uikit/UITableView.h"
 
 #include <algorithm>
@@ -80,7 +81,10 @@ std::shared_ptr<UITableViewCell> JXScreenContentViewController::tableViewCellFor
     auto cell = dequeueSetCell(table, indexPath);
     cell->updateCellWithModel(JXBaseSetCellModel::initModelWithSetType(static_cast<std::int32_t>(indexPath.row), JXBaseSetCellStyle::TitleCheckMark,
         nameWithScreenType(m_dataSource[indexPath.section][indexPath.row]), ""));
-    cell->setEditingAccessoryView(UIView::make());
+    // A row that cannot move has no grip: its empty accessory keeps the grip's room, so the
+    // check marks of both sections stand in one column.
+    const CGFloat room = indexPath.section == kShownSection ? 0 : UITableViewCellReorderControl::kWidth;
+    cell->setEditingAccessoryView(UIView::make(CGRectMake(0, 0, room, 0)));
     return cell;
 }
 
