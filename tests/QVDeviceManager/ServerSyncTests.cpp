@@ -356,7 +356,7 @@ TEST_F(ServerSync, APullSentBeforeAnAnswerAboutTheDevicesIsSentAgain)
         // The server reads the devices for the next pull now and answers it late.
         Value devices = Value::array(), users = Value::array();
         for (const auto& id : { first, second }) {
-            devices.push_back(DeviceApi::deviceForUser(server.store(), server.store().device(id).value(), userId));
+            devices.push_back(DeviceApi::deviceForUser(server.store(), server.store().device(id).value(), userId, server.httpsUrl()));
             for (const auto& user : server.store().deviceUsers(id))
                 users.push_back(user);
         }
