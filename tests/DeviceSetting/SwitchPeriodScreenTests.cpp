@@ -105,6 +105,7 @@ TEST_F(SwitchPeriodScreen, EachSwitchSendsTheWholeObject)
                 dnd->startHour = 23;
                 dnd->startMinute = 15;
                 dnd->endHour = 6;
+                dnd->isEnableRaise = false;
                 return dnd;
             },
             1, [](JXDeviceSettingProtocol& s) { dynamic_cast<JXK7SettingNoDisturbData&>(s).isEnableRaise = true; } },

@@ -41,7 +41,7 @@ TEST_F(WKWebViewTest, LoadsADataPageOfTheMakerServer)
     std::string error;
     ASSERT_TRUE(maker.start(&error)) << error;
     const auto& page = DataPages::pages().front();
-    auto url = *NSURL::URLWithString(maker.httpUrl() + "/" + std::string(page.name) + "/0.0.1/" + std::string(page.file) + "?userId=1");
+    auto url = *NSURL::URLWithString(maker.httpUrl() + "/" + std::string(page.name) + "/0.0.1/" + std::string(page.file) + "?userId=1&lang=zh-Hans");
 
     ASSERT_TRUE(load(url));
     EXPECT_EQ(m_delegate->steps, (std::vector<std::string> { "start", "commit", "finish" }));
