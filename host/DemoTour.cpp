@@ -179,6 +179,9 @@ template<typename Screen> Screen* DemoTour::waitForTop(double seconds)
 {
     Screen* screen = nullptr;
     m_pacer.waitFor([&] { return (screen = dynamic_cast<Screen*>(top())) != nullptr; }, seconds);
+    // Touches are ignored while the screen still slides in.
+    if (screen)
+        settle(0.6);
     return screen;
 }
 
@@ -594,6 +597,7 @@ bool DemoTour::alarmsToTheLimit(JXEventToRemindViewController& alarms)
             return false;
         if (!m_pacer.waitFor([&] { return top() == &alarms && alarms.alarms().size() > before; }, kScreenWait))
             return false;
+        settle(0.6);
     }
     settle(1.6);
     if (!TouchInjector::tapView(*alarms.addEventToRemindBtn()))
@@ -626,6 +630,8 @@ DemoTour::Outcome DemoTour::settings(const std::string& wristbandMac)
     m_wristbandMac = wristbandMac;
     if (!openDetail(wristbandMac))
         return { false, "the wristband's detail screen did not open" };
+    // A tap is ignored while the detail screen is still sliding in.
+    settle(0.6);
     auto* detail = dynamic_cast<JXBaseDeviceInfoViewController*>(top());
     const auto& table = JXBaseDeviceInfoViewController::settingScreenClassTable();
     std::vector<std::string> changed;
@@ -806,6 +812,8 @@ DemoTour::Outcome DemoTour::upgradeFirmware(const std::string& wristbandMac, con
 {
     if (!openDetail(wristbandMac))
         return { false, "the wristband's detail screen did not open" };
+    // A tap is ignored while the detail screen is still sliding in.
+    settle(0.6);
     auto* detail = dynamic_cast<JXBaseDeviceInfoViewController*>(top());
     auto device = detail->device();
     auto hub = QVDeviceManager::shareInstance();
@@ -869,7 +877,7 @@ DemoTour::Outcome DemoTour::upgradeFirmware(const std::string& wristbandMac, con
         return { false, "the wristband did not come back after Bluetooth came on" };
 
     // The file's download fails once; the failure's alert starts again.
-    if (!m_fault("FirmwareDownload", "drop"))
+    if (!m_fault("FirmwareDownload", "http500"))
         return { false, "the maker server took no fault for the download" };
     if (!TouchInjector::tapView(*info->upgradeButton()))
         return { false, "the upgrade button did not take the tap" };
@@ -1127,6 +1135,8 @@ DemoTour::Outcome DemoTour::unbind(const std::string& mac)
     if (top() != detail)
         return { false, "the detail screen went away after a refused unbinding" };
     m_pacer.waitFor([&] { return !hinting(); }, kScreenWait);
+    // The hint fades out before the screen takes touches again.
+    settle(0.6);
     cell = detail->tableView()->cellForRowAtIndexPath({ 0, lastRow });
     if (!cell || !TouchInjector::tapView(*cell))
         return { false, "the unbind button could not be tapped again" };

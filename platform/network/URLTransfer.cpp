@@ -64,6 +64,9 @@ std::optional<int> URLTransfer::prepare()
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &URLTransfer::onProgress);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    // A request that may not be sent twice fails when its reused connection turns out dead, so
+    // connections are not reused once idle as long as servers commonly keep them (5 s and more).
+    curl_easy_setopt(h, CURLOPT_MAXAGE_CONN, 4L);
     curl_easy_setopt(h, CURLOPT_PREREQFUNCTION, &URLTransfer::onPrerequest);
     curl_easy_setopt(h, CURLOPT_PREREQDATA, this);
 
