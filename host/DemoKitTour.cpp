@@ -69,15 +69,15 @@ bool DemoKitTour::pop()
     return popped;
 }
 
-bool DemoKitTour::answerAlert(long index)
+bool DemoKitTour::answerAlert(DemoPacer& pacer, long index)
 {
     std::shared_ptr<TKAlertViewController> alert;
-    if (!m_pacer.waitFor([&] { return (alert = TKAlertManager::visibleAlert()) && !alert->isAnimating(); }, kScreenWait))
+    if (!pacer.waitFor([&] { return (alert = TKAlertManager::visibleAlert()) && !alert->isAnimating(); }, kScreenWait))
         return false;
     auto button = alert->buttonForIndex(index);
     if (!button || !TouchInjector::tapView(*button))
         return false;
-    return m_pacer.waitFor([&] { return TKAlertManager::visibleAlert() != alert; }, kScreenWait);
+    return pacer.waitFor([&] { return TKAlertManager::visibleAlert() != alert; }, kScreenWait);
 }
 
 bool DemoKitTour::progressHUDs()
@@ -118,7 +118,7 @@ bool DemoKitTour::alerts()
         return false;
     settle(0.3);
     m_picture("Alert with a title", "The host's alert: a title, a message and one button");
-    if (!answerAlert(0))
+    if (!answerAlert(m_pacer, 0))
         return false;
     TKAlertViewController::initWithTitle("Share the record", "Where should today's record go?", {}, "Cancel", { "Messages", "Mail", "Save as picture" })
         ->show();
@@ -126,7 +126,7 @@ bool DemoKitTour::alerts()
         return false;
     settle(0.3);
     m_picture("Alert with several buttons", "The host's alert with a cancel button and three choices");
-    return answerAlert(0) && pop();
+    return answerAlert(m_pacer, 0) && pop();
 }
 
 bool DemoKitTour::popUpAndPickers()

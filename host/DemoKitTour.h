@@ -27,6 +27,8 @@ public:
 
     // Ends back on the screen it started from.
     Outcome run();
+    // Taps the alert's button of that index once it shows; false when none shows or it stays.
+    static bool answerAlert(DemoPacer& pacer, long index);
 
 private:
     // A plain host screen pushed on top; null when the push did not end.
@@ -38,8 +40,6 @@ private:
     bool segmentedSlider();
     bool historyTable();
     bool waterfall();
-    // Taps the alert's button of that index once it shows; false when none shows.
-    bool answerAlert(long index);
     void settle(double seconds);
 
     DemoPacer& m_pacer;

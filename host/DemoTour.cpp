@@ -797,17 +797,6 @@ DemoTour::Outcome DemoTour::hostOpenedSettings(const std::string& wristbandMac)
     return { true, joined(shown) + " opened by the host" };
 }
 
-bool DemoTour::answerAlert(long index)
-{
-    std::shared_ptr<TKAlertViewController> alert;
-    if (!m_pacer.waitFor([&] { return (alert = TKAlertManager::visibleAlert()) && !alert->isAnimating(); }, kScreenWait))
-        return false;
-    auto button = alert->buttonForIndex(index);
-    if (!button || !TouchInjector::tapView(*button))
-        return false;
-    return m_pacer.waitFor([&] { return TKAlertManager::visibleAlert() != alert; }, kScreenWait);
-}
-
 DemoTour::Outcome DemoTour::upgradeFirmware(const std::string& wristbandMac, const std::string& newVersion)
 {
     if (!openDetail(wristbandMac))
@@ -863,7 +852,7 @@ DemoTour::Outcome DemoTour::upgradeFirmware(const std::string& wristbandMac, con
     const bool stopped = m_pacer.waitFor([&] { return info->otaBluetoothNotOpenAlertView() && info->otaBluetoothNotOpenAlertView()->isVisible(); }, kScreenWait);
     if (stopped)
         picture("Upgrade with Bluetooth off", "The upgrade button with Bluetooth off: the check asks the user to turn it on", Road::Failures);
-    const bool answered = stopped && answerAlert(1);
+    const bool answered = stopped && DemoKitTour::answerAlert(m_pacer, 1);
     JXSimulator::setPoweredOn(true);
     auto ready = [&] {
         auto result = std::make_shared<std::optional<QVWOTAUpgradeCheckResult>>();
@@ -895,12 +884,12 @@ DemoTour::Outcome DemoTour::upgradeFirmware(const std::string& wristbandMac, con
         return { false, "a failed download did not fail the upgrade" };
     // Again, and the wristband gives up part-way.
     JXSimulator::scriptNextUpgrade(wristbandMac, { static_cast<int>(JXOtaResult::Failed), 50, false, "" });
-    if (!answerAlert(1))
+    if (!DemoKitTour::answerAlert(m_pacer, 1))
         return { false, "the download failure's alert did not take the tap" };
     if (!failsWith("Upgrade failed part-way", "Again: the wristband fails half-way through; the alert offers to leave or try again"))
         return { false, "the wristband's failure did not fail the upgrade" };
     JXSimulator::scriptNextUpgrade(wristbandMac, { static_cast<int>(JXOtaResult::Success), 100, false, newVersion });
-    if (!answerAlert(1))
+    if (!DemoKitTour::answerAlert(m_pacer, 1))
         return { false, "the upgrade failure's alert did not take the tap" };
     if (m_pacer.waitFor([&] { return upgrading->progressView()->progress() >= 40; }, 60))
         picture("Upgrading", "Once more: the file downloaded; the wristband takes it, the ring follows");

@@ -127,8 +127,6 @@ private:
     UIViewController* pushSettingScreen(const std::string& className, std::uint32_t settingType);
     // Back to the given screen through the bar's back button.
     bool backTo(UIViewController* screen);
-    // Taps the alert's button of that index once it shows; false when none shows.
-    bool answerAlert(long index);
 
     DemoPacer& m_pacer;
     DemoScreenBook& m_book;
