@@ -92,19 +92,10 @@ protected:
         return tapped;
     }
 
-    // Every visible window, back to front, in one picture beside the test program.
     void renderScreen(const std::string& name)
     {
         window->layoutIfNeeded();
-        CGRect screen = UIScreen::mainScreen().bounds();
-        UIGraphicsBeginImageContextWithOptions(screen.size, true, 0);
-        for (const auto& shown : UIApplication::sharedApplication().windows())
-            if (!shown->isHidden())
-                shown->drawViewHierarchyInRect(screen, true);
-        auto image = UIGraphicsGetImageFromCurrentImageContext();
-        UIGraphicsEndImageContext();
-        auto png = UIImagePNGRepresentation(image);
-        EXPECT_TRUE(png && png->writeToFile(screenArtifact(name + ".png")));
+        EXPECT_TRUE(writeShownWindowsPNG(name + ".png"));
     }
 
 };

@@ -229,19 +229,7 @@ protected:
         run(1.5);
     }
 
-    // Every shown window, back to front, in one picture beside the test program.
-    void picture(const std::string& name)
-    {
-        CGRect screen = UIScreen::mainScreen().bounds();
-        UIGraphicsBeginImageContextWithOptions(screen.size, true, 0);
-        for (const auto& shown : UIApplication::sharedApplication().windows())
-            if (!shown->isHidden())
-                shown->drawViewHierarchyInRect(screen, true);
-        auto image = UIGraphicsGetImageFromCurrentImageContext();
-        UIGraphicsEndImageContext();
-        auto png = UIImagePNGRepresentation(image);
-        EXPECT_TRUE(png && png->writeToFile(screenArtifact("inspected-" + name + ".png")));
-    }
+    void picture(const std::string& name) { EXPECT_TRUE(writeShownWindowsPNG("inspected-" + name + ".png")); }
 
     std::shared_ptr<UIView> m_keep;
 };
