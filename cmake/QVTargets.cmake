@@ -1,5 +1,79 @@
 include(GoogleTest)
 
+# The sanitizer tree is the slow one to compile, and most of a file's time there goes to the
+# headers it shares with the files beside it: it compiles each target's sources in batches, one
+# compiler run per batch. A source whose file-local names (constants, helpers, test doubles in
+# an anonymous namespace) repeat a neighbour's, or that opens a namespace to all that follows,
+# compiles on its own.
+if(QV_SANITIZE)
+    set(CMAKE_UNITY_BUILD ON)
+    set(CMAKE_UNITY_BUILD_BATCH_SIZE 12)
+endif()
+set(QV_SEPARATE_SOURCES
+    Classes/DeviceBind/QVWBluetoothSearchingDeviceView.cpp
+    Classes/DeviceInfo/JXBaseDeviceInfoViewController.cpp
+    Classes/DeviceSetting/DialSet/JXDialSetViewController.cpp
+    Classes/DeviceSetting/HeartRataWarning/JXHeartRataWarningViewController.cpp
+    Classes/OTA/QVWOTAUpgradingViewController.cpp
+    Classes/OTA/QVWRondelV207HintViewController.cpp
+    Classes/QVBluetoothUIKit/BaseView/QVRandomCodeInputView.cpp
+    Classes/QVBluetoothUIKit/BaseView/QVWButton.cpp
+    Classes/QVBluetoothUIKit/BaseView/QVWRCIVInputCell.cpp
+    Classes/QVBluetoothUIKit/BaseView/WDTitleView.cpp
+    Classes/QVBluetoothUIKit/FoundationExtension/UIView+QVGeometry.cpp
+    Classes/QVBluetoothUIKit/HUD/QVWHUDBarProgressView.cpp
+    Classes/QVBluetoothUIKit/HUD/QVWHUDRoundProgressView.cpp
+    Classes/QVBluetoothUIKit/HUD/UIView+QVWProgressHUD.cpp
+    Classes/QVBluetoothUIKit/ValuePickers/QVWVPControlContainerView.cpp
+    Classes/QVDeviceManager/ConstantConversion/QVDevice+QVWDeviceUtility.cpp
+    Classes/QVDeviceManager/Interface/DB/CoreData/QVSettingUtil.cpp
+    Classes/WebView/WebViewController/QVWWebVCNavigationBarConfig.cpp
+    host/DemoTour.cpp
+    imports/JXBluetooth/JXBindingSimulation.cpp
+    platform/avfoundation/AVMetadataCodeDetector.cpp
+    platform/coredata/NSPersistentStoreCoordinator.cpp
+    platform/foundation/NSCalendar.cpp
+    platform/foundation/NSString+Format.cpp
+    platform/foundation/NSString.cpp
+    platform/foundation/NSURL.cpp
+    platform/graphics/QRCodeDetector.cpp
+    platform/layout/LinearRow.cpp
+    platform/layout/SimplexSolver.cpp
+    platform/uikit/UIButton.cpp
+    platform/uikit/UILabel.cpp
+    platform/uikit/UITextField.cpp
+    platform/webkit/WKWebView.cpp
+    tests/JXBluetooth/JXBindTests.cpp
+    tests/QVBluetoothUIKit/ImageUtilitiesTests.cpp
+    tests/QVBluetoothUIKit/LoadMoreControlTests.cpp
+    tests/QVBluetoothUIKit/MultiDelegateTests.cpp
+    tests/QVBluetoothUIKit/ProgressHUDTests.cpp
+    tests/QVBluetoothUIKit/RefreshControlTests.cpp
+    tests/QVBluetoothUIKit/TKAlertLayoutTests.cpp
+    tests/QVBluetoothUIKit/TableBackgroundViewTests.cpp
+    tests/QVDeviceManager/BindingFlowTests.cpp
+    tests/QVNetwork/ConfigFileCenterTests.cpp
+    tests/SDWebImage/UIImageGIFTests.cpp
+    tests/layout/LayoutEngineTests.cpp
+    tests/uikit/CollectionViewTests.cpp
+    tools/maker-server/DeviceApi.cpp
+    tools/maker-server/Fault.cpp)
+# Source properties belong to the folder whose target lists the file: the nearest one with a
+# CMakeLists.txt. Run once every folder is known.
+function(qv_mark_separate_sources)
+    foreach(source IN LISTS QV_SEPARATE_SOURCES)
+        get_filename_component(folder ${CMAKE_SOURCE_DIR}/${source} DIRECTORY)
+        while(NOT EXISTS ${folder}/CMakeLists.txt)
+            get_filename_component(folder ${folder} DIRECTORY)
+        endwhile()
+        set_source_files_properties(${CMAKE_SOURCE_DIR}/${source} DIRECTORY ${folder}
+            PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endforeach()
+endfunction()
+if(QV_SANITIZE)
+    cmake_language(DEFER CALL qv_mark_separate_sources)
+endif()
+
 # The heavy headers nearly every file includes, compiled once for the whole build and reused by
 # every target (tests have a second one with GoogleTest). Every target compiles with the same
 # flags, which reuse requires.
@@ -33,6 +107,11 @@ function(qv_test_suite target)
     add_executable(${target} ${ARG_SOURCES})
     target_link_libraries(${target} PRIVATE qv_test_support ${ARG_LIBS} GTest::gtest GTest::gmock)
     target_precompile_headers(${target} REUSE_FROM qv_test_pch)
+    # Fixtures live in anonymous namespaces; in a batch GCC takes every file but the batch for a
+    # header, and would warn of each test derived from one.
+    if(QV_SANITIZE)
+        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${ARG_TIMEOUT}
         ENVIRONMENT "QV_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
@@ -41,5 +120,7 @@ endfunction()
 function(qv_benchmark target)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${target} ${ARG_SOURCES})
+    # Benchmark files share names of their own helpers.
+    set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} qv_bench_main)
 endfunction()

@@ -138,6 +138,9 @@ TEST_F(DemoFlow, TheStoryPassesAgainstASeparatelyStartedServer)
     std::string error;
     ASSERT_TRUE(server.start(&error)) << error;
     useHostsOf(server);
+    // The screens reach the server through the same hosts as the story; the first case walks
+    // them, here they would only double the longest test.
+    options.screens = false;
     ASSERT_TRUE(run()) << report.summaryTable();
     // The wristband came registered from the factory, and the firmware release was the maker's.
     EXPECT_FALSE(server.store().measurements("QVUploadBpData").empty());
