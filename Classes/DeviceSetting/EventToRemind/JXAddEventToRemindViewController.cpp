@@ -38,6 +38,8 @@ std::optional<long> rowIfListed(const std::vector<std::string>& list, long index
 
 } // namespace
 
+JXAddEventToRemindViewController::JXAddEventToRemindViewController() : JXBaseSettingViewController(JXK7SettingEventRemindData::kSettingType) { }
+
 const std::vector<std::string>& JXAddEventToRemindViewController::weekAry()
 {
     static const std::vector<std::string> s_week { "星期一", "星期二", "星期三", "星期四", "星期五", "星期六", "星期日" };
@@ -111,7 +113,6 @@ const std::vector<std::shared_ptr<JXBaseSetCellModel>>& JXAddEventToRemindViewCo
 void JXAddEventToRemindViewController::viewDidLoad()
 {
     JXBaseSettingViewController::viewDidLoad();
-    setTitle("事件提醒");
     view()->setBackgroundColor(UIColor::whiteColor());
     createSureButton();
     tableView()->registerClass<JXAddEventToRemindContentTableViewCell>(kContentCellIdentifier);

@@ -24,6 +24,8 @@ const char* const kCellIdentifier = "JXEventToRemindTableViewCell";
 
 } // namespace
 
+JXEventToRemindViewController::JXEventToRemindViewController() : JXBaseSettingViewController(JXK7SettingEventRemindData::kSettingType) { }
+
 void JXEventToRemindViewController::setData(const QVSettingUtil::SettingData& data)
 {
     m_hasData = true;
@@ -40,7 +42,6 @@ void JXEventToRemindViewController::viewDidLoad()
 {
     JXBaseSettingViewController::viewDidLoad();
     m_limit = 5;
-    setTitle("事件提醒");
     view()->setBackgroundColor(UIColor::whiteColor());
     tableView()->registerClass<JXEventToRemindTableViewCell>(kCellIdentifier);
     createAddButton();

@@ -12,6 +12,8 @@ class UIButton;
 // to edit and a button to add. The list is read from the store whenever it comes on screen.
 class JXEventToRemindViewController : public JXBaseSettingViewController {
 public:
+    JXEventToRemindViewController();
+
     using Alarms = std::vector<std::shared_ptr<JXK7SettingEventRemindData>>;
 
     static constexpr double kHintDuration = 1.5;

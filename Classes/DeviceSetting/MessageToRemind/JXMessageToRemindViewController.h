@@ -15,6 +15,8 @@ class JXK7SettingMessageReminderData;
 // goes back.
 class JXMessageToRemindViewController : public JXBaseSettingViewController, public JXInputStringTableViewCellDelegate {
 public:
+    JXMessageToRemindViewController();
+
     static constexpr unsigned kCustomReminderType = 255;
 
     // The row title of a reminder type, "" for an unknown one.
