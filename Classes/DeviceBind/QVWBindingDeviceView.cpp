@@ -3,6 +3,7 @@
 #include "DeviceBind/JXBindLayoutMetrics.h"
 #include "DeviceBind/QVWEnterRandomCodeView.h"
 #include "Masonry/UIView+MASAdditions.h"
+#include "QVBluetoothUIKit/BaseView/QVWAppearance.h"
 #include "QVBluetoothUIKit/BaseView/QVWButton.h"
 #include "QVBluetoothUIKit/FoundationExtension/UIColor+Hex.h"
 #include "SDWebImage/UIImageView+WebCache.h"
@@ -117,7 +118,7 @@ void QVWBindingDeviceView::initializedPrivateViews()
     m_guideBtn = UIButton::buttonWithType(UIButtonType::Custom);
     m_guideBtn->setTag(kGuideButtonTag);
     m_guideBtn->setTitle("了解设备如何操作", UIControlStateNormal);
-    m_guideBtn->setTitleColor(colorWithRGB(30, 171, 225), UIControlStateNormal);
+    m_guideBtn->setTitleColor(qvw_brandBlueColor(), UIControlStateNormal);
     m_guideBtn->titleLabel()->setFont(UIFont::systemFontOfSize(14));
     m_guideBtn->setHidden(true);
     std::weak_ptr<QVWBindingDeviceView> weakSelf = weakFrom(this);
@@ -131,7 +132,7 @@ void QVWBindingDeviceView::initializedPrivateViews()
 
 void QVWBindingDeviceView::makeConstraints()
 {
-    const CGFloat pictureTop = kPictureTop * jxHeightScale() + jxTopBarHeight();
+    const CGFloat pictureTop = kPictureTop * qvw_heightScale() + qvw_topBarHeight(true);
     mas_makeConstraints(m_bindingView, [&](MASConstraintMaker& make) { make.edges().equalTo(this); });
     mas_makeConstraints(m_enterRandomCodeView, [&](MASConstraintMaker& make) { make.edges().equalTo(this); });
     jxMakePictureConstraints(*m_imageView, *this, pictureTop, kJXMinimumGap, kPictureSize);

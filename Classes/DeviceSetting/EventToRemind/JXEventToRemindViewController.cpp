@@ -4,6 +4,7 @@
 #include "DeviceSetting/EventToRemind/JXEventToRemindTableViewCell.h"
 #include "JXBluetooth/JXK7SettingEventRemindData.h"
 #include "Masonry/UIView+MASAdditions.h"
+#include "QVBluetoothUIKit/BaseView/QVWAppearance.h"
 #include "QVBluetoothUIKit/HUD/UIViewController+QVWProgressHUD.h"
 #include "QVDeviceManager/Core/QVDeviceManager.h"
 #include "dispatch/DispatchQueue.h"
@@ -50,20 +51,10 @@ void JXEventToRemindViewController::viewDidLoad()
 
 void JXEventToRemindViewController::createAddButton()
 {
-    m_addEventToRemindBtn = UIButton::buttonWithType(UIButtonType::Custom);
-    m_addEventToRemindBtn->setTitle("增加事件提醒", UIControlStateNormal);
-    m_addEventToRemindBtn->titleLabel()->setFont(UIFont::systemFontOfSize(16));
-    m_addEventToRemindBtn->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
-    m_addEventToRemindBtn->layer()->setCornerRadius(25);
-    m_addEventToRemindBtn->setBackgroundColor(UIColor::colorWithRed(93 / 255.0, 141 / 255.0, 228 / 255.0, 1));
+    m_addEventToRemindBtn = qvw_bottomButton("增加事件提醒");
     m_addEventToRemindBtn->addTarget(sharedFrom(this), &JXEventToRemindViewController::clickAddEventToRemindBtn, UIControlEventTouchUpInside);
     view()->addSubview(m_addEventToRemindBtn);
-    mas_makeConstraints(m_addEventToRemindBtn, [&](MASConstraintMaker& make) {
-        make.bottom().equalTo(view()).offset(-24);
-        make.left().equalTo(view()).offset(70);
-        make.right().equalTo(view()).offset(-70);
-        make.height().equalTo(50);
-    });
+    qvw_pinBottomButton(*m_addEventToRemindBtn, *view());
 }
 
 void JXEventToRemindViewController::viewWillAppear(bool animated)

@@ -1,5 +1,6 @@
 #include "QVBluetoothUIKit/BaseView/QVWButton.h"
 
+#include "QVBluetoothUIKit/BaseView/QVWAppearance.h"
 #include "QVBluetoothUIKit/FoundationExtension/UIColor+Hex.h"
 #include "graphics/UIColor.h"
 #include "graphics/UIFont.h"
@@ -54,9 +55,9 @@ void QVWButton::commonInitWithStyle(int style)
     setTitleColor(m_highlightStateTitleColor, UIControlStateHighlighted);
 }
 
-void QVWButton::setBorder(const char* hex)
+void QVWButton::setBorder(const std::shared_ptr<UIColor>& color)
 {
-    layer()->setBorderColor(colorWithHex(hex)->CGColor());
+    layer()->setBorderColor(color->CGColor());
     layer()->setBorderWidth(kBorderWidth);
 }
 
@@ -85,37 +86,37 @@ void QVWButton::applyStyle(int style)
         break;
     case QVWButtonStyleWhiteGrayBorder:
         hideGradient(UIColor::whiteColor());
-        setBorder(kGrayBorderHex);
+        setBorder(colorWithHex(kGrayBorderHex));
         m_normalStateTitleColor = colorWithHex("414141");
         m_highlightStateTitleColor = colorWithHex(kPressedBorderHex);
         break;
     case QVWButtonStyleWhiteBlueBorder:
         hideGradient(UIColor::whiteColor());
-        setBorder("1EABE1");
-        m_normalStateTitleColor = colorWithHex("1EABE1");
+        setBorder(qvw_brandBlueColor());
+        m_normalStateTitleColor = qvw_brandBlueColor();
         m_highlightStateTitleColor = colorWithHex(kPressedBorderHex);
         break;
     case QVWButtonStyleClearWhiteBorder:
         hideGradient(UIColor::clearColor());
-        setBorder("FFFFFF");
+        setBorder(UIColor::whiteColor());
         m_normalStateTitleColor = UIColor::whiteColor();
         m_highlightStateTitleColor = colorWithHex(kPressedBorderHex);
         break;
     case QVWButtonStyleClearGrayBorder:
         hideGradient(UIColor::clearColor());
-        setBorder(kGrayBorderHex);
+        setBorder(colorWithHex(kGrayBorderHex));
         m_normalStateTitleColor = colorWithHex(kGrayBorderHex);
         m_highlightStateTitleColor = colorWithHex(kPressedBorderHex);
         break;
     case QVWButtonStyleSolidBlue:
-        hideGradient(colorWithHex("5D8DE4"));
+        hideGradient(qvw_actionBlueColor());
         m_normalStateTitleColor = UIColor::whiteColor();
         setCornerRediu(kSolidCornerRadius);
         break;
     case QVWButtonStyleBlueOutline:
         hideGradient(UIColor::clearColor());
-        setBorder("5D8DE4");
-        m_normalStateTitleColor = colorWithHex("5D8DE4");
+        setBorder(qvw_actionBlueColor());
+        m_normalStateTitleColor = qvw_actionBlueColor();
         setCornerRediu(kSolidCornerRadius);
         break;
     default:

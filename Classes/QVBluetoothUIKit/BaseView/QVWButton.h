@@ -54,7 +54,7 @@ public:
 private:
     void commonInitWithStyle(int style);
     void applyStyle(int style);
-    void setBorder(const char* hex);
+    void setBorder(const std::shared_ptr<UIColor>& color);
 
     int m_style { 0 };
     bool m_grayEnble { false };
