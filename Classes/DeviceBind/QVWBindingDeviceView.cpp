@@ -65,7 +65,7 @@ const std::shared_ptr<QVWEnterRandomCodeView>& QVWBindingDeviceView::enterRandom
     return m_enterRandomCodeView;
 }
 
-std::shared_ptr<QVWButton> QVWBindingDeviceView::makeButton(int style, int tag, const std::string& title)
+std::shared_ptr<QVWButton> QVWBindingDeviceView::makeButton(QVWButtonStyle style, int tag, const std::string& title)
 {
     auto button = QVWButton::initWithButtonStyle(style);
     button->setTag(tag);
@@ -108,11 +108,11 @@ void QVWBindingDeviceView::initializedPrivateViews()
     m_bindFailLabel->setTextColor(colorWithHex("FD5E45"));
     m_bindFailLabel->setHidden(true);
 
-    m_actionButton = makeButton(QVWButtonStyleSolidBlue, kActionButtonTag, "");
+    m_actionButton = makeButton(QVWButtonStyle::SolidBlue, kActionButtonTag, "");
     m_actionButton->setCornerRediu(25);
-    m_okBtn = makeButton(QVWButtonStyleSolidBlue, kOkButtonTag, "是的");
+    m_okBtn = makeButton(QVWButtonStyle::SolidBlue, kOkButtonTag, "是的");
     m_okBtn->setHidden(true);
-    m_noBtn = makeButton(QVWButtonStyleBlueOutline, kNoButtonTag, "不了");
+    m_noBtn = makeButton(QVWButtonStyle::BlueOutline, kNoButtonTag, "不了");
     m_noBtn->setHidden(true);
 
     m_guideBtn = UIButton::buttonWithType(UIButtonType::Custom);

@@ -21,8 +21,8 @@
 
 namespace {
 
-constexpr int kSolidButtonStyle = 6;
-constexpr int kOutlinedButtonStyle = 7;
+constexpr QVWButtonStyle kSolidButtonStyle = QVWButtonStyle::SolidBlue;
+constexpr QVWButtonStyle kOutlinedButtonStyle = QVWButtonStyle::BlueOutline;
 
 } // namespace
 

@@ -49,9 +49,9 @@ void JXBaseSettingViewController::viewDidLoad()
         setData(settingData());
 }
 
-void JXBaseSettingViewController::updateUIWithResult(int result)
+void JXBaseSettingViewController::updateUIWithResult(JXWriteResult result)
 {
-    if (result == 0)
+    if (result == JXWriteResult::Success)
         return;
     setData(settingData());
     updateUI();

@@ -47,7 +47,7 @@ public:
     // Writes the object into the rows and reloads; every screen has its own.
     virtual void updateUI() { }
     // A refused send shows the stored value again.
-    void updateUIWithResult(int result) override;
+    void updateUIWithResult(JXWriteResult result) override;
 
     // UITableViewDataSource, UITableViewDelegate
     long numberOfSectionsInTableView(UITableView&) override { return 1; }

@@ -75,9 +75,9 @@ void JXDialSetViewController::initSetData()
         m_collectionView->selectItemAtIndexPath(selected, false, UICollectionViewScrollPositionNone);
 }
 
-void JXDialSetViewController::updateUIWithResult(int result)
+void JXDialSetViewController::updateUIWithResult(JXWriteResult result)
 {
-    if (result != 0)
+    if (result != JXWriteResult::Success)
         initSetData();
 }
 

@@ -144,9 +144,9 @@ void JXAddEventToRemindViewController::updateUI()
     tableView()->reloadData();
 }
 
-void JXAddEventToRemindViewController::updateUIWithResult(int result)
+void JXAddEventToRemindViewController::updateUIWithResult(JXWriteResult result)
 {
-    if (result == 0 && navigationController())
+    if (result == JXWriteResult::Success && navigationController())
         navigationController()->popViewControllerAnimated(true);
 }
 

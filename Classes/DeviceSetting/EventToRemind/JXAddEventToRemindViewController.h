@@ -49,7 +49,7 @@ public:
 
     void viewDidLoad() override;
     void updateUI() override;
-    void updateUIWithResult(int result) override;
+    void updateUIWithResult(JXWriteResult result) override;
 
     void clickSureBtn();
     void selectCellWihtModel(const JXBaseSetCellModel& model);

@@ -77,9 +77,9 @@ void JXEventToRemindViewController::updateUI()
     tableView()->reloadData();
 }
 
-void JXEventToRemindViewController::updateUIWithResult(int result)
+void JXEventToRemindViewController::updateUIWithResult(JXWriteResult result)
 {
-    if (result == 0)
+    if (result == JXWriteResult::Success)
         setData(settingData());
 }
 
@@ -147,12 +147,12 @@ void JXEventToRemindViewController::deleteWithIndexPath(const NSIndexPath& index
     showActivityIndicatorHUDWithMessage(*this, std::nullopt);
     std::weak_ptr<JXEventToRemindViewController> weakSelf = weakFrom(this);
     deviceManager()->deleteWithEventReminder(alarm, device(), [weakSelf](int result, const std::shared_ptr<NSObject>&) {
-        dispatch_async(dispatch_get_main_queue(), [weakSelf, result] {
+        dispatch_async(dispatch_get_main_queue(), [weakSelf, result = static_cast<JXWriteResult>(result)] {
             auto self = weakSelf.lock();
             if (!self)
                 return;
             hideActivityIndicatorHUD(*self);
-            showHintMessage(*self, result == 0 ? "设置成功" : "设置失败", kHintDuration);
+            showHintMessage(*self, result == JXWriteResult::Success ? "设置成功" : "设置失败", kHintDuration);
             self->setData(self->settingData());
             self->updateUI();
         });

@@ -32,7 +32,7 @@ public:
     void updateUI() override;
     // Keeps the stored list after a written switch; a refused one stays on screen until the
     // list is read again.
-    void updateUIWithResult(int result) override;
+    void updateUIWithResult(JXWriteResult result) override;
 
     // On, unless it rings once and its ring time has passed.
     static bool checkIfClockClosedWithContentData(const JXK7SettingEventRemindData& alarm);

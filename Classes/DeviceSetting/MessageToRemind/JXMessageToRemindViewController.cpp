@@ -74,7 +74,7 @@ void JXMessageToRemindViewController::updateUI()
     tableView()->reloadData();
 }
 
-void JXMessageToRemindViewController::updateUIWithResult(int)
+void JXMessageToRemindViewController::updateUIWithResult(JXWriteResult)
 {
     // Written or not, the switches show what is stored now.
     setData(settingData());

@@ -35,7 +35,7 @@ public:
 
     void viewDidLoad() override;
     void updateUI() override;
-    void updateUIWithResult(int result) override;
+    void updateUIWithResult(JXWriteResult result) override;
 
     long tableViewNumberOfRowsInSection(UITableView&, long) override { return static_cast<long>(modelAry().size()); }
     std::shared_ptr<UITableViewCell> tableViewCellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
