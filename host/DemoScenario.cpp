@@ -648,7 +648,18 @@ DemoScenario::Outcome DemoScenario::receiveMeasurements()
     std::string detail = "uploaded " + joined(parts);
     if (m_server)
         detail += missingOnServer.empty() ? "; the server holds every kind" : "; the server lacks " + joined(missingOnServer);
-    return { all && missingOnServer.empty(), detail };
+    // The weeks before the demo, as a user who has worn the devices a while has them: the
+    // data pages show them beside what was just uploaded.
+    std::string error;
+    auto wristband = boundDevice(kWristbandMac);
+    auto history = makerControl("/sample-records",
+        { { "userId", std::strtoll(m_userId.c_str(), nullptr, 10) }, { "deviceId", wristband && wristband->id() ? *wristband->id() : std::string() } }, &error);
+    const nlohmann::json counts = history.value_or(nlohmann::json::object());
+    std::size_t earlier = 0;
+    for (const auto& [name, count] : counts.items())
+        earlier += count.is_number_unsigned() ? count.get<std::size_t>() : 0;
+    detail += history ? "; " + std::to_string(earlier) + " earlier records added to the user's history" : "; no earlier history: " + error;
+    return { all && missingOnServer.empty() && history.has_value(), detail };
 }
 
 DemoScenario::Outcome DemoScenario::sync()

@@ -933,7 +933,7 @@ bool DemoTour::pageReaches(WKWebView& webView, const std::string& condition, dou
     while (std::chrono::steady_clock::now() < deadline) {
         if (pageValue(webView, "!!(" + condition + ")") == "true")
             return true;
-        m_pacer.waitForPage([] { return false; }, 0.2);
+        m_pacer.waitForPage([] { return false; }, 0.1);
     }
     return false;
 }
@@ -944,93 +944,90 @@ bool DemoTour::tapBarItem(UIBarButtonItem* item)
     return view && TouchInjector::tapView(*view);
 }
 
+bool DemoTour::pageShown(QVWWebViewController& screen)
+{
+    // Shown: set up through the bridge, told it is on screen, every record request answered;
+    // then the page's current picture, which is what the window draws of it.
+    auto& web = *screen.webView();
+    if (!pageReaches(web, "window.qvPage && qvPage.setUpDone === true && qvPage.shows > 0 && qvPage.loading === 0 && qvPage.records !== null"))
+        return false;
+    auto pictured = std::make_shared<bool>(false);
+    web.takeSnapshot([pictured](const std::shared_ptr<UIImage>&, const std::shared_ptr<NSError>&) { *pictured = true; });
+    m_pacer.waitForPage([&] { return *pictured; }, 10);
+    m_window->layoutIfNeeded();
+    return *pictured;
+}
+
 DemoTour::Outcome DemoTour::dataPages()
 {
     struct Page {
         unsigned number;
         const char* name;
     };
-    static constexpr Page kPages[] = { { 0, "Steps" }, { 1, "Blood pressure" }, { 2, "Heart rate" }, { 3, "Weight" }, { 4, "Sleep" } };
+    static constexpr Page kPages[] = { { 1, "Blood pressure" }, { 2, "Heart rate" }, { 3, "Weight" }, { 4, "Sleep" } };
     std::vector<std::string> shown;
+    auto records = [&](QVWWebViewController& screen) { return pageValue(*screen.webView(), "qvPage.records.length").value_or("?"); };
 
-    // The server drops the first page's connection: the screen says it cannot load, and its
+    // The server drops the steps page's connection: the screen says it cannot load, and its
     // button loads it again.
     m_navigation->popToRootViewControllerAnimated(false);
-    settle(0.3);
     if (!m_fault("DataPage", "drop"))
         return { false, "the maker server took no fault for the data page" };
     QVBluetoothUI::openPage(0);
-    auto* failing = waitForTop<QVWWebViewController>(kScreenWait);
-    if (!failing)
+    auto* steps = waitForTop<QVWWebViewController>(kScreenWait);
+    if (!steps)
         return { false, "openPage:0 pushed no web screen" };
-    const auto& background = failing->loadingBackgroundView();
+    const auto& background = steps->loadingBackgroundView();
     if (!m_pacer.waitForPage(
             [&] { return !background->isHidden() && background->currentState() == QVWGSTableViewBackgroundState::Failed; }, 20))
         return { false, "a page that could not load showed no failure" };
-    settle(0.3);
     picture("Data page cannot load", "openPage:0 while the server drops the connection: the page says so and offers to load again", Road::Failures);
     if (!TouchInjector::tapView(*background->failedView()->reloadButton()))
         return { false, "the failure's reload did not take the tap" };
-    if (!pageReaches(*failing->webView(), "window.qvPage && qvPage.setUpDone === true"))
-        return { false, "the page did not load when tried again" };
-    shown.push_back("a failed page loaded again");
+    if (!pageShown(*steps))
+        return { false, "the steps page did not load when tried again" };
+    picture("Data page Steps", "The failure's button: the steps page loads, sets the bar through the bridge and lists " + records(*steps) + " uploaded records");
+    shown.push_back("a failed page loaded again (" + records(*steps) + " steps records)");
+    QVWWebViewController* screen = steps;
     for (const auto& page : kPages) {
         // Each page from the host's own screen, as a host's menu would open it.
         m_navigation->popToRootViewControllerAnimated(false);
-        settle(0.3);
         QVBluetoothUI::openPage(page.number);
-        auto* screen = waitForTop<QVWWebViewController>(kScreenWait);
+        screen = waitForTop<QVWWebViewController>(kScreenWait);
         if (!screen)
             return { false, std::string("openPage:") + std::to_string(page.number) + " pushed no web screen" };
-        auto& web = *screen->webView();
-        if (!pageReaches(web, "window.qvPage && qvPage.setUpDone === true && Array.isArray(qvPage.records)"))
-            return { false, std::string(page.name) + ": the page did not set up its bar through the bridge" };
-        m_pacer.waitForPage([] { return false; }, 1);
-        settle(0.3);
-        const auto records = pageValue(web, "qvPage.records.length").value_or("?");
-        picture(std::string("Data page ") + page.name, std::string("openPage:") + std::to_string(page.number) + ": the page sets the bar through the bridge and lists "
-                + records + " uploaded records");
-        shown.push_back(std::string(page.name) + " (" + records + " records)");
+        if (!pageShown(*screen))
+            return { false, std::string(page.name) + ": the page did not set up its bar through the bridge and show its records" };
+        const auto count = records(*screen);
+        picture(std::string("Data page ") + page.name,
+            std::string("openPage:") + std::to_string(page.number) + ": the page sets the bar through the bridge and lists " + count + " uploaded records");
+        shown.push_back(std::string(page.name) + " (" + count + " records)");
     }
-    m_navigation->popToRootViewControllerAnimated(false);
-    settle(0.3);
-    QVBluetoothUI::openPage(0);
-    auto* stepsPage = waitForTop<QVWWebViewController>(kScreenWait);
-    if (!stepsPage || !pageReaches(*stepsPage->webView(), "window.qvPage && qvPage.setUpDone === true"))
-        return { false, "the steps page did not open again" };
-    auto& web = *stepsPage->webView();
+    // The last page stays open for what a page asks of the screen.
+    auto& web = *screen->webView();
 
     // A JavaScript alert shows as the framework's alert dialog.
     web.evaluateJavaScript("setTimeout(function () { alert('Today\\'s goal reached'); }, 0); true");
-    if (!m_pacer.waitForPage([] { return TKAlertManager::visibleAlert() != nullptr; }, 10))
+    if (!m_pacer.waitForPage([] { return TKAlertManager::visibleAlert() && !TKAlertManager::visibleAlert()->isAnimating(); }, 10))
         return { false, "the page's alert showed no dialog" };
-    settle(0.6);
     picture("A page's alert", "The page calls alert(): the framework's alert dialog shows it");
-    auto alert = TKAlertManager::visibleAlert();
-    auto button = alert ? alert->buttonForIndex(0) : nullptr;
-    if (!button || !TouchInjector::tapView(*button))
+    if (!DemoKitTour::answerAlert(m_pacer, 0))
         return { false, "the alert's button did not take the tap" };
-    m_pacer.waitForPage([] { return TKAlertManager::visibleAlert() == nullptr; }, 5);
-    settle(0.5);
 
-    // A QR picture in the page: a long press offers to open its link.
-    // Its link is the sleep page's address.
-    std::string link = stepsPage->url() ? stepsPage->url()->absoluteString() : "";
-    if (auto at = link.find("/step/"); at != std::string::npos)
-        link.replace(at, 6, "/sleep/");
+    // A QR picture in the page: a long press offers to open its link, the steps page's address.
+    std::string link = steps->url() ? steps->url()->absoluteString() : "";
     // The maker server draws the QR picture of a text.
     web.evaluateJavaScript("var img = document.createElement('img'); img.id = 'demoQR'; img.src = location.origin + '/icons/qr.png?text=' + "
                            "encodeURIComponent('" + link + "'); img.style.cssText = 'position:fixed;left:80px;top:120px;width:200px;height:200px;z-index:10';"
                            "document.body.appendChild(img); true");
     if (!pageReaches(web, "document.getElementById('demoQR').complete && document.getElementById('demoQR').naturalWidth > 0"))
         return { false, "the QR picture did not load in the page" };
-    settle(0.3);
     const CGPoint point = web.convertPointToView(CGPointMake(180, 220), nullptr);
     TouchInjector::longPressAtPoint(point, QVWWebViewController::kLongPressDuration + 0.2);
     QVWActionSheet* menu = nullptr;
     m_pacer.waitForPage(
         [&] {
-            for (const auto& view : stepsPage->view()->subviews()) {
+            for (const auto& view : screen->view()->subviews()) {
                 if ((menu = dynamic_cast<QVWActionSheet*>(view.get())))
                     return true;
             }
@@ -1039,7 +1036,8 @@ DemoTour::Outcome DemoTour::dataPages()
         10);
     if (!menu)
         return { false, "a long press on the QR picture offered no menu" };
-    settle(0.6);
+    // The page's picture with the QR code in it, under the menu as it slides up.
+    pageShown(*screen);
     picture("Picture menu", "A long press on a QR picture in the page: save it, or open its link");
     const auto& titles = menu->otherButtonTitles();
     auto qr = std::ranges::find_if(titles, [&](const auto& title) { return title->string() != titles.front()->string(); });
@@ -1048,15 +1046,13 @@ DemoTour::Outcome DemoTour::dataPages()
     auto cell = menu->tableView()->cellForRowAtIndexPath({ 0, static_cast<long>(qr - titles.begin()) });
     if (!cell || !TouchInjector::tapView(*cell))
         return { false, "the menu's QR option did not take the tap" };
-    if (!m_pacer.waitForPage([&] { return top() != stepsPage && dynamic_cast<QVWWebViewController*>(top()); }, 10))
+    if (!m_pacer.waitForPage([&] { return top() != screen && dynamic_cast<QVWWebViewController*>(top()); }, 10))
         return { false, "the QR link opened no web screen" };
     auto* opened = dynamic_cast<QVWWebViewController*>(top());
-    pageReaches(*opened->webView(), "window.qvPage && qvPage.setUpDone === true");
-    m_pacer.waitForPage([] { return false; }, 1);
-    settle(0.3);
+    if (!pageShown(*opened))
+        return { false, "the QR link's page did not show its records" };
     picture("The QR link", "The QR code's link opens in a new web screen");
     m_navigation->popToRootViewControllerAnimated(false);
-    settle(0.3);
     return { true, joined(shown) + "; a page alert answered; a QR picture's link opened from its menu" };
 }
 

@@ -17,6 +17,7 @@ class JXBaseDeviceInfoViewController;
 class JXEventToRemindViewController;
 class UIBarButtonItem;
 class UINavigationController;
+class QVWWebViewController;
 class WKWebView;
 class UITableView;
 class UIView;
@@ -105,6 +106,8 @@ private:
     // The value of a script in the page on top, waited for on real time.
     std::optional<std::string> pageValue(WKWebView& webView, const std::string& script);
     bool pageReaches(WKWebView& webView, const std::string& condition, double realSeconds = 20);
+    // Waits until the data page of the screen shows its records, and its picture is current.
+    bool pageShown(QVWWebViewController& screen);
     bool tapBarItem(UIBarButtonItem* item);
     bool openDetail(const std::string& mac);
     // Changes one value on the setting screen on top, as its kind asks; false when it has
