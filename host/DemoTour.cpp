@@ -35,6 +35,9 @@
 #include "JXBluetooth/JXSimulator.h"
 #include "OTA/QVWNewFirmwareView.h"
 #include "OTA/QVWOTAInfoViewController.h"
+#include "OTA/QVWRondelV207HintViewController.h"
+#include "OTA/QVWV207IgnoreParingHintView.h"
+#include "uikit/UIScrollView.h"
 #include "JXBluetooth/JXDeviceManagerProtocol.h"
 #include "QVDeviceManager/Interface/DeviceManager/ota/QVWOTAUtility.h"
 #include "foundation/NSString.h"
@@ -797,6 +800,110 @@ DemoTour::Outcome DemoTour::hostOpenedSettings(const std::string& wristbandMac)
     return { true, joined(shown) + " opened by the host" };
 }
 
+std::optional<Value> DemoTour::firmwareOffer(const QVDevice& device)
+{
+    std::optional<std::pair<int, Value>> offer;
+    QVDeviceManager::shareInstance()->checkFirmwareModel(device.model(), device.hardwareVersion(), device.softwareVersion(), device.id(),
+        [&offer](int code, const std::string&, const Value& data) { offer = std::make_pair(code, data); });
+    if (!m_pacer.waitFor([&] { return offer.has_value(); }, 30) || offer->first != 200
+        || !QVWOTAInfoViewController::textForKey(offer->second, kQVWOTADataSoftwareVersionKey))
+        return std::nullopt;
+    return offer->second;
+}
+
+bool DemoTour::canUpgrade(const std::shared_ptr<QVDevice>& device)
+{
+    auto result = std::make_shared<std::optional<QVWOTAUpgradeCheckResult>>();
+    QVWOTAUtility::canUpgradeDevice(device, [result](QVWOTAUpgradeCheckResult got) { *result = got; });
+    m_pacer.waitFor([&] { return result->has_value(); }, 5);
+    return *result == QVWOTAUpgradeCheckResult::CanUpgrade;
+}
+
+bool DemoTour::dragIntoView(UIScrollView& scrollView, UIView& view)
+{
+    for (int drags = 0; drags < 10; ++drags) {
+        m_window->layoutIfNeeded();
+        const CGRect visible = CGRectIntersection(scrollView.convertRectToView(scrollView.bounds(), nullptr), m_window->bounds());
+        const CGRect frame = view.convertRectToView(view.bounds(), nullptr);
+        if (frame.maxY() <= visible.maxY() && frame.minY() >= visible.minY())
+            return true;
+        // Far enough to get past the finger's slop, not so far that the view passes out of sight.
+        const CGFloat away = frame.minY() < visible.minY() ? visible.minY() - frame.minY() : frame.maxY() - visible.maxY();
+        const CGFloat distance = (frame.minY() < visible.minY() ? 1 : -1) * std::min(visible.height() / 3, std::max<CGFloat>(away + 8, 40));
+        const CGPoint start { visible.midX(), visible.midY() - distance / 2 };
+        TouchInjector::panAlongPath({ start, { start.x, start.y + distance }, { start.x, start.y + distance } }, 0.4);
+        m_pacer.waitFor([&] { return !scrollView.isDragging() && !scrollView.isDecelerating(); }, 3);
+    }
+    return false;
+}
+
+DemoTour::Outcome DemoTour::upgradeOlderBand(const std::string& mac, const std::string& newVersion)
+{
+    if (!openDetail(mac))
+        return { false, "the older wristband's detail screen did not open" };
+    auto* detail = dynamic_cast<JXBaseDeviceInfoViewController*>(top());
+    auto device = detail->device();
+    const auto ota = firmwareOffer(*device);
+    if (!ota)
+        return { false, "the server offered the older wristband no newer firmware" };
+    if (!m_pacer.waitFor([&] { return canUpgrade(device); }, 30))
+        return { false, "the older wristband is not ready for an upgrade" };
+    auto info = QVWOTAInfoViewController::make();
+    info->setDeviceInfo(device);
+    info->setOtaDict(*ota);
+    m_navigation->pushViewController(info, true);
+    if (!waitForTop<QVWOTAInfoViewController>(kScreenWait) || !TouchInjector::tapView(*info->upgradeButton()))
+        return { false, "the info screen's upgrade button did not take the tap" };
+
+    // The checks pass; the older family first asks the user to unpair the band.
+    QVWRondelV207HintViewController* hint = nullptr;
+    m_pacer.waitFor(
+        [&] {
+            auto* presented = dynamic_cast<UINavigationController*>(info->presentedViewController());
+            hint = presented ? dynamic_cast<QVWRondelV207HintViewController*>(presented->topViewController()) : nullptr;
+            return hint && !presented->isBeingPresented();
+        },
+        kScreenWait);
+    if (!hint)
+        return { false, "the older wristband's upgrade showed no unpairing steps" };
+    picture("Older wristband: unpair it first", "The upgrade button for an older wristband: ignore it in the phone's Bluetooth settings and quit the apps using it");
+    if (!dragIntoView(*hint->scrollView(), *hint->gotoSettingButton()) || !TouchInjector::tapView(*hint->gotoSettingButton()))
+        return { false, "the unpairing steps' button could not be tapped" };
+    if (!m_pacer.waitFor([] { return TKAlertManager::visibleAlert() && !TKAlertManager::visibleAlert()->isAnimating(); }, kScreenWait))
+        return { false, "the unpairing steps' check showed no ready alert" };
+    picture("Older wristband: ready", "The steps done: the checks pass and the screen says the upgrade can begin");
+    if (!DemoKitTour::answerAlert(m_pacer, 0))
+        return { false, "the ready alert's button did not take the tap" };
+
+    // The upgrading screen asks once more, over everything, before it starts.
+    auto* upgrading = waitForTop<QVWOTAUpgradingViewController>(kScreenWait);
+    if (!upgrading || info->presentedViewController())
+        return { false, "the ready alert opened no upgrading screen" };
+    const auto& pairing = upgrading->v207HintView();
+    if (!m_pacer.waitFor([&] { return pairing->window() && pairing->alpha() >= 1; }, kScreenWait))
+        return { false, "the upgrading screen showed no pairing hint" };
+    picture("Older wristband: pairing hint", "The upgrading screen of an older wristband: ignore the pairing request the band makes while it restarts");
+    JXSimulator::scriptNextUpgrade(mac, { static_cast<int>(JXOtaResult::Success), 100, false, newVersion });
+    if (!TouchInjector::tapView(*pairing->confirmButton()))
+        return { false, "the pairing hint's button did not take the tap" };
+    if (!m_pacer.waitFor([&] { return upgrading->viewState() != QVWOTAUpgradeViewState::Upgrading; }, 150))
+        return { false, "the older wristband's upgrade did not end" };
+    if (upgrading->viewState() != QVWOTAUpgradeViewState::Succeeded)
+        return { false, "the older wristband's upgrade failed" };
+    // Done; the band restarts, and the phone's Bluetooth with it.
+    if (!m_pacer.waitFor([] { return TKAlertManager::visibleAlert() && !TKAlertManager::visibleAlert()->isAnimating(); }, kScreenWait))
+        return { false, "the older wristband's upgrade ended without asking to restart Bluetooth" };
+    picture("Older wristband: restart Bluetooth", "Upgraded: the older wristband asks the user to turn the phone's Bluetooth off and on");
+    if (!DemoKitTour::answerAlert(m_pacer, 0))
+        return { false, "the restart alert's button did not take the tap" };
+    const auto& finish = upgrading->completeButton();
+    m_pacer.waitFor([&] { return finish->alpha() >= 1; }, kScreenWait);
+    if (!TouchInjector::tapView(*finish))
+        return { false, "the finish button did not take the tap" };
+    m_pacer.waitFor([&] { return top() != upgrading; }, kScreenWait);
+    return { true, "unpairing steps, the ready alert, the pairing hint and the restart alert; the older wristband now runs " + newVersion };
+}
+
 DemoTour::Outcome DemoTour::upgradeFirmware(const std::string& wristbandMac, const std::string& newVersion)
 {
     if (!openDetail(wristbandMac))
@@ -808,19 +915,11 @@ DemoTour::Outcome DemoTour::upgradeFirmware(const std::string& wristbandMac, con
     auto hub = QVDeviceManager::shareInstance();
 
     // The host asks the server for newer firmware, as an app does when a device connects.
-    struct Offer {
-        int code;
-        Value data;
-    };
-    auto offer = std::make_shared<std::optional<Offer>>();
-    hub->checkFirmwareModel(device->model(), device->hardwareVersion(), device->softwareVersion(), device->id(),
-        [offer](int code, const std::string&, const Value& data) { *offer = Offer { code, data }; });
-    if (!m_pacer.waitFor([&] { return offer->has_value(); }, 30))
-        return { false, "the firmware check got no answer" };
-    const Value ota = (*offer)->data;
-    const auto version = QVWOTAInfoViewController::textForKey(ota, kQVWOTADataSoftwareVersionKey);
-    if ((*offer)->code != 200 || !version)
+    const auto offered = firmwareOffer(*device);
+    if (!offered)
         return { false, "the server offered no newer firmware" };
+    const Value ota = *offered;
+    const auto version = QVWOTAInfoViewController::textForKey(ota, kQVWOTADataSoftwareVersionKey);
 
     // Its pop-up over the details; the upgrade button opens the framework's info screen.
     auto popUp = QVWNewFirmwareView::make();
@@ -854,15 +953,9 @@ DemoTour::Outcome DemoTour::upgradeFirmware(const std::string& wristbandMac, con
         picture("Upgrade with Bluetooth off", "The upgrade button with Bluetooth off: the check asks the user to turn it on", Road::Failures);
     const bool answered = stopped && DemoKitTour::answerAlert(m_pacer, 1);
     JXSimulator::setPoweredOn(true);
-    auto ready = [&] {
-        auto result = std::make_shared<std::optional<QVWOTAUpgradeCheckResult>>();
-        QVWOTAUtility::canUpgradeDevice(device, [result](QVWOTAUpgradeCheckResult got) { *result = got; });
-        m_pacer.waitFor([&] { return result->has_value(); }, 5);
-        return *result == QVWOTAUpgradeCheckResult::CanUpgrade;
-    };
     if (!stopped || !answered)
         return { false, "with Bluetooth off the upgrade showed no alert" };
-    if (!m_pacer.waitFor([&] { return top() == info.get() && ready(); }, 30))
+    if (!m_pacer.waitFor([&] { return top() == info.get() && canUpgrade(device); }, 30))
         return { false, "the wristband did not come back after Bluetooth came on" };
 
     // The file's download fails once; the failure's alert starts again.
@@ -988,6 +1081,7 @@ DemoTour::Outcome DemoTour::dataPages()
         return { false, "the steps page did not load when tried again" };
     picture("Data page Steps", "The failure's button: the steps page loads, sets the bar through the bridge and lists " + records(*steps) + " uploaded records");
     shown.push_back("a failed page loaded again (" + records(*steps) + " steps records)");
+    const std::string link = steps->url() ? steps->url()->absoluteString() : "";
     QVWWebViewController* screen = steps;
     for (const auto& page : kPages) {
         // Each page from the host's own screen, as a host's menu would open it.
@@ -1015,7 +1109,6 @@ DemoTour::Outcome DemoTour::dataPages()
         return { false, "the alert's button did not take the tap" };
 
     // A QR picture in the page: a long press offers to open its link, the steps page's address.
-    std::string link = steps->url() ? steps->url()->absoluteString() : "";
     // The maker server draws the QR picture of a text.
     web.evaluateJavaScript("var img = document.createElement('img'); img.id = 'demoQR'; img.src = location.origin + '/icons/qr.png?text=' + "
                            "encodeURIComponent('" + link + "'); img.style.cssText = 'position:fixed;left:80px;top:120px;width:200px;height:200px;z-index:10';"

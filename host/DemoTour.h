@@ -2,6 +2,7 @@
 
 #include "DemoScreenBook.h"
 
+#include "foundation/Value.h"
 #include "graphics/CGGeometry.h"
 
 #include <functional>
@@ -15,7 +16,9 @@ class DemoPacer;
 class DemoScreenBook;
 class JXBaseDeviceInfoViewController;
 class JXEventToRemindViewController;
+class QVDevice;
 class UIBarButtonItem;
+class UIScrollView;
 class UINavigationController;
 class QVWWebViewController;
 class WKWebView;
@@ -70,6 +73,9 @@ public:
     // download fails once, the wristband fails once part-way, each retried from the failure's
     // alert; then the ring to success and the version stored.
     Outcome upgradeFirmware(const std::string& wristbandMac, const std::string& newVersion);
+    // A wristband of the older family: the upgrade first shows the steps to unpair it, the
+    // ready alert, and the pairing hint on the upgrading screen; then the upgrade to the version.
+    Outcome upgradeOlderBand(const std::string& mac, const std::string& newVersion);
     // A data page that cannot load, reloaded from its failure; the data pages 0 to 4 through
     // the facade's openPage:, each driving the native bar and showing the user's uploaded
     // records; a JavaScript alert; the long-press menu on a QR picture, whose link opens in a
@@ -128,6 +134,12 @@ private:
     // Pushes a setting screen of the framework by its class name for the wristband; null when
     // the framework has none of that name.
     UIViewController* pushSettingScreen(const std::string& className, std::uint32_t settingType);
+    // The server's newer firmware for the device; nullopt when it offers none.
+    std::optional<Value> firmwareOffer(const QVDevice& device);
+    // The framework's checks before an upgrade pass.
+    bool canUpgrade(const std::shared_ptr<QVDevice>& device);
+    // Drags the scroll view until the view in it is wholly in the window; false when it never is.
+    bool dragIntoView(UIScrollView& scrollView, UIView& view);
     // Back to the given screen through the bar's back button.
     bool backTo(UIViewController* screen);
 
