@@ -73,6 +73,7 @@
 #include "uikit/UIWindow.h"
 
 #include <chrono>
+#include <map>
 
 namespace {
 
@@ -117,6 +118,19 @@ UISwitch* firstSwitch(UIView& view)
     visibleSwitches(view, window->bounds(), found);
     auto top = std::ranges::min_element(found, {}, [](UISwitch* control) { return control->convertRectToView(control->bounds(), nullptr).minY(); });
     return top == found.end() ? nullptr : *top;
+}
+
+// What a user calls the setting screen of a setting type.
+std::string settingScreenName(std::uint32_t settingType)
+{
+    static const std::map<std::uint32_t, const char*> kNames {
+        { 118, "Heart-rate monitoring" }, { 119, "Night mode" }, { 120, "Units" }, { 121, "Time format" }, { 122, "Wearing hand" },
+        { 125, "Screen orientation" }, { 126, "Screen pages" }, { 161, "Watch face" }, { 163, "Alarms" }, { 165, "Daily goal" },
+        { 166, "Weather" }, { 168, "Heart-rate warning" }, { 170, "Language" }, { 172, "Pool length" }, { 179, "Do not disturb" },
+        { 182, "Message reminders" }, { 4100, "Scale units" },
+    };
+    auto found = kNames.find(settingType);
+    return found != kNames.end() ? found->second : "Setting " + std::to_string(settingType);
 }
 
 // The framework's hint texts, as the configured language shows them.
@@ -656,7 +670,7 @@ DemoTour::Outcome DemoTour::settings(const std::string& wristbandMac)
         auto* dials = dynamic_cast<JXDialSetViewController*>(screen);
         if (dials && dials->modelAry().size() < 2) {
             // This wristband offers no other face.
-            picture("Setting " + std::to_string(model->setType) + " " + name, "The detail screen's row \"" + name + "\"");
+            picture(settingScreenName(static_cast<std::uint32_t>(model->setType)), "The detail screen's row \"" + name + "\"");
             changed.push_back(name + " (no other face to choose)");
         } else if (!changeOneValue(*screen)) {
             failed.push_back(name + " (nothing to change)");
@@ -664,7 +678,7 @@ DemoTour::Outcome DemoTour::settings(const std::string& wristbandMac)
             auto* shown = top();
             const auto hint = sendResult(*shown);
             settle(0.2);
-            picture("Setting " + std::to_string(model->setType) + " " + name, "The detail screen's row \"" + name + "\": one value changed and sent");
+            picture(settingScreenName(static_cast<std::uint32_t>(model->setType)), "The detail screen's row \"" + name + "\": one value changed and sent");
             const bool written = JXSimulator::writtenSettings(wristbandMac).size() > before;
             if (auto* alarms = dynamic_cast<JXEventToRemindViewController*>(screen); alarms && !alarmsToTheLimit(*alarms))
                 failed.push_back(name + " (the alarm limit or the swipe to delete)");
