@@ -198,8 +198,25 @@ template<typename Screen> Screen* DemoTour::waitForTop(double seconds)
     m_pacer.waitFor([&] { return (screen = dynamic_cast<Screen*>(top())) != nullptr; }, seconds);
     // Touches are ignored while the screen still slides in.
     if (screen)
-        settle(0.6);
+        waitForStill();
     return screen;
+}
+
+void DemoTour::waitForStill()
+{
+    m_pacer.waitFor([&] { return !m_navigation->transitionCoordinator(); }, kScreenWait);
+    m_window->layoutIfNeeded();
+}
+
+bool DemoTour::tapBack()
+{
+    const auto& back = m_navigation->navigationBar()->backButton();
+    auto* before = top();
+    if (!back || back->isHidden() || !TouchInjector::tapView(*back))
+        return false;
+    m_pacer.waitFor([&] { return top() != before; }, kScreenWait);
+    waitForStill();
+    return true;
 }
 
 void DemoTour::settle(double seconds)
@@ -223,11 +240,7 @@ void DemoTour::picture(const std::string& name, const std::string& step, Road ro
 bool DemoTour::openDeviceList()
 {
     QVBluetoothUI::openPage(5);
-    if (!waitForTop<QVWMyDeviceListViewController>(kScreenWait))
-        return false;
-    // The push slides in before the list takes touches.
-    settle(0.6);
-    return true;
+    return waitForTop<QVWMyDeviceListViewController>(kScreenWait) != nullptr;
 }
 
 bool DemoTour::showDeviceList()
@@ -238,10 +251,8 @@ bool DemoTour::showDeviceList()
 bool DemoTour::backToDeviceList()
 {
     for (int screens = 0; screens < 8 && !dynamic_cast<QVWMyDeviceListViewController*>(top()); ++screens) {
-        const auto& back = m_navigation->navigationBar()->backButton();
-        if (!back || back->isHidden() || !TouchInjector::tapView(*back))
+        if (!tapBack())
             return false;
-        settle(0.6);
     }
     return dynamic_cast<QVWMyDeviceListViewController*>(top()) != nullptr;
 }
@@ -648,7 +659,7 @@ DemoTour::Outcome DemoTour::settings(const std::string& wristbandMac)
     if (!openDetail(wristbandMac))
         return { false, "the wristband's detail screen did not open" };
     // A tap is ignored while the detail screen is still sliding in.
-    settle(0.6);
+    waitForStill();
     auto* detail = dynamic_cast<JXBaseDeviceInfoViewController*>(top());
     const auto& table = JXBaseDeviceInfoViewController::settingScreenClassTable();
     std::vector<std::string> changed;
@@ -664,7 +675,7 @@ DemoTour::Outcome DemoTour::settings(const std::string& wristbandMac)
             return { false, "the row \"" + name + "\" could not be tapped" };
         if (!m_pacer.waitFor([&] { return top() != detail; }, kScreenWait))
             return { false, "the row \"" + name + "\" opened nothing" };
-        settle(0.5);
+        waitForStill();
         auto* screen = top();
         const std::size_t before = JXSimulator::writtenSettings(wristbandMac).size();
         auto* dials = dynamic_cast<JXDialSetViewController*>(screen);
@@ -690,9 +701,8 @@ DemoTour::Outcome DemoTour::settings(const std::string& wristbandMac)
         settle(0.8);
         // Back to the detail screen, however deep the change went.
         for (int screens = 0; screens < 3 && top() != detail; ++screens) {
-            if (!TouchInjector::tapView(*m_navigation->navigationBar()->backButton()))
+            if (!tapBack())
                 break;
-            settle(0.6);
         }
         if (top() != detail)
             return { false, "no way back from \"" + name + "\"" };
@@ -743,17 +753,15 @@ UIViewController* DemoTour::pushSettingScreen(const std::string& className, std:
     m_navigation->pushViewController(screen, true);
     if (!m_pacer.waitFor([&] { return top() == screen.get(); }, kScreenWait))
         return nullptr;
-    settle(0.6);
+    waitForStill();
     return screen.get();
 }
 
 bool DemoTour::backTo(UIViewController* screen)
 {
     for (int screens = 0; screens < 4 && top() != screen; ++screens) {
-        const auto& back = m_navigation->navigationBar()->backButton();
-        if (!back || back->isHidden() || !TouchInjector::tapView(*back))
+        if (!tapBack())
             return false;
-        settle(0.6);
     }
     return top() == screen;
 }
@@ -923,7 +931,7 @@ DemoTour::Outcome DemoTour::upgradeFirmware(const std::string& wristbandMac, con
     if (!openDetail(wristbandMac))
         return { false, "the wristband's detail screen did not open" };
     // A tap is ignored while the detail screen is still sliding in.
-    settle(0.6);
+    waitForStill();
     auto* detail = dynamic_cast<JXBaseDeviceInfoViewController*>(top());
     auto device = detail->device();
     auto hub = QVDeviceManager::shareInstance();

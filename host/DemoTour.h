@@ -94,6 +94,10 @@ private:
     UIViewController* top() const;
     // Waits for a screen of that type on top; null when none comes.
     template<typename Screen> Screen* waitForTop(double seconds);
+    // Waits until no push or pop slides the screens any more.
+    void waitForStill();
+    // A tap on the bar's back button, and the pop it makes; false when there is none to tap.
+    bool tapBack();
     bool openDeviceList();
     // Back to the device list, or the list opened again when the stack no longer holds it.
     bool showDeviceList();
