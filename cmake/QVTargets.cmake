@@ -21,6 +21,7 @@ set(QV_SEPARATE_SOURCES
     Classes/QVBluetoothUIKit/BaseView/QVWRCIVInputCell.cpp
     Classes/QVBluetoothUIKit/BaseView/WDTitleView.cpp
     Classes/QVBluetoothUIKit/FoundationExtension/UIView+QVGeometry.cpp
+    Classes/QVBluetoothUIKit/TKAlert/TKAlertCardAnimator.cpp
     Classes/QVBluetoothUIKit/HUD/QVWHUDBarProgressView.cpp
     Classes/QVBluetoothUIKit/HUD/QVWHUDRoundProgressView.cpp
     Classes/QVBluetoothUIKit/HUD/UIView+QVWProgressHUD.cpp
