@@ -4,6 +4,7 @@
 #include "Masonry/UIView+MASAdditions.h"
 #include "NSBundle+QVBluetoothUI.h"
 #include "QVBluetoothUIKit/FoundationExtension/UIColor+Hex.h"
+#include "QVBluetoothUIKit/FoundationExtension/UIScreen+Size.h"
 #include "QVBluetoothUIKit/HUD/UIViewController+QVWProgressHUD.h"
 #include "QVDeviceManager/ConstantConversion/QVDevice+QVWDeviceUtility.h"
 #include "QVDeviceManager/ConstantConversion/QVDevice+Utility.h"
@@ -64,7 +65,8 @@ void QVWMyDeviceListViewController::createUI()
         make.left().equalTo(root).offset(70);
         make.right().equalTo(root).offset(-70);
         make.height().equalTo(50);
-        make.bottom().equalTo(root).offset(-24);
+        // 24 above the bottom edge, or above the home indicator's strip where there is one.
+        make.bottom().equalTo(root).offset(-24 - qv_homeIndicatorInset());
     });
     mas_makeConstraints(table, [&](MASConstraintMaker& make) {
         make.top().left().right().equalTo(root);

@@ -4,6 +4,7 @@
 #include "DeviceSetting/EventToRemind/JXEventToRemindTableViewCell.h"
 #include "JXBluetooth/JXK7SettingEventRemindData.h"
 #include "Masonry/UIView+MASAdditions.h"
+#include "QVBluetoothUIKit/FoundationExtension/UIScreen+Size.h"
 #include "QVBluetoothUIKit/HUD/UIViewController+QVWProgressHUD.h"
 #include "QVDeviceManager/Core/QVDeviceManager.h"
 #include "dispatch/DispatchQueue.h"
@@ -58,7 +59,8 @@ void JXEventToRemindViewController::createAddButton()
     m_addEventToRemindBtn->addTarget(sharedFrom(this), &JXEventToRemindViewController::clickAddEventToRemindBtn, UIControlEventTouchUpInside);
     view()->addSubview(m_addEventToRemindBtn);
     mas_makeConstraints(m_addEventToRemindBtn, [&](MASConstraintMaker& make) {
-        make.bottom().equalTo(view()).offset(-24);
+        // 24 above the bottom edge, or above the home indicator's strip where there is one.
+        make.bottom().equalTo(view()).offset(-24 - qv_homeIndicatorInset());
         make.left().equalTo(view()).offset(70);
         make.right().equalTo(view()).offset(-70);
         make.height().equalTo(50);

@@ -8,6 +8,7 @@
 #include "uikit/UIButton.h"
 #include "uikit/UIScreen.h"
 #include "uikit/UIVisualEffectView.h"
+#include "uikit/UIWindow.h"
 
 std::shared_ptr<QVWFullScreenHUDBackgroundView> QVWFullScreenHUDBackgroundView::initWithBlurStyle(int blurStyle)
 {
@@ -87,7 +88,10 @@ void QVWFullScreenHUDBackgroundView::showInView(const std::shared_ptr<UIView>& h
     if (!host || m_showing)
         return;
     m_showing = true;
-    setFrame(UIScreen::mainScreen().bounds());
+    // The screen's bounds as the window sees them: a host below the window's top edge leaves
+    // no strip uncovered.
+    const UIView* window = host->window();
+    setFrame(window ? host->convertRectFromView(UIScreen::mainScreen().bounds(), window) : UIScreen::mainScreen().bounds());
 
     // A show that overtakes a hide still fading out finds the old snapshot in place.
     if (m_snapshotView)
