@@ -26,9 +26,6 @@ constexpr CGFloat kAnswerButtonGap = 5.5;
 constexpr CGFloat kButtonBottom = 70;
 // Below the picture's: the link's distance to the button is the first thing to give.
 constexpr UILayoutPriority kGuideOffsetPriority = 650;
-// The guide link's line is 21 high; its touch area grows by this much above and below, so the
-// text stays where the layout puts it.
-constexpr CGFloat kGuideTouchPad = 11.5;
 
 } // namespace
 
@@ -122,7 +119,6 @@ void QVWBindingDeviceView::initializedPrivateViews()
     m_guideBtn->setTitle("了解设备如何操作", UIControlStateNormal);
     m_guideBtn->setTitleColor(colorWithRGB(30, 171, 225), UIControlStateNormal);
     m_guideBtn->titleLabel()->setFont(UIFont::systemFontOfSize(14));
-    m_guideBtn->setContentEdgeInsets({ kGuideTouchPad, 0, kGuideTouchPad, 0 });
     m_guideBtn->setHidden(true);
     std::weak_ptr<QVWBindingDeviceView> weakSelf = weakFrom(this);
     m_guideBtn->addAction(
@@ -176,9 +172,9 @@ void QVWBindingDeviceView::makeConstraints()
     // The link gives way first: it moves down towards the button rather than cover the title.
     mas_makeConstraints(m_guideBtn, [&](MASConstraintMaker& make) {
         make.centerX().equalTo(this);
-        make.bottom().equalTo(mas_top(m_actionButton)).offset(-50 + kGuideTouchPad).priority(kGuideOffsetPriority);
-        make.top().greaterThanOrEqualTo(mas_bottom(m_firstLabel)).offset(kJXMinimumGap - kGuideTouchPad);
-        make.bottom().lessThanOrEqualTo(mas_top(m_actionButton)).offset(-kJXMinimumGap + kGuideTouchPad);
+        make.bottom().equalTo(mas_top(m_actionButton)).offset(-50).priority(kGuideOffsetPriority);
+        make.top().greaterThanOrEqualTo(mas_bottom(m_firstLabel)).offset(kJXMinimumGap);
+        make.bottom().lessThanOrEqualTo(mas_top(m_actionButton)).offset(-kJXMinimumGap);
     });
     mas_makeConstraints(m_okBtn, [&](MASConstraintMaker& make) {
         make.height().equalTo(54);

@@ -19,6 +19,7 @@
 #include "QVBluetoothUIKit/TKAlert/TKAlertViewController.h"
 #include "QVBluetoothUIUIConfig.h"
 #include "graphics/NSAttributedString.h"
+#include "graphics/UIColor.h"
 #include "graphics/UIGraphics.h"
 #include "support/ScreenInspector.h"
 #include "uikit/UIApplication.h"
@@ -61,6 +62,9 @@ const std::vector<Accepted> kAccepted = {
         "the binding screen's action button reads \"完成\" in every language" },
     { "setting-118", ScreenFindingKind::OtherLanguage, "UILabel", "", "关闭", "", "",
         "the heart-rate modes are \"关闭\", \"开启\" and \"智能监控\" in every language" },
+    { "binding-succeeded", ScreenFindingKind::SmallControl, "UIButton", "", "了解设备如何操作", "", "",
+        "the guide link is one line of 14-point text 50 above the action button; a fingertip's height would run into the title "
+        "on a short phone" },
     { "binding-code", ScreenFindingKind::Covered, "QVWRCIVInputOnlyTextField", "", "", "", "",
         "the code's text field takes the keyboard's input from under the boxes that show the digits" },
     { "setting-126", ScreenFindingKind::MissingPicture, "UIImageView", "UITableViewCellEditControl", "", "", "",
@@ -198,6 +202,7 @@ public:
     {
         auto screen = QVWBaseViewController::make();
         screen->setTitle(qv_localizedStringForKey("title_device_update").value_or(""));
+        screen->view()->setBackgroundColor(UIColor::whiteColor());
         push(screen);
         return screen;
     }

@@ -154,15 +154,17 @@ bool paints(const UIView& view)
     return shows(view) && (colorAlpha(view.backgroundColor()) > 0.05 || hasContent(view) || holdsContent(view));
 }
 
+// A layer that dims or blurs the screen beneath it.
+bool isBackdrop(const UIView& view)
+{
+    return dynamic_cast<const UIVisualEffectView*>(&view)
+        || (colorAlpha(view.backgroundColor()) > 0.05 && colorAlpha(view.backgroundColor()) < 0.95 && view.subviews().empty());
+}
+
 bool overlaps(const CGRect& a, const CGRect& b)
 {
     CGRect overlap = intersection(a, b);
     return overlap.size.width > 1 && overlap.size.height > 1;
-}
-
-bool sameRect(const CGRect& a, const CGRect& b)
-{
-    return contains(a, b) && contains(b, a);
 }
 
 std::string formatSize(CGSize size)
@@ -181,6 +183,17 @@ struct ScreenInspector::Walk {
     std::vector<ScreenFinding> findings;
 
     CGRect inWindow(const UIView& view) const { return view.convertRectToView(view.bounds(), &window); }
+
+    // Whether the view holds a shown backdrop over the whole window, which covers what lies
+    // beneath on purpose.
+    bool holdsWindowBackdrop(const UIView& view) const
+    {
+        if (!shows(view))
+            return false;
+        if (isBackdrop(view) && contains(inWindow(view), windowBounds))
+            return true;
+        return std::ranges::any_of(view.subviews(), [this](const auto& subview) { return holdsWindowBackdrop(*subview); });
+    }
 
     void add(ScreenFindingKind kind, const UIView& view, CGRect frame, std::string detail)
     {
@@ -371,17 +384,26 @@ void ScreenInspector::checkUnsafeArea(const UIView& view, CGRect visible, Walk& 
 void ScreenInspector::checkBackdrop(const UIView& view, CGRect visible, Walk& walk) const
 {
     CGRect frame = walk.inWindow(view);
-    // A backdrop dims or blurs all the screen beneath it.
-    bool backdrop = dynamic_cast<const UIVisualEffectView*>(&view)
-        || (colorAlpha(view.backgroundColor()) > 0.05 && colorAlpha(view.backgroundColor()) < 0.95 && view.subviews().empty());
-    if (!backdrop || frame.size.width < walk.windowBounds.size.width - kSlack || frame.size.height < walk.windowBounds.size.height * 0.6)
+    if (!isBackdrop(view) || frame.size.width < walk.windowBounds.size.width - kSlack || frame.size.height < walk.windowBounds.size.height * 0.6)
         return;
     if (!contains(visible, walk.windowBounds))
         walk.add(ScreenFindingKind::BackdropGap, view, visible, "leaves a strip of the window uncovered");
-    // What is drawn after the backdrop's full-size container, outside it, lies over it undimmed;
-    // what the container itself holds is what the backdrop presents.
+    // The backdrop belongs to the clear containers, within its screen, in which nothing paints before it; what they hold
+    // after it is what it presents, and what is drawn after them lies over it undimmed.
+    auto paintsBefore = [](const UIView& view) {
+        for (const auto& sibling : view.superview()->subviews()) {
+            if (sibling.get() == &view)
+                return false;
+            if (paints(*sibling))
+                return true;
+        }
+        return false;
+    };
     const UIView* unit = &view;
-    while (unit->superview() && unit->superview() != &walk.window && sameRect(walk.inWindow(*unit->superview()), frame))
+    auto owns = [&](const UIView& container) {
+        return &container != &walk.window && !container.viewController() && colorAlpha(container.backgroundColor()) < 0.05;
+    };
+    while (unit->superview() && owns(*unit->superview()) && !paintsBefore(*unit))
         unit = unit->superview();
     for (const UIView* level = unit->superview(); level && level->superview(); level = level->superview()) {
         const auto& siblings = level->superview()->subviews();
@@ -428,7 +450,7 @@ void ScreenInspector::checkCovering(const UIView& view, CGRect frame, Walk& walk
         const auto& siblings = level->superview()->subviews();
         auto after = std::ranges::find_if(siblings, [level](const auto& sibling) { return sibling.get() == level; });
         for (auto it = after == siblings.end() ? after : std::next(after); it != siblings.end(); ++it) {
-            if (!isOpaque(**it))
+            if (!isOpaque(**it) || walk.holdsWindowBackdrop(**it))
                 continue;
             if (overlaps(frame, walk.inWindow(**it)))
                 walk.add(ScreenFindingKind::Covered, view, frame, "under " + (*it)->className() + " \"" + shownText(**it) + "\"");
