@@ -309,10 +309,8 @@ TEST_P(ScreenInspection, EverySizeAndLanguageShowsNothingWrong)
                 if (reported.insert(finding.description()).second)
                     ADD_FAILURE() << screen.name << " at " << sizeName.str() << " in " << language << ": " << finding.description();
             }
-            // For a person to look at: the standard phone in Chinese and English, the tall one in Chinese.
-            bool standard = size.height == 667 && std::string(language) != "ru";
-            bool tall = size.height == 812 && std::string(language) == "zh-Hans";
-            if (standard || tall)
+            // For a person to look at: the smallest phone and the tall one, in Chinese and English.
+            if ((size.height == 568 || size.height == 812) && std::string(language) != "ru")
                 picture(std::string(screen.name) + "-" + sizeName.str() + "-" + language);
         }
     }
