@@ -135,9 +135,17 @@ std::vector<DemoScenario::Step> DemoScenario::steps()
     if (m_book) {
         screens("firmware upgrade", [this](DemoTour& tour) {
             std::string error;
-            if (!releaseFirmware(&error))
+            if (!releaseFirmware(kNewFirmware, &error))
                 return DemoTour::Outcome { false, error };
             return tour.upgradeFirmware(kWristbandMac, kNewFirmware.softwareVersion);
+        });
+        screens("an older wristband's upgrade", [this](DemoTour& tour) {
+            std::string error;
+            if (auto failure = bindOlderBand(); !failure.empty())
+                return DemoTour::Outcome { false, failure };
+            if (!releaseFirmware(kOlderBandFirmware, &error))
+                return DemoTour::Outcome { false, error };
+            return tour.upgradeOlderBand(kOlderBandMac, kOlderBandFirmware.softwareVersion);
         });
     } else {
         story.push_back({ "Firmware upgrade", [this] { return upgradeFirmware(); } });
@@ -424,25 +432,58 @@ DemoScenario::Outcome DemoScenario::makeActive()
     return { true, active->name() + " " + active->mac() + " is active; monitored: " + joined(monitored) };
 }
 
-bool DemoScenario::releaseFirmware(std::string* error)
+bool DemoScenario::releaseFirmware(const MakerFirmware& firmware, std::string* error)
 {
     constexpr std::size_t kImageSize = 64 * 1024;
     if (m_server) {
         std::string image(kImageSize, '\0');
         for (std::size_t index = 0; index < image.size(); ++index)
             image[index] = static_cast<char>(index * 31 + 7);
-        if (!m_server->addFirmware(kNewFirmware, image)) {
+        if (!m_server->addFirmware(firmware, image)) {
             *error = "the maker's server took no firmware release";
             return false;
         }
         return true;
     }
-    const nlohmann::json body { { "model", kNewFirmware.model }, { "softwareVersion", kNewFirmware.softwareVersion },
-        { "describe", kNewFirmware.describe }, { "fileName", kNewFirmware.fileName }, { "size", kImageSize } };
+    const nlohmann::json body { { "model", firmware.model }, { "softwareVersion", firmware.softwareVersion }, { "describe", firmware.describe },
+        { "fileName", firmware.fileName }, { "size", kImageSize } };
     if (makerControl("/firmware", body, error))
         return true;
     *error = "the maker's server took no firmware release: " + *error;
     return false;
+}
+
+std::string DemoScenario::bindOlderBand()
+{
+    auto band = simulatedDevice(1, "QV608", kOlderBandMac, -60);
+    band.firmwareVersion = "V040";
+    std::string error;
+    auto id = registerAtFactory(band, "QV Rondel", "4", &error);
+    if (!id)
+        return "the maker's server did not register the older wristband: " + error;
+    band.deviceId = *id;
+    if (!JXSimulator::addDevice(band))
+        return "the older wristband could not be switched on";
+    auto hub = QVDeviceManager::shareInstance();
+    hub->searchDeviceBlock([this](const std::shared_ptr<QVDevice>& device, int) {
+        if (device)
+            m_found[device->mac()] = device;
+    });
+    m_pacer.waitFor([&] { return m_found.contains(kOlderBandMac); }, 10);
+    hub->stopSearchDevice();
+    if (!m_found.contains(kOlderBandMac))
+        return "the older wristband did not answer the search";
+    std::optional<QVDeviceBindState> end;
+    auto heard = pair(kOlderBandMac, [](int) { return JXSimulator::randomCode(kOlderBandMac); }, &end);
+    if (end != QVDeviceBindState::Bound)
+        return "the older wristband was not bound: " + joined(heard, " → ");
+    auto connected = [] {
+        const auto monitored = JXSimulator::monitoredMacs();
+        return std::ranges::find(monitored, std::string(kOlderBandMac)) != monitored.end();
+    };
+    if (!m_pacer.waitFor(connected, 10))
+        return "the older wristband was bound but is not kept connected";
+    return {};
 }
 
 std::optional<std::string> DemoScenario::registerAtFactory(const JXVirtualDeviceConfig& device, const std::string& name,
@@ -648,7 +689,18 @@ DemoScenario::Outcome DemoScenario::receiveMeasurements()
     std::string detail = "uploaded " + joined(parts);
     if (m_server)
         detail += missingOnServer.empty() ? "; the server holds every kind" : "; the server lacks " + joined(missingOnServer);
-    return { all && missingOnServer.empty(), detail };
+    // The weeks before the demo, as a user who has worn the devices a while has them: the
+    // data pages show them beside what was just uploaded.
+    std::string error;
+    auto wristband = boundDevice(kWristbandMac);
+    auto history = makerControl("/sample-records",
+        { { "userId", std::strtoll(m_userId.c_str(), nullptr, 10) }, { "deviceId", wristband && wristband->id() ? *wristband->id() : std::string() } }, &error);
+    const nlohmann::json counts = history.value_or(nlohmann::json::object());
+    std::size_t earlier = 0;
+    for (const auto& [name, count] : counts.items())
+        earlier += count.is_number_unsigned() ? count.get<std::size_t>() : 0;
+    detail += history ? "; " + std::to_string(earlier) + " earlier records added to the user's history" : "; no earlier history: " + error;
+    return { all && missingOnServer.empty() && history.has_value(), detail };
 }
 
 DemoScenario::Outcome DemoScenario::sync()
@@ -686,7 +738,7 @@ DemoScenario::Outcome DemoScenario::upgradeFirmware()
     auto hardware = wristband->hardwareVersion() ? wristband->hardwareVersion() : live->hardwareVersion();
     auto model = wristband->model() ? wristband->model() : live->model();
     std::string error;
-    if (!releaseFirmware(&error))
+    if (!releaseFirmware(kNewFirmware, &error))
         return { false, error };
 
     struct Check {

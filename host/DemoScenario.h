@@ -48,6 +48,9 @@ public:
     static constexpr const char* kScaleMac = "C0:DE:31:8C:5C:02";
     static constexpr const char* kMonitorMac = "C0:DE:81:2B:B1:03";
     static constexpr const char* kSecondWristbandMac = "C0:DE:57:0B:A1:04";
+    // A wristband of the older family, whose upgrade asks the user to unpair it first.
+    static constexpr const char* kOlderBandMac = "C0:DE:60:8A:A1:05";
+    static inline const MakerFirmware kOlderBandFirmware { "QV608", "", "V046", "连接更稳定；支持新表盘", "qv608-v046.bin" };
     static inline const MakerFirmware kNewFirmware { "QV657-B", "", "V210", "心率更准；续航更长", "qv657-b-v210.bin" };
     static constexpr const char* kAssociatedId = "qvdemo-user-1";
 
@@ -93,8 +96,11 @@ private:
     // The maker server fails the next request of that name in the fault table's way; false
     // when it took no fault.
     bool failNext(const std::string& request, const std::string& kind);
-    // The maker releases a newer firmware for the wristband; false with *error.
-    bool releaseFirmware(std::string* error);
+    // The maker releases the firmware; false with *error.
+    bool releaseFirmware(const MakerFirmware& firmware, std::string* error);
+    // The older wristband switched on, registered, found and bound through the hub; empty
+    // when it went well, else what went wrong.
+    std::string bindOlderBand();
     // The server's id of a device the maker registers at the factory; nullopt with *error.
     std::optional<std::string> registerAtFactory(const JXVirtualDeviceConfig& device, const std::string& name, const std::string& productTypeCode,
         std::string* error);

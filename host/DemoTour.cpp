@@ -35,6 +35,9 @@
 #include "JXBluetooth/JXSimulator.h"
 #include "OTA/QVWNewFirmwareView.h"
 #include "OTA/QVWOTAInfoViewController.h"
+#include "OTA/QVWRondelV207HintViewController.h"
+#include "OTA/QVWV207IgnoreParingHintView.h"
+#include "uikit/UIScrollView.h"
 #include "JXBluetooth/JXDeviceManagerProtocol.h"
 #include "QVDeviceManager/Interface/DeviceManager/ota/QVWOTAUtility.h"
 #include "foundation/NSString.h"
@@ -70,6 +73,7 @@
 #include "uikit/UIWindow.h"
 
 #include <chrono>
+#include <map>
 
 namespace {
 
@@ -114,6 +118,19 @@ UISwitch* firstSwitch(UIView& view)
     visibleSwitches(view, window->bounds(), found);
     auto top = std::ranges::min_element(found, {}, [](UISwitch* control) { return control->convertRectToView(control->bounds(), nullptr).minY(); });
     return top == found.end() ? nullptr : *top;
+}
+
+// What a user calls the setting screen of a setting type.
+std::string settingScreenName(std::uint32_t settingType)
+{
+    static const std::map<std::uint32_t, const char*> kNames {
+        { 118, "Heart-rate monitoring" }, { 119, "Night mode" }, { 120, "Units" }, { 121, "Time format" }, { 122, "Wearing hand" },
+        { 125, "Screen orientation" }, { 126, "Screen pages" }, { 161, "Watch face" }, { 163, "Alarms" }, { 165, "Daily goal" },
+        { 166, "Weather" }, { 168, "Heart-rate warning" }, { 170, "Language" }, { 172, "Pool length" }, { 179, "Do not disturb" },
+        { 182, "Message reminders" }, { 4100, "Scale units" },
+    };
+    auto found = kNames.find(settingType);
+    return found != kNames.end() ? found->second : "Setting " + std::to_string(settingType);
 }
 
 // The framework's hint texts, as the configured language shows them.
@@ -181,8 +198,25 @@ template<typename Screen> Screen* DemoTour::waitForTop(double seconds)
     m_pacer.waitFor([&] { return (screen = dynamic_cast<Screen*>(top())) != nullptr; }, seconds);
     // Touches are ignored while the screen still slides in.
     if (screen)
-        settle(0.6);
+        waitForStill();
     return screen;
+}
+
+void DemoTour::waitForStill()
+{
+    m_pacer.waitFor([&] { return !m_navigation->transitionCoordinator(); }, kScreenWait);
+    m_window->layoutIfNeeded();
+}
+
+bool DemoTour::tapBack()
+{
+    const auto& back = m_navigation->navigationBar()->backButton();
+    auto* before = top();
+    if (!back || back->isHidden() || !TouchInjector::tapView(*back))
+        return false;
+    m_pacer.waitFor([&] { return top() != before; }, kScreenWait);
+    waitForStill();
+    return true;
 }
 
 void DemoTour::settle(double seconds)
@@ -206,11 +240,7 @@ void DemoTour::picture(const std::string& name, const std::string& step, Road ro
 bool DemoTour::openDeviceList()
 {
     QVBluetoothUI::openPage(5);
-    if (!waitForTop<QVWMyDeviceListViewController>(kScreenWait))
-        return false;
-    // The push slides in before the list takes touches.
-    settle(0.6);
-    return true;
+    return waitForTop<QVWMyDeviceListViewController>(kScreenWait) != nullptr;
 }
 
 bool DemoTour::showDeviceList()
@@ -221,10 +251,8 @@ bool DemoTour::showDeviceList()
 bool DemoTour::backToDeviceList()
 {
     for (int screens = 0; screens < 8 && !dynamic_cast<QVWMyDeviceListViewController*>(top()); ++screens) {
-        const auto& back = m_navigation->navigationBar()->backButton();
-        if (!back || back->isHidden() || !TouchInjector::tapView(*back))
+        if (!tapBack())
             return false;
-        settle(0.6);
     }
     return dynamic_cast<QVWMyDeviceListViewController*>(top()) != nullptr;
 }
@@ -631,7 +659,7 @@ DemoTour::Outcome DemoTour::settings(const std::string& wristbandMac)
     if (!openDetail(wristbandMac))
         return { false, "the wristband's detail screen did not open" };
     // A tap is ignored while the detail screen is still sliding in.
-    settle(0.6);
+    waitForStill();
     auto* detail = dynamic_cast<JXBaseDeviceInfoViewController*>(top());
     const auto& table = JXBaseDeviceInfoViewController::settingScreenClassTable();
     std::vector<std::string> changed;
@@ -647,13 +675,13 @@ DemoTour::Outcome DemoTour::settings(const std::string& wristbandMac)
             return { false, "the row \"" + name + "\" could not be tapped" };
         if (!m_pacer.waitFor([&] { return top() != detail; }, kScreenWait))
             return { false, "the row \"" + name + "\" opened nothing" };
-        settle(0.5);
+        waitForStill();
         auto* screen = top();
         const std::size_t before = JXSimulator::writtenSettings(wristbandMac).size();
         auto* dials = dynamic_cast<JXDialSetViewController*>(screen);
         if (dials && dials->modelAry().size() < 2) {
             // This wristband offers no other face.
-            picture("Setting " + std::to_string(model->setType) + " " + name, "The detail screen's row \"" + name + "\"");
+            picture(settingScreenName(static_cast<std::uint32_t>(model->setType)), "The detail screen's row \"" + name + "\"");
             changed.push_back(name + " (no other face to choose)");
         } else if (!changeOneValue(*screen)) {
             failed.push_back(name + " (nothing to change)");
@@ -661,7 +689,7 @@ DemoTour::Outcome DemoTour::settings(const std::string& wristbandMac)
             auto* shown = top();
             const auto hint = sendResult(*shown);
             settle(0.2);
-            picture("Setting " + std::to_string(model->setType) + " " + name, "The detail screen's row \"" + name + "\": one value changed and sent");
+            picture(settingScreenName(static_cast<std::uint32_t>(model->setType)), "The detail screen's row \"" + name + "\": one value changed and sent");
             const bool written = JXSimulator::writtenSettings(wristbandMac).size() > before;
             if (auto* alarms = dynamic_cast<JXEventToRemindViewController*>(screen); alarms && !alarmsToTheLimit(*alarms))
                 failed.push_back(name + " (the alarm limit or the swipe to delete)");
@@ -673,9 +701,8 @@ DemoTour::Outcome DemoTour::settings(const std::string& wristbandMac)
         settle(0.8);
         // Back to the detail screen, however deep the change went.
         for (int screens = 0; screens < 3 && top() != detail; ++screens) {
-            if (!TouchInjector::tapView(*m_navigation->navigationBar()->backButton()))
+            if (!tapBack())
                 break;
-            settle(0.6);
         }
         if (top() != detail)
             return { false, "no way back from \"" + name + "\"" };
@@ -726,17 +753,15 @@ UIViewController* DemoTour::pushSettingScreen(const std::string& className, std:
     m_navigation->pushViewController(screen, true);
     if (!m_pacer.waitFor([&] { return top() == screen.get(); }, kScreenWait))
         return nullptr;
-    settle(0.6);
+    waitForStill();
     return screen.get();
 }
 
 bool DemoTour::backTo(UIViewController* screen)
 {
     for (int screens = 0; screens < 4 && top() != screen; ++screens) {
-        const auto& back = m_navigation->navigationBar()->backButton();
-        if (!back || back->isHidden() || !TouchInjector::tapView(*back))
+        if (!tapBack())
             return false;
-        settle(0.6);
     }
     return top() == screen;
 }
@@ -797,30 +822,126 @@ DemoTour::Outcome DemoTour::hostOpenedSettings(const std::string& wristbandMac)
     return { true, joined(shown) + " opened by the host" };
 }
 
+std::optional<Value> DemoTour::firmwareOffer(const QVDevice& device)
+{
+    std::optional<std::pair<int, Value>> offer;
+    QVDeviceManager::shareInstance()->checkFirmwareModel(device.model(), device.hardwareVersion(), device.softwareVersion(), device.id(),
+        [&offer](int code, const std::string&, const Value& data) { offer = std::make_pair(code, data); });
+    if (!m_pacer.waitFor([&] { return offer.has_value(); }, 30) || offer->first != 200
+        || !QVWOTAInfoViewController::textForKey(offer->second, kQVWOTADataSoftwareVersionKey))
+        return std::nullopt;
+    return offer->second;
+}
+
+bool DemoTour::canUpgrade(const std::shared_ptr<QVDevice>& device)
+{
+    auto result = std::make_shared<std::optional<QVWOTAUpgradeCheckResult>>();
+    QVWOTAUtility::canUpgradeDevice(device, [result](QVWOTAUpgradeCheckResult got) { *result = got; });
+    m_pacer.waitFor([&] { return result->has_value(); }, 5);
+    return *result == QVWOTAUpgradeCheckResult::CanUpgrade;
+}
+
+bool DemoTour::dragIntoView(UIScrollView& scrollView, UIView& view)
+{
+    for (int drags = 0; drags < 10; ++drags) {
+        m_window->layoutIfNeeded();
+        const CGRect visible = CGRectIntersection(scrollView.convertRectToView(scrollView.bounds(), nullptr), m_window->bounds());
+        const CGRect frame = view.convertRectToView(view.bounds(), nullptr);
+        if (frame.maxY() <= visible.maxY() && frame.minY() >= visible.minY())
+            return true;
+        // Far enough to get past the finger's slop, not so far that the view passes out of sight.
+        const CGFloat away = frame.minY() < visible.minY() ? visible.minY() - frame.minY() : frame.maxY() - visible.maxY();
+        const CGFloat distance = (frame.minY() < visible.minY() ? 1 : -1) * std::min(visible.height() / 3, std::max<CGFloat>(away + 8, 40));
+        const CGPoint start { visible.midX(), visible.midY() - distance / 2 };
+        TouchInjector::panAlongPath({ start, { start.x, start.y + distance }, { start.x, start.y + distance } }, 0.4);
+        m_pacer.waitFor([&] { return !scrollView.isDragging() && !scrollView.isDecelerating(); }, 3);
+    }
+    return false;
+}
+
+DemoTour::Outcome DemoTour::upgradeOlderBand(const std::string& mac, const std::string& newVersion)
+{
+    if (!openDetail(mac))
+        return { false, "the older wristband's detail screen did not open" };
+    auto* detail = dynamic_cast<JXBaseDeviceInfoViewController*>(top());
+    auto device = detail->device();
+    const auto ota = firmwareOffer(*device);
+    if (!ota)
+        return { false, "the server offered the older wristband no newer firmware" };
+    if (!m_pacer.waitFor([&] { return canUpgrade(device); }, 30))
+        return { false, "the older wristband is not ready for an upgrade" };
+    auto info = QVWOTAInfoViewController::make();
+    info->setDeviceInfo(device);
+    info->setOtaDict(*ota);
+    m_navigation->pushViewController(info, true);
+    if (!waitForTop<QVWOTAInfoViewController>(kScreenWait) || !TouchInjector::tapView(*info->upgradeButton()))
+        return { false, "the info screen's upgrade button did not take the tap" };
+
+    // The checks pass; the older family first asks the user to unpair the band.
+    QVWRondelV207HintViewController* hint = nullptr;
+    m_pacer.waitFor(
+        [&] {
+            auto* presented = dynamic_cast<UINavigationController*>(info->presentedViewController());
+            hint = presented ? dynamic_cast<QVWRondelV207HintViewController*>(presented->topViewController()) : nullptr;
+            return hint && !presented->isBeingPresented();
+        },
+        kScreenWait);
+    if (!hint)
+        return { false, "the older wristband's upgrade showed no unpairing steps" };
+    picture("Older wristband: unpair it first", "The upgrade button for an older wristband: ignore it in the phone's Bluetooth settings and quit the apps using it");
+    if (!dragIntoView(*hint->scrollView(), *hint->gotoSettingButton()) || !TouchInjector::tapView(*hint->gotoSettingButton()))
+        return { false, "the unpairing steps' button could not be tapped" };
+    if (!m_pacer.waitFor([] { return TKAlertManager::visibleAlert() && !TKAlertManager::visibleAlert()->isAnimating(); }, kScreenWait))
+        return { false, "the unpairing steps' check showed no ready alert" };
+    picture("Older wristband: ready", "The steps done: the checks pass and the screen says the upgrade can begin");
+    if (!DemoKitTour::answerAlert(m_pacer, 0))
+        return { false, "the ready alert's button did not take the tap" };
+
+    // The upgrading screen asks once more, over everything, before it starts.
+    auto* upgrading = waitForTop<QVWOTAUpgradingViewController>(kScreenWait);
+    if (!upgrading || info->presentedViewController())
+        return { false, "the ready alert opened no upgrading screen" };
+    const auto& pairing = upgrading->v207HintView();
+    if (!m_pacer.waitFor([&] { return pairing->window() && pairing->alpha() >= 1; }, kScreenWait))
+        return { false, "the upgrading screen showed no pairing hint" };
+    picture("Older wristband: pairing hint", "The upgrading screen of an older wristband: ignore the pairing request the band makes while it restarts");
+    JXSimulator::scriptNextUpgrade(mac, { static_cast<int>(JXOtaResult::Success), 100, false, newVersion });
+    if (!TouchInjector::tapView(*pairing->confirmButton()))
+        return { false, "the pairing hint's button did not take the tap" };
+    if (!m_pacer.waitFor([&] { return upgrading->viewState() != QVWOTAUpgradeViewState::Upgrading; }, 150))
+        return { false, "the older wristband's upgrade did not end" };
+    if (upgrading->viewState() != QVWOTAUpgradeViewState::Succeeded)
+        return { false, "the older wristband's upgrade failed" };
+    // Done; the band restarts, and the phone's Bluetooth with it.
+    if (!m_pacer.waitFor([] { return TKAlertManager::visibleAlert() && !TKAlertManager::visibleAlert()->isAnimating(); }, kScreenWait))
+        return { false, "the older wristband's upgrade ended without asking to restart Bluetooth" };
+    picture("Older wristband: restart Bluetooth", "Upgraded: the older wristband asks the user to turn the phone's Bluetooth off and on");
+    if (!DemoKitTour::answerAlert(m_pacer, 0))
+        return { false, "the restart alert's button did not take the tap" };
+    const auto& finish = upgrading->completeButton();
+    m_pacer.waitFor([&] { return finish->alpha() >= 1; }, kScreenWait);
+    if (!TouchInjector::tapView(*finish))
+        return { false, "the finish button did not take the tap" };
+    m_pacer.waitFor([&] { return top() != upgrading; }, kScreenWait);
+    return { true, "unpairing steps, the ready alert, the pairing hint and the restart alert; the older wristband now runs " + newVersion };
+}
+
 DemoTour::Outcome DemoTour::upgradeFirmware(const std::string& wristbandMac, const std::string& newVersion)
 {
     if (!openDetail(wristbandMac))
         return { false, "the wristband's detail screen did not open" };
     // A tap is ignored while the detail screen is still sliding in.
-    settle(0.6);
+    waitForStill();
     auto* detail = dynamic_cast<JXBaseDeviceInfoViewController*>(top());
     auto device = detail->device();
     auto hub = QVDeviceManager::shareInstance();
 
     // The host asks the server for newer firmware, as an app does when a device connects.
-    struct Offer {
-        int code;
-        Value data;
-    };
-    auto offer = std::make_shared<std::optional<Offer>>();
-    hub->checkFirmwareModel(device->model(), device->hardwareVersion(), device->softwareVersion(), device->id(),
-        [offer](int code, const std::string&, const Value& data) { *offer = Offer { code, data }; });
-    if (!m_pacer.waitFor([&] { return offer->has_value(); }, 30))
-        return { false, "the firmware check got no answer" };
-    const Value ota = (*offer)->data;
-    const auto version = QVWOTAInfoViewController::textForKey(ota, kQVWOTADataSoftwareVersionKey);
-    if ((*offer)->code != 200 || !version)
+    const auto offered = firmwareOffer(*device);
+    if (!offered)
         return { false, "the server offered no newer firmware" };
+    const Value ota = *offered;
+    const auto version = QVWOTAInfoViewController::textForKey(ota, kQVWOTADataSoftwareVersionKey);
 
     // Its pop-up over the details; the upgrade button opens the framework's info screen.
     auto popUp = QVWNewFirmwareView::make();
@@ -854,15 +975,9 @@ DemoTour::Outcome DemoTour::upgradeFirmware(const std::string& wristbandMac, con
         picture("Upgrade with Bluetooth off", "The upgrade button with Bluetooth off: the check asks the user to turn it on", Road::Failures);
     const bool answered = stopped && DemoKitTour::answerAlert(m_pacer, 1);
     JXSimulator::setPoweredOn(true);
-    auto ready = [&] {
-        auto result = std::make_shared<std::optional<QVWOTAUpgradeCheckResult>>();
-        QVWOTAUtility::canUpgradeDevice(device, [result](QVWOTAUpgradeCheckResult got) { *result = got; });
-        m_pacer.waitFor([&] { return result->has_value(); }, 5);
-        return *result == QVWOTAUpgradeCheckResult::CanUpgrade;
-    };
     if (!stopped || !answered)
         return { false, "with Bluetooth off the upgrade showed no alert" };
-    if (!m_pacer.waitFor([&] { return top() == info.get() && ready(); }, 30))
+    if (!m_pacer.waitFor([&] { return top() == info.get() && canUpgrade(device); }, 30))
         return { false, "the wristband did not come back after Bluetooth came on" };
 
     // The file's download fails once; the failure's alert starts again.
@@ -933,7 +1048,7 @@ bool DemoTour::pageReaches(WKWebView& webView, const std::string& condition, dou
     while (std::chrono::steady_clock::now() < deadline) {
         if (pageValue(webView, "!!(" + condition + ")") == "true")
             return true;
-        m_pacer.waitForPage([] { return false; }, 0.2);
+        m_pacer.waitForPage([] { return false; }, 0.1);
     }
     return false;
 }
@@ -944,93 +1059,90 @@ bool DemoTour::tapBarItem(UIBarButtonItem* item)
     return view && TouchInjector::tapView(*view);
 }
 
+bool DemoTour::pageShown(QVWWebViewController& screen)
+{
+    // Shown: set up through the bridge, told it is on screen, every record request answered;
+    // then the page's current picture, which is what the window draws of it.
+    auto& web = *screen.webView();
+    if (!pageReaches(web, "window.qvPage && qvPage.setUpDone === true && qvPage.shows > 0 && qvPage.loading === 0 && qvPage.records !== null"))
+        return false;
+    auto pictured = std::make_shared<bool>(false);
+    web.takeSnapshot([pictured](const std::shared_ptr<UIImage>&, const std::shared_ptr<NSError>&) { *pictured = true; });
+    m_pacer.waitForPage([&] { return *pictured; }, 10);
+    m_window->layoutIfNeeded();
+    return *pictured;
+}
+
 DemoTour::Outcome DemoTour::dataPages()
 {
     struct Page {
         unsigned number;
         const char* name;
     };
-    static constexpr Page kPages[] = { { 0, "Steps" }, { 1, "Blood pressure" }, { 2, "Heart rate" }, { 3, "Weight" }, { 4, "Sleep" } };
+    static constexpr Page kPages[] = { { 1, "Blood pressure" }, { 2, "Heart rate" }, { 3, "Weight" }, { 4, "Sleep" } };
     std::vector<std::string> shown;
+    auto records = [&](QVWWebViewController& screen) { return pageValue(*screen.webView(), "qvPage.records.length").value_or("?"); };
 
-    // The server drops the first page's connection: the screen says it cannot load, and its
+    // The server drops the steps page's connection: the screen says it cannot load, and its
     // button loads it again.
     m_navigation->popToRootViewControllerAnimated(false);
-    settle(0.3);
     if (!m_fault("DataPage", "drop"))
         return { false, "the maker server took no fault for the data page" };
     QVBluetoothUI::openPage(0);
-    auto* failing = waitForTop<QVWWebViewController>(kScreenWait);
-    if (!failing)
+    auto* steps = waitForTop<QVWWebViewController>(kScreenWait);
+    if (!steps)
         return { false, "openPage:0 pushed no web screen" };
-    const auto& background = failing->loadingBackgroundView();
+    const auto& background = steps->loadingBackgroundView();
     if (!m_pacer.waitForPage(
             [&] { return !background->isHidden() && background->currentState() == QVWGSTableViewBackgroundState::Failed; }, 20))
         return { false, "a page that could not load showed no failure" };
-    settle(0.3);
     picture("Data page cannot load", "openPage:0 while the server drops the connection: the page says so and offers to load again", Road::Failures);
     if (!TouchInjector::tapView(*background->failedView()->reloadButton()))
         return { false, "the failure's reload did not take the tap" };
-    if (!pageReaches(*failing->webView(), "window.qvPage && qvPage.setUpDone === true"))
-        return { false, "the page did not load when tried again" };
-    shown.push_back("a failed page loaded again");
+    if (!pageShown(*steps))
+        return { false, "the steps page did not load when tried again" };
+    picture("Data page Steps", "The failure's button: the steps page loads, sets the bar through the bridge and lists " + records(*steps) + " uploaded records");
+    shown.push_back("a failed page loaded again (" + records(*steps) + " steps records)");
+    const std::string link = steps->url() ? steps->url()->absoluteString() : "";
+    QVWWebViewController* screen = steps;
     for (const auto& page : kPages) {
         // Each page from the host's own screen, as a host's menu would open it.
         m_navigation->popToRootViewControllerAnimated(false);
-        settle(0.3);
         QVBluetoothUI::openPage(page.number);
-        auto* screen = waitForTop<QVWWebViewController>(kScreenWait);
+        screen = waitForTop<QVWWebViewController>(kScreenWait);
         if (!screen)
             return { false, std::string("openPage:") + std::to_string(page.number) + " pushed no web screen" };
-        auto& web = *screen->webView();
-        if (!pageReaches(web, "window.qvPage && qvPage.setUpDone === true && Array.isArray(qvPage.records)"))
-            return { false, std::string(page.name) + ": the page did not set up its bar through the bridge" };
-        m_pacer.waitForPage([] { return false; }, 1);
-        settle(0.3);
-        const auto records = pageValue(web, "qvPage.records.length").value_or("?");
-        picture(std::string("Data page ") + page.name, std::string("openPage:") + std::to_string(page.number) + ": the page sets the bar through the bridge and lists "
-                + records + " uploaded records");
-        shown.push_back(std::string(page.name) + " (" + records + " records)");
+        if (!pageShown(*screen))
+            return { false, std::string(page.name) + ": the page did not set up its bar through the bridge and show its records" };
+        const auto count = records(*screen);
+        picture(std::string("Data page ") + page.name,
+            std::string("openPage:") + std::to_string(page.number) + ": the page sets the bar through the bridge and lists " + count + " uploaded records");
+        shown.push_back(std::string(page.name) + " (" + count + " records)");
     }
-    m_navigation->popToRootViewControllerAnimated(false);
-    settle(0.3);
-    QVBluetoothUI::openPage(0);
-    auto* stepsPage = waitForTop<QVWWebViewController>(kScreenWait);
-    if (!stepsPage || !pageReaches(*stepsPage->webView(), "window.qvPage && qvPage.setUpDone === true"))
-        return { false, "the steps page did not open again" };
-    auto& web = *stepsPage->webView();
+    // The last page stays open for what a page asks of the screen.
+    auto& web = *screen->webView();
 
     // A JavaScript alert shows as the framework's alert dialog.
     web.evaluateJavaScript("setTimeout(function () { alert('Today\\'s goal reached'); }, 0); true");
-    if (!m_pacer.waitForPage([] { return TKAlertManager::visibleAlert() != nullptr; }, 10))
+    if (!m_pacer.waitForPage([] { return TKAlertManager::visibleAlert() && !TKAlertManager::visibleAlert()->isAnimating(); }, 10))
         return { false, "the page's alert showed no dialog" };
-    settle(0.6);
     picture("A page's alert", "The page calls alert(): the framework's alert dialog shows it");
-    auto alert = TKAlertManager::visibleAlert();
-    auto button = alert ? alert->buttonForIndex(0) : nullptr;
-    if (!button || !TouchInjector::tapView(*button))
+    if (!DemoKitTour::answerAlert(m_pacer, 0))
         return { false, "the alert's button did not take the tap" };
-    m_pacer.waitForPage([] { return TKAlertManager::visibleAlert() == nullptr; }, 5);
-    settle(0.5);
 
-    // A QR picture in the page: a long press offers to open its link.
-    // Its link is the sleep page's address.
-    std::string link = stepsPage->url() ? stepsPage->url()->absoluteString() : "";
-    if (auto at = link.find("/step/"); at != std::string::npos)
-        link.replace(at, 6, "/sleep/");
+    // A QR picture in the page: a long press offers to open its link, the steps page's address.
     // The maker server draws the QR picture of a text.
     web.evaluateJavaScript("var img = document.createElement('img'); img.id = 'demoQR'; img.src = location.origin + '/icons/qr.png?text=' + "
                            "encodeURIComponent('" + link + "'); img.style.cssText = 'position:fixed;left:80px;top:120px;width:200px;height:200px;z-index:10';"
                            "document.body.appendChild(img); true");
     if (!pageReaches(web, "document.getElementById('demoQR').complete && document.getElementById('demoQR').naturalWidth > 0"))
         return { false, "the QR picture did not load in the page" };
-    settle(0.3);
     const CGPoint point = web.convertPointToView(CGPointMake(180, 220), nullptr);
     TouchInjector::longPressAtPoint(point, QVWWebViewController::kLongPressDuration + 0.2);
     QVWActionSheet* menu = nullptr;
     m_pacer.waitForPage(
         [&] {
-            for (const auto& view : stepsPage->view()->subviews()) {
+            for (const auto& view : screen->view()->subviews()) {
                 if ((menu = dynamic_cast<QVWActionSheet*>(view.get())))
                     return true;
             }
@@ -1039,7 +1151,8 @@ DemoTour::Outcome DemoTour::dataPages()
         10);
     if (!menu)
         return { false, "a long press on the QR picture offered no menu" };
-    settle(0.6);
+    // The page's picture with the QR code in it, under the menu as it slides up.
+    pageShown(*screen);
     picture("Picture menu", "A long press on a QR picture in the page: save it, or open its link");
     const auto& titles = menu->otherButtonTitles();
     auto qr = std::ranges::find_if(titles, [&](const auto& title) { return title->string() != titles.front()->string(); });
@@ -1048,15 +1161,13 @@ DemoTour::Outcome DemoTour::dataPages()
     auto cell = menu->tableView()->cellForRowAtIndexPath({ 0, static_cast<long>(qr - titles.begin()) });
     if (!cell || !TouchInjector::tapView(*cell))
         return { false, "the menu's QR option did not take the tap" };
-    if (!m_pacer.waitForPage([&] { return top() != stepsPage && dynamic_cast<QVWWebViewController*>(top()); }, 10))
+    if (!m_pacer.waitForPage([&] { return top() != screen && dynamic_cast<QVWWebViewController*>(top()); }, 10))
         return { false, "the QR link opened no web screen" };
     auto* opened = dynamic_cast<QVWWebViewController*>(top());
-    pageReaches(*opened->webView(), "window.qvPage && qvPage.setUpDone === true");
-    m_pacer.waitForPage([] { return false; }, 1);
-    settle(0.3);
+    if (!pageShown(*opened))
+        return { false, "the QR link's page did not show its records" };
     picture("The QR link", "The QR code's link opens in a new web screen");
     m_navigation->popToRootViewControllerAnimated(false);
-    settle(0.3);
     return { true, joined(shown) + "; a page alert answered; a QR picture's link opened from its menu" };
 }
 

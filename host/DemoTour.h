@@ -2,6 +2,7 @@
 
 #include "DemoScreenBook.h"
 
+#include "foundation/Value.h"
 #include "graphics/CGGeometry.h"
 
 #include <functional>
@@ -15,8 +16,11 @@ class DemoPacer;
 class DemoScreenBook;
 class JXBaseDeviceInfoViewController;
 class JXEventToRemindViewController;
+class QVDevice;
 class UIBarButtonItem;
+class UIScrollView;
 class UINavigationController;
+class QVWWebViewController;
 class WKWebView;
 class UITableView;
 class UIView;
@@ -69,6 +73,9 @@ public:
     // download fails once, the wristband fails once part-way, each retried from the failure's
     // alert; then the ring to success and the version stored.
     Outcome upgradeFirmware(const std::string& wristbandMac, const std::string& newVersion);
+    // A wristband of the older family: the upgrade first shows the steps to unpair it, the
+    // ready alert, and the pairing hint on the upgrading screen; then the upgrade to the version.
+    Outcome upgradeOlderBand(const std::string& mac, const std::string& newVersion);
     // A data page that cannot load, reloaded from its failure; the data pages 0 to 4 through
     // the facade's openPage:, each driving the native bar and showing the user's uploaded
     // records; a JavaScript alert; the long-press menu on a QR picture, whose link opens in a
@@ -87,6 +94,10 @@ private:
     UIViewController* top() const;
     // Waits for a screen of that type on top; null when none comes.
     template<typename Screen> Screen* waitForTop(double seconds);
+    // Waits until no push or pop slides the screens any more.
+    void waitForStill();
+    // A tap on the bar's back button, and the pop it makes; false when there is none to tap.
+    bool tapBack();
     bool openDeviceList();
     // Back to the device list, or the list opened again when the stack no longer holds it.
     bool showDeviceList();
@@ -105,6 +116,8 @@ private:
     // The value of a script in the page on top, waited for on real time.
     std::optional<std::string> pageValue(WKWebView& webView, const std::string& script);
     bool pageReaches(WKWebView& webView, const std::string& condition, double realSeconds = 20);
+    // Waits until the data page of the screen shows its records, and its picture is current.
+    bool pageShown(QVWWebViewController& screen);
     bool tapBarItem(UIBarButtonItem* item);
     bool openDetail(const std::string& mac);
     // Changes one value on the setting screen on top, as its kind asks; false when it has
@@ -125,6 +138,12 @@ private:
     // Pushes a setting screen of the framework by its class name for the wristband; null when
     // the framework has none of that name.
     UIViewController* pushSettingScreen(const std::string& className, std::uint32_t settingType);
+    // The server's newer firmware for the device; nullopt when it offers none.
+    std::optional<Value> firmwareOffer(const QVDevice& device);
+    // The framework's checks before an upgrade pass.
+    bool canUpgrade(const std::shared_ptr<QVDevice>& device);
+    // Drags the scroll view until the view in it is wholly in the window; false when it never is.
+    bool dragIntoView(UIScrollView& scrollView, UIView& view);
     // Back to the given screen through the bar's back button.
     bool backTo(UIViewController* screen);
 

@@ -2,6 +2,7 @@
 
 #include "Masonry/UIView+MASAdditions.h"
 #include "NSBundle+QVBluetoothUI.h"
+#include "QVBluetoothUIKit/BaseView/QVWAppearance.h"
 #include "QVBluetoothUIKit/FoundationExtension/UIColor+Hex.h"
 #include "graphics/UIColor.h"
 #include "graphics/UIFont.h"
@@ -66,7 +67,7 @@ void JXBaseSetTableViewCell::createUI()
     });
 
     m_switchControl = UISwitch::make();
-    m_switchControl->setOnTintColor(colorWithRGB(30, 171, 225));
+    m_switchControl->setOnTintColor(qvw_brandBlueColor());
     m_switchControl->setHidden(true);
     content->addSubview(m_switchControl);
     mas_makeConstraints(m_switchControl, [&](MASConstraintMaker& make) {

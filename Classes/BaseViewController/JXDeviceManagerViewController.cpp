@@ -52,18 +52,18 @@ void JXDeviceManagerViewController::sendData(const std::shared_ptr<NSObject>& da
     std::weak_ptr<JXDeviceManagerViewController> weakSelf = weakFrom(this);
     deviceManager()->sendData(data, m_device, [weakSelf](int result, const std::shared_ptr<NSObject>&) {
         // Always a later turn, even when the result came on the main queue already.
-        dispatch_async(dispatch_get_main_queue(), [weakSelf, result] {
+        dispatch_async(dispatch_get_main_queue(), [weakSelf, result = static_cast<JXWriteResult>(result)] {
             auto self = weakSelf.lock();
             if (!self)
                 return;
             hideActivityIndicatorHUD(*self);
-            showHintMessage(*self, result == 0 ? "设置成功" : "设置失败", kResultHintDuration);
+            showHintMessage(*self, result == JXWriteResult::Success ? "设置成功" : "设置失败", kResultHintDuration);
             self->updateUIWithResult(result);
         });
     });
 }
 
-void JXDeviceManagerViewController::updateUIWithResult(int)
+void JXDeviceManagerViewController::updateUIWithResult(JXWriteResult)
 {
 }
 

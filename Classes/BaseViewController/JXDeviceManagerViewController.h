@@ -1,5 +1,6 @@
 #pragma once
 
+#include "JXBluetooth/JXDeviceManagerProtocol.h"
 #include "QVBluetoothUIKit/BaseViewController/QVWBaseViewController.h"
 #include "QVDeviceManager/Interface/DB/CoreData/QVSettingUtil.h"
 
@@ -32,8 +33,9 @@ public:
     // Writes the setting behind a wait indicator, then shows "设置成功" or "设置失败" and
     // calls updateUIWithResult, in a later main-queue turn; nothing when the screen is gone.
     void sendData(const std::shared_ptr<NSObject>& data);
-    // Called after every send with the device's result (0 written).
-    virtual void updateUIWithResult(int result);
+    // Called after every send with the device's result: Success, or another code of the
+    // framework or the device.
+    virtual void updateUIWithResult(JXWriteResult result);
 
     // "0" to "23" and "0" to "59", without leading zeros, built once per screen.
     const std::vector<std::string>& hours();

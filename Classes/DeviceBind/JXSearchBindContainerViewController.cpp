@@ -4,10 +4,12 @@
 #include "DeviceBind/JXBindingViewController.h"
 #include "DeviceBind/JXChooseBindDeviceViewController.h"
 #include "DeviceBind/JXSearchDeviceViewController.h"
+#include "QVBluetoothUIKit/BaseView/QVWAppearance.h"
 #include "QVBluetoothUIKit/BaseViewController/UIViewController+QVWNavigationBarControlling.h"
 #include "graphics/UIColor.h"
 #include "uikit/UIBarButtonItem.h"
 #include "uikit/UINavigationItem.h"
+#include "uikit/UIScreen.h"
 
 void JXSearchBindContainerViewController::viewDidLoad()
 {
@@ -30,7 +32,7 @@ void JXSearchBindContainerViewController::defaultUI()
 {
     auto self = sharedFrom(this);
     const CGRect screen = UIScreen::mainScreen().bounds();
-    const CGRect childFrame = CGRectMake(0, 0, screen.size.width, screen.size.height - jxTopBarHeight());
+    const CGRect childFrame = CGRectMake(0, 0, screen.size.width, screen.size.height - qvw_topBarHeight(true));
 
     m_searchVC = std::make_shared<JXSearchDeviceViewController>();
     m_searchVC->setDelegate(std::static_pointer_cast<JXSearchDeviceDelegate>(self));

@@ -46,7 +46,7 @@ void QVWBSBSelectDeviceView::commonInit()
     m_tableView->setDelegate(std::static_pointer_cast<UITableViewDelegate>(self));
     m_tableView->registerClass<_QVWBSBSDVDeviceCell>(kCellIdentifier);
 
-    m_button = QVWButton::initWithButtonStyle(QVWButtonStyleSolidBlue);
+    m_button = QVWButton::initWithButtonStyle(QVWButtonStyle::SolidBlue);
     m_button->setCornerRediu(25);
     m_button->setTitle("立即绑定", UIControlStateNormal);
     std::weak_ptr<QVWBSBSelectDeviceView> weakSelf = self;

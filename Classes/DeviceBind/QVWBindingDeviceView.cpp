@@ -3,6 +3,7 @@
 #include "DeviceBind/JXBindLayoutMetrics.h"
 #include "DeviceBind/QVWEnterRandomCodeView.h"
 #include "Masonry/UIView+MASAdditions.h"
+#include "QVBluetoothUIKit/BaseView/QVWAppearance.h"
 #include "QVBluetoothUIKit/BaseView/QVWButton.h"
 #include "QVBluetoothUIKit/FoundationExtension/UIColor+Hex.h"
 #include "SDWebImage/UIImageView+WebCache.h"
@@ -64,7 +65,7 @@ const std::shared_ptr<QVWEnterRandomCodeView>& QVWBindingDeviceView::enterRandom
     return m_enterRandomCodeView;
 }
 
-std::shared_ptr<QVWButton> QVWBindingDeviceView::makeButton(int style, int tag, const std::string& title)
+std::shared_ptr<QVWButton> QVWBindingDeviceView::makeButton(QVWButtonStyle style, int tag, const std::string& title)
 {
     auto button = QVWButton::initWithButtonStyle(style);
     button->setTag(tag);
@@ -107,17 +108,17 @@ void QVWBindingDeviceView::initializedPrivateViews()
     m_bindFailLabel->setTextColor(colorWithHex("FD5E45"));
     m_bindFailLabel->setHidden(true);
 
-    m_actionButton = makeButton(QVWButtonStyleSolidBlue, kActionButtonTag, "");
+    m_actionButton = makeButton(QVWButtonStyle::SolidBlue, kActionButtonTag, "");
     m_actionButton->setCornerRediu(25);
-    m_okBtn = makeButton(QVWButtonStyleSolidBlue, kOkButtonTag, "是的");
+    m_okBtn = makeButton(QVWButtonStyle::SolidBlue, kOkButtonTag, "是的");
     m_okBtn->setHidden(true);
-    m_noBtn = makeButton(QVWButtonStyleBlueOutline, kNoButtonTag, "不了");
+    m_noBtn = makeButton(QVWButtonStyle::BlueOutline, kNoButtonTag, "不了");
     m_noBtn->setHidden(true);
 
     m_guideBtn = UIButton::buttonWithType(UIButtonType::Custom);
     m_guideBtn->setTag(kGuideButtonTag);
     m_guideBtn->setTitle("了解设备如何操作", UIControlStateNormal);
-    m_guideBtn->setTitleColor(colorWithRGB(30, 171, 225), UIControlStateNormal);
+    m_guideBtn->setTitleColor(qvw_brandBlueColor(), UIControlStateNormal);
     m_guideBtn->titleLabel()->setFont(UIFont::systemFontOfSize(14));
     m_guideBtn->setHidden(true);
     std::weak_ptr<QVWBindingDeviceView> weakSelf = weakFrom(this);
@@ -131,7 +132,7 @@ void QVWBindingDeviceView::initializedPrivateViews()
 
 void QVWBindingDeviceView::makeConstraints()
 {
-    const CGFloat pictureTop = kPictureTop * jxHeightScale() + jxTopBarHeight();
+    const CGFloat pictureTop = kPictureTop * qvw_heightScale() + qvw_topBarHeight(true);
     mas_makeConstraints(m_bindingView, [&](MASConstraintMaker& make) { make.edges().equalTo(this); });
     mas_makeConstraints(m_enterRandomCodeView, [&](MASConstraintMaker& make) { make.edges().equalTo(this); });
     jxMakePictureConstraints(*m_imageView, *this, pictureTop, kJXMinimumGap, kPictureSize);

@@ -14,6 +14,7 @@ class UIButton;
 class UIImage;
 class UIImageView;
 class UILabel;
+enum class QVWButtonStyle : int;
 
 // The binding screen's face: the device's picture and name, a status, a spinner and the
 // buttons of each display state, or the random-code entry. Taps reach the delegate as action
@@ -61,7 +62,7 @@ private:
     void commonInit();
     void initializedPrivateViews();
     void makeConstraints();
-    std::shared_ptr<QVWButton> makeButton(int style, int tag, const std::string& title);
+    std::shared_ptr<QVWButton> makeButton(QVWButtonStyle style, int tag, const std::string& title);
     void waitBindingUI();
     void bindingUI();
     void waitingInputUI();

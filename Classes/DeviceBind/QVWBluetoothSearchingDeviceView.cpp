@@ -4,6 +4,7 @@
 #include "DeviceBind/QVCircleWaveAnimationView.h"
 #include "Masonry/UIView+MASAdditions.h"
 #include "NSBundle+QVBluetoothUI.h"
+#include "QVBluetoothUIKit/BaseView/QVWAppearance.h"
 #include "QVBluetoothUIKit/FoundationExtension/UIColor+Hex.h"
 #include "graphics/UIColor.h"
 #include "graphics/UIFont.h"
@@ -59,7 +60,7 @@ void QVWBluetoothSearchingDeviceView::makeConstraints()
 {
     mas_makeConstraints(m_circleAnimationView, [&](MASConstraintMaker& make) { make.edges().equalTo(this); });
     mas_makeConstraints(m_titleLabel, [&](MASConstraintMaker& make) {
-        make.top().equalTo(this).offset(kTitleTop * jxHeightScale());
+        make.top().equalTo(this).offset(kTitleTop * qvw_heightScale());
         make.left().equalTo(this).offset(kSideMargin);
         make.right().equalTo(this).offset(-kSideMargin);
     });
@@ -79,7 +80,7 @@ void QVWBluetoothSearchingDeviceView::initializedPrivateViews()
     auto textColor = colorWithRGB(65, 65, 65);
     m_titleLabel = UILabel::make();
     m_titleLabel->setText(qv_localizedStringForKey("device_searching"));
-    m_titleLabel->setFont(jxMediumSystemFontOfSize(32));
+    m_titleLabel->setFont(qvw_mediumSystemFontOfSize(32));
     m_titleLabel->setTextColor(textColor);
     m_titleLabel->setTextAlignment(NSTextAlignment::Center);
     // A long translation wraps within the margins rather than lose its end.

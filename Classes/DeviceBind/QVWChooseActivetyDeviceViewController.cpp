@@ -3,6 +3,7 @@
 #include "DeviceBind/JXBindLayoutMetrics.h"
 #include "Masonry/UIView+MASAdditions.h"
 #include "NSBundle+QVBluetoothUI.h"
+#include "QVBluetoothUIKit/BaseView/QVWAppearance.h"
 #include "QVBluetoothUIKit/BaseView/QVWButton.h"
 #include "QVBluetoothUIKit/BaseViewController/UIViewController+QVWNavigationBarControlling.h"
 #include "QVBluetoothUIKit/FoundationExtension/NSString+QVWLineSpace.h"
@@ -20,8 +21,8 @@
 
 namespace {
 
-constexpr int kSolidButtonStyle = 6;
-constexpr int kOutlinedButtonStyle = 7;
+constexpr QVWButtonStyle kSolidButtonStyle = QVWButtonStyle::SolidBlue;
+constexpr QVWButtonStyle kOutlinedButtonStyle = QVWButtonStyle::BlueOutline;
 
 } // namespace
 
@@ -83,8 +84,8 @@ void QVWChooseActivetyDeviceViewController::updateViewConstraints()
     if (!m_hasAddedConstrains) {
         m_hasAddedConstrains = true;
         const auto& root = view();
-        CGFloat k = UIScreen::mainScreen().bounds().size.height / 667;
-        const CGFloat barHeight = jxTopBarHeight();
+        const CGFloat k = qvw_heightScale();
+        const CGFloat barHeight = qvw_topBarHeight(true);
         jxMakePictureConstraints(*m_iconImageView, *root, 60 * k + barHeight, barHeight + kJXMinimumGap, 240);
         jxKeepWholeVertically(*m_hintContentLabel);
         jxKeepWholeVertically(*m_suggestionLabel);

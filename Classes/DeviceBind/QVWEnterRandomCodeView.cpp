@@ -3,6 +3,7 @@
 #include "DeviceBind/JXBindLayoutMetrics.h"
 #include "Masonry/UIView+MASAdditions.h"
 #include "QVBluetoothUIKit/BaseView/QVRandomCodeInputView.h"
+#include "QVBluetoothUIKit/BaseView/QVWAppearance.h"
 #include "QVBluetoothUIKit/BaseView/QVWGradientView.h"
 #include "QVBluetoothUIKit/FoundationExtension/UIColor+Hex.h"
 #include "foundation/NSNotificationCenter.h"
@@ -11,6 +12,7 @@
 #include "uikit/UIActivityIndicatorView.h"
 #include "uikit/UIKeyboard.h"
 #include "uikit/UILabel.h"
+#include "uikit/UIScreen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,7 +55,7 @@ QVWEnterRandomCodeView::~QVWEnterRandomCodeView()
 CGFloat QVWEnterRandomCodeView::inputViewBottomToViewBottomMinOffset()
 {
     CGFloat height = UIScreen::mainScreen().bounds().size.height;
-    return height - jxTopBarHeight() - 100 * jxHeightScale() - 50 - 25 - 18;
+    return height - qvw_topBarHeight(true) - 100 * qvw_heightScale() - 50 - 25 - 18;
 }
 
 void QVWEnterRandomCodeView::commonInit()

@@ -3,6 +3,7 @@
 #include "DeviceBind/JXBindLayoutMetrics.h"
 #include "Masonry/UIView+MASAdditions.h"
 #include "NSBundle+QVBluetoothUI.h"
+#include "QVBluetoothUIKit/BaseView/QVWAppearance.h"
 #include "QVBluetoothUIKit/FoundationExtension/UIColor+Hex.h"
 #include "QVDeviceManager/Interface/Model/QVDevice.h"
 #include "graphics/UIColor.h"
@@ -56,7 +57,7 @@ void _QVWBSBSDVDeviceCell::commonInit()
 void _QVWBSBSDVDeviceCell::initializedPrivateViews()
 {
     m_titleLabel = UILabel::make();
-    m_titleLabel->setFont(jxMediumSystemFontOfSize(18));
+    m_titleLabel->setFont(qvw_mediumSystemFontOfSize(18));
     m_titleLabel->setTextColor(colorWithRGB(65, 65, 65));
     m_titleLabel->setContentHuggingPriority(UILayoutPriorityDefaultLow, UILayoutConstraintAxis::Horizontal);
     m_titleLabel->setContentCompressionResistancePriority(UILayoutPriorityDefaultLow, UILayoutConstraintAxis::Horizontal);

@@ -2,11 +2,25 @@
 
 #include "BaseView/JXSettingTableViewCell.h"
 #include "DeviceSetting/DeviceSettingClasses.h"
+#include "JXBluetooth/JXK7SettingCustomScreenData.h"
+#include "JXBluetooth/JXK7SettingCustomSportHRSectionReminderData.h"
+#include "JXBluetooth/JXK7SettingDialTypeData.h"
+#include "JXBluetooth/JXK7SettingEncourageTargetData.h"
+#include "JXBluetooth/JXK7SettingEventRemindData.h"
+#include "JXBluetooth/JXK7SettingMessageReminderData.h"
+#include "JXBluetooth/JXK7SettingNightModeData.h"
+#include "JXBluetooth/JXK7SettingNoDisturbData.h"
+#include "JXBluetooth/JXK7SettingScreenDirectionData.h"
+#include "JXBluetooth/JXK7SettingSmartHRDetectionData.h"
+#include "JXBluetooth/JXK7SettingTimeModeData.h"
+#include "JXBluetooth/JXK7SettingUnitData.h"
+#include "JXBluetooth/JXK7SettingWristHabitData.h"
 #include "Masonry/UIView+MASAdditions.h"
 #include "QVBluetoothUIKit/HUD/UIViewController+QVWProgressHUD.h"
 #include "QVDeviceManager/ConstantConversion/QVDevice+Utility.h"
 #include "QVDeviceManager/Core/QVDeviceManager.h"
 #include "QVDeviceManager/Interface/DB/JXDeviceSettingDBUtil.h"
+#include "QVDeviceManager/Interface/DB/QVSettingCatalog.h"
 #include "QVDeviceManager/Interface/Model/QVDevice.h"
 #include "graphics/UIColor.h"
 #include "runtime/ClassRegistry.h"
@@ -65,32 +79,33 @@ const std::map<std::uint32_t, std::string>& JXBaseDeviceInfoViewController::sett
 {
     // The screens named here are found by name, so they are registered before anyone looks.
     registerDeviceSettingClasses();
-    static const std::map<std::uint32_t, std::string> table = {
-        { 118, "JXHRReminderViewController" },
-        { 119, "JXNightModeViewController" },
-        { 120, "JXUnitViewController" },
-        { 121, "JXTimeFormatViewController" },
-        { 122, "JXWearingHabitsViewController" },
-        { 125, "JXScreenOrientationViewController" },
-        { 126, "JXScreenContentViewController" },
-        { 161, "JXDialSetViewController" },
-        { 163, "JXEventToRemindViewController" },
-        { 165, "JXGoalSetViewController" },
-        { 166, "JXWeatherViewController" },
-        { 168, "JXHeartRataWarningViewController" },
-        { 170, "JXLanguageSettingViewController" },
-        { 172, "JXSwimingViewController" },
-        { 179, "JXDndModeViewController" },
-        { 182, "JXMessageToRemindViewController" },
-        { 4100, "JXScaleUnitViewController" },
-        { 1048576, "JXWifiSettingViewController" },
-    };
+    static const std::map<std::uint32_t, std::string> table = [] {
+        std::map<std::uint32_t, std::string> screens;
+        for (const auto& entry : QVSettingCatalog::entries())
+            if (!entry.screenClass.empty())
+                screens.emplace(entry.code, entry.screenClass);
+        return screens;
+    }();
     return table;
 }
 
 const std::vector<std::uint32_t>& JXBaseDeviceInfoViewController::braceletSupportSettings()
 {
-    static const std::vector<std::uint32_t> list = { 161, 165, 163, 168, 118, 182, 119, 179, 125, 121, 122, 126, 120 };
+    static const std::vector<std::uint32_t> list = {
+        JXK7SettingDialTypeData::kSettingType,
+        JXK7SettingEncourageTargetData::kSettingType,
+        JXK7SettingEventRemindData::kSettingType,
+        JXK7SettingCustomSportHRSectionReminderData::kSettingType,
+        JXK7SettingSmartHRDetectionData::kSettingType,
+        JXK7SettingMessageReminderData::kSettingType,
+        JXK7SettingNightModeData::kSettingType,
+        JXK7SettingNoDisturbData::kSettingType,
+        JXK7SettingScreenDirectionData::kSettingType,
+        JXK7SettingTimeModeData::kSettingType,
+        JXK7SettingWristHabitData::kSettingType,
+        JXK7SettingCustomScreenData::kSettingType,
+        JXK7SettingUnitData::kSettingType,
+    };
     return list;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BaseViewController/JXDeviceManagerViewController.h"
+#include "QVDeviceManager/Interface/DB/QVSettingCatalog.h"
 #include "uikit/UITableViewDataSource.h"
 #include "uikit/UITableViewDelegate.h"
 
@@ -24,10 +25,10 @@ public:
     static constexpr std::int32_t kFirmwareRow = 3;
     static constexpr std::int32_t kUnbindRow = 4;
     // The scale's settings, whose screens are not part of this system.
-    static constexpr std::uint32_t kScaleUnitSetting = 4100;
-    static constexpr std::uint32_t kScaleWifiSetting = 1048576;
+    static constexpr std::uint32_t kScaleUnitSetting = QVSettingCatalog::kScaleUnitSetting;
+    static constexpr std::uint32_t kScaleWifiSetting = QVSettingCatalog::kScaleWifiSetting;
 
-    // Setting-type code to the class name of its screen.
+    // Setting-type code to the class name of its screen, the catalog's screen column.
     static const std::map<std::uint32_t, std::string>& settingScreenClassTable();
 
     static const std::vector<std::uint32_t>& braceletSupportSettings();

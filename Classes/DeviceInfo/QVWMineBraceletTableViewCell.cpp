@@ -3,6 +3,7 @@
 #include "JXBluetooth/JXDeviceProtocol.h"
 #include "Masonry/UIView+MASAdditions.h"
 #include "NSBundle+QVBluetoothUI.h"
+#include "QVBluetoothUIKit/BaseView/QVWAppearance.h"
 #include "QVBluetoothUIKit/FoundationExtension/NSURL+QVAddition.h"
 #include "QVBluetoothUIKit/FoundationExtension/UIColor+Hex.h"
 #include "QVDeviceManager/ConstantConversion/QVDevice+QVWDeviceUtility.h"
@@ -92,7 +93,7 @@ void QVWMineBraceletTableViewCell::setupUI()
     m_reconnectButton = UIButton::buttonWithType(UIButtonType::Custom);
     m_reconnectButton->setTitle("启用", UIControlStateNormal);
     m_reconnectButton->titleLabel()->setFont(UIFont::systemFontOfSize(14));
-    m_reconnectButton->setTitleColor(colorWithHex("5D8DE4"), UIControlStateNormal);
+    m_reconnectButton->setTitleColor(qvw_actionBlueColor(), UIControlStateNormal);
     // The cell owns the button, so the button's block never outlives the cell it points at.
     m_reconnectButton->addAction([this](UIControl&) { reconnectDeviceClickEvent(); }, UIControlEventTouchUpInside);
 

@@ -3,8 +3,8 @@
 #include "DeviceInfo/JXBaseDeviceInfoViewController.h"
 #include "Masonry/UIView+MASAdditions.h"
 #include "NSBundle+QVBluetoothUI.h"
+#include "QVBluetoothUIKit/BaseView/QVWAppearance.h"
 #include "QVBluetoothUIKit/FoundationExtension/UIColor+Hex.h"
-#include "QVBluetoothUIKit/FoundationExtension/UIScreen+Size.h"
 #include "QVBluetoothUIKit/HUD/UIViewController+QVWProgressHUD.h"
 #include "QVDeviceManager/ConstantConversion/QVDevice+QVWDeviceUtility.h"
 #include "QVDeviceManager/ConstantConversion/QVDevice+Utility.h"
@@ -61,13 +61,7 @@ void QVWMyDeviceListViewController::createUI()
     root->addSubview(image);
     root->addSubview(label);
     root->addSubview(button);
-    mas_makeConstraints(button, [&](MASConstraintMaker& make) {
-        make.left().equalTo(root).offset(70);
-        make.right().equalTo(root).offset(-70);
-        make.height().equalTo(50);
-        // 24 above the bottom edge, or above the home indicator's strip where there is one.
-        make.bottom().equalTo(root).offset(-24 - qv_homeIndicatorInset());
-    });
+    qvw_pinBottomButton(*button, *root);
     mas_makeConstraints(table, [&](MASConstraintMaker& make) {
         make.top().left().right().equalTo(root);
         make.bottom().equalTo(mas_top(button)).offset(-10);
@@ -101,12 +95,7 @@ const std::shared_ptr<UIButton>& QVWMyDeviceListViewController::addNewDeviceButt
 {
     if (m_addNewDeviceButton)
         return m_addNewDeviceButton;
-    m_addNewDeviceButton = UIButton::buttonWithType(UIButtonType::Custom);
-    m_addNewDeviceButton->setTitle("添加新设备", UIControlStateNormal);
-    m_addNewDeviceButton->titleLabel()->setFont(UIFont::systemFontOfSize(16));
-    m_addNewDeviceButton->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
-    m_addNewDeviceButton->setBackgroundColor(colorWithHex("5D8DE4"));
-    m_addNewDeviceButton->layer()->setCornerRadius(25);
+    m_addNewDeviceButton = qvw_bottomButton("添加新设备");
     m_addNewDeviceButton->addTarget(sharedFrom(this), &QVWMyDeviceListViewController::addNewDeviceClickEvent, UIControlEventTouchUpInside);
     return m_addNewDeviceButton;
 }
@@ -118,7 +107,7 @@ const std::shared_ptr<UILabel>& QVWMyDeviceListViewController::noDataLabel()
     m_noDataLabel = UILabel::make();
     m_noDataLabel->setText("暂无绑定设备");
     m_noDataLabel->setTextColor(colorWithHex("b6b6b6"));
-    m_noDataLabel->setFont(UIFont::systemFontOfSize(16, UIFontWeightMedium));
+    m_noDataLabel->setFont(qvw_mediumSystemFontOfSize(16));
     m_noDataLabel->setHidden(true);
     return m_noDataLabel;
 }

@@ -1,9 +1,10 @@
-# Setting value models, the per-device setting cache and titles, and the capability tables.
+# Setting value models, the table of setting codes, the per-device setting cache, and the capability tables.
 list(APPEND QV_DEVICE_MANAGER_SOURCES
     ConstantConversion/Device+Fuction.cpp
     ConstantConversion/QVDevice+QVWDeviceCapability.cpp
     ConstantConversion/QVDeviceConstants.cpp
     Interface/DB/JXDeviceSettingDBUtil.cpp
+    Interface/DB/QVSettingCatalog.cpp
     Interface/Model/Setting/AlarmClockCfg.cpp
     Interface/Model/Setting/DeviceUnitCfg.cpp
     Interface/Model/Setting/DeviceUserInfo.cpp

@@ -2,9 +2,8 @@
 
 #include "UILabel.h"
 #include "UIPanGestureRecognizer.h"
-#include "UITableViewCellReorderControl.h"
-#include "UITableViewRowAction.h"
-#include "UITableViewRowActionStrip.h"
+#include "UITableViewRowMover.h"
+#include "UITableViewSwipeActions.h"
 #include "UITouch.h"
 #include "graphics/UIColor.h"
 #include "graphics/UIFont.h"
@@ -26,6 +25,8 @@ UITableView::UITableView(const CGRect& frame, UITableViewStyle style)
     , m_style(style)
     , m_sectionHeaderHeight(style == UITableViewStyle::Plain ? kPlainSectionHeaderHeight : kGroupedSectionHeaderHeight)
     , m_sectionFooterHeight(style == UITableViewStyle::Plain ? kPlainSectionHeaderHeight : kGroupedSectionHeaderHeight)
+    , m_swipeActions(std::make_shared<UITableViewSwipeActions>(*this))
+    , m_rowMover(std::make_shared<UITableViewRowMover>(*this))
 {
     setAlwaysBounceVertical(true);
     setBackgroundColor(style == UITableViewStyle::Plain ? UIColor::whiteColor() : UIColor::colorWithRed(0.94, 0.94, 0.96, 1));
@@ -278,9 +279,7 @@ void UITableView::endUpdates()
 
 long UITableView::numberOfRowsInSection(long section) const
 {
-    if (section < 0 || section >= numberOfSections())
-        return 0;
-    return m_sections[section].rows;
+    return m_geometry.numberOfRowsInSection(section);
 }
 
 CGFloat UITableView::headerHeightForSection(long section)
@@ -317,18 +316,17 @@ CGFloat UITableView::footerHeightForSection(long section)
 
 void UITableView::computeGeometry()
 {
-    m_sections.clear();
     auto dataSource = m_dataSource.lock();
     auto delegate = m_tableDelegate.lock();
     CGFloat y = m_tableHeaderView ? m_tableHeaderView->frame().size.height : 0;
     if (m_tableHeaderView)
         m_tableHeaderView->setFrame(CGRectMake(0, 0, bounds().size.width, y));
     const long sectionCount = dataSource ? std::max(0L, dataSource->numberOfSectionsInTableView(*this)) : 0;
-    m_sections.resize(sectionCount);
+    m_geometry.reset(sectionCount);
     // Whether the delegate answers heights at all is learnt from the first row it is asked about.
     std::optional<bool> delegateHeights = delegate ? std::nullopt : std::optional<bool>(false);
     for (long s = 0; s < sectionCount; ++s) {
-        Section& section = m_sections[s];
+        UITableViewRowGeometry::Section& section = m_geometry[s];
         section.top = y;
         section.rows = std::max(0L, dataSource->tableViewNumberOfRowsInSection(*this, s));
         section.rowHeight = std::max<CGFloat>(0, m_rowHeight);
@@ -371,100 +369,32 @@ void UITableView::computeGeometry()
 
 CGRect UITableView::rectForSection(long section) const
 {
-    if (section < 0 || section >= numberOfSections())
-        return CGRectZero;
-    const Section& s = m_sections[section];
-    return CGRectMake(0, s.top, bounds().size.width, s.height);
+    return m_geometry.rectForSection(section, bounds().size.width);
 }
 
 CGRect UITableView::rectForHeaderInSection(long section) const
 {
-    if (section < 0 || section >= numberOfSections())
-        return CGRectZero;
-    const Section& s = m_sections[section];
-    return CGRectMake(0, s.top, bounds().size.width, s.headerHeight);
+    return m_geometry.rectForHeaderInSection(section, bounds().size.width);
 }
 
 CGRect UITableView::rectForFooterInSection(long section) const
 {
-    if (section < 0 || section >= numberOfSections())
-        return CGRectZero;
-    const Section& s = m_sections[section];
-    return CGRectMake(0, s.top + s.height - s.footerHeight, bounds().size.width, s.footerHeight);
+    return m_geometry.rectForFooterInSection(section, bounds().size.width);
 }
 
 CGRect UITableView::rectForRowAtIndexPath(const NSIndexPath& indexPath) const
 {
-    if (indexPath.section < 0 || indexPath.section >= numberOfSections())
-        return CGRectZero;
-    const Section& s = m_sections[indexPath.section];
-    if (indexPath.row < 0 || indexPath.row >= s.rows)
-        return CGRectZero;
-    const CGFloat top = s.rowTop(indexPath.row);
-    return CGRectMake(0, top, bounds().size.width, s.rowBottom(indexPath.row) - top);
-}
-
-long UITableView::sectionAtY(CGFloat y) const
-{
-    // The last section starting at or above y.
-    auto it = std::upper_bound(m_sections.begin(), m_sections.end(), y, [](CGFloat value, const Section& s) { return value < s.top; });
-    if (it == m_sections.begin())
-        return 0;
-    return static_cast<long>(std::distance(m_sections.begin(), it)) - 1;
+    return m_geometry.rectForRowAtIndexPath(indexPath, bounds().size.width);
 }
 
 std::optional<NSIndexPath> UITableView::indexPathForRowAtPoint(CGPoint point) const
 {
-    if (point.x < 0 || point.x >= bounds().size.width || m_sections.empty())
-        return std::nullopt;
-    const long s = sectionAtY(point.y);
-    const Section& section = m_sections[s];
-    if (section.rows == 0 || point.y < section.rowsTop() || point.y >= section.rowBottom(section.rows - 1))
-        return std::nullopt;
-    const CGFloat local = point.y - section.rowsTop();
-    long row;
-    if (section.rowOffsets.empty()) {
-        if (section.rowHeight <= 0)
-            return std::nullopt;
-        row = static_cast<long>(local / section.rowHeight);
-    } else {
-        auto it = std::upper_bound(section.rowOffsets.begin(), section.rowOffsets.end(), local);
-        row = static_cast<long>(std::distance(section.rowOffsets.begin(), it)) - 1;
-    }
-    if (row < 0 || row >= section.rows)
-        return std::nullopt;
-    return NSIndexPath::indexPathForRow(row, s);
+    return m_geometry.indexPathForRowAtPoint(point, bounds().size.width);
 }
 
 std::vector<NSIndexPath> UITableView::indexPathsForRowsInRect(const CGRect& rect) const
 {
-    std::vector<NSIndexPath> paths;
-    if (m_sections.empty() || rect.isEmpty())
-        return paths;
-    for (long s = sectionAtY(rect.minY()); s < numberOfSections(); ++s) {
-        const Section& section = m_sections[s];
-        if (section.top >= rect.maxY())
-            break;
-        if (section.rows == 0)
-            continue;
-        long row = 0;
-        const CGFloat local = rect.minY() - section.rowsTop();
-        if (local > 0) {
-            if (section.rowOffsets.empty())
-                row = section.rowHeight > 0 ? static_cast<long>(local / section.rowHeight) : section.rows;
-            else
-                row = static_cast<long>(std::distance(section.rowOffsets.begin(),
-                          std::upper_bound(section.rowOffsets.begin(), section.rowOffsets.end(), local))) - 1;
-        }
-        for (row = std::max(0L, row); row < section.rows; ++row) {
-            const CGFloat top = section.rowTop(row);
-            if (top >= rect.maxY())
-                break;
-            if (section.rowBottom(row) > rect.minY() && section.rowBottom(row) > top)
-                paths.push_back(NSIndexPath::indexPathForRow(row, s));
-        }
-    }
-    return paths;
+    return m_geometry.indexPathsForRowsInRect(rect);
 }
 
 std::optional<NSIndexPath> UITableView::indexPathForCell(const UITableViewCell& cell) const
@@ -521,7 +451,7 @@ void UITableView::scrollToRowAtIndexPath(const NSIndexPath& indexPath, UITableVi
     const UIEdgeInsets inset = adjustedContentInset();
     const CGFloat height = bounds().size.height;
     // A plain table's header stays over the top of its section.
-    const CGFloat headerCover = m_style == UITableViewStyle::Plain ? m_sections[indexPath.section].headerHeight : 0;
+    const CGFloat headerCover = m_style == UITableViewStyle::Plain ? m_geometry[indexPath.section].headerHeight : 0;
     CGPoint offset = contentOffset();
     switch (position) {
     case UITableViewScrollPosition::None:
@@ -678,7 +608,7 @@ std::shared_ptr<UIView> UITableView::makeHeaderFooter(long section, bool header)
 
 CGRect UITableView::stickyHeaderFrame(long section) const
 {
-    const Section& s = m_sections[section];
+    const UITableViewRowGeometry::Section& s = m_geometry[section];
     CGRect frame = CGRectMake(0, s.top, bounds().size.width, s.headerHeight);
     if (m_style != UITableViewStyle::Plain)
         return frame;
@@ -692,8 +622,8 @@ void UITableView::tileHeadersAndFooters(const CGRect& visible)
 {
     std::map<long, std::shared_ptr<UIView>> headers;
     std::map<long, std::shared_ptr<UIView>> footers;
-    for (long s = m_sections.empty() ? 0 : sectionAtY(visible.minY()); s < numberOfSections(); ++s) {
-        const Section& section = m_sections[s];
+    for (long s = m_geometry.empty() ? 0 : m_geometry.sectionAtY(visible.minY()); s < numberOfSections(); ++s) {
+        const UITableViewRowGeometry::Section& section = m_geometry[s];
         if (section.top >= visible.maxY())
             break;
         if (section.top + section.height <= visible.minY())
@@ -883,7 +813,7 @@ void UITableView::touchesBegan(const UITouchSet& touches, UIEvent* event)
     UIScrollView::touchesBegan(touches, event);
     m_pressedRow.reset();
     // A touch beside uncovered buttons only covers them again.
-    if (m_rowActionStrip) {
+    if (rowActionStrip()) {
         hideRowActions();
         return;
     }
@@ -924,127 +854,50 @@ void UITableView::touchesCancelled(const UITouchSet& touches, UIEvent* event)
     m_pressedRow.reset();
 }
 
-// --- Row actions ---
+// --- Row actions and moving rows ---
 
 CGRect UITableView::cellFrame(const NSIndexPath& indexPath) const
 {
     CGRect frame = rectForRowAtIndexPath(indexPath);
-    if (m_rowActionStrip && m_rowActionStrip->row() == indexPath)
-        frame.origin.x += m_swipeOffset;
+    frame.origin.x += m_swipeActions->offsetOfRow(indexPath);
     return frame;
 }
 
 void UITableView::willMoveToWindow(UIWindow* window)
 {
     UIScrollView::willMoveToWindow(window);
-    if (window && !m_rowSwipe) {
-        m_rowSwipe = UIPanGestureRecognizer::initWithTarget(sharedFrom(this), &UITableView::handleRowSwipe);
-        addGestureRecognizer(m_rowSwipe);
-        m_rowDrag = UIPanGestureRecognizer::initWithTarget(sharedFrom(this), &UITableView::handleRowDrag);
-        addGestureRecognizer(m_rowDrag);
+    if (window) {
+        m_swipeActions->attach();
+        m_rowMover->attach();
     }
-}
-
-std::vector<std::shared_ptr<UITableViewRowAction>> UITableView::rowActions(const NSIndexPath& indexPath)
-{
-    auto dataSource = m_dataSource.lock();
-    auto delegate = m_tableDelegate.lock();
-    if (!dataSource || !delegate || !dataSource->tableViewCanEditRowAtIndexPath(*this, indexPath))
-        return {};
-    return delegate->tableViewEditActionsForRowAtIndexPath(*this, indexPath).value_or(std::vector<std::shared_ptr<UITableViewRowAction>> {});
-}
-
-std::optional<NSIndexPath> UITableView::rowToSwipe(UIPanGestureRecognizer& pan)
-{
-    if (m_editing)
-        return std::nullopt;
-    const CGPoint moved = pan.translationInView(this);
-    if (moved.x >= 0 || std::abs(moved.x) <= std::abs(moved.y))
-        return std::nullopt;
-    const CGPoint now = pan.locationInView(this);
-    auto row = indexPathForRowAtPoint(CGPointMake(now.x - moved.x, now.y - moved.y));
-    if (!row || rowActions(*row).empty())
-        return std::nullopt;
-    return row;
 }
 
 bool UITableView::gestureRecognizerShouldBegin(UIGestureRecognizer& recognizer)
 {
-    if (m_rowSwipe && &recognizer == m_rowSwipe.get())
-        return rowToSwipe(*m_rowSwipe).has_value();
-    if (m_rowDrag && &recognizer == m_rowDrag.get())
-        return rowToDrag(*m_rowDrag).has_value();
+    const auto& swipe = m_swipeActions->recognizer();
+    const auto& drag = m_rowMover->recognizer();
+    if (swipe && &recognizer == swipe.get())
+        return m_swipeActions->rowToSwipe(*swipe).has_value();
+    if (drag && &recognizer == drag.get())
+        return m_rowMover->rowToDrag(*drag).has_value();
     // A drag that starts on a grip moves the row, not the content.
-    if (auto scroll = panGestureRecognizer(); &recognizer == scroll.get() && rowToDrag(*scroll))
+    if (auto scroll = panGestureRecognizer(); &recognizer == scroll.get() && m_rowMover->rowToDrag(*scroll))
         return false;
     // A sideways swipe on a row with actions is the row's, not the scroll's.
-    if (auto scroll = panGestureRecognizer(); m_rowSwipe && &recognizer == scroll.get() && !scrollsHorizontally() && rowToSwipe(*scroll))
+    if (auto scroll = panGestureRecognizer(); swipe && &recognizer == scroll.get() && !scrollsHorizontally() && m_swipeActions->rowToSwipe(*scroll))
         return false;
     return UIScrollView::gestureRecognizerShouldBegin(recognizer);
 }
 
-void UITableView::handleRowSwipe(UIPanGestureRecognizer* pan)
+const std::shared_ptr<UITableViewRowActionStrip>& UITableView::rowActionStrip() const
 {
-    if (!pan)
-        return;
-    switch (pan->state()) {
-    case UIGestureRecognizerState::Began: {
-        hideRowActions();
-        auto row = rowToSwipe(*pan);
-        if (!row)
-            return;
-        m_rowActionStrip = std::make_shared<UITableViewRowActionStrip>(*row, rowActions(*row), rectForRowAtIndexPath(*row).height());
-        const CGRect rowRect = rectForRowAtIndexPath(*row);
-        const CGFloat width = m_rowActionStrip->totalWidth();
-        m_rowActionStrip->setFrame(CGRectMake(rowRect.maxX() - width, rowRect.minY(), width, rowRect.height()));
-        auto cell = cellForRowAtIndexPath(*row);
-        if (cell)
-            insertSubviewBelowSubview(m_rowActionStrip, cell.get());
-        else
-            addSubview(m_rowActionStrip);
-        setSwipeOffset(pan->translationInView(this).x);
-        break;
-    }
-    case UIGestureRecognizerState::Changed:
-        if (m_rowActionStrip)
-            setSwipeOffset(pan->translationInView(this).x);
-        break;
-    case UIGestureRecognizerState::Ended:
-        if (!m_rowActionStrip)
-            return;
-        // Past half the buttons it stays open, else it slides back.
-        if (m_swipeOffset < -m_rowActionStrip->totalWidth() / 2)
-            setSwipeOffset(-m_rowActionStrip->totalWidth());
-        else
-            hideRowActions();
-        break;
-    default:
-        hideRowActions();
-        break;
-    }
-}
-
-void UITableView::setSwipeOffset(CGFloat offset)
-{
-    if (!m_rowActionStrip)
-        return;
-    m_swipeOffset = std::clamp(offset, -m_rowActionStrip->totalWidth(), CGFloat(0));
-    if (auto cell = cellForRowAtIndexPath(m_rowActionStrip->row()))
-        cell->setFrame(cellFrame(m_rowActionStrip->row()));
+    return m_swipeActions->strip();
 }
 
 void UITableView::hideRowActions()
 {
-    if (!m_rowActionStrip)
-        return;
-    auto strip = std::move(m_rowActionStrip);
-    m_swipeOffset = 0;
-    strip->removeFromSuperview();
-    if (auto cell = cellForRowAtIndexPath(strip->row()))
-        cell->setFrame(rectForRowAtIndexPath(strip->row()));
+    m_swipeActions->hide();
 }
-
-// --- Moving rows by their grips ---
 
 void UITableView::configureEditing(UITableViewCell& cell, const NSIndexPath& indexPath)
 {
@@ -1053,77 +906,4 @@ void UITableView::configureEditing(UITableViewCell& cell, const NSIndexPath& ind
     cell.setShowsReorderControl(m_editing && dataSource && dataSource->tableViewCanMoveRowAtIndexPath(*this, indexPath));
     auto delegate = m_tableDelegate.lock();
     cell.setShouldIndentWhileEditing(!delegate || delegate->tableViewShouldIndentWhileEditingRowAtIndexPath(*this, indexPath));
-}
-
-std::optional<NSIndexPath> UITableView::rowToDrag(UIPanGestureRecognizer& pan)
-{
-    if (!m_editing)
-        return std::nullopt;
-    const CGPoint moved = pan.translationInView(this);
-    const CGPoint now = pan.locationInView(this);
-    const CGPoint start = CGPointMake(now.x - moved.x, now.y - moved.y);
-    for (const auto& [path, cell] : m_visibleCells) {
-        const auto& grip = cell->reorderControl();
-        if (grip && CGRectContainsPoint(grip->convertRectToView(grip->bounds(), this), start))
-            return path;
-    }
-    return std::nullopt;
-}
-
-NSIndexPath UITableView::proposedDropPlace(const NSIndexPath& from, CGPoint point) const
-{
-    if (auto row = indexPathForRowAtPoint(point))
-        return *row;
-    // Above a section's rows: its first place; below them (or on its footer): its last place,
-    // which for another section is after its last row.
-    const long section = std::clamp(sectionAtY(point.y), 0L, std::max(0L, numberOfSections() - 1));
-    if (!m_sections.empty() && point.y < m_sections[section].rowsTop())
-        return { section, 0 };
-    return { section, std::max(0L, numberOfRowsInSection(section) - (section == from.section ? 1 : 0)) };
-}
-
-void UITableView::handleRowDrag(UIPanGestureRecognizer* pan)
-{
-    if (!pan)
-        return;
-    switch (pan->state()) {
-    case UIGestureRecognizerState::Began:
-        m_draggedRow = rowToDrag(*pan);
-        if (m_draggedRow)
-            if (auto cell = cellForRowAtIndexPath(*m_draggedRow))
-                bringSubviewToFront(cell.get());
-        [[fallthrough]];
-    case UIGestureRecognizerState::Changed:
-        if (m_draggedRow) {
-            if (auto cell = cellForRowAtIndexPath(*m_draggedRow)) {
-                CGRect frame = rectForRowAtIndexPath(*m_draggedRow);
-                frame.origin.y += pan->translationInView(this).y;
-                cell->setFrame(frame);
-            }
-        }
-        break;
-    case UIGestureRecognizerState::Ended: {
-        if (!m_draggedRow)
-            return;
-        const NSIndexPath from = *m_draggedRow;
-        m_draggedRow.reset();
-        NSIndexPath to = proposedDropPlace(from, pan->locationInView(this));
-        if (auto delegate = m_tableDelegate.lock())
-            to = delegate->tableViewTargetIndexPathForMoveFromRowAtIndexPathToProposedIndexPath(*this, from, to).value_or(to);
-        auto dataSource = m_dataSource.lock();
-        if (to == from || !dataSource) {
-            rebuild();
-            return;
-        }
-        dataSource->tableViewMoveRowAtIndexPathToIndexPath(*this, from, to);
-        moveRowAtIndexPath(from, to);
-        break;
-    }
-    default:
-        if (m_draggedRow) {
-            m_draggedRow.reset();
-            rebuild();
-        }
-        break;
-    }
 }

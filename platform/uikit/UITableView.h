@@ -6,6 +6,7 @@
 #include "UITableViewCell.h"
 #include "UITableViewDataSource.h"
 #include "UITableViewDelegate.h"
+#include "UITableViewRowGeometry.h"
 
 #include <functional>
 #include <map>
@@ -19,8 +20,9 @@
 
 class ClassInfo;
 class UIColor;
-class UIPanGestureRecognizer;
 class UITableViewRowActionStrip;
+class UITableViewRowMover;
+class UITableViewSwipeActions;
 
 enum class UITableViewStyle { Plain = 0, Grouped = 1 };
 enum class UITableViewScrollPosition { None = 0, Top = 1, Middle = 2, Bottom = 3 };
@@ -31,6 +33,7 @@ enum class UITableViewCellSeparatorStyle { None = 0, SingleLine = 1, SingleLineE
 // scroll out go back to a pool by reuse identifier, and the data source dequeues them for the
 // rows that scroll in. Heights come from the delegate where it answers, else from the table's
 // properties. Plain tables keep a section's header at the top while its rows pass under it.
+// Collaborators hold the row geometry, the swipe actions and moving rows by their grips.
 class UITableView : public UIScrollView {
 public:
     using CellFactory = UIReusePool<UITableViewCell>::Factory;
@@ -107,7 +110,7 @@ public:
     // Changes between these two are applied together at the end.
     void beginUpdates();
     void endUpdates();
-    long numberOfSections() const { return static_cast<long>(m_sections.size()); }
+    long numberOfSections() const { return m_geometry.numberOfSections(); }
     long numberOfRowsInSection(long section) const;
 
     // --- Geometry (content coordinates) ---
@@ -148,7 +151,7 @@ public:
 
     // --- Row actions: a row swiped left uncovers the delegate's buttons ---
     // The uncovered buttons, or null while no row shows them.
-    const std::shared_ptr<UITableViewRowActionStrip>& rowActionStrip() const { return m_rowActionStrip; }
+    const std::shared_ptr<UITableViewRowActionStrip>& rowActionStrip() const;
     // Slides the row back over its buttons.
     void hideRowActions();
 
@@ -163,20 +166,8 @@ protected:
     void contentOffsetDidChange() override;
 
 private:
-    struct Section {
-        CGFloat top { 0 };
-        CGFloat headerHeight { 0 };
-        CGFloat footerHeight { 0 };
-        long rows { 0 };
-        CGFloat rowHeight { 0 };
-        // Row tops from the first row, with the end last; empty when every row is rowHeight high.
-        std::vector<CGFloat> rowOffsets;
-        CGFloat height { 0 };
-
-        CGFloat rowsTop() const { return top + headerHeight; }
-        CGFloat rowTop(long row) const { return rowsTop() + (rowOffsets.empty() ? rowHeight * row : rowOffsets[row]); }
-        CGFloat rowBottom(long row) const { return rowTop(row + 1); }
-    };
+    // It reads the visible cells and the geometry, and rebuilds after a drop that moves nothing.
+    friend class UITableViewRowMover;
 
     void rebuild();
     void scheduleRebuild();
@@ -192,7 +183,6 @@ private:
     void configureCell(UITableViewCell& cell, const NSIndexPath& indexPath);
     std::shared_ptr<UIView> makeHeaderFooter(long section, bool header);
     CGRect stickyHeaderFrame(long section) const;
-    long sectionAtY(CGFloat y) const;
     bool showsEditControlForRow(const NSIndexPath& indexPath);
     bool selectionAllowedNow() const;
     bool multipleSelectionNow() const;
@@ -201,17 +191,8 @@ private:
     void clearSelection(bool notify);
     void shiftSelection(long section, long fromRow, long delta);
     void shiftSelectedSections(long fromSection, long delta);
+    // The row's place, moved aside while it shows its actions.
     CGRect cellFrame(const NSIndexPath& indexPath) const;
-    // The row a left swipe that has moved so far would uncover, if it has actions.
-    std::optional<NSIndexPath> rowToSwipe(UIPanGestureRecognizer& pan);
-    std::vector<std::shared_ptr<UITableViewRowAction>> rowActions(const NSIndexPath& indexPath);
-    void handleRowSwipe(UIPanGestureRecognizer* pan);
-    void setSwipeOffset(CGFloat offset);
-    // The row whose grip the pan started on, while the table edits.
-    std::optional<NSIndexPath> rowToDrag(UIPanGestureRecognizer& pan);
-    void handleRowDrag(UIPanGestureRecognizer* pan);
-    // Where a row dragged from its place and dropped at that point is proposed to go.
-    NSIndexPath proposedDropPlace(const NSIndexPath& from, CGPoint point) const;
     void configureEditing(UITableViewCell& cell, const NSIndexPath& indexPath);
 
     UITableViewStyle m_style;
@@ -227,17 +208,14 @@ private:
     std::shared_ptr<UIView> m_backgroundView;
 
     UIReusePool<UITableViewCell> m_reusePool;
-    std::vector<Section> m_sections;
+    UITableViewRowGeometry m_geometry;
     std::map<NSIndexPath, std::shared_ptr<UITableViewCell>> m_visibleCells;
     std::map<long, std::shared_ptr<UIView>> m_headerViews;
     std::map<long, std::shared_ptr<UIView>> m_footerViews;
     std::set<NSIndexPath> m_selectedRows;
     std::optional<NSIndexPath> m_pressedRow;
-    std::shared_ptr<UIPanGestureRecognizer> m_rowSwipe;
-    std::shared_ptr<UITableViewRowActionStrip> m_rowActionStrip;
-    CGFloat m_swipeOffset { 0 };
-    std::shared_ptr<UIPanGestureRecognizer> m_rowDrag;
-    std::optional<NSIndexPath> m_draggedRow;
+    std::shared_ptr<UITableViewSwipeActions> m_swipeActions;
+    std::shared_ptr<UITableViewRowMover> m_rowMover;
 
     bool m_loaded { false };
     bool m_needsRebuild { true };

@@ -146,7 +146,7 @@ TEST_F(DeviceInfoScreen, SendingShowsTheResultAndCallsTheHook)
 {
     class Probe : public JXDeviceManagerViewController {
     public:
-        void updateUIWithResult(int result) override { results.push_back(result); }
+        void updateUIWithResult(JXWriteResult result) override { results.push_back(static_cast<int>(result)); }
         std::vector<int> results;
     };
     auto deviceId = boundDevice("C4:00:00:00:00:51", "4", "QV657-B");

@@ -63,7 +63,7 @@ public:
         gradient->setColors({ colorWithHex("3F4558"), colorWithHex("1E2230") });
         view()->addSubview(gradient);
         for (int style = 0; style <= 7; ++style) {
-            auto button = QVWButton::initWithButtonStyle(style);
+            auto button = QVWButton::initWithButtonStyle(static_cast<QVWButtonStyle>(style));
             button->setTitle("Style " + std::to_string(style), UIControlStateNormal);
             button->setFrame(CGRectMake(20 + (style % 2) * 175, 20 + (style / 2) * 60, 160, 44));
             view()->addSubview(button);

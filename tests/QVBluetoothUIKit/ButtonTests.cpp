@@ -75,10 +75,10 @@ TEST(QVWButton, EveryStyleOnTopOfTheFirst)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("style " + std::to_string(c.style));
-        auto button = QVWButton::initWithButtonStyle(c.style);
+        auto button = QVWButton::initWithButtonStyle(static_cast<QVWButtonStyle>(c.style));
         button->setFrame(CGRectMake(0, 0, 300, 44));
         button->layoutIfNeeded();
-        EXPECT_EQ(button->style(), c.style);
+        EXPECT_EQ(static_cast<int>(button->style()), c.style);
         EXPECT_EQ(button->backGradientLayer()->isHidden(), !c.gradientShown);
         EXPECT_TRUE(showsColours(*button, c.gradientFrom, c.gradientTo));
         if (c.background) {
@@ -115,7 +115,7 @@ TEST(QVWButton, GradientIsASquareClippedToTheCapsule)
     EXPECT_TRUE(showsColours(*button, "2EBAFF", "2479FF"));
 
     // A radius of its own survives later layouts.
-    auto solid = QVWButton::initWithButtonStyle(QVWButtonStyleSolidBlue);
+    auto solid = QVWButton::initWithButtonStyle(QVWButtonStyle::SolidBlue);
     solid->setFrame(CGRectMake(0, 0, 200, 60));
     solid->layoutIfNeeded();
     EXPECT_EQ(solid->layer()->cornerRadius(), 6);
@@ -131,7 +131,7 @@ TEST(QVWButton, PressingChangesTheFillAndTheGreyOneStaysGrey)
     auto window = UIWindow::make();
     window->makeKeyAndVisible();
     auto button = QVWButton::make(CGRectMake(20, 100, 300, 44));
-    auto outlined = QVWButton::initWithButtonStyle(QVWButtonStyleWhiteGrayBorder);
+    auto outlined = QVWButton::initWithButtonStyle(QVWButtonStyle::WhiteGrayBorder);
     outlined->setFrame(CGRectMake(20, 200, 300, 44));
     window->addSubview(button);
     window->addSubview(outlined);

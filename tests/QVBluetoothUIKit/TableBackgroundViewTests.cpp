@@ -88,7 +88,7 @@ TEST_F(TableBackgroundViewTests, EachStateShowsItsOwnChild)
     EXPECT_EQ(m_view->failedView()->hintLabel()->text(), qv_localizedStringForKey("network"));
     EXPECT_NE(m_view->failedView()->hintLabel()->text(), "network");
     EXPECT_EQ(m_view->failedView()->reloadButton()->titleForState(UIControlStateNormal), qv_localizedStringForKey("reload"));
-    EXPECT_EQ(m_view->failedView()->reloadButton()->style(), 2);
+    EXPECT_EQ(m_view->failedView()->reloadButton()->style(), QVWButtonStyle::WhiteGrayBorder);
     EXPECT_EQ(m_view->noDataView()->hintLabel()->attributedText(), nullptr);
 }
 

@@ -76,7 +76,7 @@ TEST(UIKitScreenComposition, ABaseScreenWithHUDsAndButtonsLaysOutWithoutOverlaps
 
     std::vector<std::shared_ptr<QVWButton>> buttons;
     for (int style = 0; style < 8; ++style) {
-        auto button = QVWButton::initWithButtonStyle(style);
+        auto button = QVWButton::initWithButtonStyle(static_cast<QVWButtonStyle>(style));
         button->setTitle("Style " + std::to_string(style), UIControlStateNormal);
         button->setFrame(CGRectMake(15 + (style % 2) * 180, 16 + (style / 2) * 56, 165, 44));
         panel->addSubview(button);

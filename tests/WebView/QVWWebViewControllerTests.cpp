@@ -332,4 +332,27 @@ TEST_F(LongPressTest, APictureWithoutACodeCanOnlyBeSaved)
     EXPECT_EQ(navigation->viewControllers().size(), 2u);
 }
 
+TEST_F(WebViewControllerTest, MakerPagesSpeakTheFrameworksLanguageUnlessTheirAddressNamesOne)
+{
+    struct LanguageCase {
+        const char* configured;
+        std::string url;
+        const char* spoken;
+    };
+    const LanguageCase cases[] = {
+        { "ko", pageUrl("step"), "ko" },
+        { "zh-Hant", pageUrl("sleep") + "?userId=1#top", "zh-Hant" },
+        { "ru", pageUrl("step") + "?lang=uk", "uk" },
+    };
+    for (const auto& c : cases) {
+        QVBluetoothUIUIConfig::defaultConfig().setLanguageCode(c.configured);
+        auto screen = openScreen(c.url);
+        ASSERT_TRUE(screen);
+        EXPECT_TRUE(pageReaches(*screen, std::string("qvPage.language === '") + c.spoken + "'")) << c.url << ": " << script(*screen, "qvPage.language")->dump();
+        EXPECT_EQ(screen->url()->absoluteString(), c.url);
+        navigation->setViewControllers({ root }, false);
+    }
+    QVBluetoothUIUIConfig::defaultConfig().setLanguageCode("en");
+}
+
 } // namespace

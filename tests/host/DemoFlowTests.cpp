@@ -100,12 +100,13 @@ TEST_F(DemoFlow, TheWholeStoryPassesAndLeavesItsRecords)
         "searching-for-wristband.png", "choose-a-device.png", "random-code-for-wristband.png", "code-refused.png", "wristband-bound.png",
         "wristband-details.png", "searching-for-second-wristband.png", "binding-failed.png", "searching-for-second-wristband.png",
         "random-code-for-second-wristband.png", "second-wristband-bound.png", "which-wristband-tracks-activity.png", "second-wristband-details.png",
-        "my-devices.png", "wristband-details.png", "blood-pressure-monitor-details.png", "setting-161.png", "goal-on-the-picker-sheet.png",
-        "setting-165.png", "alarm-weekdays.png", "alarm-editor.png", "setting-163.png", "alarm-limit.png", "alarm-swiped.png",
-        "night-mode-time-wheel.png", "setting-119.png", "do-not-disturb-time-wheel.png", "setting-179.png", "setting-120.png",
+        "my-devices.png", "wristband-details.png", "blood-pressure-monitor-details.png", "watch-face.png", "goal-on-the-picker-sheet.png",
+        "daily-goal.png", "alarm-weekdays.png", "alarm-editor.png", "alarms.png", "alarm-limit.png", "alarm-swiped.png",
+        "night-mode-time-wheel.png", "night-mode.png", "do-not-disturb-time-wheel.png", "do-not-disturb.png", "units.png",
         "a-refused-write.png", "wristband-language.png", "pool-length-wheel.png", "pool-length.png", "heart-rate-zones.png",
         "heart-rate-zones-age-wheel.png", "sport-types.png", "new-firmware-pop-up.png", "new-firmware.png", "upgrade-with-bluetooth-off.png",
-        "download-failed.png", "upgrade-failed-part-way.png", "upgrading.png", "upgrade-done.png", "data-page-cannot-load.png",
+        "download-failed.png", "upgrade-failed-part-way.png", "upgrading.png", "upgrade-done.png", "older-wristband-unpair-it-first.png", "older-wristband-ready.png",
+        "older-wristband-pairing-hint.png", "older-wristband-restart-bluetooth.png", "data-page-cannot-load.png",
         "data-page-steps.png", "data-page-blood-pressure.png", "data-page-heart-rate.png", "data-page-weight.png", "data-page-sleep.png",
         "a-page-s-alert.png", "picture-menu.png", "the-qr-link.png", "progress-huds.png", "alert-with-a-title.png",
         "alert-with-several-buttons.png", "pop-up.png", "value-picker.png", "wheel-picker.png", "segmented-slider.png", "table-loading.png",
@@ -117,6 +118,8 @@ TEST_F(DemoFlow, TheWholeStoryPassesAndLeavesItsRecords)
         ++at;
     }
     EXPECT_TRUE(std::ranges::any_of(report.steps(), [](const auto& step) { return step.name == "Screens: unbind the scale"; }));
+    // The data pages show weeks of the maker server's history besides what was uploaded.
+    EXPECT_TRUE(std::ranges::any_of(report.steps(), [](const auto& step) { return step.detail.find("earlier records added") != std::string::npos; }));
     // The index groups the pictures by road, the scanner's among them; a plain run has no note.
     for (const char* part : { "The main road", "When things go wrong", "The rest of the UI kit", "../qr-scanner.png" })
         EXPECT_NE(index.find(part), std::string::npos) << part;

@@ -94,7 +94,8 @@ button.plain { background: #fff; color: var(--accent); border: 1px solid var(--a
   var query = new URLSearchParams(window.location.search);
   // Read by tests through the web view: what the bridge and the server have done.
   var state = window.qvPage = { name: config.name, bridge: false, setUpDone: false, shows: 0, hides: 0, replies: {}, records: null, error: null,
-                                buttons: [], titleTaps: 0, language: null };
+                                // Record requests still out.
+                                loading: 0, buttons: [], titleTaps: 0, language: null };
   var accents = { step: '#2f7cf6', sleep: '#5b5fc7', heartRate: '#e5484d', aerobic: '#12a594', bloodpressure: '#d6409f', weight: '#f76b15' };
   var accent = accents[config.name] || '#2f7cf6';
   document.body.style.setProperty('--accent', accent);
@@ -520,11 +521,13 @@ button.plain { background: #fff; color: var(--accent); border: 1px solid var(--a
     return value;
   }
   function load() {
+    state.loading++;
     showWait();
     if (state.records === null) showStatus(t('loading'));
     var xhr = new XMLHttpRequest();
     xhr.open('GET', config.recordsPath + '?name=' + encodeURIComponent(config.requestName) + '&accessToken=' + encodeURIComponent(accessToken()));
     xhr.onload = function () {
+      state.loading--;
       hideWait();
       var reply = null;
       try { reply = JSON.parse(xhr.responseText); } catch (e) { reply = null; }
@@ -538,6 +541,7 @@ button.plain { background: #fff; color: var(--accent); border: 1px solid var(--a
       }
     };
     xhr.onerror = function () {
+      state.loading--;
       hideWait();
       state.error = 'network';
       showStatus(t('offline'));

@@ -2,6 +2,7 @@
 
 #include "Masonry/UIView+MASAdditions.h"
 #include "QVBluetoothUIKit/ValuePickers/JXPickerAnimator.h"
+#include "QVDeviceManager/Interface/DB/QVSettingCatalog.h"
 #include "QVBluetoothUIKit/ValuePickers/JXSetPickerViewController.h"
 #include "runtime/NSObject.h"
 #include "uikit/UITableView.h"
@@ -39,6 +40,8 @@ void JXBaseSettingViewController::setData(const QVSettingUtil::SettingData& data
 void JXBaseSettingViewController::viewDidLoad()
 {
     JXDeviceManagerViewController::viewDidLoad();
+    if (m_screenType != 0)
+        setTitle(QVSettingCatalog::screenTitleWithType(m_screenType));
     const auto& table = tableView();
     view()->addSubview(table);
     mas_makeConstraints(table, [&](MASConstraintMaker& make) { make.edges().equalTo(view()); });
@@ -46,9 +49,9 @@ void JXBaseSettingViewController::viewDidLoad()
         setData(settingData());
 }
 
-void JXBaseSettingViewController::updateUIWithResult(int result)
+void JXBaseSettingViewController::updateUIWithResult(JXWriteResult result)
 {
-    if (result == 0)
+    if (result == JXWriteResult::Success)
         return;
     setData(settingData());
     updateUI();

@@ -26,6 +26,9 @@ class JXBaseSettingViewController : public JXDeviceManagerViewController,
 public:
     static constexpr CGFloat kRowHeight = 50;
 
+    // The screen of that setting code takes its bar title from the setting catalog; 0 for none.
+    explicit JXBaseSettingViewController(unsigned screenType = 0) : m_screenType(screenType) { }
+
     // Plain, without separators, cells registered under their class names; built on first use.
     const std::shared_ptr<UITableView>& tableView();
 
@@ -39,11 +42,12 @@ public:
     long currentPickerType() const { return m_currentPickerType; }
     const std::shared_ptr<JXPickerAnimator>& pickerAnimotor() const { return m_pickerAnimotor; }
 
+    // Titles the bar, shows the table and loads the setting.
     void viewDidLoad() override;
     // Writes the object into the rows and reloads; every screen has its own.
     virtual void updateUI() { }
     // A refused send shows the stored value again.
-    void updateUIWithResult(int result) override;
+    void updateUIWithResult(JXWriteResult result) override;
 
     // UITableViewDataSource, UITableViewDelegate
     long numberOfSectionsInTableView(UITableView&) override { return 1; }
@@ -76,6 +80,7 @@ protected:
     static std::vector<long> selectedRows(JXSetPickerViewController& picker);
 
 private:
+    unsigned m_screenType;
     std::shared_ptr<UITableView> m_tableView;
     QVSettingUtil::Setting m_data;
     std::shared_ptr<JXPickerAnimator> m_pickerAnimotor;

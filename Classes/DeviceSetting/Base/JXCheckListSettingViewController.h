@@ -9,6 +9,8 @@
 // the check mark (the table's single selection), and a tap stores the row's value and sends.
 class JXCheckListSettingViewController : public JXBaseSettingViewController {
 public:
+    using JXBaseSettingViewController::JXBaseSettingViewController;
+
     // Reloads (where the screen does) and checks the row of the current value, none when the
     // value has no row.
     void updateUI() override;

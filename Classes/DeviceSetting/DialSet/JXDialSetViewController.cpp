@@ -4,6 +4,7 @@
 #include "DeviceSetting/DialSet/JXDialSetModel.h"
 #include "JXBluetooth/JXK7SettingDialTypeData.h"
 #include "Masonry/UIView+MASAdditions.h"
+#include "QVDeviceManager/Interface/DB/QVSettingCatalog.h"
 #include "QVDeviceManager/Interface/Model/QVDevice.h"
 #include "graphics/UIColor.h"
 #include "uikit/UICollectionView.h"
@@ -30,7 +31,7 @@ const std::vector<std::shared_ptr<JXDialSetModel>>& JXDialSetViewController::mod
 void JXDialSetViewController::viewDidLoad()
 {
     JXDeviceManagerViewController::viewDidLoad();
-    setTitle("表盘样式");
+    setTitle(QVSettingCatalog::screenTitleWithType(JXK7SettingDialTypeData::kSettingType));
     view()->setBackgroundColor(UIColor::whiteColor());
     createCollectionView();
     // The faces are counted before the stored one is selected.
@@ -74,9 +75,9 @@ void JXDialSetViewController::initSetData()
         m_collectionView->selectItemAtIndexPath(selected, false, UICollectionViewScrollPositionNone);
 }
 
-void JXDialSetViewController::updateUIWithResult(int result)
+void JXDialSetViewController::updateUIWithResult(JXWriteResult result)
 {
-    if (result != 0)
+    if (result != JXWriteResult::Success)
         initSetData();
 }
 

@@ -22,7 +22,7 @@ public:
     // Selects the stored face, none when no face has its style.
     void initSetData();
     // A refused face puts the selection back on the stored one.
-    void updateUIWithResult(int result) override;
+    void updateUIWithResult(JXWriteResult result) override;
 
     long collectionViewNumberOfItemsInSection(UICollectionView&, long) override { return static_cast<long>(modelAry().size()); }
     std::shared_ptr<UICollectionViewCell> collectionViewCellForItemAtIndexPath(UICollectionView& collectionView, const NSIndexPath& indexPath) override;

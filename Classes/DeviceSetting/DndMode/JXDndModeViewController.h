@@ -1,30 +1,19 @@
 #pragma once
 
-#include "DeviceSetting/Base/JXBaseSettingViewController.h"
-
-#include <vector>
+#include "DeviceSetting/Base/JXSwitchPeriodSettingViewController.h"
 
 // Do-not-disturb: its switch, whether raising the wrist lights the screen, and the period.
-// Period edits travel with the next switch change.
-class JXDndModeViewController : public JXBaseSettingViewController {
+class JXDndModeViewController : public JXSwitchPeriodSettingViewController {
 public:
     static constexpr long kSwitchRow = 0;
     static constexpr long kRaiseRow = 1;
     static constexpr long kStartRow = 2;
     static constexpr long kEndRow = 3;
 
-    // the two switches, the start and the end time; built once.
-    const std::vector<std::shared_ptr<JXBaseSetCellModel>>& modelAry();
+    JXDndModeViewController();
 
-    void viewDidLoad() override;
-    void updateUI() override;
-
-    long tableViewNumberOfRowsInSection(UITableView&, long) override { return static_cast<long>(modelAry().size()); }
-    std::shared_ptr<UITableViewCell> tableViewCellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
-    void tableViewDidSelectRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
-    void pickerViewControllerDidSelect(JXSetPickerViewController& picker) override;
-    void switchOn(bool on, const std::shared_ptr<JXBaseSetCellModel>& cellModle) override;
-
-private:
-    std::vector<std::shared_ptr<JXBaseSetCellModel>> m_modelAry;
+protected:
+    std::vector<std::shared_ptr<JXBaseSetCellModel>> makeRows() const override;
+    bool* switchFlag(long row) const override;
+    Period period() const override;
 };

@@ -3,6 +3,7 @@
 #include "DeviceSetting/EventToRemind/JXAddEventToRemindContentTableViewCell.h"
 #include "JXBluetooth/JXK7SettingEventRemindData.h"
 #include "Masonry/UIView+MASAdditions.h"
+#include "QVBluetoothUIKit/BaseView/QVWAppearance.h"
 #include "QVBluetoothUIKit/ValuePickers/JXSetPickerViewController.h"
 #include "QVBluetoothUIKit/ValuePickers/JXSetPopUpAnimator.h"
 #include "QVBluetoothUIKit/ValuePickers/JXSetPopUpViewController.h"
@@ -37,6 +38,8 @@ std::optional<long> rowIfListed(const std::vector<std::string>& list, long index
 }
 
 } // namespace
+
+JXAddEventToRemindViewController::JXAddEventToRemindViewController() : JXBaseSettingViewController(JXK7SettingEventRemindData::kSettingType) { }
 
 const std::vector<std::string>& JXAddEventToRemindViewController::weekAry()
 {
@@ -111,7 +114,6 @@ const std::vector<std::shared_ptr<JXBaseSetCellModel>>& JXAddEventToRemindViewCo
 void JXAddEventToRemindViewController::viewDidLoad()
 {
     JXBaseSettingViewController::viewDidLoad();
-    setTitle("事件提醒");
     view()->setBackgroundColor(UIColor::whiteColor());
     createSureButton();
     tableView()->registerClass<JXAddEventToRemindContentTableViewCell>(kContentCellIdentifier);
@@ -120,20 +122,10 @@ void JXAddEventToRemindViewController::viewDidLoad()
 
 void JXAddEventToRemindViewController::createSureButton()
 {
-    m_sureBtn = UIButton::buttonWithType(UIButtonType::Custom);
-    m_sureBtn->setTitle("确定", UIControlStateNormal);
-    m_sureBtn->titleLabel()->setFont(UIFont::systemFontOfSize(16));
-    m_sureBtn->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
-    m_sureBtn->layer()->setCornerRadius(25);
-    m_sureBtn->setBackgroundColor(UIColor::colorWithRed(93 / 255.0, 141 / 255.0, 228 / 255.0, 1));
+    m_sureBtn = qvw_bottomButton("确定");
     m_sureBtn->addTarget(sharedFrom(this), &JXAddEventToRemindViewController::clickSureBtn, UIControlEventTouchUpInside);
     view()->addSubview(m_sureBtn);
-    mas_makeConstraints(m_sureBtn, [&](MASConstraintMaker& make) {
-        make.bottom().equalTo(view()).offset(-24);
-        make.left().equalTo(view()).offset(70);
-        make.right().equalTo(view()).offset(-70);
-        make.height().equalTo(50);
-    });
+    qvw_pinBottomButton(*m_sureBtn, *view());
 }
 
 void JXAddEventToRemindViewController::updateUI()
@@ -152,9 +144,9 @@ void JXAddEventToRemindViewController::updateUI()
     tableView()->reloadData();
 }
 
-void JXAddEventToRemindViewController::updateUIWithResult(int result)
+void JXAddEventToRemindViewController::updateUIWithResult(JXWriteResult result)
 {
-    if (result == 0 && navigationController())
+    if (result == JXWriteResult::Success && navigationController())
         navigationController()->popViewControllerAnimated(true);
 }
 

@@ -15,6 +15,8 @@ class UIButton;
 // written alarm takes the screen back to the list.
 class JXAddEventToRemindViewController : public JXBaseSettingViewController {
 public:
+    JXAddEventToRemindViewController();
+
     static constexpr long kSwitchRow = 0;
     static constexpr long kTimeRow = 1;
     static constexpr long kRepeatRow = 2;
@@ -47,7 +49,7 @@ public:
 
     void viewDidLoad() override;
     void updateUI() override;
-    void updateUIWithResult(int result) override;
+    void updateUIWithResult(JXWriteResult result) override;
 
     void clickSureBtn();
     void selectCellWihtModel(const JXBaseSetCellModel& model);

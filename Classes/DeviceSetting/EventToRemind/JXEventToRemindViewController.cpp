@@ -4,7 +4,7 @@
 #include "DeviceSetting/EventToRemind/JXEventToRemindTableViewCell.h"
 #include "JXBluetooth/JXK7SettingEventRemindData.h"
 #include "Masonry/UIView+MASAdditions.h"
-#include "QVBluetoothUIKit/FoundationExtension/UIScreen+Size.h"
+#include "QVBluetoothUIKit/BaseView/QVWAppearance.h"
 #include "QVBluetoothUIKit/HUD/UIViewController+QVWProgressHUD.h"
 #include "QVDeviceManager/Core/QVDeviceManager.h"
 #include "dispatch/DispatchQueue.h"
@@ -25,6 +25,8 @@ const char* const kCellIdentifier = "JXEventToRemindTableViewCell";
 
 } // namespace
 
+JXEventToRemindViewController::JXEventToRemindViewController() : JXBaseSettingViewController(JXK7SettingEventRemindData::kSettingType) { }
+
 void JXEventToRemindViewController::setData(const QVSettingUtil::SettingData& data)
 {
     m_hasData = true;
@@ -41,7 +43,6 @@ void JXEventToRemindViewController::viewDidLoad()
 {
     JXBaseSettingViewController::viewDidLoad();
     m_limit = 5;
-    setTitle("事件提醒");
     view()->setBackgroundColor(UIColor::whiteColor());
     tableView()->registerClass<JXEventToRemindTableViewCell>(kCellIdentifier);
     createAddButton();
@@ -50,21 +51,10 @@ void JXEventToRemindViewController::viewDidLoad()
 
 void JXEventToRemindViewController::createAddButton()
 {
-    m_addEventToRemindBtn = UIButton::buttonWithType(UIButtonType::Custom);
-    m_addEventToRemindBtn->setTitle("增加事件提醒", UIControlStateNormal);
-    m_addEventToRemindBtn->titleLabel()->setFont(UIFont::systemFontOfSize(16));
-    m_addEventToRemindBtn->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
-    m_addEventToRemindBtn->layer()->setCornerRadius(25);
-    m_addEventToRemindBtn->setBackgroundColor(UIColor::colorWithRed(93 / 255.0, 141 / 255.0, 228 / 255.0, 1));
+    m_addEventToRemindBtn = qvw_bottomButton("增加事件提醒");
     m_addEventToRemindBtn->addTarget(sharedFrom(this), &JXEventToRemindViewController::clickAddEventToRemindBtn, UIControlEventTouchUpInside);
     view()->addSubview(m_addEventToRemindBtn);
-    mas_makeConstraints(m_addEventToRemindBtn, [&](MASConstraintMaker& make) {
-        // 24 above the bottom edge, or above the home indicator's strip where there is one.
-        make.bottom().equalTo(view()).offset(-24 - qv_homeIndicatorInset());
-        make.left().equalTo(view()).offset(70);
-        make.right().equalTo(view()).offset(-70);
-        make.height().equalTo(50);
-    });
+    qvw_pinBottomButton(*m_addEventToRemindBtn, *view());
 }
 
 void JXEventToRemindViewController::viewWillAppear(bool animated)
@@ -87,9 +77,9 @@ void JXEventToRemindViewController::updateUI()
     tableView()->reloadData();
 }
 
-void JXEventToRemindViewController::updateUIWithResult(int result)
+void JXEventToRemindViewController::updateUIWithResult(JXWriteResult result)
 {
-    if (result == 0)
+    if (result == JXWriteResult::Success)
         setData(settingData());
 }
 
@@ -157,12 +147,12 @@ void JXEventToRemindViewController::deleteWithIndexPath(const NSIndexPath& index
     showActivityIndicatorHUDWithMessage(*this, std::nullopt);
     std::weak_ptr<JXEventToRemindViewController> weakSelf = weakFrom(this);
     deviceManager()->deleteWithEventReminder(alarm, device(), [weakSelf](int result, const std::shared_ptr<NSObject>&) {
-        dispatch_async(dispatch_get_main_queue(), [weakSelf, result] {
+        dispatch_async(dispatch_get_main_queue(), [weakSelf, result = static_cast<JXWriteResult>(result)] {
             auto self = weakSelf.lock();
             if (!self)
                 return;
             hideActivityIndicatorHUD(*self);
-            showHintMessage(*self, result == 0 ? "设置成功" : "设置失败", kHintDuration);
+            showHintMessage(*self, result == JXWriteResult::Success ? "设置成功" : "设置失败", kHintDuration);
             self->setData(self->settingData());
             self->updateUI();
         });

@@ -12,6 +12,8 @@ class UIButton;
 // to edit and a button to add. The list is read from the store whenever it comes on screen.
 class JXEventToRemindViewController : public JXBaseSettingViewController {
 public:
+    JXEventToRemindViewController();
+
     using Alarms = std::vector<std::shared_ptr<JXK7SettingEventRemindData>>;
 
     static constexpr double kHintDuration = 1.5;
@@ -30,7 +32,7 @@ public:
     void updateUI() override;
     // Keeps the stored list after a written switch; a refused one stays on screen until the
     // list is read again.
-    void updateUIWithResult(int result) override;
+    void updateUIWithResult(JXWriteResult result) override;
 
     // On, unless it rings once and its ring time has passed.
     static bool checkIfClockClosedWithContentData(const JXK7SettingEventRemindData& alarm);

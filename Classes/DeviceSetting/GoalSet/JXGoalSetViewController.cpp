@@ -11,6 +11,8 @@ constexpr int kLargestGoal = 3000;
 
 } // namespace
 
+JXGoalSetViewController::JXGoalSetViewController() : JXBaseSettingViewController(JXK7SettingEncourageTargetData::kSettingType) { }
+
 const std::vector<std::string>& JXGoalSetViewController::goalTypeAry()
 {
     if (m_goalTypeAry.empty())
@@ -41,7 +43,6 @@ const std::vector<std::shared_ptr<JXBaseSetCellModel>>& JXGoalSetViewController:
 void JXGoalSetViewController::viewDidLoad()
 {
     JXBaseSettingViewController::viewDidLoad();
-    setTitle("目标设置");
     view()->setBackgroundColor(UIColor::whiteColor());
     updateUI();
 }

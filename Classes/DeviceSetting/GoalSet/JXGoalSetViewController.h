@@ -8,6 +8,8 @@
 // Kind and value edits travel with the next switch change.
 class JXGoalSetViewController : public JXBaseSettingViewController {
 public:
+    JXGoalSetViewController();
+
     static constexpr long kSwitchRow = 0;
     static constexpr long kTypeRow = 1;
     static constexpr long kValueRow = 2;

@@ -8,6 +8,8 @@ const std::vector<std::string> kModeTexts { "关闭", "开启", "智能监控" }
 
 } // namespace
 
+JXHRReminderViewController::JXHRReminderViewController() : JXCheckListSettingViewController(JXK7SettingSmartHRDetectionData::kSettingType) { }
+
 const std::vector<std::string>& JXHRReminderViewController::modes()
 {
     if (m_modes.empty())
@@ -18,8 +20,6 @@ const std::vector<std::string>& JXHRReminderViewController::modes()
 void JXHRReminderViewController::viewDidLoad()
 {
     JXCheckListSettingViewController::viewDidLoad();
-    // Named like its row on the detail screen, so the bar does not stand empty.
-    setTitle("心率监测");
     updateUI();
 }
 

@@ -7,6 +7,8 @@
 // How the band watches the heart rate: off, on, or smart monitoring.
 class JXHRReminderViewController : public JXCheckListSettingViewController {
 public:
+    JXHRReminderViewController();
+
     // "关闭", "开启", "智能监控": the texts of modes 0 to 2.
     const std::vector<std::string>& modes();
 

@@ -12,6 +12,8 @@ constexpr int kHighestRate = 300;
 
 } // namespace
 
+JXHeartRataWarningViewController::JXHeartRataWarningViewController() : JXBaseSettingViewController(JXK7SettingCustomSportHRSectionReminderData::kSettingType) { }
+
 const std::vector<std::string>& JXHeartRataWarningViewController::hearRateValueAry()
 {
     if (m_hearRateValueAry.empty())
@@ -32,7 +34,6 @@ const std::vector<std::shared_ptr<JXBaseSetCellModel>>& JXHeartRataWarningViewCo
 void JXHeartRataWarningViewController::viewDidLoad()
 {
     JXBaseSettingViewController::viewDidLoad();
-    setTitle("心率预警");
     view()->setBackgroundColor(UIColor::whiteColor());
     updateUI();
 }

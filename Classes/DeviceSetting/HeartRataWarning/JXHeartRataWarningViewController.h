@@ -8,6 +8,8 @@
 // Range edits travel with the next switch change.
 class JXHeartRataWarningViewController : public JXBaseSettingViewController {
 public:
+    JXHeartRataWarningViewController();
+
     static constexpr long kSwitchRow = 0;
     static constexpr long kRangeRow = 1;
 

@@ -40,6 +40,8 @@ std::pair<std::uint16_t*, std::uint16_t*> zone(JXK7SettingHRSectionData& zones, 
 
 } // namespace
 
+JXHrSectionViewController::JXHrSectionViewController() : JXBaseSettingViewController(JXK7SettingHRSectionData::kSettingType) { }
+
 const std::vector<std::string>& JXHrSectionViewController::hearRateValueAry()
 {
     if (m_hearRateValueAry.empty())
@@ -70,7 +72,6 @@ const std::vector<std::shared_ptr<JXBaseSetCellModel>>& JXHrSectionViewControlle
 void JXHrSectionViewController::viewDidLoad()
 {
     JXBaseSettingViewController::viewDidLoad();
-    setTitle("心率区间");
     view()->setBackgroundColor(UIColor::whiteColor());
     navigationItem()->setRightBarButtonItem(
         UIBarButtonItem::initWithTitle("确定", UIBarButtonItemStyle::Plain, sharedFrom(this), &JXHrSectionViewController::rightBarButtonClicked));

@@ -9,6 +9,8 @@ class UIBarButtonItem;
 // The user's age and three heart-rate zones; edits collect until the bar button sends them.
 class JXHrSectionViewController : public JXBaseSettingViewController {
 public:
+    JXHrSectionViewController();
+
     static constexpr long kAgeRow = 0;
 
     // "20" to "300": beats per minute.

@@ -10,6 +10,8 @@ const std::vector<unsigned> kLanguageOrder { 0, 5, 3, 2, 4, 1 };
 
 } // namespace
 
+JXLanguageSettingViewController::JXLanguageSettingViewController() : JXCheckListSettingViewController(JXK7SettingLanguageData::kSettingType) { }
+
 std::string JXLanguageSettingViewController::languageStringWithCode(unsigned code)
 {
     static const char* const s_names[] = { "中文简体", "中文繁体", "英语", "日文", "韩语", "法语" };
@@ -26,8 +28,6 @@ const std::vector<unsigned>& JXLanguageSettingViewController::dataSource()
 void JXLanguageSettingViewController::viewDidLoad()
 {
     JXCheckListSettingViewController::viewDidLoad();
-    // Named like the setting elsewhere, so the bar does not stand empty.
-    setTitle("语言");
     updateUI();
 }
 

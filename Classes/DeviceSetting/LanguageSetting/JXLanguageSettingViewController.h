@@ -7,6 +7,8 @@
 // The band's language, offered in a fixed order of language codes.
 class JXLanguageSettingViewController : public JXCheckListSettingViewController {
 public:
+    JXLanguageSettingViewController();
+
     // 0 "中文简体", 1 "中文繁体", 2 "英语", 3 "日文", 4 "韩语", 5 "法语"; "" for any other code.
     static std::string languageStringWithCode(unsigned code);
 

@@ -12,6 +12,8 @@ const char* const kDefaultCustomAppId = "jp.naver.line";
 
 } // namespace
 
+JXMessageToRemindViewController::JXMessageToRemindViewController() : JXBaseSettingViewController(JXK7SettingMessageReminderData::kSettingType) { }
+
 std::string JXMessageToRemindViewController::titleWithReminderType(unsigned type)
 {
     static const std::map<unsigned, std::string> s_titles { { 1, "来电提醒" }, { 2, "消息提醒" }, { 3, "断连提醒" }, { 4, "短信提醒" },
@@ -51,7 +53,6 @@ const std::vector<std::shared_ptr<JXBaseSetCellModel>>& JXMessageToRemindViewCon
 void JXMessageToRemindViewController::viewDidLoad()
 {
     JXBaseSettingViewController::viewDidLoad();
-    setTitle("消息提醒");
     tableView()->registerClass<JXInputStringTableViewCell>(kInputCellIdentifier);
     updateUI();
 }
@@ -73,7 +74,7 @@ void JXMessageToRemindViewController::updateUI()
     tableView()->reloadData();
 }
 
-void JXMessageToRemindViewController::updateUIWithResult(int)
+void JXMessageToRemindViewController::updateUIWithResult(JXWriteResult)
 {
     // Written or not, the switches show what is stored now.
     setData(settingData());

@@ -15,6 +15,8 @@ class JXK7SettingMessageReminderData;
 // goes back.
 class JXMessageToRemindViewController : public JXBaseSettingViewController, public JXInputStringTableViewCellDelegate {
 public:
+    JXMessageToRemindViewController();
+
     static constexpr unsigned kCustomReminderType = 255;
 
     // The row title of a reminder type, "" for an unknown one.
@@ -33,7 +35,7 @@ public:
 
     void viewDidLoad() override;
     void updateUI() override;
-    void updateUIWithResult(int result) override;
+    void updateUIWithResult(JXWriteResult result) override;
 
     long tableViewNumberOfRowsInSection(UITableView&, long) override { return static_cast<long>(modelAry().size()); }
     std::shared_ptr<UITableViewCell> tableViewCellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;

@@ -13,6 +13,8 @@ constexpr unsigned kPageCount = 30;
 
 } // namespace
 
+JXScreenContentViewController::JXScreenContentViewController() : JXBaseSettingViewController(JXK7SettingCustomScreenData::kSettingType) { }
+
 std::string JXScreenContentViewController::nameWithScreenType(unsigned type)
 {
     static const char* const s_names[kPageCount] = { "时间", "步数", "卡路里", "路程", "心率", "跑步", "行走", "骑行", "游泳", "力量训练/健身",
@@ -35,7 +37,6 @@ const std::vector<unsigned>& JXScreenContentViewController::allScreenTypes()
 void JXScreenContentViewController::viewDidLoad()
 {
     JXBaseSettingViewController::viewDidLoad();
-    setTitle("自定义屏幕");
     view()->setBackgroundColor(UIColor::whiteColor());
     const auto& table = tableView();
     table->setAllowsMultipleSelection(true);

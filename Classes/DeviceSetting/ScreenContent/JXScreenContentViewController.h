@@ -10,6 +10,8 @@
 // whole shown list.
 class JXScreenContentViewController : public JXBaseSettingViewController {
 public:
+    JXScreenContentViewController();
+
     static constexpr long kShownSection = 0;
     static constexpr long kHiddenSection = 1;
 

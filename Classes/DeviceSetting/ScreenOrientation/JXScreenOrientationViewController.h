@@ -1,25 +1,13 @@
 #pragma once
 
-#include "DeviceSetting/Base/JXCheckListSettingViewController.h"
+#include "DeviceSetting/Base/JXTwoOptionSettingViewController.h"
 
-#include <vector>
-
-// Horizontal or vertical screen. Any non-zero stored value checks the second row.
-class JXScreenOrientationViewController : public JXCheckListSettingViewController {
+// Horizontal or vertical screen.
+class JXScreenOrientationViewController : public JXTwoOptionSettingViewController {
 public:
-    // Row code 0 "水平", row code 1 "垂直", check-mark rows; built once.
-    const std::vector<std::shared_ptr<JXBaseSetCellModel>>& modelAry();
-
-    void viewDidLoad() override;
+    JXScreenOrientationViewController();
 
 protected:
-    long rowCount() const override { return 2; }
-    std::string rowTitle(long row) const override;
-    std::optional<long> currentRow() const override;
-    void storeRow(long row) override;
-    bool selectsAnimated() const override { return true; }
-    void fillCell(JXBaseSetTableViewCell& cell, long row) override;
-
-private:
-    std::vector<std::shared_ptr<JXBaseSetCellModel>> m_modelAry;
+    std::pair<const char*, const char*> optionTitles() const override { return { "水平", "垂直" }; }
+    int* option() const override;
 };

@@ -12,6 +12,8 @@ constexpr int kPoolLengths = 100;
 
 } // namespace
 
+JXSwimingViewController::JXSwimingViewController() : JXBaseSettingViewController(JXK7SettingSwimParamsData::kSettingType) { }
+
 const std::shared_ptr<JXBaseSetCellModel>& JXSwimingViewController::model()
 {
     if (!m_model)
@@ -22,7 +24,6 @@ const std::shared_ptr<JXBaseSetCellModel>& JXSwimingViewController::model()
 void JXSwimingViewController::viewDidLoad()
 {
     JXBaseSettingViewController::viewDidLoad();
-    setTitle("泳池长度");
     updateUI();
 }
 

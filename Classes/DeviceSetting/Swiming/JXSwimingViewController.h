@@ -6,6 +6,8 @@
 // on confirm.
 class JXSwimingViewController : public JXBaseSettingViewController {
 public:
+    JXSwimingViewController();
+
     // The one row: code 0, title and value text.
     const std::shared_ptr<JXBaseSetCellModel>& model();
 

@@ -2,6 +2,8 @@
 
 #include "JXBluetooth/JXK7SettingUnitData.h"
 
+JXUnitViewController::JXUnitViewController() : JXCheckListSettingViewController(JXK7SettingUnitData::kSettingType) { }
+
 std::string JXUnitViewController::titleWithUnit(unsigned unit)
 {
     switch (unit) {
@@ -17,7 +19,6 @@ std::string JXUnitViewController::titleWithUnit(unsigned unit)
 void JXUnitViewController::viewDidLoad()
 {
     JXCheckListSettingViewController::viewDidLoad();
-    setTitle("单位设置");
     updateUI();
 }
 

@@ -5,6 +5,8 @@
 // Distance and weight units: metric or imperial.
 class JXUnitViewController : public JXCheckListSettingViewController {
 public:
+    JXUnitViewController();
+
     // "公制" for 0, "英制" for 1, "" for any other value.
     static std::string titleWithUnit(unsigned unit);
 

@@ -3,6 +3,7 @@
 #include "foundation/NSString.h"
 #include "graphics/UIColor.h"
 #include "graphics/UIFont.h"
+#include "uikit/SetIfChanged.h"
 #include "uikit/UILabel.h"
 
 #include <algorithm>
@@ -84,14 +85,16 @@ void QVRandomCodeInputView::layoutSubviews()
 
 void QVRandomCodeInputView::setFont(std::shared_ptr<UIFont> font)
 {
-    m_font = std::move(font);
+    if (!setIfChanged(m_font, std::move(font)))
+        return;
     for (const auto& cell : m_inputCells)
         cell->digitLabel()->setFont(m_font);
 }
 
 void QVRandomCodeInputView::setTextColor(std::shared_ptr<UIColor> color)
 {
-    m_textColor = std::move(color);
+    if (!setIfChanged(m_textColor, std::move(color)))
+        return;
     for (const auto& cell : m_inputCells)
         cell->digitLabel()->setTextColor(m_textColor);
 }

@@ -91,8 +91,8 @@ void QVSegmentedSlider::setSegmentNames(std::vector<std::string> names)
 
 void QVSegmentedSlider::setSegmentColors(std::vector<std::shared_ptr<UIColor>> colors)
 {
-    m_segmentColors = std::move(colors);
-    setNeedsLayout();
+    if (setIfChanged(m_segmentColors, std::move(colors)))
+        setNeedsLayout();
 }
 
 void QVSegmentedSlider::setProgressViewEdgePadding(CGFloat padding)

@@ -2,6 +2,7 @@
 
 #include "Masonry/UIView+MASAdditions.h"
 #include "QVBluetoothUIKit/BaseView/QVWSeparateLineTableViewCell.h"
+#include "uikit/SetIfChanged.h"
 #include "uikit/UIImageView.h"
 
 QVWBraceletBaseTableViewCell::QVWBraceletBaseTableViewCell(UITableViewCellStyle style, std::optional<std::string> reuseIdentifier)
@@ -38,8 +39,7 @@ void QVWBraceletBaseTableViewCell::updateConstraints()
 
 void QVWBraceletBaseTableViewCell::setSeparatorLineImageViewInsets(const UIEdgeInsets& insets)
 {
-    m_separatorLineImageViewInsets = insets;
-    if (m_WTC_hasAddedConstraints)
+    if (setIfChanged(m_separatorLineImageViewInsets, insets) && m_WTC_hasAddedConstraints)
         makeSeparatorConstraints();
 }
 

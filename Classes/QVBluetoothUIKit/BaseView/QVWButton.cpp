@@ -1,5 +1,6 @@
 #include "QVBluetoothUIKit/BaseView/QVWButton.h"
 
+#include "QVBluetoothUIKit/BaseView/QVWAppearance.h"
 #include "QVBluetoothUIKit/FoundationExtension/UIColor+Hex.h"
 #include "graphics/UIColor.h"
 #include "graphics/UIFont.h"
@@ -26,17 +27,17 @@ std::vector<CGColorRef> pair(const char* from, const char* to)
 QVWButton::QVWButton(const CGRect& frame)
     : UIButton(frame, UIButtonType::Custom)
 {
-    commonInitWithStyle(QVWButtonStyleGradientBlue);
+    commonInitWithStyle(QVWButtonStyle::GradientBlue);
 }
 
-std::shared_ptr<QVWButton> QVWButton::initWithButtonStyle(int style)
+std::shared_ptr<QVWButton> QVWButton::initWithButtonStyle(QVWButtonStyle style)
 {
     auto button = make();
     button->commonInitWithStyle(style);
     return button;
 }
 
-void QVWButton::commonInitWithStyle(int style)
+void QVWButton::commonInitWithStyle(QVWButtonStyle style)
 {
     setCornerRediu(kAutomaticCornerRadius);
     m_style = style;
@@ -54,20 +55,20 @@ void QVWButton::commonInitWithStyle(int style)
     setTitleColor(m_highlightStateTitleColor, UIControlStateHighlighted);
 }
 
-void QVWButton::setBorder(const char* hex)
+void QVWButton::setBorder(const std::shared_ptr<UIColor>& color)
 {
-    layer()->setBorderColor(colorWithHex(hex)->CGColor());
+    layer()->setBorderColor(color->CGColor());
     layer()->setBorderWidth(kBorderWidth);
 }
 
-void QVWButton::applyStyle(int style)
+void QVWButton::applyStyle(QVWButtonStyle style)
 {
     auto hideGradient = [this](const std::shared_ptr<UIColor>& background) {
         setBackgroundColor(background);
         m_backGradientLayer->setHidden(true);
     };
     switch (style) {
-    case QVWButtonStyleGradientBlue:
+    case QVWButtonStyle::GradientBlue:
         m_normalBackGradientLayerColors = pair("2EBAFF", "2479FF");
         m_highlightedBackGradientLayerColors = pair("1D6CE2", "1D6CE2");
         m_disabledBackGradientLayerColors = pair("90DEFF", "87ACFF");
@@ -75,7 +76,7 @@ void QVWButton::applyStyle(int style)
         m_highlightStateTitleColor = UIColor::whiteColor();
         m_disableStateTitleColor = UIColor::whiteColor();
         break;
-    case QVWButtonStyleGradientWhite:
+    case QVWButtonStyle::GradientWhite:
         m_normalBackGradientLayerColors = pair("FFFFFF", "FFFFFF");
         m_highlightedBackGradientLayerColors = pair("F8F8F8", "F8F8F8");
         m_disabledBackGradientLayerColors = pair("FFFFFF", "FFFFFF");
@@ -83,39 +84,39 @@ void QVWButton::applyStyle(int style)
         m_highlightStateTitleColor = colorWithHex("46B4DD");
         m_disableStateTitleColor = colorWithHex("0093CB");
         break;
-    case QVWButtonStyleWhiteGrayBorder:
+    case QVWButtonStyle::WhiteGrayBorder:
         hideGradient(UIColor::whiteColor());
-        setBorder(kGrayBorderHex);
+        setBorder(colorWithHex(kGrayBorderHex));
         m_normalStateTitleColor = colorWithHex("414141");
         m_highlightStateTitleColor = colorWithHex(kPressedBorderHex);
         break;
-    case QVWButtonStyleWhiteBlueBorder:
+    case QVWButtonStyle::WhiteBlueBorder:
         hideGradient(UIColor::whiteColor());
-        setBorder("1EABE1");
-        m_normalStateTitleColor = colorWithHex("1EABE1");
+        setBorder(qvw_brandBlueColor());
+        m_normalStateTitleColor = qvw_brandBlueColor();
         m_highlightStateTitleColor = colorWithHex(kPressedBorderHex);
         break;
-    case QVWButtonStyleClearWhiteBorder:
+    case QVWButtonStyle::ClearWhiteBorder:
         hideGradient(UIColor::clearColor());
-        setBorder("FFFFFF");
+        setBorder(UIColor::whiteColor());
         m_normalStateTitleColor = UIColor::whiteColor();
         m_highlightStateTitleColor = colorWithHex(kPressedBorderHex);
         break;
-    case QVWButtonStyleClearGrayBorder:
+    case QVWButtonStyle::ClearGrayBorder:
         hideGradient(UIColor::clearColor());
-        setBorder(kGrayBorderHex);
+        setBorder(colorWithHex(kGrayBorderHex));
         m_normalStateTitleColor = colorWithHex(kGrayBorderHex);
         m_highlightStateTitleColor = colorWithHex(kPressedBorderHex);
         break;
-    case QVWButtonStyleSolidBlue:
-        hideGradient(colorWithHex("5D8DE4"));
+    case QVWButtonStyle::SolidBlue:
+        hideGradient(qvw_actionBlueColor());
         m_normalStateTitleColor = UIColor::whiteColor();
         setCornerRediu(kSolidCornerRadius);
         break;
-    case QVWButtonStyleBlueOutline:
+    case QVWButtonStyle::BlueOutline:
         hideGradient(UIColor::clearColor());
-        setBorder("5D8DE4");
-        m_normalStateTitleColor = colorWithHex("5D8DE4");
+        setBorder(qvw_actionBlueColor());
+        m_normalStateTitleColor = qvw_actionBlueColor();
         setCornerRediu(kSolidCornerRadius);
         break;
     default:
@@ -141,7 +142,7 @@ void QVWButton::setHighlighted(bool highlighted)
     if (m_grayEnble)
         return;
     m_backGradientLayer->setColors(highlighted ? m_highlightedBackGradientLayerColors : m_normalBackGradientLayerColors);
-    if (m_style == QVWButtonStyleWhiteGrayBorder)
+    if (m_style == QVWButtonStyle::WhiteGrayBorder)
         layer()->setBorderColor(colorWithHex(highlighted ? kPressedBorderHex : kGrayBorderHex)->CGColor());
 }
 

@@ -9,16 +9,16 @@
 class CAGradientLayer;
 
 // The framework's button looks: 0 blue gradient, 1 white gradient, 2 to 5 white or clear
-// with a border, 6 solid blue, 7 blue outline; 8 and above look like 0.
-enum QVWButtonStyle : int {
-    QVWButtonStyleGradientBlue = 0,
-    QVWButtonStyleGradientWhite = 1,
-    QVWButtonStyleWhiteGrayBorder = 2,
-    QVWButtonStyleWhiteBlueBorder = 3,
-    QVWButtonStyleClearWhiteBorder = 4,
-    QVWButtonStyleClearGrayBorder = 5,
-    QVWButtonStyleSolidBlue = 6,
-    QVWButtonStyleBlueOutline = 7,
+// with a border, 6 solid blue, 7 blue outline; any other value looks like 0.
+enum class QVWButtonStyle : int {
+    GradientBlue = 0,
+    GradientWhite = 1,
+    WhiteGrayBorder = 2,
+    WhiteBlueBorder = 3,
+    ClearWhiteBorder = 4,
+    ClearGrayBorder = 5,
+    SolidBlue = 6,
+    BlueOutline = 7,
 };
 
 // A button of one of the styles, whose fill and title colours follow its states. Every button
@@ -27,11 +27,11 @@ class QVWButton : public UIButton {
 public:
     static constexpr CGFloat kAutomaticCornerRadius = -1;
 
-    static std::shared_ptr<QVWButton> initWithButtonStyle(int style);
+    static std::shared_ptr<QVWButton> initWithButtonStyle(QVWButtonStyle style);
     static std::shared_ptr<QVWButton> make(const CGRect& frame = CGRectZero) { return std::make_shared<QVWButton>(frame); }
     explicit QVWButton(const CGRect& frame = CGRectZero);
 
-    int style() const { return m_style; }
+    QVWButtonStyle style() const { return m_style; }
     // Shows the disabled gradient while the button stays enabled, and keeps highlights off it.
     bool grayEnble() const { return m_grayEnble; }
     void setGrayEnble(bool grayEnble);
@@ -52,11 +52,11 @@ public:
     void layoutSubviews() override;
 
 private:
-    void commonInitWithStyle(int style);
-    void applyStyle(int style);
-    void setBorder(const char* hex);
+    void commonInitWithStyle(QVWButtonStyle style);
+    void applyStyle(QVWButtonStyle style);
+    void setBorder(const std::shared_ptr<UIColor>& color);
 
-    int m_style { 0 };
+    QVWButtonStyle m_style { QVWButtonStyle::GradientBlue };
     bool m_grayEnble { false };
     CGFloat m_cornerRediu { kAutomaticCornerRadius };
     std::shared_ptr<UIColor> m_normalStateTitleColor;

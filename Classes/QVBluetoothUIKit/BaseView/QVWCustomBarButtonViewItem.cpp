@@ -1,6 +1,7 @@
 #include "QVBluetoothUIKit/BaseView/QVWCustomBarButtonViewItem.h"
 
 #include "Masonry/UIView+MASAdditions.h"
+#include "QVBluetoothUIKit/BaseView/QVWAppearance.h"
 #include "QVBluetoothUIKit/FoundationExtension/UIColor+Hex.h"
 #include "SDWebImage/UIImageView+WebCache.h"
 #include "foundation/NSString.h"
@@ -36,7 +37,7 @@ std::optional<TextColors> textColors(unsigned style)
 {
     switch (style) {
     case 0:
-        return TextColors { UIColor::colorWithRed(30 / 255.0, 171 / 255.0, 225 / 255.0, 1), UIColor::colorWithRed(182 / 255.0, 182 / 255.0, 182 / 255.0, 1) };
+        return TextColors { qvw_brandBlueColor(), UIColor::colorWithRed(182 / 255.0, 182 / 255.0, 182 / 255.0, 1) };
     case 1:
         return TextColors { UIColor::whiteColor(), UIColor::whiteColor()->colorWithAlphaComponent(0.5) };
     case 2:

@@ -16,7 +16,7 @@ QVWGSTVBVFailedView::QVWGSTVBVFailedView(const CGRect& frame)
     : UIView(frame)
     , m_iconImageView(UIImageView::make())
     , m_hintLabel(QVWGSTVBVLabelStyle::makeLabel())
-    , m_reloadButton(QVWButton::initWithButtonStyle(QVWButtonStyleWhiteGrayBorder))
+    , m_reloadButton(QVWButton::initWithButtonStyle(QVWButtonStyle::WhiteGrayBorder))
     , m_backgroundButton(UIButton::buttonWithType(UIButtonType::Custom))
 {
     m_iconImageView->setContentMode(UIViewContentMode::Center);

@@ -4,6 +4,7 @@
 #include "uikit/CABasicAnimation.h"
 #include "uikit/CAGradientLayer.h"
 #include "uikit/CAMediaTimingFunction.h"
+#include "uikit/SetIfChanged.h"
 
 namespace {
 
@@ -51,20 +52,20 @@ void QVWGradientView::setColors(std::vector<std::shared_ptr<UIColor>> colors, do
 
 void QVWGradientView::setLocations(std::optional<std::vector<double>> locations)
 {
-    m_locations = std::move(locations);
-    gradientLayer().setLocations(m_locations.value_or(std::vector<double>()));
+    if (setIfChanged(m_locations, std::move(locations)))
+        gradientLayer().setLocations(m_locations.value_or(std::vector<double>()));
 }
 
 void QVWGradientView::setStartPoint(CGPoint point)
 {
-    m_startPoint = point;
-    gradientLayer().setStartPoint(point);
+    if (setIfChanged(m_startPoint, point))
+        gradientLayer().setStartPoint(point);
 }
 
 void QVWGradientView::setEndPoint(CGPoint point)
 {
-    m_endPoint = point;
-    gradientLayer().setEndPoint(point);
+    if (setIfChanged(m_endPoint, point))
+        gradientLayer().setEndPoint(point);
 }
 
 std::shared_ptr<CAMediaTimingFunction> QVWGradientView::timeingFunctionWithAnimationCurve(int curve)

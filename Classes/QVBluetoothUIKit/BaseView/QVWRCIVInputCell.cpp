@@ -1,24 +1,16 @@
 #include "QVBluetoothUIKit/BaseView/QVWRCIVInputCell.h"
 
 #include "Masonry/UIView+MASAdditions.h"
-#include "foundation/NSString.h"
+#include "QVBluetoothUIKit/BaseView/QVWAppearance.h"
 #include "graphics/UIColor.h"
 #include "graphics/UIFont.h"
 #include "uikit/SetIfChanged.h"
-#include "uikit/UIDevice.h"
 #include "uikit/UILabel.h"
 
 namespace {
 
 constexpr CGFloat kDigitFontSize = 30;
 constexpr CGFloat kCornerRadius = 4;
-
-std::shared_ptr<UIFont> digitFont()
-{
-    if (compare(UIDevice::currentDevice().systemVersion(), "8.2", NSNumericSearch) != NSComparisonResult::NSOrderedAscending)
-        return UIFont::systemFontOfSize(kDigitFontSize, UIFontWeightMedium);
-    return UIFont::boldSystemFontOfSize(kDigitFontSize);
-}
 
 } // namespace
 
@@ -29,7 +21,7 @@ QVWRCIVInputCell::QVWRCIVInputCell(const CGRect& frame)
 {
     m_digitLabel->setTextAlignment(NSTextAlignment::Center);
     m_digitLabel->setTextColor(UIColor::colorWithRed(65 / 255.0, 65 / 255.0, 65 / 255.0, 1));
-    m_digitLabel->setFont(digitFont());
+    m_digitLabel->setFont(qvw_mediumSystemFontOfSize(kDigitFontSize));
     addSubview(m_digitLabel);
 
     setBackgroundColor(UIColor::whiteColor());

@@ -2,6 +2,7 @@
 
 #include "Masonry/UIView+MASAdditions.h"
 #include "graphics/UIColor.h"
+#include "uikit/SetIfChanged.h"
 
 std::shared_ptr<UIColor> qvw_separatorLineColor()
 {
@@ -37,8 +38,8 @@ void QVWSeparateLineTableViewCell::isSeperateLineHidden(bool hidden)
 void QVWSeparateLineTableViewCell::setSeparatorLineInsets(const UIEdgeInsets& insets)
 {
     m_separateLineView->setHidden(false);
-    m_qvw_edgeInsets = insets;
-    setNeedsUpdateConstraints();
+    if (setIfChanged(m_qvw_edgeInsets, insets))
+        setNeedsUpdateConstraints();
 }
 
 void QVWSeparateLineTableViewCell::qvwSetSeparatorColor(std::shared_ptr<UIColor> color)

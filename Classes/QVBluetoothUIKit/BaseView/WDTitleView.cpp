@@ -7,6 +7,7 @@
 #include "graphics/UIColor.h"
 #include "graphics/UIFont.h"
 #include "graphics/UIImage.h"
+#include "uikit/SetIfChanged.h"
 #include "uikit/UIButton.h"
 #include "uikit/UIImageView.h"
 #include "uikit/UILabel.h"
@@ -103,7 +104,8 @@ void WDTitleView::setSubTitle(std::optional<std::string> subTitle)
 
 void WDTitleView::setTitleColor(std::shared_ptr<UIColor> color)
 {
-    m_titleColor = std::move(color);
+    if (!setIfChanged(m_titleColor, std::move(color)))
+        return;
     m_titleLabel->setTextColor(m_titleColor);
     m_subtitleLabel->setTextColor(m_titleColor);
 }
@@ -152,7 +154,8 @@ void WDTitleView::reset()
 
 void WDTitleView::setShowMoreIocn(bool show)
 {
-    m_showMoreIocn = show;
+    if (!setIfChanged(m_showMoreIocn, show))
+        return;
     m_iconImageView->setHidden(!show);
     m_button->setHidden(!show);
 }

@@ -1,10 +1,10 @@
 #include "QVBluetoothUIKit/BaseViewController/UIViewController+QVWNavigationBarControlling.h"
 
+#include "NSBundle+QVBluetoothUI.h"
+#include "QVBluetoothUIKit/BaseView/QVWAppearance.h"
 #include "QVBluetoothUIKit/BaseView/QVWCustomBarButtonView.h"
 #include "QVBluetoothUIKit/FoundationExtension/UIColor+Hex.h"
 #include "QVBluetoothUIKit/FoundationExtension/UIDevice+Additions.h"
-#include "QVBluetoothUIKit/FoundationExtension/UIScreen+Size.h"
-#include "NSBundle+QVBluetoothUI.h"
 #include "QVBluetoothUIKit/UIImage/UIImage+ImageGenerator.h"
 #include "graphics/UIGraphics.h"
 #include "uikit/UIApplication.h"
@@ -15,8 +15,6 @@
 namespace {
 
 constexpr CGFloat kTitleFontSize = 16;
-constexpr CGFloat kBarImageHeight = 64;
-constexpr CGFloat kTallBarImageHeight = 88;
 constexpr CGFloat kBottomLineHeight = 0.5;
 constexpr const char* kBottomLineHex = "D3D3D3";
 
@@ -59,11 +57,6 @@ FYRNavigationBarConfig makeLightConfig()
     config.lineViewAlaph = 1.0F;
     config.backButtonImage = backArrowImage();
     return config;
-}
-
-CGFloat barImageHeight()
-{
-    return qv_isTallPhone() ? kTallBarImageHeight : kBarImageHeight;
 }
 
 // Drawn at the screen's scale so that the half-point line covers whole pixels.
@@ -119,7 +112,7 @@ void qvw_changeNavigationBarColor(UIViewController& controller, const std::share
     UINavigationBar* bar = barOf(controller);
     if (!bar || !color)
         return;
-    CGSize size = CGSizeMake(UIScreen::mainScreen().bounds().size.width, barImageHeight());
+    CGSize size = CGSizeMake(UIScreen::mainScreen().bounds().size.width, qvw_topBarHeight());
     bar->setBackgroundImage(imageWithColor(color, size), UIBarMetrics::Default);
 }
 

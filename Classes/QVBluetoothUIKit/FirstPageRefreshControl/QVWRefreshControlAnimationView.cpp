@@ -1,5 +1,6 @@
 #include "QVBluetoothUIKit/FirstPageRefreshControl/QVWRefreshControlAnimationView.h"
 
+#include "QVBluetoothUIKit/BaseView/QVWAppearance.h"
 #include "QVBluetoothUIKit/FoundationExtension/UIColor+Hex.h"
 
 QVWRefreshControlAnimationView::QVWRefreshControlAnimationView(const CGRect& frame)
@@ -37,7 +38,7 @@ void QVWRefreshControlAnimationView::setDotNormalColor(std::shared_ptr<UIColor> 
 const std::shared_ptr<UIColor>& QVWRefreshControlAnimationView::dotSelectedColor()
 {
     if (!m_dotSelectedColor)
-        m_dotSelectedColor = colorWithHex("1EABE1");
+        m_dotSelectedColor = qvw_brandBlueColor();
     return m_dotSelectedColor;
 }
 

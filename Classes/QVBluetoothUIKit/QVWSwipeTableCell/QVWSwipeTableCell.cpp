@@ -5,6 +5,7 @@
 #include "graphics/UIColor.h"
 #include "graphics/UIGraphics.h"
 #include "graphics/UIImage.h"
+#include "uikit/SetIfChanged.h"
 #include "uikit/UIButton.h"
 #include "uikit/UIImageView.h"
 #include "uikit/UIPanGestureRecognizer.h"
@@ -73,7 +74,7 @@ void QVWSwipeTableCell::initViews(bool cleanButtons)
     m_allowsSwipeWhenTappingButtons = true;
     m_preservesSelectionStatus = false;
     m_allowsOppositeSwipe = true;
-    m_firstSwipeState = 0;
+    m_firstSwipeState = QVWSwipeState::None;
 }
 
 void QVWSwipeTableCell::installPanRecognizer()
@@ -147,8 +148,7 @@ bool QVWSwipeTableCell::isSwipeGestureActive() const
 
 void QVWSwipeTableCell::setSwipeBackgroundColor(std::shared_ptr<UIColor> color)
 {
-    m_swipeBackgroundColor = std::move(color);
-    if (m_swipeOverlay)
+    if (setIfChanged(m_swipeBackgroundColor, std::move(color)) && m_swipeOverlay)
         m_swipeOverlay->setBackgroundColor(m_swipeBackgroundColor);
 }
 
@@ -399,7 +399,7 @@ CGFloat QVWSwipeTableCell::filterSwipe(CGFloat offset) const
         return 0;
     if (m_allowsOppositeSwipe)
         return offset;
-    if ((offset < 0 && m_firstSwipeState == 1) || (offset > 0 && m_firstSwipeState == 2))
+    if ((offset < 0 && m_firstSwipeState == QVWSwipeState::SwipingLeftToRight) || (offset > 0 && m_firstSwipeState == QVWSwipeState::SwipingRightToLeft))
         return 0;
     return offset;
 }
@@ -728,7 +728,7 @@ void QVWSwipeTableCell::panHandler(UIPanGestureRecognizer* pan)
         m_panStartPoint = translation;
         m_panStartOffset = m_swipeOffset;
         if (m_swipeOffset != 0)
-            m_firstSwipeState = m_swipeOffset > 0 ? 1 : 2;
+            m_firstSwipeState = m_swipeOffset > 0 ? QVWSwipeState::SwipingLeftToRight : QVWSwipeState::SwipingRightToLeft;
         if (!m_allowsMultipleSwipe) {
             if (UITableView* table = parentTable()) {
                 for (const auto& cell : table->visibleCells())
@@ -740,8 +740,8 @@ void QVWSwipeTableCell::panHandler(UIPanGestureRecognizer* pan)
     }
     case UIGestureRecognizerState::Changed: {
         const CGFloat offset = m_panStartOffset + translation.x - m_panStartPoint.x;
-        if (m_firstSwipeState == 0)
-            m_firstSwipeState = offset > 0 ? 1 : 2;
+        if (m_firstSwipeState == QVWSwipeState::None)
+            m_firstSwipeState = offset > 0 ? QVWSwipeState::SwipingLeftToRight : QVWSwipeState::SwipingRightToLeft;
         setSwipeOffset(filterSwipe(offset));
         break;
     }
@@ -777,7 +777,7 @@ void QVWSwipeTableCell::releasePan(UIPanGestureRecognizer& pan)
             if (ownColor && fired)
                 fired->setBackgroundColor(ownColor);
         });
-        m_firstSwipeState = 0;
+        m_firstSwipeState = QVWSwipeState::None;
         return;
     }
 
@@ -803,7 +803,7 @@ void QVWSwipeTableCell::releasePan(UIPanGestureRecognizer& pan)
     else
         animation = settings->showAnimation;
     setSwipeOffset(m_targetOffset, animation, nullptr);
-    m_firstSwipeState = 0;
+    m_firstSwipeState = QVWSwipeState::None;
 }
 
 void QVWSwipeTableCell::tapHandler(UITapGestureRecognizer* tap)

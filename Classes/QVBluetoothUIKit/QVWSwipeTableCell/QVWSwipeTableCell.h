@@ -189,8 +189,8 @@ private:
     QVWSwipeAnimationData m_animationData;
     Completion m_animationCompletion;
     std::shared_ptr<CADisplayLink> m_displayLink;
-    // 0 none, 1 the gesture began towards the left strip, 2 towards the right one.
-    int m_firstSwipeState { 0 };
+    // The way the gesture began: towards the left strip, towards the right one, or not yet.
+    QVWSwipeState m_firstSwipeState { QVWSwipeState::None };
     // The delegate supplied buttons, so reuse asks it again with fresh settings.
     bool m_buttonsFromDelegate { false };
 };

@@ -1,5 +1,6 @@
 #include "QVBluetoothUIKit/TKAlert/TKAlertManager.h"
 
+#include "QVBluetoothUIKit/TKAlert/TKAlertOverlayWindow.h"
 #include "QVBluetoothUIKit/TKAlert/TKAlertViewController.h"
 #include "uikit/MainThread.h"
 
@@ -87,4 +88,37 @@ bool TKAlertManager::cancelAllAlertsAnimated(bool animated)
             cancelAllAlertsAnimated(animated);
     });
     return false;
+}
+
+void TKAlertManager::showAlert(const std::shared_ptr<TKAlertViewController>& alert)
+{
+    auto top = topMostAlert();
+    bool shown = visibleAlert() != nullptr;
+    // On the stack before the older one hides, so that a hide without animation finds it there
+    // to hand over to.
+    addToStack(alert, false);
+    if (shown && top) {
+        top->temporarilyHideAnimated(true);
+        return;
+    }
+    alert->rePopup();
+}
+
+void TKAlertManager::alertDidHide(const TKAlertViewController& alert)
+{
+    const auto& alerts = stack();
+    auto it = std::find_if(alerts.begin(), alerts.end(), [&alert](const auto& entry) { return entry.get() == &alert; });
+    if (it != alerts.end() && std::next(it) != alerts.end()) {
+        auto next = *std::next(it);
+        next->rePopup();
+        return;
+    }
+    TKAlertOverlayWindow::defaultWindow()->reduceAlphaIfEmpty();
+}
+
+void TKAlertManager::alertDidDismiss(const TKAlertViewController& alert)
+{
+    removeFromStack(alert);
+    if (auto top = topMostAlert())
+        top->rePopup();
 }

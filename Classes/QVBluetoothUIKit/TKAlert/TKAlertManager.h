@@ -26,4 +26,13 @@ public:
     static bool cancelTopMostAlertAnimated(bool animated);
     // One after the other until none is left; true when there was none.
     static bool cancelAllAlertsAnimated(bool animated);
+
+    // --- For the alerts ---
+    // Puts the alert on top: a shown alert below hides for it and hands over once hidden,
+    // otherwise the alert pops up at once.
+    static void showAlert(const std::shared_ptr<TKAlertViewController>& alert);
+    // After a hide for a newer alert: the alert above it pops up, or the dimming goes with none.
+    static void alertDidHide(const TKAlertViewController& alert);
+    // After a dismissal: the alert leaves the stack and the one now on top comes back.
+    static void alertDidDismiss(const TKAlertViewController& alert);
 };

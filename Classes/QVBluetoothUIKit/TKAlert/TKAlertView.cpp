@@ -1,5 +1,6 @@
 #include "QVBluetoothUIKit/TKAlert/TKAlertView.h"
 
+#include "QVBluetoothUIKit/BaseView/QVWAppearance.h"
 #include "graphics/UIColor.h"
 #include "uikit/MainThread.h"
 
@@ -35,5 +36,5 @@ std::shared_ptr<UIColor> TKAlertView::defaultTitleColorForButton(TKAlertViewActi
 {
     if (type == TKAlertViewActionType::Cancel)
         return UIColor::colorWithWhite(182.0 / 255, 1);
-    return UIColor::colorWithRed(30.0 / 255, 171.0 / 255, 225.0 / 255, 1);
+    return qvw_brandBlueColor();
 }

@@ -2,6 +2,7 @@
 
 #include "NSBundle+QVBluetoothUI.h"
 #include "QVBluetoothUIKit/FoundationExtension/UIScreen+Size.h"
+#include "QVBluetoothUIKit/TKAlert/TKAlertCardAnimator.h"
 #include "QVBluetoothUIKit/TKAlert/TKAlertManager.h"
 #include "QVBluetoothUIKit/TKAlert/TKAlertOverlayWindow.h"
 #include "QVBluetoothUIKit/TKAlert/TKAlertView.h"
@@ -9,23 +10,19 @@
 #include "QVBluetoothUIKit/TKAlert/TKFullScreenWindowBackground.h"
 #include "QVBluetoothUIKit/TKAlert/UIWindow+Alert.h"
 #include "QVBluetoothUIKit/UIImage/UIImage+ImageGenerator.h"
-#include "dispatch/RunLoop.h"
 #include "graphics/NSAttributedString.h"
 #include "graphics/NSString+Drawing.h"
 #include "graphics/UIColor.h"
 #include "graphics/UIFont.h"
 #include "layout/NSLayoutConstraint.h"
 #include "runtime/ClassRegistry.h"
-#include "uikit/CAKeyframeAnimation.h"
 #include "uikit/MainThread.h"
 #include "uikit/UIApplication.h"
 #include "uikit/UIButton.h"
-#include "uikit/UIDynamicAnimator.h"
 #include "uikit/UIImageView.h"
 #include "uikit/UIInterpolatingMotionEffect.h"
 #include "uikit/UILabel.h"
 #include "uikit/UIPanGestureRecognizer.h"
-#include "uikit/UIPushBehavior.h"
 #include "uikit/UIScrollView.h"
 #include "uikit/UITapGestureRecognizer.h"
 #include "uikit/UITouch.h"
@@ -35,7 +32,6 @@
 
 namespace {
 
-const std::string kAnimationCompletionKey = "AnimationCompletionKey";
 constexpr CGFloat kUnlimitedHeight = 2147483648.0;
 constexpr unsigned kMeasureOptions = NSStringDrawingUsesLineFragmentOrigin | NSStringDrawingUsesFontLeading | NSStringDrawingTruncatesLastVisibleLine;
 
@@ -84,43 +80,6 @@ TKAlertOverlayWindow& overlayWindow()
 {
     return *TKAlertOverlayWindow::defaultWindow();
 }
-
-// Keeps the application from taking touches until the animation's completion has run, and
-// makes sure it runs: an animation dropped before its end still completes (unfinished, on the
-// next turn of the run loop) and still hands touches back.
-class TouchBlockingCompletion {
-public:
-    explicit TouchBlockingCompletion(TKAlertViewController::AnimationCompletion completion)
-        : m_completion(std::move(completion))
-    {
-        UIApplication::sharedApplication().beginIgnoringInteractionEvents();
-    }
-    ~TouchBlockingCompletion()
-    {
-        if (m_done)
-            return;
-        UIApplication::sharedApplication().endIgnoringInteractionEvents();
-        if (m_completion)
-            RunLoop::main().post([completion = std::move(m_completion)] { completion(false); });
-    }
-    TouchBlockingCompletion(const TouchBlockingCompletion&) = delete;
-    TouchBlockingCompletion& operator=(const TouchBlockingCompletion&) = delete;
-
-    void complete(bool finished)
-    {
-        if (m_done)
-            return;
-        m_done = true;
-        auto completion = std::move(m_completion);
-        if (completion)
-            completion(finished);
-        UIApplication::sharedApplication().endIgnoringInteractionEvents();
-    }
-
-private:
-    TKAlertViewController::AnimationCompletion m_completion;
-    bool m_done { false };
-};
 
 } // namespace
 
@@ -399,6 +358,7 @@ void TKAlertViewController::loadView()
     m_containerView->layer()->setCornerRadius(4);
     m_containerView->setClipsToBounds(true);
     m_wapperView->addSubview(m_containerView);
+    m_cardAnimator = TKAlertCardAnimator::make(m_wapperView, m_containerView);
 
     m_scrollView = UIScrollView::make({ 0, 0, kTextCardWidth, 0 });
     m_scrollView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
@@ -620,17 +580,7 @@ void TKAlertViewController::showWithAnimationType(TKAlertViewAnimationType type,
     m_animationType = type;
     m_offset = offset;
     m_landscapeOffset = landscapeOffset;
-    auto self = sharedSelf();
-    auto top = TKAlertManager::topMostAlert();
-    bool shown = TKAlertManager::visibleAlert() != nullptr;
-    // On the stack before the older one hides, so that a hide without animation finds it there
-    // to hand over to.
-    TKAlertManager::addToStack(self, false);
-    if (shown && top) {
-        top->temporarilyHideAnimated(true);
-        return;
-    }
-    popupAlertAnimated(type, offset, landscapeOffset);
+    TKAlertManager::showAlert(sharedSelf());
 }
 
 void TKAlertViewController::rePopup()
@@ -705,24 +655,12 @@ void TKAlertViewController::temporarilyHideAnimated(bool animated)
             return;
         self->leaveWindow();
         self->m_visible = false;
-        self->removeAlertWindowOrShowAnOldAlert();
+        TKAlertManager::alertDidHide(*self);
     };
     if (animated)
         hiddenAlertAnimatedWithCompletion(hidden);
     else
         hidden(true);
-}
-
-void TKAlertViewController::removeAlertWindowOrShowAnOldAlert()
-{
-    const auto& stack = TKAlertManager::alertSheetStack();
-    auto it = std::find_if(stack.begin(), stack.end(), [this](const auto& alert) { return alert.get() == this; });
-    if (it != stack.end() && std::next(it) != stack.end()) {
-        auto next = *std::next(it);
-        next->rePopup();
-        return;
-    }
-    overlayWindow().reduceAlphaIfEmpty();
 }
 
 void TKAlertViewController::leaveWindow()
@@ -770,11 +708,9 @@ void TKAlertViewController::dismissWithClickedButtonIndex(long index, bool anima
         self->removeParallaxEffect();
         self->leaveWindow();
         self->m_visible = false;
-        TKAlertManager::removeFromStack(*self);
         self->m_dismissing = false;
         self->m_cancelWhenDoneAnimating = false;
-        if (auto top = TKAlertManager::topMostAlert())
-            top->rePopup();
+        TKAlertManager::alertDidDismiss(*self);
         if (noteDelegate) {
             if (index >= 0 && static_cast<std::size_t>(index) < self->m_actions.size())
                 if (auto handler = self->m_actions[index]->handler())
@@ -970,335 +906,31 @@ void TKAlert3(const std::optional<std::string>& title, const std::optional<std::
 
 // --- Animations ---
 
-TKAlertViewController::AnimationCompletion TKAlertViewController::blockingTouches(AnimationCompletion completion)
-{
-    auto guard = std::make_shared<TouchBlockingCompletion>(std::move(completion));
-    return [guard](bool finished) { guard->complete(finished); };
-}
-
-void TKAlertViewController::setDimmingAlpha(CGFloat alpha)
-{
-    overlayWindow().backgroundView()->setAlpha(alpha);
-}
-
-CGFloat TKAlertViewController::offScreenDistance() const
-{
-    return m_wapperView->bounds().size.height / 2 + m_containerView->bounds().size.height / 2;
-}
-
-void TKAlertViewController::showOverlayWindowAniamted()
-{
-    setDimmingAlpha(0);
-    UIView::animateWithDuration(0.4, 0, UIViewAnimationOptionCurveEaseOut, [this] { setDimmingAlpha(1); }, nullptr);
-}
-
 void TKAlertViewController::showAlertWithAnimationType(TKAlertViewAnimationType type, AnimationCompletion completion)
 {
-    auto done = blockingTouches(std::move(completion));
-    switch (type) {
-    case TKAlertViewAnimationType::Bounce:
-        showAlertWithBounce(std::move(done));
-        break;
-    case TKAlertViewAnimationType::FromTop:
-        showAlertWithFromTop(std::move(done));
-        break;
-    case TKAlertViewAnimationType::FromBottom:
-        showAlertWithFromBottom(std::move(done));
-        break;
-    case TKAlertViewAnimationType::Fade:
-        showAlertWithFade(std::move(done));
-        break;
-    case TKAlertViewAnimationType::DropDown:
-        showAlertWithDropDown(std::move(done));
-        break;
-    case TKAlertViewAnimationType::PathStyle:
-        if (NSClassFromString("UIPushBehavior"))
-            showAlertWithPathStyle(std::move(done));
-        else
-            showAlertWithDropDown(std::move(done));
-        break;
-    default:
-        done(true);
-        break;
-    }
+    m_cardAnimator->show(type, std::move(completion));
 }
 
 void TKAlertViewController::hiddenAlertAnimatedWithCompletion(AnimationCompletion completion)
 {
     m_isAnimating = true;
     auto self = sharedSelf();
-    auto done = blockingTouches([self, completion = std::move(completion)](bool finished) {
+    m_cardAnimator->hide(m_animationType, [self, completion = std::move(completion)](bool finished) {
         self->m_isAnimating = false;
         if (completion)
             completion(finished);
     });
-    switch (m_animationType) {
-    case TKAlertViewAnimationType::Bounce:
-        hiddenAlertWithBounce(std::move(done));
-        break;
-    case TKAlertViewAnimationType::FromTop:
-        hiddenAlertWithFromTop(std::move(done));
-        break;
-    case TKAlertViewAnimationType::FromBottom:
-        hiddenAlertWithFromBottom(std::move(done));
-        break;
-    case TKAlertViewAnimationType::Fade:
-        hiddenAlertWithFade(std::move(done));
-        break;
-    case TKAlertViewAnimationType::DropDown:
-        hiddenAlertWithDropDown(std::move(done));
-        break;
-    case TKAlertViewAnimationType::PathStyle:
-        if (NSClassFromString("UIPushBehavior"))
-            hiddenAlertWithPathStyle(std::move(done));
-        else
-            hiddenAlertWithDropDown(std::move(done));
-        break;
-    default:
-        done(true);
-        break;
-    }
 }
 
-void TKAlertViewController::showAlertWithBounce(AnimationCompletion completion)
+const std::shared_ptr<UIDynamicAnimator>& TKAlertViewController::animator() const
 {
-    showOverlayWindowAniamted();
-    const auto& layer = m_containerView->layer();
-    CATransform3D current = layer->transform();
-    auto animation = CAKeyframeAnimation::animationWithKeyPath("transform");
-    animation->setValues({
-        CATransform3DScale(current, 0.1, 0.1, 1),
-        CATransform3DScale(current, 1.2, 1.2, 1),
-        CATransform3DScale(current, 0.9, 0.9, 0.9),
-        CATransform3DScale(current, 1, 1, 1),
-    });
-    animation->setDuration(0.5);
-    animation->setTimingFunction(CAMediaTimingFunction::functionWithName(kCAMediaTimingFunctionEaseInEaseOut));
-    animation->setRemovedOnCompletion(true);
-    animation->setFillMode(kCAFillModeForwards);
-    animation->setDelegate(sharedSelf());
-    animation->setValue(std::move(completion), kAnimationCompletionKey);
-    layer->addAnimation(animation, "");
+    static const std::shared_ptr<UIDynamicAnimator> s_none;
+    return m_cardAnimator ? m_cardAnimator->animator() : s_none;
 }
 
-void TKAlertViewController::animationDidStop(CAAnimation& animation, bool finished)
+bool TKAlertViewController::dismissBySwipe() const
 {
-    auto value = animation.valueForKey(kAnimationCompletionKey);
-    if (const auto* completion = std::any_cast<AnimationCompletion>(&value))
-        if (*completion)
-            (*completion)(finished);
-}
-
-void TKAlertViewController::hiddenAlertWithBounce(AnimationCompletion completion)
-{
-    auto self = sharedSelf();
-    UIView::animateWithDuration(0.2, 0, UIViewAnimationOptionCurveEaseOut,
-        [self] {
-            self->m_containerView->setAlpha(0);
-            self->setDimmingAlpha(0);
-        },
-        [self, completion = std::move(completion)](bool finished) {
-            self->m_containerView->setAlpha(1);
-            completion(finished);
-        });
-}
-
-// Moves the card's centre by dy.
-static void moveCenterY(UIView& view, CGFloat dy)
-{
-    CGPoint center = view.center();
-    view.setCenter({ center.x, center.y + dy });
-}
-
-static void setCenterY(UIView& view, CGFloat y)
-{
-    view.setCenter({ view.center().x, y });
-}
-
-void TKAlertViewController::showAlertWithFromTop(AnimationCompletion completion)
-{
-    auto self = sharedSelf();
-    CGFloat d = offScreenDistance();
-    moveCenterY(*m_containerView, -d);
-    UIView::animateWithDuration(0.4, 0, UIViewAnimationOptionCurveEaseOut,
-        [self, d] {
-            self->setDimmingAlpha(1);
-            moveCenterY(*self->m_containerView, d + 20);
-        },
-        [self, completion = std::move(completion)](bool) {
-            UIView::animateWithDuration(0.1, 0, UIViewAnimationOptionCurveEaseInOut, [self] { moveCenterY(*self->m_containerView, -20); },
-                completion);
-        });
-}
-
-void TKAlertViewController::hiddenAlertWithFromTop(AnimationCompletion completion)
-{
-    auto self = sharedSelf();
-    UIView::animateWithDuration(0.1, 0, UIViewAnimationOptionCurveEaseInOut, [self] { moveCenterY(*self->m_containerView, 20); },
-        [self, completion = std::move(completion)](bool) {
-            UIView::animateWithDuration(0.4, 0, UIViewAnimationOptionCurveEaseOut,
-                [self] {
-                    setCenterY(*self->m_containerView, -self->m_containerView->bounds().size.height / 2);
-                    overlayWindow().reduceAlphaIfEmpty();
-                },
-                completion);
-        });
-}
-
-void TKAlertViewController::showAlertWithFromBottom(AnimationCompletion completion)
-{
-    auto self = sharedSelf();
-    CGFloat d = offScreenDistance();
-    moveCenterY(*m_containerView, d);
-    UIView::animateWithDuration(0.4, 0, UIViewAnimationOptionCurveEaseOut,
-        [self, d] {
-            self->setDimmingAlpha(1);
-            moveCenterY(*self->m_containerView, -(d + 20));
-        },
-        [self, completion = std::move(completion)](bool) {
-            UIView::animateWithDuration(0.1, 0, UIViewAnimationOptionCurveEaseInOut, [self] { moveCenterY(*self->m_containerView, 20); },
-                completion);
-        });
-}
-
-void TKAlertViewController::hiddenAlertWithFromBottom(AnimationCompletion completion)
-{
-    auto self = sharedSelf();
-    UIView::animateWithDuration(0.1, 0, UIViewAnimationOptionCurveEaseInOut, [self] { moveCenterY(*self->m_containerView, -20); },
-        [self, completion = std::move(completion)](bool) {
-            UIView::animateWithDuration(0.4, 0, UIViewAnimationOptionCurveEaseOut,
-                [self] {
-                    setCenterY(*self->m_containerView, self->m_wapperView->bounds().size.height + self->m_containerView->bounds().size.height / 2);
-                    overlayWindow().reduceAlphaIfEmpty();
-                },
-                completion);
-        });
-}
-
-void TKAlertViewController::showAlertWithFade(AnimationCompletion completion)
-{
-    auto self = sharedSelf();
-    m_containerView->setAlpha(0);
-    UIView::animateWithDuration(0.4, 0, UIViewAnimationOptionCurveEaseOut,
-        [self] {
-            self->setDimmingAlpha(1);
-            self->m_containerView->setAlpha(1);
-        },
-        std::move(completion));
-}
-
-void TKAlertViewController::hiddenAlertWithFade(AnimationCompletion completion)
-{
-    auto self = sharedSelf();
-    UIView::animateWithDuration(0.4, 0, UIViewAnimationOptionCurveEaseInOut,
-        [self] {
-            self->m_containerView->setAlpha(0);
-            overlayWindow().reduceAlphaIfEmpty();
-        },
-        std::move(completion));
-}
-
-void TKAlertViewController::showAlertWithDropDown(AnimationCompletion completion)
-{
-    auto self = sharedSelf();
-    CGFloat cardHeight = m_containerView->bounds().size.height;
-    CGFloat areaHeight = m_wapperView->bounds().size.height;
-    setCenterY(*m_containerView, -cardHeight / 2);
-    UIView::animateWithDuration(0.4, 0, UIViewAnimationOptionCurveEaseOut,
-        [self, cardHeight, areaHeight] {
-            self->setDimmingAlpha(1);
-            moveCenterY(*self->m_containerView, 20 + cardHeight / 2 + areaHeight / 2);
-        },
-        [self, completion = std::move(completion)](bool) {
-            UIView::animateWithDuration(0.1, 0, UIViewAnimationOptionCurveEaseInOut, [self] { moveCenterY(*self->m_containerView, -20); },
-                completion);
-        });
-}
-
-void TKAlertViewController::hiddenAlertWithDropDown(AnimationCompletion completion)
-{
-    auto self = sharedSelf();
-    UIView::animateWithDuration(0.4, 0, UIViewAnimationOptionCurveEaseInOut,
-        [self] {
-            setCenterY(*self->m_containerView, self->m_wapperView->bounds().size.height + self->m_containerView->bounds().size.height / 2);
-            overlayWindow().reduceAlphaIfEmpty();
-        },
-        std::move(completion));
-}
-
-const std::shared_ptr<UIDynamicAnimator>& TKAlertViewController::createAnimatorIfNeed()
-{
-    if (!m_animator)
-        m_animator = UIDynamicAnimator::initWithReferenceView(m_wapperView);
-    return m_animator;
-}
-
-// A downward push on the card, a little left of its centre so that it also turns.
-static std::shared_ptr<UIPushBehavior> pushDown(const std::shared_ptr<UIView>& card, CGFloat offsetX)
-{
-    auto push = UIPushBehavior::initWithItems({ card }, UIPushBehaviorMode::Instantaneous);
-    push->setTargetOffsetFromCenter({ offsetX, 0 }, *card);
-    push->setPushDirection({ 0, 1 });
-    push->setMagnitude(card->bounds().size.height * 70 / 150);
-    return push;
-}
-
-void TKAlertViewController::showAlertWithPathStyle(AnimationCompletion completion)
-{
-    showOverlayWindowAniamted();
-    m_dismissBySwipe = true;
-    CGFloat target = m_containerView->center().y + 20;
-    moveCenterY(*m_containerView, -offScreenDistance());
-    const auto& animator = createAnimatorIfNeed();
-    animator->removeAllBehaviors();
-    auto push = pushDown(m_containerView, -1);
-    std::weak_ptr<TKAlertViewController> weak = sharedSelf();
-    // Dropping the push before it arrives (a hide taking over) completes the show unfinished.
-    push->setAction([weak, target, completion = std::move(completion)] {
-        auto self = weak.lock();
-        if (!self || self->m_containerView->center().y < target)
-            return;
-        auto done = completion;
-        self->m_animator->removeAllBehaviors();
-        self->fixOnCenterWithCompletion(std::move(done));
-    });
-    animator->addBehavior(push);
-}
-
-void TKAlertViewController::fixOnCenterWithCompletion(AnimationCompletion completion)
-{
-    auto self = sharedSelf();
-    UIView::animateWithDuration(0.08, 0, UIViewAnimationOptionBeginFromCurrentState,
-        [self] {
-            CGFloat middle = self->m_wapperView->bounds().size.height / 2;
-            self->m_containerView->setCenter({ self->m_containerView->center().x, middle + 20 });
-            self->m_containerView->setTransform(CGAffineTransformMakeRotation(0.0349066));
-        },
-        [self, completion = std::move(completion)](bool) {
-            UIView::animateWithDuration(0.12, 0, UIViewAnimationOptionBeginFromCurrentState,
-                [self] {
-                    CGFloat middle = self->m_wapperView->bounds().size.height / 2;
-                    self->m_containerView->setCenter({ self->m_containerView->center().x, middle });
-                    self->m_containerView->setTransform(CGAffineTransformIdentity);
-                },
-                completion);
-        });
-}
-
-void TKAlertViewController::hiddenAlertWithPathStyle(AnimationCompletion completion)
-{
-    auto self = sharedSelf();
-    const auto& animator = createAnimatorIfNeed();
-    animator->removeAllBehaviors();
-    animator->addBehavior(pushDown(m_containerView, -2));
-    UIView::animateWithDuration(0.4, 0, UIViewAnimationOptionCurveEaseOut, [] { overlayWindow().reduceAlphaIfEmpty(); },
-        [self, completion = std::move(completion)](bool finished) {
-            if (self->m_animator) {
-                self->m_animator->removeAllBehaviors();
-                self->m_animator.reset();
-            }
-            completion(finished);
-        });
+    return m_cardAnimator && m_cardAnimator->dismissBySwipe();
 }
 
 CGFloat TKAlertViewController::tapPointXPercentage(CGFloat x) const
@@ -1313,7 +945,7 @@ CGFloat TKAlertViewController::tapPointXPercentage(CGFloat x) const
 
 void TKAlertViewController::panWindow(UIPanGestureRecognizer* recognizer)
 {
-    if (!recognizer || !m_dismissBySwipe || m_animationType != TKAlertViewAnimationType::PathStyle)
+    if (!recognizer || !dismissBySwipe() || m_animationType != TKAlertViewAnimationType::PathStyle)
         return;
     CGFloat dimmingAlpha = m_windowBackgroundColor ? m_windowBackgroundColor->alpha() : 0;
     UIView* area = m_wapperView.get();

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "QVBluetoothUIKit/TKAlert/TKAlertCardAnimator.h"
 #include "QVBluetoothUIKit/TKAlert/TKAlertViewAction.h"
 #include "QVBluetoothUIKit/TKAlert/TKAlertViewControllerDelegate.h"
 #include "graphics/NSParagraphStyle.h"
-#include "uikit/CAAnimationDelegate.h"
 #include "uikit/UIGestureRecognizerDelegate.h"
 #include "uikit/UIViewController.h"
 
@@ -27,14 +27,11 @@ class UIPanGestureRecognizer;
 class UIScrollView;
 class UITapGestureRecognizer;
 
-// How the card comes in and goes; any other number shows and hides at once.
-enum class TKAlertViewAnimationType : int { Bounce = 0, FromTop = 1, FromBottom = 2, Fade = 3, DropDown = 4, PathStyle = 5 };
-
 // The modal message box: a rounded card with an optional title, a message or any view, and
 // buttons, in a window of its own above the application that dims everything behind the card.
 // Alerts stack: a newer alert hides the shown one until it is dismissed, then the older one
-// comes back. While a show or hide animation runs, the application takes no touches.
-class TKAlertViewController : public UIViewController, public UIGestureRecognizerDelegate, public CAAnimationDelegate {
+// comes back (TKAlertManager keeps the stack); TKAlertCardAnimator moves the card in and out.
+class TKAlertViewController : public UIViewController, public UIGestureRecognizerDelegate {
 public:
     using Completion = std::function<void()>;
     using AnimationCompletion = std::function<void(bool finished)>;
@@ -145,7 +142,7 @@ public:
     bool isVisible() const { return m_visible; }
     bool isAnimating() const { return m_isAnimating; }
     bool cancelWhenDoneAnimating() const { return m_cancelWhenDoneAnimating; }
-    bool dismissBySwipe() const { return m_dismissBySwipe; }
+    bool dismissBySwipe() const;
 
     // --- Views, made when the alert is first shown ---
     const std::shared_ptr<UIView>& wapperView() const { return m_wapperView; }
@@ -154,7 +151,7 @@ public:
     const std::shared_ptr<UIView>& buttonContainerView() const { return m_buttonContainerView; }
     const std::shared_ptr<UITapGestureRecognizer>& tapGestureRecognizer() const { return m_tapGestureRecognizer; }
     const std::shared_ptr<UIPanGestureRecognizer>& panGestureRecognizer() const { return m_panGestureRecognizer; }
-    const std::shared_ptr<UIDynamicAnimator>& animator() const { return m_animator; }
+    const std::shared_ptr<UIDynamicAnimator>& animator() const;
 
     // --- Layout and animation ---
     // Sizes and places the card for the screen as it is turned now.
@@ -170,6 +167,8 @@ public:
     void temporarilyHideAnimated(bool animated);
     // Hides and leaves the stack without telling anybody; the completion is told true then.
     void cancelAnimated(bool animated, std::function<void(bool)> completion);
+    // Pops up again with the alert's own animation and offsets, unless it is shown.
+    void rePopup();
 
     // UIViewController
     void loadView() override;
@@ -183,9 +182,6 @@ public:
     // UIGestureRecognizerDelegate: the tap outside the card takes no touch on the card.
     bool gestureRecognizerShouldReceiveTouch(UIGestureRecognizer& recognizer, UITouch& touch) override;
 
-    // CAAnimationDelegate: the bounce carries its completion.
-    void animationDidStop(CAAnimation& animation, bool finished) override;
-
 private:
     void setUpWithTitle(std::optional<std::string> title, std::shared_ptr<UIView> customView);
     void setUpWithDelegate(std::weak_ptr<TKAlertViewControllerDelegate> delegate, std::optional<std::string> cancelButtonTitle,
@@ -197,10 +193,7 @@ private:
     // Showing, hiding, dismissing.
     // Always animated.
     void popupAlertAnimated(TKAlertViewAnimationType type, UIOffset offset, UIOffset landscapeOffset);
-    // Pops up again with the alert's own animation and offsets, unless it is shown.
-    void rePopup();
     void popupDidEnd();
-    void removeAlertWindowOrShowAnOldAlert();
     void dismissWithClickedButtonIndex(long index, bool animated, Completion completion, bool noteDelegate);
     void leaveWindow();
     void runDismissalWaiters();
@@ -214,25 +207,7 @@ private:
     std::shared_ptr<UIButton> buttonWithAction(const TKAlertViewAction& action);
     void addSeparator(const CGRect& frame);
 
-    // Animations.
-    AnimationCompletion blockingTouches(AnimationCompletion completion);
-    void showOverlayWindowAniamted();
-    void setDimmingAlpha(CGFloat alpha);
-    CGFloat offScreenDistance() const;
-    void showAlertWithBounce(AnimationCompletion completion);
-    void showAlertWithFromTop(AnimationCompletion completion);
-    void showAlertWithFromBottom(AnimationCompletion completion);
-    void showAlertWithFade(AnimationCompletion completion);
-    void showAlertWithDropDown(AnimationCompletion completion);
-    void showAlertWithPathStyle(AnimationCompletion completion);
-    void hiddenAlertWithBounce(AnimationCompletion completion);
-    void hiddenAlertWithFromTop(AnimationCompletion completion);
-    void hiddenAlertWithFromBottom(AnimationCompletion completion);
-    void hiddenAlertWithFade(AnimationCompletion completion);
-    void hiddenAlertWithDropDown(AnimationCompletion completion);
-    void hiddenAlertWithPathStyle(AnimationCompletion completion);
-    const std::shared_ptr<UIDynamicAnimator>& createAnimatorIfNeed();
-    void fixOnCenterWithCompletion(AnimationCompletion completion);
+    // The tilt of the card with the device.
     void addParallaxEffect();
     void removeParallaxEffect();
 
@@ -263,7 +238,6 @@ private:
     bool m_visible { false };
     bool m_isAnimating { false };
     bool m_cancelWhenDoneAnimating { false };
-    bool m_dismissBySwipe { false };
     // A dismissal (or cancel) is running; a second one waits for it instead of running again.
     bool m_dismissing { false };
     std::vector<Completion> m_dismissalWaiters;
@@ -277,7 +251,7 @@ private:
     std::shared_ptr<UIView> m_buttonContainerView;
     std::shared_ptr<UITapGestureRecognizer> m_tapGestureRecognizer;
     std::shared_ptr<UIPanGestureRecognizer> m_panGestureRecognizer;
-    std::shared_ptr<UIDynamicAnimator> m_animator;
+    std::shared_ptr<TKAlertCardAnimator> m_cardAnimator;
 };
 
 // One-button alerts for the host: the button says the given title, else the localized

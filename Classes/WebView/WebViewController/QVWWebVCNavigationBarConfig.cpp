@@ -1,13 +1,10 @@
 #include "WebView/WebViewController/QVWWebVCNavigationBarConfig.h"
 
+#include "QVBluetoothUIKit/BaseView/QVWAppearance.h"
 #include "QVBluetoothUIKit/FoundationExtension/NSDictionaryUtil.h"
-#include "QVBluetoothUIKit/FoundationExtension/UIScreen+Size.h"
 #include "graphics/UIColor.h"
 
 namespace {
-
-constexpr CGFloat kTallPhoneTopPadding = 88;
-constexpr CGFloat kTopPadding = 64;
 
 // A number of the page (a number given as text counts, a bool as 1 or 0), else the fallback.
 double numberOf(const Value& dict, const std::string& key, double fallback)
@@ -40,7 +37,7 @@ std::shared_ptr<UIColor> colorOf(const Value& channels)
 
 CGFloat QVWWebVCNavigationBarConfig::deviceTopPadding()
 {
-    return qv_isTallPhone() ? kTallPhoneTopPadding : kTopPadding;
+    return qvw_topBarHeight();
 }
 
 std::shared_ptr<QVWWebVCNavigationBarConfig> QVWWebVCNavigationBarConfig::initWithDict(const std::optional<Value>& dict,

@@ -40,6 +40,7 @@
 #include "uikit/UIPhotoAlbum.h"
 #include "uikit/UIScreen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <mutex>
@@ -85,6 +86,18 @@ std::shared_ptr<UIButton> barButton()
 bool schemeIs(const std::optional<NSURL>& url, const char* scheme)
 {
     return url && url->scheme() && strcasecmp(url->scheme()->c_str(), scheme) == 0;
+}
+
+// The maker's pages speak the framework's language, which they read from "lang" in the query;
+// an address that names a language keeps it, and other origins are not told.
+NSURL inFrameworkLanguage(const NSURL& url)
+{
+    if (!QVWCookieManager::isMakerWebURL(url) || std::ranges::any_of(url.queryItems(), [](const NSURLQueryItem& item) { return item.name == "lang"; }))
+        return url;
+    const std::string& text = url.absoluteString();
+    const auto end = std::min(text.find('#'), text.size());
+    const char* separator = !url.query() ? "?" : url.query()->empty() ? "" : "&";
+    return NSURL::URLWithString(text.substr(0, end) + separator + "lang=" + currentLanguage() + text.substr(end)).value_or(url);
 }
 
 // The picture under a long press, fetched and read off the main thread.
@@ -399,7 +412,7 @@ void QVWWebViewController::loadCurrentUrl()
     if (!m_hasLoadedInitialUrl && !m_shouldHiddenActivityView)
         showActivityIndicatorViewWithTitle(*webView(), std::string());
     webView()->setHidden(false);
-    NSMutableURLRequest request(*m_currentUrl, kRequestTimeout);
+    NSMutableURLRequest request(inFrameworkLanguage(*m_currentUrl), kRequestTimeout);
     QVWCookieManager::setBaseCookieWithURL(*m_currentUrl);
     auto cookie = QVWCookieManager::readCurrentCookie(*m_currentUrl);
     request.setValue(cookie.empty() ? std::nullopt : std::optional<std::string>(cookie), "Cookie");

@@ -1,10 +1,10 @@
 #include "QVDeviceManager/Interface/DB/JXDeviceSettingDBUtil.h"
 
 #include "JXBluetooth/JXDeviceSettingClass.h"
+#include "QVDeviceManager/Interface/DB/QVSettingCatalog.h"
 #include "foundation/NSUserDefaults.h"
 
 #include <climits>
-#include <map>
 
 std::mutex JXDeviceSettingDBUtil::s_cacheMutex;
 
@@ -16,26 +16,8 @@ constexpr unsigned long kMessageReminderType = JXK7SettingMessageReminderData::k
 
 std::string JXDeviceSettingDBUtil::titleWithSettingType(unsigned long settingType)
 {
-    static const std::map<unsigned long, std::string> s_titles {
-        { 118, "心率监测" },
-        { 119, "夜间模式" },
-        { 120, "单位" },
-        { 121, "时间制式" },
-        { 122, "佩戴习惯" },
-        { 125, "屏幕方向" },
-        { 126, "自定义屏幕" },
-        { 161, "表盘样式" },
-        { 163, "闹钟" },
-        { 165, "目标设置" },
-        { 166, "天气" },
-        { 168, "心率预警" },
-        { 170, "语言" },
-        { 172, "游泳" },
-        { 179, "勿扰模式" },
-        { 182, "消息提醒" },
-    };
-    auto it = s_titles.find(settingType);
-    return it == s_titles.end() ? std::string() : it->second;
+    const auto* entry = QVSettingCatalog::entryWithType(settingType);
+    return entry ? std::string(entry->title) : std::string();
 }
 
 QVSettingUtil::SettingData JXDeviceSettingDBUtil::getConfigsWithMacString(const std::string& macString, unsigned long settingType)

@@ -2,20 +2,20 @@
 
 #include "JXBluetooth/JXDeviceSettingClass.h"
 #include "QVDeviceManager/Interface/DB/CoreData/QVLocalDataHelper.h"
+#include "QVDeviceManager/Interface/DB/QVSettingCatalog.h"
 #include "QVDeviceManager/Utils/QVDataUtil.h"
 #include "foundation/NSCalendar.h"
 #include "foundation/NSDate.h"
 #include "foundation/NSString.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace {
 
-constexpr const char* kAlarmClassName = "AlarmClockCfg";
-constexpr const char* kMessageReminderClassName = "MessageReminderCfg";
 constexpr unsigned long kAlarmType = JXK7SettingEventRemindData::kSettingType;
 constexpr unsigned long kMessageReminderType = JXK7SettingMessageReminderData::kSettingType;
+const std::string kAlarmClassName(QVSettingCatalog::entryWithType(kAlarmType)->storageName);
+const std::string kMessageReminderClassName(QVSettingCatalog::entryWithType(kMessageReminderType)->storageName);
 constexpr double kSecondsPerDay = 86400;
 
 // The rows of the device's setting, newest first: under the id as given, else under its
@@ -59,30 +59,10 @@ bool hasIndex(const Value& element, long long index)
 
 std::optional<std::string> QVSettingUtil::settingClassNameWithType(unsigned long settingType)
 {
-    static const std::unordered_map<unsigned long, const char*> s_names {
-        { 110, "SedentaryCfg" },
-        { 113, "QVESportHRSectionCfg" },
-        { 118, "HeartrateSwitchCfg" },
-        { 119, "NightModeCfg" },
-        { 120, "BandUnitCfg" },
-        { 121, "TimeFormatCfg" },
-        { 122, "WearStateCfg" },
-        { 125, "ScreenDirectionCfg" },
-        { 126, "ScreenContentCfg" },
-        { 161, "QVEDialModelCfg" },
-        { 163, kAlarmClassName },
-        { 165, "EncourageCfg" },
-        { 168, "QVEHRRemindCfg" },
-        { 170, "LanguageCfg" },
-        { 172, "QVESwimmingInfoCfg" },
-        { 179, "NoDisturbModeCfg" },
-        { 182, kMessageReminderClassName },
-        { 4100, "ScaleUnitCfg" },
-    };
-    auto it = s_names.find(settingType);
-    if (it == s_names.end())
+    const auto* entry = QVSettingCatalog::entryWithType(settingType);
+    if (!entry || entry->storageName.empty())
         return std::nullopt;
-    return it->second;
+    return std::string(entry->storageName);
 }
 
 QVSettingUtil::SettingData QVSettingUtil::settingDataWithDeviceId(const std::string& deviceId, unsigned long settingType)
