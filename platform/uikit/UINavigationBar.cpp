@@ -18,6 +18,13 @@ namespace {
 
 constexpr CGFloat kTitleFontSize = 17;
 constexpr CGFloat kItemFontSize = 17;
+constexpr CGFloat kFingertip = 44;
+
+// A button the bar makes takes touches on at least a fingertip's square, the bar's height.
+CGSize fingertipSize(CGSize size)
+{
+    return { std::max(size.width, kFingertip), std::max(size.height, kFingertip) };
+}
 
 } // namespace
 
@@ -212,7 +219,7 @@ std::shared_ptr<UIView> UINavigationBar::makeItemView(const std::shared_ptr<UIBa
     CGSize size = button->sizeThatFits(CGSizeZero);
     if (item->width() > 0)
         size.width = item->width();
-    button->setFrame({ CGPointZero, size });
+    button->setFrame({ CGPointZero, fingertipSize(size) });
     return button;
 }
 
@@ -274,7 +281,7 @@ void UINavigationBar::rebuildContent()
             UIControlStateNormal);
         m_backButton->setTitleColor(tintColor(), UIControlStateNormal);
         m_backButton->titleLabel()->setFont(UIFont::systemFontOfSize(kItemFontSize));
-        m_backButton->setFrame({ CGPointZero, m_backButton->sizeThatFits(CGSizeZero) });
+        m_backButton->setFrame({ CGPointZero, fingertipSize(m_backButton->sizeThatFits(CGSizeZero)) });
     }
     setNeedsLayout();
 }

@@ -478,6 +478,11 @@ ViewRenderer::Backdrop ViewRenderer::backdropForBlurStyle(long style)
     switch (style) {
     case 1: return { 30, { 1, 1, 1, 0.3 } };
     case 2: return { 20, { 0.11, 0.11, 0.11, 0.73 } };
+    // The system materials, thin to thick, are a grey that stays visible over a white screen.
+    case 6: return { 20, { 0.85, 0.85, 0.85, 0.6 } };
+    case 7: return { 20, { 0.85, 0.85, 0.85, 0.7 } };
+    case 8: return { 20, { 0.85, 0.85, 0.85, 0.8 } };
+    case 9: return { 20, { 0.85, 0.85, 0.85, 0.9 } };
     default: return { 20, { 0.97, 0.97, 0.97, 0.82 } };
     }
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -82,11 +83,12 @@ protected:
 
 TEST_F(SettingPickerSheetTest, TheSheetIs230HighAlongTheBottomOverADimmedScreen)
 {
-    for (CGSize screen : { CGSizeMake(375, 667), CGSizeMake(375, 812) }) {
+    // Where a home indicator is, the sheet grows by its strip and keeps its wheels above it.
+    for (auto [screen, indicator] : { std::pair { CGSizeMake(375, 667), 0.0 }, std::pair { CGSizeMake(375, 812), 34.0 } }) {
         SCOPED_TRACE(screen.height);
         show(screen);
         auto sheet = present({ numbers(24, ""), numbers(60, "") });
-        EXPECT_EQ(sheet->view()->frame(), CGRectMake(0, screen.height - 230, 375, 230));
+        EXPECT_EQ(sheet->view()->frame(), CGRectMake(0, screen.height - 230 - indicator, 375, 230 + indicator));
         // The preferred size asks for 300; the presentation's 230 is what shows.
         EXPECT_EQ(sheet->preferredContentSize(), CGSizeMake(375, 300));
         EXPECT_EQ(sheet->btnBackView()->frame(), CGRectMake(0, 0, 375, 43));

@@ -11,6 +11,7 @@
 #include "uikit/UIControl.h"
 #include "uikit/UIImageView.h"
 #include "uikit/UILabel.h"
+#include "uikit/UIPickerView.h"
 #include "uikit/UIScreen.h"
 #include "uikit/UIScrollView.h"
 #include "uikit/UIViewController.h"
@@ -119,29 +120,22 @@ CGFloat contrast(const CGColorRGBA& a, const CGColorRGBA& b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-// What the containers of the view paint where it lies: their background colours, back to front
-// on a white page.
-CGColorRGBA colourBeneath(const UIView& view)
+// Whether a view puts anything on the screen: a fill, a text, a picture or a control.
+bool paints(const UIView& view);
+
+CGColorRGBA blurTint(const UIView& view, CGFloat alpha, CGColorRGBA beneath)
 {
-    std::vector<const UIView*> containers;
-    for (const UIView* container = view.superview(); container; container = container->superview())
-        containers.push_back(container);
-    CGColorRGBA colour { 1, 1, 1, 1 };
-    for (auto it = containers.rbegin(); it != containers.rend(); ++it)
-        if (const auto& background = (*it)->backgroundColor())
-            colour = over(background->rgba(), (*it)->alpha(), colour);
-    return colour;
+    auto* effectView = dynamic_cast<const UIVisualEffectView*>(&view);
+    auto* blur = effectView ? dynamic_cast<const UIBlurEffect*>(effectView->effect().get()) : nullptr;
+    return blur ? over(ViewRenderer::backdropForBlurStyle(static_cast<long>(blur->style())).tint, alpha, beneath) : beneath;
 }
 
 // What the view paints itself: its blur's tint, then its background colour.
 CGColorRGBA ownColour(const UIView& view, CGColorRGBA beneath)
 {
-    for (const auto& subview : view.subviews()) {
-        auto* effectView = dynamic_cast<const UIVisualEffectView*>(subview.get());
-        auto* blur = effectView && shows(*effectView) ? dynamic_cast<const UIBlurEffect*>(effectView->effect().get()) : nullptr;
-        if (blur)
-            beneath = over(ViewRenderer::backdropForBlurStyle(static_cast<long>(blur->style())).tint, effectView->alpha(), beneath);
-    }
+    for (const auto& subview : view.subviews())
+        if (shows(*subview))
+            beneath = blurTint(*subview, subview->alpha(), beneath);
     if (const auto& background = view.backgroundColor())
         beneath = over(background->rgba(), 1, beneath);
     return beneath;
@@ -153,6 +147,24 @@ bool holdsContent(const UIView& view)
         if (shows(*subview) && (hasContent(*subview) || holdsContent(*subview)))
             return true;
     return false;
+}
+
+bool paints(const UIView& view)
+{
+    return shows(view) && (colorAlpha(view.backgroundColor()) > 0.05 || hasContent(view) || holdsContent(view));
+}
+
+// A layer that dims or blurs the screen beneath it.
+bool isBackdrop(const UIView& view)
+{
+    return dynamic_cast<const UIVisualEffectView*>(&view)
+        || (colorAlpha(view.backgroundColor()) > 0.05 && colorAlpha(view.backgroundColor()) < 0.95 && view.subviews().empty());
+}
+
+bool overlaps(const CGRect& a, const CGRect& b)
+{
+    CGRect overlap = intersection(a, b);
+    return overlap.size.width > 1 && overlap.size.height > 1;
 }
 
 std::string formatSize(CGSize size)
@@ -172,9 +184,50 @@ struct ScreenInspector::Walk {
 
     CGRect inWindow(const UIView& view) const { return view.convertRectToView(view.bounds(), &window); }
 
+    // Whether the view holds a shown backdrop over the whole window, which covers what lies
+    // beneath on purpose.
+    bool holdsWindowBackdrop(const UIView& view) const
+    {
+        if (!shows(view))
+            return false;
+        if (isBackdrop(view) && contains(inWindow(view), windowBounds))
+            return true;
+        return std::ranges::any_of(view.subviews(), [this](const auto& subview) { return holdsWindowBackdrop(*subview); });
+    }
+
     void add(ScreenFindingKind kind, const UIView& view, CGRect frame, std::string detail)
     {
-        findings.push_back({ kind, view.className(), shownText(view), frame, std::move(detail) });
+        findings.push_back({ kind, view.className(), view.superview() ? view.superview()->className() : "", shownText(view), frame, std::move(detail) });
+    }
+
+    // What the window paints at the point before it reaches the view: fills and blur tints,
+    // back to front, on a white page.
+    CGColorRGBA colourBehind(const UIView& target, CGPoint point) const
+    {
+        CGColorRGBA colour { 1, 1, 1, 1 };
+        bool reached = false;
+        paintBehind(window, 1, target, point, colour, reached);
+        return colour;
+    }
+
+private:
+    void paintBehind(const UIView& view, CGFloat alpha, const UIView& target, CGPoint point, CGColorRGBA& colour, bool& reached) const
+    {
+        if (&view == &target)
+            reached = true;
+        if (reached || !shows(view))
+            return;
+        alpha *= view.alpha();
+        bool inside = CGRectContainsPoint(inWindow(view), point);
+        if (inside) {
+            colour = blurTint(view, alpha, colour);
+            if (const auto& background = view.backgroundColor())
+                colour = over(background->rgba(), alpha, colour);
+        } else if (view.clipsToBounds()) {
+            return;
+        }
+        for (const auto& subview : view.subviews())
+            paintBehind(*subview, alpha, target, point, colour, reached);
     }
 };
 
@@ -206,7 +259,7 @@ const char* screenFindingKindName(ScreenFindingKind kind)
 std::string ScreenFinding::description() const
 {
     std::ostringstream out;
-    out << screenFindingKindName(kind) << ": " << viewClass << " \"" << text << "\" at (" << frame.origin.x << ", " << frame.origin.y << ", "
+    out << screenFindingKindName(kind) << ": " << viewClass << " in " << within << " \"" << text << "\" at (" << frame.origin.x << ", " << frame.origin.y << ", "
         << frame.size.width << ", " << frame.size.height << ") " << detail;
     return out.str();
 }
@@ -253,11 +306,11 @@ std::vector<ScreenFinding> ScreenInspector::inspect(const UIWindow& window) cons
     walk.unsafe.bottom = std::max<CGFloat>(0, walk.unsafe.bottom - (screen.maxY() - window.frame().maxY()));
     CGFloat unlimited = std::numeric_limits<CGFloat>::max() / 4;
     for (const auto& subview : window.subviews())
-        visit(*subview, CGRectMake(-unlimited, -unlimited, 2 * unlimited, 2 * unlimited), walk);
+        visit(*subview, CGRectMake(-unlimited, -unlimited, 2 * unlimited, 2 * unlimited), false, walk);
     return std::move(walk.findings);
 }
 
-void ScreenInspector::visit(const UIView& view, CGRect clipRect, Walk& walk) const
+void ScreenInspector::visit(const UIView& view, CGRect clipRect, bool scrolled, Walk& walk) const
 {
     if (!shows(view))
         return;
@@ -267,7 +320,7 @@ void ScreenInspector::visit(const UIView& view, CGRect clipRect, Walk& walk) con
         // Nothing of it shows; a view that does not clip may still show its subviews.
         if (!view.clipsToBounds())
             for (const auto& subview : view.subviews())
-                visit(*subview, clipRect, walk);
+                visit(*subview, clipRect, scrolled, walk);
         return;
     }
     if (!contains(walk.windowBounds, visible) && hasContent(view))
@@ -281,38 +334,84 @@ void ScreenInspector::visit(const UIView& view, CGRect clipRect, Walk& walk) con
         && (frame.size.width < kFingertip - kSlack || frame.size.height < kFingertip - kSlack))
         walk.add(ScreenFindingKind::SmallControl, view, frame, "smaller than 44x44");
 
-    // What takes touches stays clear of the status bar and of the home indicator; a scroll view
-    // that runs under both is made to.
-    auto* scroll = dynamic_cast<const UIScrollView*>(&view);
-    if ((control && control->isEnabled()) || (scroll && scroll->isScrollEnabled())) {
-        CGRect statusBar = CGRectMake(walk.windowBounds.minX(), walk.windowBounds.minY(), walk.windowBounds.size.width, walk.unsafe.top);
-        CGRect homeIndicator = CGRectMake(walk.windowBounds.minX(), walk.windowBounds.maxY() - walk.unsafe.bottom, walk.windowBounds.size.width,
-            walk.unsafe.bottom);
-        bool top = !isEmpty(intersection(visible, statusBar));
-        bool bottom = !isEmpty(intersection(visible, homeIndicator));
-        if (top != bottom)
-            walk.add(ScreenFindingKind::UnsafeArea, view, frame, top ? "under the status bar" : "on the home indicator");
-    }
+    if (!scrolled)
+        checkUnsafeArea(view, visible, walk);
 
     if (auto* image = dynamic_cast<const UIImageView*>(&view); image && !image->displayedImage() && image->subviews().empty()
         && colorAlpha(image->backgroundColor()) < 0.01)
         walk.add(ScreenFindingKind::MissingPicture, view, frame, "shows no picture");
 
-    // A backdrop dims or blurs all the screen beneath it.
-    bool backdrop = dynamic_cast<const UIVisualEffectView*>(&view)
-        || (colorAlpha(view.backgroundColor()) > 0.05 && colorAlpha(view.backgroundColor()) < 0.95 && view.subviews().empty());
-    if (backdrop && frame.size.width >= walk.windowBounds.size.width - kSlack && frame.size.height >= walk.windowBounds.size.height * 0.6
-        && !contains(frame, walk.windowBounds))
-        walk.add(ScreenFindingKind::BackdropGap, view, frame, "leaves part of the window uncovered");
-
+    checkBackdrop(view, visible, walk);
     if (hasContent(view))
         checkCovering(view, visible, walk);
     checkPanel(view, frame, walk);
 
+    // What a scroll view or a picker holds moves within it; the container answers for the strips.
+    auto* scroll = dynamic_cast<const UIScrollView*>(&view);
+    scrolled = scrolled || (scroll && scroll->isScrollEnabled()) || dynamic_cast<const UIPickerView*>(&view);
     if (view.clipsToBounds())
         clipRect = visible;
     for (const auto& subview : view.subviews())
-        visit(*subview, clipRect, walk);
+        visit(*subview, clipRect, scrolled, walk);
+}
+
+void ScreenInspector::checkUnsafeArea(const UIView& view, CGRect visible, Walk& walk) const
+{
+    const CGRect& window = walk.windowBounds;
+    CGFloat underTop = std::min(walk.unsafe.top, visible.maxY()) - visible.minY();
+    CGFloat underBottom = visible.maxY() - std::max(window.maxY() - walk.unsafe.bottom, visible.minY());
+    bool top = underTop > kSlack;
+    bool bottom = underBottom > kSlack;
+    if (!top && !bottom)
+        return;
+    // A scroll view may run under a strip when its insets let the user scroll everything out.
+    if (auto* scroll = dynamic_cast<const UIScrollView*>(&view); scroll && scroll->isScrollEnabled()) {
+        UIEdgeInsets inset = scroll->adjustedContentInset();
+        if (top && inset.top < underTop - kSlack)
+            walk.add(ScreenFindingKind::UnsafeArea, view, visible, "under the status bar with a top inset of " + std::to_string(static_cast<int>(inset.top)));
+        if (bottom && inset.bottom < underBottom - kSlack)
+            walk.add(ScreenFindingKind::UnsafeArea, view, visible,
+                "on the home indicator with a bottom inset of " + std::to_string(static_cast<int>(inset.bottom)));
+        return;
+    }
+    auto* control = dynamic_cast<const UIControl*>(&view);
+    bool touchable = control && control->isEnabled() && control->isUserInteractionEnabled();
+    // A touch area over the whole screen, behind a sheet, is meant to reach both strips.
+    if ((touchable && !(top && bottom)) || dynamic_cast<const UIPickerView*>(&view))
+        walk.add(ScreenFindingKind::UnsafeArea, view, visible, top ? "under the status bar" : "on the home indicator");
+}
+
+void ScreenInspector::checkBackdrop(const UIView& view, CGRect visible, Walk& walk) const
+{
+    CGRect frame = walk.inWindow(view);
+    if (!isBackdrop(view) || frame.size.width < walk.windowBounds.size.width - kSlack || frame.size.height < walk.windowBounds.size.height * 0.6)
+        return;
+    if (!contains(visible, walk.windowBounds))
+        walk.add(ScreenFindingKind::BackdropGap, view, visible, "leaves a strip of the window uncovered");
+    // The backdrop belongs to the clear containers, within its screen, in which nothing paints before it; what they hold
+    // after it is what it presents, and what is drawn after them lies over it undimmed.
+    auto paintsBefore = [](const UIView& view) {
+        for (const auto& sibling : view.superview()->subviews()) {
+            if (sibling.get() == &view)
+                return false;
+            if (paints(*sibling))
+                return true;
+        }
+        return false;
+    };
+    const UIView* unit = &view;
+    auto owns = [&](const UIView& container) {
+        return &container != &walk.window && !container.viewController() && colorAlpha(container.backgroundColor()) < 0.05;
+    };
+    while (unit->superview() && owns(*unit->superview()) && !paintsBefore(*unit))
+        unit = unit->superview();
+    for (const UIView* level = unit->superview(); level && level->superview(); level = level->superview()) {
+        const auto& siblings = level->superview()->subviews();
+        auto it = std::ranges::find_if(siblings, [level](const auto& sibling) { return sibling.get() == level; });
+        for (it = it == siblings.end() ? it : std::next(it); it != siblings.end(); ++it)
+            if (paints(**it) && overlaps(frame, walk.inWindow(**it)))
+                walk.add(ScreenFindingKind::BackdropGap, view, frame, "leaves " + (*it)->className() + " \"" + shownText(**it) + "\" undimmed over it");
+    }
 }
 
 void ScreenInspector::checkLabel(const UIView& view, CGRect frame, Walk& walk) const
@@ -351,10 +450,9 @@ void ScreenInspector::checkCovering(const UIView& view, CGRect frame, Walk& walk
         const auto& siblings = level->superview()->subviews();
         auto after = std::ranges::find_if(siblings, [level](const auto& sibling) { return sibling.get() == level; });
         for (auto it = after == siblings.end() ? after : std::next(after); it != siblings.end(); ++it) {
-            if (!isOpaque(**it))
+            if (!isOpaque(**it) || walk.holdsWindowBackdrop(**it))
                 continue;
-            CGRect overlap = intersection(frame, walk.inWindow(**it));
-            if (!isEmpty(overlap) && overlap.size.width > 1 && overlap.size.height > 1)
+            if (overlaps(frame, walk.inWindow(**it)))
                 walk.add(ScreenFindingKind::Covered, view, frame, "under " + (*it)->className() + " \"" + shownText(**it) + "\"");
         }
         // Screens stack above each other on purpose.
@@ -374,7 +472,7 @@ void ScreenInspector::checkPanel(const UIView& view, CGRect frame, Walk& walk) c
     });
     if (!paints)
         return;
-    CGColorRGBA beneath = colourBeneath(view);
+    CGColorRGBA beneath = walk.colourBehind(view, CGPointMake(frame.midX(), frame.midY()));
     if (contrast(ownColour(view, beneath), beneath) < kLeastContrast)
         walk.add(ScreenFindingKind::PanelUnseen, view, frame, "its fill is hardly different from what lies behind it");
 }

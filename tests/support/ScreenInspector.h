@@ -24,9 +24,10 @@ enum class ScreenFindingKind {
     SmallControl,
     // An image view without a picture.
     MissingPicture,
-    // A control under the status bar or on the home indicator.
+    // A control or a picker under the status bar or on the home indicator, or a scroll view
+    // there whose insets do not let its content out.
     UnsafeArea,
-    // A backdrop over the screen that leaves a strip of it uncovered.
+    // A backdrop over the screen that leaves part of the window undimmed.
     BackdropGap,
     // A rounded panel that holds content but cannot be told from what lies behind it.
     PanelUnseen,
@@ -34,8 +35,9 @@ enum class ScreenFindingKind {
 
 struct ScreenFinding {
     ScreenFindingKind kind;
-    // The class of the view (its run-time name) and its text or its picture's state.
+    // The class of the view (its run-time name), of its superview, and its text.
     std::string viewClass;
+    std::string within;
     std::string text;
     // In the window's coordinates.
     CGRect frame;
@@ -60,7 +62,9 @@ public:
 private:
     struct Walk;
 
-    void visit(const UIView& view, CGRect clipRect, Walk& walk) const;
+    void visit(const UIView& view, CGRect clipRect, bool scrolled, Walk& walk) const;
+    void checkUnsafeArea(const UIView& view, CGRect visible, Walk& walk) const;
+    void checkBackdrop(const UIView& view, CGRect visible, Walk& walk) const;
     void checkLabel(const UIView& view, CGRect frame, Walk& walk) const;
     void checkLanguage(const UIView& view, const std::string& text, CGRect frame, Walk& walk) const;
     void checkCovering(const UIView& view, CGRect frame, Walk& walk) const;

@@ -1,6 +1,7 @@
 #include "QVBluetoothUIKit/BaseView/QVWActionSheet.h"
 
 #include "Masonry/UIView+MASAdditions.h"
+#include "QVBluetoothUIKit/FoundationExtension/UIScreen+Size.h"
 #include "QVBluetoothUIKit/BaseView/QVWActionSheetCell.h"
 #include "dispatch/DispatchQueue.h"
 #include "graphics/NSAttributedString.h"
@@ -98,7 +99,8 @@ void QVWActionSheet::showInView(const std::shared_ptr<UIView>& host, bool animat
     ++m_showCount;
     if (!isShowing())
         QVWFullScreenHUDBackgroundView::showInView(host, animated);
-    slideTo(0, animated);
+    // Shown, the sheet stands on the home indicator's strip, not over it.
+    slideTo(-qv_homeIndicatorInset(), animated);
 }
 
 void QVWActionSheet::hideAnimated(bool animated)

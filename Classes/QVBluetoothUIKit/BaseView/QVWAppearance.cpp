@@ -70,6 +70,7 @@ void qvw_pinBottomButton(UIButton& button, UIView& container)
         make.left().equalTo(&container).offset(kBottomButtonSideInset);
         make.right().equalTo(&container).offset(-kBottomButtonSideInset);
         make.height().equalTo(kBottomButtonHeight);
-        make.bottom().equalTo(&container).offset(-kBottomButtonBottomInset);
+        // Where a home indicator is, the 24 count from the top of its strip.
+        make.bottom().equalTo(&container).offset(-kBottomButtonBottomInset - qv_homeIndicatorInset());
     });
 }

@@ -29,5 +29,6 @@ std::shared_ptr<UIFont> qvw_mediumSystemFontOfSize(CGFloat size);
 
 // The wide rounded button at the foot of a list screen: a white 16-point title on the action blue.
 std::shared_ptr<UIButton> qvw_bottomButton(const std::string& title);
-// 70 in from either side of the container, 24 above its bottom, 50 high.
+// 70 in from either side of the container, 24 above its bottom (above the home indicator's strip
+// where there is one), 50 high.
 void qvw_pinBottomButton(UIButton& button, UIView& container);

@@ -8,6 +8,9 @@
 #include "uikit/UIButton.h"
 #include "uikit/UIScreen.h"
 #include "uikit/UIVisualEffectView.h"
+#include "uikit/UIWindow.h"
+
+#include <algorithm>
 
 std::shared_ptr<QVWFullScreenHUDBackgroundView> QVWFullScreenHUDBackgroundView::initWithBlurStyle(int blurStyle)
 {
@@ -87,17 +90,22 @@ void QVWFullScreenHUDBackgroundView::showInView(const std::shared_ptr<UIView>& h
     if (!host || m_showing)
         return;
     m_showing = true;
-    setFrame(UIScreen::mainScreen().bounds());
+    // The screen's bounds as the window sees them: a host below the window's top edge leaves
+    // no strip uncovered.
+    const UIView* window = host->window();
+    setFrame(window ? host->convertRectFromView(UIScreen::mainScreen().bounds(), window) : UIScreen::mainScreen().bounds());
 
     // A show that overtakes a hide still fading out finds the old snapshot in place.
     if (m_snapshotView)
         m_snapshotView->removeFromSuperview();
     m_snapshotView = host->snapshotViewAfterScreenUpdates(false);
-    m_snapshotView->setFrame(bounds());
+    // The host's picture stays where the host lies in the window.
+    m_snapshotView->setFrame(window ? CGRect { { -frame().origin.x, -frame().origin.y }, host->bounds().size } : bounds());
     insertSubview(m_snapshotView, 0);
 
     bool firstLayout = !m_FSBV_hasAddedConstraints;
     host->addSubview(sharedFrom(this));
+    liftHostOverItsBars(*host);
     if (firstLayout)
         layoutIfNeeded();
 
@@ -146,9 +154,37 @@ void QVWFullScreenHUDBackgroundView::hideAnimated(bool animated)
 
 void QVWFullScreenHUDBackgroundView::removeFromHost()
 {
+    lowerHost();
     if (m_snapshotView)
         m_snapshotView->removeFromSuperview();
     removeFromSuperview();
+}
+
+void QVWFullScreenHUDBackgroundView::liftHostOverItsBars(UIView& host)
+{
+    // What is drawn over the host's containers, a navigation bar above a screen, would stay
+    // bright above the backdrop: the containers come to the front while it shows.
+    lowerHost();
+    for (UIView* level = &host; level->superview() && level->superview() != host.window(); level = level->superview()) {
+        UIView* container = level->superview();
+        const auto& siblings = container->subviews();
+        auto at = std::ranges::find_if(siblings, [level](const auto& sibling) { return sibling.get() == level; });
+        if (at == siblings.end() || std::next(at) == siblings.end())
+            continue;
+        m_liftedContainers.emplace_back(*at, *std::next(at));
+        container->bringSubviewToFront(level);
+    }
+}
+
+void QVWFullScreenHUDBackgroundView::lowerHost()
+{
+    for (auto it = m_liftedContainers.rbegin(); it != m_liftedContainers.rend(); ++it) {
+        auto lifted = it->first.lock();
+        auto above = it->second.lock();
+        if (lifted && above && lifted->superview() && lifted->superview() == above->superview())
+            lifted->superview()->insertSubviewBelowSubview(lifted, above.get());
+    }
+    m_liftedContainers.clear();
 }
 
 void QVWFullScreenHUDBackgroundView::FSBV_cancle(UIButton*)

@@ -3,6 +3,8 @@
 #include "uikit/UIView.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 class UIButton;
 class UIVisualEffectView;
@@ -49,6 +51,8 @@ private:
     void FSBV_commonInit();
     void FSBV_initializePrivateViews();
     void removeFromHost();
+    void liftHostOverItsBars(UIView& host);
+    void lowerHost();
 
     int m_blurStyle { 0 };
     std::shared_ptr<UIView> m_contentView;
@@ -59,4 +63,7 @@ private:
     bool m_showing { false };
     bool m_animateContentView { true };
     bool m_FSBV_hasAddedConstraints { false };
+    // The host's containers brought in front of what was drawn over them (a navigation bar),
+    // each with the view it goes back under.
+    std::vector<std::pair<std::weak_ptr<UIView>, std::weak_ptr<UIView>>> m_liftedContainers;
 };

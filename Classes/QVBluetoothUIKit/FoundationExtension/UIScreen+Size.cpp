@@ -30,3 +30,8 @@ bool qv_isTallPhone(bool unspecifiedIsPhone)
     CGSize size = UIScreen::mainScreen().bounds().size;
     return phone && std::max(size.width, size.height) >= kTallPhoneLongerSide;
 }
+
+CGFloat qv_homeIndicatorInset()
+{
+    return UIScreen::mainScreen().safeAreaInsets(false).bottom;
+}

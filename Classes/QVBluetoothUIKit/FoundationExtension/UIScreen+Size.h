@@ -9,3 +9,6 @@ CGRect flexibleBounds(const UIScreen& screen);
 // A phone whose main screen's longer side is at least 812 points, whose bars stand taller. A
 // device that reports no interface idiom counts as a phone only when asked to.
 bool qv_isTallPhone(bool unspecifiedIsPhone = false);
+// The height of the main screen's bottom strip that holds the home indicator, which a sheet at
+// the bottom edge keeps its content out of; zero on a phone with a home button.
+CGFloat qv_homeIndicatorInset();

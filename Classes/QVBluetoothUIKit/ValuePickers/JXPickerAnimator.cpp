@@ -1,5 +1,6 @@
 #include "QVBluetoothUIKit/ValuePickers/JXPickerAnimator.h"
 
+#include "QVBluetoothUIKit/FoundationExtension/UIScreen+Size.h"
 #include "graphics/UIColor.h"
 #include "uikit/UITapGestureRecognizer.h"
 #include "uikit/UIView.h"
@@ -38,7 +39,9 @@ CGRect JXPickerAnimator::frameOfPresentedViewInContainerView() const
     if (!container)
         return CGRectZero;
     const CGSize size = container->bounds().size;
-    return CGRectMake(0, size.height - kSheetHeight, size.width, kSheetHeight);
+    // The sheet grows by the home indicator's strip, which its own view keeps clear.
+    const CGFloat height = kSheetHeight + qv_homeIndicatorInset();
+    return CGRectMake(0, size.height - height, size.width, height);
 }
 
 void JXPickerAnimator::presentationTransitionWillBegin()

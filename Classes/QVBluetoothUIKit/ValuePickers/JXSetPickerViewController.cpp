@@ -1,6 +1,7 @@
 #include "QVBluetoothUIKit/ValuePickers/JXSetPickerViewController.h"
 
 #include "Masonry/UIView+MASAdditions.h"
+#include "QVBluetoothUIKit/FoundationExtension/UIScreen+Size.h"
 #include "graphics/UIColor.h"
 #include "graphics/UIFont.h"
 #include "uikit/UIButton.h"
@@ -95,13 +96,16 @@ void JXSetPickerViewController::commonInit()
     mas_makeConstraints(m_cancleBtn, [&](MASConstraintMaker& make) {
         make.left().equalTo(mas_left(bar)).offset(kButtonInset);
         make.centerY().top().bottom().equalTo(bar);
+        make.width().greaterThanOrEqualTo(kButtonLeastWidth);
     });
     mas_makeConstraints(m_sureBtn, [&](MASConstraintMaker& make) {
         make.right().equalTo(mas_right(bar)).offset(-kButtonInset);
         make.centerY().top().bottom().equalTo(bar);
+        make.width().greaterThanOrEqualTo(kButtonLeastWidth);
     });
     mas_makeConstraints(pickerView(), [&](MASConstraintMaker& make) {
-        make.left().right().bottom().equalTo(root);
+        make.left().right().equalTo(root);
+        make.bottom().equalTo(root).offset(-qv_homeIndicatorInset());
         make.top().equalTo(mas_bottom(bar));
     });
 }

@@ -15,6 +15,8 @@ class UIButton;
 class JXSetPickerViewController : public UIViewController, public UIPickerViewDataSource, public UIPickerViewDelegate {
 public:
     static constexpr CGFloat kButtonBarHeight = 43;
+    // A fingertip's width for the two short titles.
+    static constexpr CGFloat kButtonLeastWidth = 44;
     static constexpr CGFloat kRowHeight = 26;
 
     static std::shared_ptr<JXSetPickerViewController> make() { return std::make_shared<JXSetPickerViewController>(); }

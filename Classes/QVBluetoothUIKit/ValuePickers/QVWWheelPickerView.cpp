@@ -2,6 +2,7 @@
 
 #include "Masonry/UIView+MASAdditions.h"
 #include "NSBundle+QVBluetoothUI.h"
+#include "QVBluetoothUIKit/FoundationExtension/UIScreen+Size.h"
 #include "uikit/UIButton.h"
 
 QVWWheelPickerView::QVWWheelPickerView()
@@ -27,7 +28,8 @@ void QVWWheelPickerView::updateConstraints()
         m_hasAddedConstraints = true;
         const auto& content = contentView();
         mas_makeConstraints(m_valuePicker, [&](MASConstraintMaker& make) {
-            make.leading().trailing().bottom().equalTo(content);
+            make.leading().trailing().equalTo(content);
+            make.bottom().equalTo(content).offset(-qv_homeIndicatorInset());
             make.height().equalTo(kValuePickerHeight);
         });
     }
