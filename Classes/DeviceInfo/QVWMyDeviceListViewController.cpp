@@ -9,6 +9,7 @@
 #include "QVDeviceManager/ConstantConversion/QVDevice+Utility.h"
 #include "QVDeviceManager/Core/QVDeviceManager.h"
 #include "QVDeviceManager/Interface/Model/QVDevice.h"
+#include "QVNetwork/QVReplyEnvelope.h"
 #include "dispatch/DispatchQueue.h"
 #include "graphics/UIColor.h"
 #include "graphics/UIFont.h"
@@ -202,7 +203,7 @@ void QVWMyDeviceListViewController::braceletCelldidClickActivtyButton(QVWMineBra
         if (!self)
             return;
         hideActivityIndicatorHUD(*self);
-        if (code == 200)
+        if (QVReplyEnvelope::isSuccessCode(code))
             self->loadBoundDevices();
         else
             showHintMessage(*self, msg, kActivationHintDuration);
