@@ -4,7 +4,7 @@
 #include "Masonry/UIView+MASAdditions.h"
 #include "QVBluetoothUIKit/BaseView/QVRandomCodeInputView.h"
 #include "QVBluetoothUIKit/BaseView/QVWGradientView.h"
-#include "QVBluetoothUIKit/FoundationExtension/UIColor+Hex.h"
+#include "QVBluetoothUIKitFoundation/FoundationExtension/UIColor+Hex.h"
 #include "foundation/NSNotificationCenter.h"
 #include "graphics/UIColor.h"
 #include "graphics/UIFont.h"

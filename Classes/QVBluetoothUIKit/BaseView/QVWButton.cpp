@@ -1,6 +1,6 @@
 #include "QVBluetoothUIKit/BaseView/QVWButton.h"
 
-#include "QVBluetoothUIKit/FoundationExtension/UIColor+Hex.h"
+#include "QVBluetoothUIKitFoundation/FoundationExtension/UIColor+Hex.h"
 #include "graphics/UIColor.h"
 #include "graphics/UIFont.h"
 #include "uikit/CAGradientLayer.h"

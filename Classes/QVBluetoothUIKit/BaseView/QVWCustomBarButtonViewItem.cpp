@@ -1,7 +1,7 @@
 #include "QVBluetoothUIKit/BaseView/QVWCustomBarButtonViewItem.h"
 
 #include "Masonry/UIView+MASAdditions.h"
-#include "QVBluetoothUIKit/FoundationExtension/UIColor+Hex.h"
+#include "QVBluetoothUIKitFoundation/FoundationExtension/UIColor+Hex.h"
 #include "SDWebImage/UIImageView+WebCache.h"
 #include "foundation/NSString.h"
 #include "foundation/NSURL.h"

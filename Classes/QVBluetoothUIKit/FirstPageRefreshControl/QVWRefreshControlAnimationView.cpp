@@ -1,6 +1,6 @@
 #include "QVBluetoothUIKit/FirstPageRefreshControl/QVWRefreshControlAnimationView.h"
 
-#include "QVBluetoothUIKit/FoundationExtension/UIColor+Hex.h"
+#include "QVBluetoothUIKitFoundation/FoundationExtension/UIColor+Hex.h"
 
 QVWRefreshControlAnimationView::QVWRefreshControlAnimationView(const CGRect& frame)
     : UIView(frame)

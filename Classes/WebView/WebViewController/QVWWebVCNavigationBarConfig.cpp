@@ -1,6 +1,6 @@
 #include "WebView/WebViewController/QVWWebVCNavigationBarConfig.h"
 
-#include "QVBluetoothUIKit/FoundationExtension/NSDictionaryUtil.h"
+#include "QVBluetoothUIKitFoundation/FoundationExtension/NSDictionaryUtil.h"
 #include "QVBluetoothUIKit/FoundationExtension/UIScreen+Size.h"
 #include "graphics/UIColor.h"
 
