@@ -1,7 +1,7 @@
 #include "QVBluetoothUIKit/TKAlert/TKAlertManager.h"
 
 #include "QVBluetoothUIKit/TKAlert/TKAlertViewController.h"
-#include "uikit/MainThread.h"
+#include "dispatch/MainThread.h"
 
 #include <algorithm>
 

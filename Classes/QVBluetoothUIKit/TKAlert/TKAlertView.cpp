@@ -1,7 +1,7 @@
 #include "QVBluetoothUIKit/TKAlert/TKAlertView.h"
 
 #include "graphics/UIColor.h"
-#include "uikit/MainThread.h"
+#include "dispatch/MainThread.h"
 
 TKAlertView& TKAlertView::appearance()
 {

@@ -18,7 +18,7 @@
 #include "layout/NSLayoutConstraint.h"
 #include "runtime/ClassRegistry.h"
 #include "uikit/CAKeyframeAnimation.h"
-#include "uikit/MainThread.h"
+#include "dispatch/MainThread.h"
 #include "uikit/UIApplication.h"
 #include "uikit/UIButton.h"
 #include "uikit/UIDynamicAnimator.h"
