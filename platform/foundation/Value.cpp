@@ -265,6 +265,9 @@ std::optional<bool> boolForKey(const Value& object, std::string_view key)
 
 std::optional<Value> parseJSON(std::string_view text)
 {
+    // No JSON text holds a raw NUL, and the library would read one as the end of its input.
+    if (text.find('\0') != std::string_view::npos)
+        return std::nullopt;
     Value parsed = Value::parse(text, nullptr, false);
     if (parsed.is_discarded())
         return std::nullopt;

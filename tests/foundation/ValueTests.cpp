@@ -121,6 +121,9 @@ TEST(Value, JSONTextWithoutExceptions)
     EXPECT_EQ(parseJSON("\"fragment\""), Value("fragment"));
     EXPECT_EQ(parseJSON("{\"a\":"), std::nullopt);
     EXPECT_EQ(parseJSON(""), std::nullopt);
+    using namespace std::string_view_literals;
+    EXPECT_EQ(parseJSON("[]\0garbage"sv), std::nullopt) << "the library stops at a NUL and drops what follows";
+    EXPECT_EQ(parseJSON("{\"a\":\"b\0c\"}"sv), std::nullopt);
     EXPECT_EQ(toJSONString(Value("\xff")), "\"\xEF\xBF\xBD\"") << "invalid UTF-8 must not throw";
     EXPECT_EQ(toJSONString(Value({ { "a", 1 } }), true), "{\n  \"a\": 1\n}");
 }
