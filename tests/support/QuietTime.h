@@ -71,7 +71,10 @@ public:
 private:
     using Deadline = std::chrono::steady_clock::time_point;
 
-    static Deadline deadlineAfter(double seconds) { return std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds); }
+    static Deadline deadlineAfter(double seconds)
+    {
+        return std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+    }
 
     bool busy() const
     {
