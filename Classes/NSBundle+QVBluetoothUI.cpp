@@ -2,9 +2,7 @@
 
 #include "QVBluetoothUIUIConfig.h"
 #include "foundation/NSLocale.h"
-#include "foundation/NSString+Format.h"
 #include "foundation/NSString.h"
-#include "graphics/UIImage.h"
 
 #include <map>
 #include <mutex>
@@ -82,17 +80,6 @@ std::optional<std::string> qv_localizedStringForKey(const std::string& key)
     if (!language)
         return std::nullopt;
     return language->localizedStringForKey(key, "", kStringsTable);
-}
-
-std::shared_ptr<UIImage> qv_bluetoothUIImage(const std::string& name)
-{
-    std::shared_ptr<NSBundle> bundle = qv_BluetoothUIBundle();
-    return bundle ? UIImage::imageNamed(name, bundle->bundlePath()) : nullptr;
-}
-
-std::shared_ptr<UIImage> imageWithName(const std::string& name)
-{
-    return qv_bluetoothUIImage(stringWithFormat("%@_%@", name, isLanguageCN() ? "cn" : "en"));
 }
 
 std::optional<std::string> qv_bluetoothPlistPathWihtName(const std::string& name)

@@ -6,12 +6,11 @@
 #include <optional>
 #include <string>
 
-class UIImage;
-
 // Every user-visible text and picture of the framework comes from its resource bundle,
 // "QVBluetoothUI.bundle", in the language folder chosen from the language code of
 // QVBluetoothUIUIConfig::defaultConfig(), else the device's first preferred language. The
 // choice is made again at every lookup, so a language set at any time reaches every text.
+// Pictures are looked up through NSBundle+QVBluetoothUIImage.h of the UI kit.
 
 // Found once per process; null when it is found nowhere.
 std::shared_ptr<NSBundle> qv_BluetoothUIBundle();
@@ -24,7 +23,4 @@ bool isLanguageCN();
 // The text of the key in table "QVBluetoothUIPlist": the key itself when the table lacks it,
 // nullopt when the language folder is missing.
 std::optional<std::string> qv_localizedStringForKey(const std::string& key);
-std::shared_ptr<UIImage> qv_bluetoothUIImage(const std::string& name);
-// The picture of the name with "_cn" (Chinese) or "_en" (every other language).
-std::shared_ptr<UIImage> imageWithName(const std::string& name);
 std::optional<std::string> qv_bluetoothPlistPathWihtName(const std::string& name);

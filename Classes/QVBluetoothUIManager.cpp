@@ -1,6 +1,7 @@
 #include "QVBluetoothUIManager.h"
 
 #include "DeviceInfo/QVWMyDeviceListViewController.h"
+#include "Network/JXDownConfigJsonRequest.h"
 #include "Network/QVBluetoothUIRequestManager.h"
 #include "QVBluetoothUIUIConfig.h"
 #include "QVNetwork/QVBaseResponse.h"
@@ -63,7 +64,7 @@ void QVBluetoothUIManager::saveTenantConfig(const std::optional<std::string>& pa
         return;
     const Value& entry = (*config)[*tenantName];
     if (!entry.is_null())
-        NSUserDefaults::standardUserDefaults().setObject(entry, kTenantConfigKey);
+        NSUserDefaults::standardUserDefaults().setObject(entry, JXDownConfigJsonRequest::kTenantConfigKey);
 }
 
 void QVBluetoothUIManager::updateUserInfo(const QVBluetoothUIUserInfo& userInfo, std::function<void(int result)> completion)

@@ -14,8 +14,6 @@ class UIViewController;
 // sends the user's profile and makes the framework's pages.
 class QVBluetoothUIManager {
 public:
-    static constexpr const char* kTenantConfigKey = "tenantConfigJson";
-
     static QVBluetoothUIManager& shareInstance();
     static std::string getVersion() { return "0.3"; }
 

@@ -24,7 +24,7 @@
 #include "QVBluetoothUIUIConfig.h"
 #include "maker-server/Fault.h"
 #include "QVBluetoothUIKit/QVWQRScannerSDK/QVWQRScannerViewController.h"
-#include "QVBluetoothUIKit/UIImage/UIImage+QVWQRCode.h"
+#include "QVBluetoothUIKitFoundation/UIImage/UIImage+QVWQRCode.h"
 #include "QVDeviceManager/Core/QVDeviceManager.h"
 #include "QVDeviceManager/Interface/DB/CoreData/QVSettingUtil.h"
 #include "QVDeviceManager/Interface/DeviceManager/ota/QVWOTAUtility.h"

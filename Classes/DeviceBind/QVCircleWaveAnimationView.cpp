@@ -1,6 +1,7 @@
 #include "DeviceBind/QVCircleWaveAnimationView.h"
 
 #include "NSBundle+QVBluetoothUI.h"
+#include "QVBluetoothUIKitFoundation/UIImage/NSBundle+QVBluetoothUIImage.h"
 #include "dispatch/DispatchQueue.h"
 #include "dispatch/NSTimer.h"
 #include "uikit/CAAnimationGroup.h"

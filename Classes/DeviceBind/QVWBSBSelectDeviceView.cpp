@@ -3,7 +3,7 @@
 #include "DeviceBind/_QVWBSBSDVDeviceCell.h"
 #include "Masonry/UIView+MASAdditions.h"
 #include "QVBluetoothUIKit/BaseView/QVWButton.h"
-#include "QVBluetoothUIKit/FoundationExtension/UIColor+Hex.h"
+#include "QVBluetoothUIKitFoundation/FoundationExtension/UIColor+Hex.h"
 #include "graphics/UIColor.h"
 #include "graphics/UIFont.h"
 #include "uikit/UILabel.h"

@@ -5,7 +5,7 @@
 #include "QVBluetoothUIKit/BaseView/QVRandomCodeInputView.h"
 #include "QVBluetoothUIKit/BaseView/QVWAppearance.h"
 #include "QVBluetoothUIKit/BaseView/QVWGradientView.h"
-#include "QVBluetoothUIKit/FoundationExtension/UIColor+Hex.h"
+#include "QVBluetoothUIKitFoundation/FoundationExtension/UIColor+Hex.h"
 #include "foundation/NSNotificationCenter.h"
 #include "graphics/UIColor.h"
 #include "graphics/UIFont.h"

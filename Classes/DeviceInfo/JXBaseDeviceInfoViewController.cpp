@@ -22,6 +22,7 @@
 #include "QVDeviceManager/Interface/DB/JXDeviceSettingDBUtil.h"
 #include "QVDeviceManager/Interface/DB/QVSettingCatalog.h"
 #include "QVDeviceManager/Interface/Model/QVDevice.h"
+#include "QVNetwork/QVReplyEnvelope.h"
 #include "graphics/UIColor.h"
 #include "runtime/ClassRegistry.h"
 #include "uikit/UIButton.h"
@@ -246,7 +247,7 @@ void JXBaseDeviceInfoViewController::unbindClick(const std::shared_ptr<JXBaseSet
             return;
         hideActivityIndicatorHUD(*self);
         showHintMessage(*self, msg, kUnbindHintDuration);
-        if (code == 200 && self->navigationController())
+        if (QVReplyEnvelope::isSuccessCode(code) && self->navigationController())
             self->navigationController()->popViewControllerAnimated(true);
     });
 }

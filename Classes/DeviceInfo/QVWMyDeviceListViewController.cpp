@@ -4,12 +4,14 @@
 #include "Masonry/UIView+MASAdditions.h"
 #include "NSBundle+QVBluetoothUI.h"
 #include "QVBluetoothUIKit/BaseView/QVWAppearance.h"
-#include "QVBluetoothUIKit/FoundationExtension/UIColor+Hex.h"
+#include "QVBluetoothUIKitFoundation/FoundationExtension/UIColor+Hex.h"
 #include "QVBluetoothUIKit/HUD/UIViewController+QVWProgressHUD.h"
+#include "QVBluetoothUIKitFoundation/UIImage/NSBundle+QVBluetoothUIImage.h"
 #include "QVDeviceManager/ConstantConversion/QVDevice+QVWDeviceUtility.h"
 #include "QVDeviceManager/ConstantConversion/QVDevice+Utility.h"
 #include "QVDeviceManager/Core/QVDeviceManager.h"
 #include "QVDeviceManager/Interface/Model/QVDevice.h"
+#include "QVNetwork/QVReplyEnvelope.h"
 #include "dispatch/DispatchQueue.h"
 #include "graphics/UIColor.h"
 #include "graphics/UIFont.h"
@@ -193,7 +195,7 @@ void QVWMyDeviceListViewController::braceletCelldidClickActivtyButton(QVWMineBra
         if (!self)
             return;
         hideActivityIndicatorHUD(*self);
-        if (code == 200)
+        if (QVReplyEnvelope::isSuccessCode(code))
             self->loadBoundDevices();
         else
             showHintMessage(*self, msg, kActivationHintDuration);

@@ -6,6 +6,8 @@
 class JXDownConfigJsonRequest : public QVBaseRequest {
 public:
     static constexpr const char* kPath = "/common/qv/config.json";
+    // Where the user defaults keep the logged-in tenant's entry of the file.
+    static constexpr const char* kTenantConfigKey = "tenantConfigJson";
 
     JXDownConfigJsonRequest();
 

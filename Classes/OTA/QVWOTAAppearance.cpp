@@ -2,7 +2,7 @@
 
 #include "NSBundle+QVBluetoothUI.h"
 #include "QVBluetoothUIKit/BaseView/QVWGradientView.h"
-#include "QVBluetoothUIKit/FoundationExtension/UIColor+Hex.h"
+#include "QVBluetoothUIKitFoundation/FoundationExtension/UIColor+Hex.h"
 #include "QVBluetoothUIKit/FoundationExtension/UIScreen+Size.h"
 #include "graphics/UIColor.h"
 #include "uikit/CALayer.h"

@@ -2,7 +2,8 @@
 
 #include "Masonry/UIView+MASAdditions.h"
 #include "NSBundle+QVBluetoothUI.h"
-#include "QVBluetoothUIKit/FoundationExtension/NSAttributedString+QVAdditions.h"
+#include "QVBluetoothUIKitFoundation/FoundationExtension/NSAttributedString+QVAdditions.h"
+#include "QVBluetoothUIKitFoundation/UIImage/NSBundle+QVBluetoothUIImage.h"
 #include "graphics/NSMutableAttributedString.h"
 #include "graphics/UIBezierPath.h"
 #include "graphics/UIColor.h"

@@ -4,6 +4,7 @@
 #include "OTA/QVWOTAAppearance.h"
 #include "QVBluetoothUIKit/HUD/UIViewController+QVWProgressHUD.h"
 #include "QVBluetoothUIKit/TKAlert/TKAlertViewController.h"
+#include "QVBluetoothUIKitFoundation/UIImage/NSBundle+QVBluetoothUIImage.h"
 
 namespace {
 

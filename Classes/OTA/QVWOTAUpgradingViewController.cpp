@@ -7,7 +7,7 @@
 #include "OTA/QVWOTAProgressView.h"
 #include "OTA/QVWV207IgnoreParingHintView.h"
 #include "QVBluetoothUIKit/BaseView/QVWGradientView.h"
-#include "QVBluetoothUIKit/FoundationExtension/NSAttributedString+QVAdditions.h"
+#include "QVBluetoothUIKitFoundation/FoundationExtension/NSAttributedString+QVAdditions.h"
 #include "QVBluetoothUIKit/TKAlert/TKAlertViewController.h"
 #include "QVDeviceManager/ConstantConversion/QVDevice+QVWDeviceUtility.h"
 #include "QVDeviceManager/Core/QVDeviceManager.h"

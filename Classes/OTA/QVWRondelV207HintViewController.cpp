@@ -7,6 +7,7 @@
 #include "QVBluetoothUIKit/BaseView/QVWGradientView.h"
 #include "QVBluetoothUIKit/HUD/UIViewController+QVWProgressHUD.h"
 #include "QVBluetoothUIKit/TKAlert/TKAlertViewController.h"
+#include "QVBluetoothUIKitFoundation/UIImage/NSBundle+QVBluetoothUIImage.h"
 #include "graphics/UIColor.h"
 #include "graphics/UIFont.h"
 #include "graphics/UIImage.h"

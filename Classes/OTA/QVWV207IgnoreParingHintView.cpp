@@ -3,6 +3,7 @@
 #include "Masonry/UIView+MASAdditions.h"
 #include "NSBundle+QVBluetoothUI.h"
 #include "OTA/QVWOTAAppearance.h"
+#include "QVBluetoothUIKitFoundation/UIImage/NSBundle+QVBluetoothUIImage.h"
 #include "graphics/UIColor.h"
 #include "graphics/UIFont.h"
 #include "uikit/UIButton.h"

@@ -20,7 +20,9 @@ struct QVReplyEnvelope {
     std::string msg;
     Value data;
 
-    bool isSuccess() const { return code == kSuccessCode; }
+    bool isSuccess() const { return isSuccessCode(code); }
+    // For a code passed on without its envelope.
+    static bool isSuccessCode(int code) { return code == kSuccessCode; }
 
     // The code alone, by the same rule, for a reader that needs nothing else (no copy of data).
     static int codeOf(const Value& reply);

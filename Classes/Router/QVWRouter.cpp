@@ -1,5 +1,6 @@
 #include "Router/QVWRouter.h"
 
+#include "dispatch/MainThread.h"
 #include "foundation/NSString.h"
 #include "foundation/NSURL.h"
 
@@ -22,6 +23,8 @@ bool containsSpecial(std::string_view text)
 
 QVWRouter& QVWRouter::sharedInstance()
 {
+    // Every use of the route table comes through here.
+    assertMainThread();
     static auto* s_router = new QVWRouter();
     return *s_router;
 }

@@ -17,7 +17,7 @@ using QVWRouterObjectHandler = std::function<std::any(const QVWRouterParameters&
 // Sends application URLs ("ruzodorede://showUrlContent?url=...") to handlers registered in the
 // process under route patterns. A pattern's path components are literals, placeholders
 // (":id", which name a parameter; a suffix after one of "/?&." is stripped from the value) or
-// the wildcard "~". Main thread only.
+// the wildcard "~". Main thread only: a call from another thread ends the process.
 class QVWRouter {
 public:
     static QVWRouter& sharedInstance();

@@ -1,6 +1,6 @@
 #include "Router/QVWRouterTool.h"
 
-#include "QVBluetoothUIKit/FoundationExtension/QVWRouteScheme.h"
+#include "QVBluetoothUIKitFoundation/FoundationExtension/QVWRouteScheme.h"
 #include "foundation/NSURL.h"
 #include "uikit/UIApplication.h"
 #include "uikit/UINavigationController.h"

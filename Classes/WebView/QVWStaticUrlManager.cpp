@@ -1,6 +1,6 @@
 #include "WebView/QVWStaticUrlManager.h"
 
-#include "QVBluetoothUIManager.h"
+#include "Network/JXDownConfigJsonRequest.h"
 #include "QVBluetoothUIUIConfig.h"
 #include "QVNetwork/QVServerHosts.h"
 #include "QVNetwork/RequestMap.h"
@@ -39,7 +39,7 @@ std::string QVWStaticUrlManager::urlHost() const
 Value QVWStaticUrlManager::tenantConfigModules()
 {
     std::call_once(m_modulesOnce, [this] {
-        Value stored = NSUserDefaults::standardUserDefaults().objectForKey(QVBluetoothUIManager::kTenantConfigKey);
+        Value stored = NSUserDefaults::standardUserDefaults().objectForKey(JXDownConfigJsonRequest::kTenantConfigKey);
         const Value& modules = valueForKey(stored, "modules");
         if (modules.is_object())
             m_tenantConfigModules = modules;

@@ -1,6 +1,6 @@
 #include "UIView+WebCache.h"
 
-#include "uikit/MainThread.h"
+#include "dispatch/MainThread.h"
 
 #include <map>
 

@@ -2,6 +2,7 @@
 
 #include "coredata/CoreDataClasses.h"
 #include "dispatch/DispatchQueue.h"
+#include "dispatch/MainThread.h"
 #include "dispatch/RunLoop.h"
 #include "runtime/ClassRegistry.h"
 
@@ -27,7 +28,7 @@ void NSManagedObjectContext::setPersistentStoreCoordinator(std::shared_ptr<NSPer
 void NSManagedObjectContext::assertOwnThread() const
 {
     if (m_concurrencyType == NSManagedObjectContextConcurrencyType::MainQueue && !RunLoop::isMainThread())
-        dispatch_assert_queue(dispatch_get_main_queue());
+        assertMainThread();
 }
 
 std::shared_ptr<NSManagedObject> NSManagedObjectContext::makeObject(const NSEntityDescription& entity)

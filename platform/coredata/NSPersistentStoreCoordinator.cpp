@@ -49,11 +49,7 @@ NSPersistentStoreCoordinator::NSPersistentStoreCoordinator(std::shared_ptr<const
 {
 }
 
-NSPersistentStoreCoordinator::~NSPersistentStoreCoordinator()
-{
-    if (m_database)
-        sqlite3_close_v2(m_database);
-}
+NSPersistentStoreCoordinator::~NSPersistentStoreCoordinator() = default;
 
 bool NSPersistentStoreCoordinator::hasStore() const
 {
@@ -77,21 +73,18 @@ bool NSPersistentStoreCoordinator::addPersistentStoreWithType(const std::string&
     }
     // The store holds the user's health data.
     FilePermissions::prepareDatabaseFile(path);
-    sqlite3* database = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
-        std::string message = database ? sqlite3_errmsg(database) : "cannot open the store";
-        sqlite3_close_v2(database);
+    std::string message = "cannot open the store";
+    m_database = openSQLiteConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, &message);
+    if (!m_database) {
         if (error)
             *error = storeError(NSPersistentStoreOpenError, message);
         return false;
     }
-    m_database = database;
     bool migrate = boolValue(valueForKey(options, NSMigratePersistentStoresAutomaticallyOption))
         && boolValue(valueForKey(options, NSInferMappingModelAutomaticallyOption));
     std::string failure;
     if (!prepareSchema(migrate, failure)) {
-        sqlite3_close_v2(m_database);
-        m_database = nullptr;
+        m_database.reset();
         if (error)
             *error = storeError(failure.rfind("migration", 0) == 0 ? NSPersistentStoreIncompatibleVersionHashError : NSPersistentStoreOpenError, failure);
         return false;
@@ -105,11 +98,11 @@ bool NSPersistentStoreCoordinator::prepareSchema(bool migrate, std::string& fail
     // at the next open, and the next commit at the store's own level syncs the log that holds it.
     // (The level cannot change inside a transaction.)
     int level = 2;
-    if (SQLiteStatement current(m_database, "PRAGMA synchronous"); current.ok() && current.step() == SQLITE_ROW)
+    if (SQLiteStatement current(m_database.get(), "PRAGMA synchronous"); current.ok() && current.step() == SQLITE_ROW)
         level = static_cast<int>(integerValue(current.column(0)));
-    sqlite3_exec(m_database, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(m_database.get(), "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     bool prepared = prepareTables(migrate, failure);
-    sqlite3_exec(m_database, ("PRAGMA synchronous=" + std::to_string(level)).c_str(), nullptr, nullptr, nullptr);
+    sqlite3_exec(m_database.get(), ("PRAGMA synchronous=" + std::to_string(level)).c_str(), nullptr, nullptr, nullptr);
     return prepared;
 }
 
@@ -117,7 +110,7 @@ bool NSPersistentStoreCoordinator::prepareTables(bool migrate, std::string& fail
 {
     auto execute = [&](const std::string& sql) {
         char* message = nullptr;
-        if (sqlite3_exec(m_database, sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK)
+        if (sqlite3_exec(m_database.get(), sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK)
             return true;
         failure = message ? message : "store error";
         sqlite3_free(message);
@@ -129,9 +122,9 @@ bool NSPersistentStoreCoordinator::prepareTables(bool migrate, std::string& fail
     bool fresh = true;
     std::map<std::string, std::map<std::string, std::string>> existing;
     for (const auto& entity : m_model->entities()) {
-        SQLiteStatement info(m_database, "PRAGMA table_info(" + quoted(entity.name()) + ")");
+        SQLiteStatement info(m_database.get(), "PRAGMA table_info(" + quoted(entity.name()) + ")");
         if (!info.ok()) {
-            failure = sqlite3_errmsg(m_database);
+            failure = sqlite3_errmsg(m_database.get());
             execute("ROLLBACK");
             return false;
         }
@@ -190,7 +183,7 @@ bool NSPersistentStoreCoordinator::prepareTables(bool migrate, std::string& fail
 
 bool NSPersistentStoreCoordinator::hasTable(const std::string& name) const
 {
-    SQLiteStatement statement(m_database, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
+    SQLiteStatement statement(m_database.get(), "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
     if (!statement.ok())
         return false;
     statement.bind(1, name);
@@ -199,7 +192,7 @@ bool NSPersistentStoreCoordinator::hasTable(const std::string& name) const
 
 std::optional<std::int64_t> NSPersistentStoreCoordinator::highestKey(const NSEntityDescription& entity) const
 {
-    SQLiteStatement statement(m_database,
+    SQLiteStatement statement(m_database.get(),
         "SELECT max(ifnull((SELECT Z_MAX FROM Z_PRIMARYKEY WHERE Z_NAME = ?), 0), ifnull((SELECT max(Z_PK) FROM " + quoted(entity.name()) + "), 0))");
     if (!statement.ok())
         return std::nullopt;
@@ -227,10 +220,10 @@ std::optional<std::vector<NSPersistentStoreCoordinator::Row>> NSPersistentStoreC
     }
     sql += " ORDER BY Z_PK";
 
-    SQLiteStatement statement(m_database, sql);
+    SQLiteStatement statement(m_database.get(), sql);
     if (!statement.ok()) {
         if (error)
-            *error = storeError(NSPersistentStoreOpenError, sqlite3_errmsg(m_database));
+            *error = storeError(NSPersistentStoreOpenError, sqlite3_errmsg(m_database.get()));
         return std::nullopt;
     }
     for (std::size_t i = 0; i < bindings.size(); ++i)
@@ -255,7 +248,7 @@ std::optional<std::vector<NSPersistentStoreCoordinator::Row>> NSPersistentStoreC
     }
     if (status != SQLITE_DONE) {
         if (error)
-            *error = storeError(NSPersistentStoreOpenError, sqlite3_errmsg(m_database));
+            *error = storeError(NSPersistentStoreOpenError, sqlite3_errmsg(m_database.get()));
         return std::nullopt;
     }
     return rows;
@@ -270,13 +263,13 @@ bool NSPersistentStoreCoordinator::save(const std::vector<Change>& inserts, cons
         return false;
     }
     auto fail = [&] {
-        std::string message = sqlite3_errmsg(m_database);
-        sqlite3_exec(m_database, "ROLLBACK", nullptr, nullptr, nullptr);
+        std::string message = sqlite3_errmsg(m_database.get());
+        sqlite3_exec(m_database.get(), "ROLLBACK", nullptr, nullptr, nullptr);
         if (error)
             *error = storeError(NSPersistentStoreSaveError, message);
         return false;
     };
-    if (sqlite3_exec(m_database, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (sqlite3_exec(m_database.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
         return fail();
 
     // Statements are prepared once per entity and reused for every row of the batch.
@@ -302,7 +295,7 @@ bool NSPersistentStoreCoordinator::save(const std::vector<Change>& inserts, cons
             } else {
                 sql = "DELETE FROM " + quoted(entity->name()) + " WHERE Z_PK = ?";
             }
-            slot = std::make_unique<SQLiteStatement>(m_database, sql);
+            slot = std::make_unique<SQLiteStatement>(m_database.get(), sql);
         }
         return slot->ok() ? slot.get() : nullptr;
     };
@@ -328,7 +321,7 @@ bool NSPersistentStoreCoordinator::save(const std::vector<Change>& inserts, cons
         *change.primaryKey = key;
     }
     if (!highestKeys.empty()) {
-        SQLiteStatement keep(m_database, "INSERT INTO Z_PRIMARYKEY (Z_NAME, Z_MAX) VALUES (?, ?) ON CONFLICT (Z_NAME) DO UPDATE SET Z_MAX = excluded.Z_MAX");
+        SQLiteStatement keep(m_database.get(), "INSERT INTO Z_PRIMARYKEY (Z_NAME, Z_MAX) VALUES (?, ?) ON CONFLICT (Z_NAME) DO UPDATE SET Z_MAX = excluded.Z_MAX");
         if (!keep.ok())
             return fail();
         for (const auto& [entity, highest] : highestKeys) {
@@ -358,7 +351,7 @@ bool NSPersistentStoreCoordinator::save(const std::vector<Change>& inserts, cons
             return fail();
     }
     statements.clear();
-    if (sqlite3_exec(m_database, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (sqlite3_exec(m_database.get(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
         return fail();
     return true;
 }

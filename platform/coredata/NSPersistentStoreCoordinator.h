@@ -2,6 +2,7 @@
 
 #include "coredata/NSManagedObjectModel.h"
 #include "coredata/NSPredicate.h"
+#include "coredata/SQLiteConnection.h"
 #include "foundation/NSError.h"
 #include "foundation/Value.h"
 
@@ -11,8 +12,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-struct sqlite3;
 
 inline constexpr const char* NSSQLiteStoreType = "SQLite";
 inline constexpr const char* NSMigratePersistentStoresAutomaticallyOption = "NSMigratePersistentStoresAutomaticallyOption";
@@ -68,6 +67,6 @@ private:
 
     std::shared_ptr<const NSManagedObjectModel> m_model;
     mutable std::mutex m_mutex;
-    sqlite3* m_database { nullptr };
+    SQLiteConnection m_database;
     std::string m_path;
 };

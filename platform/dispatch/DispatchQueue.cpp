@@ -1,6 +1,7 @@
 #include "dispatch/DispatchQueue.h"
 
 #include "dispatch/DispatchThreads.h"
+#include "dispatch/MainThread.h"
 #include "dispatch/RunLoop.h"
 
 #include <algorithm>
@@ -353,4 +354,9 @@ void dispatch_assert_queue(const dispatch_queue_t& queue)
     std::fprintf(stderr, "dispatch_assert_queue: not on queue %s\n", queue->label().c_str());
     std::fflush(stderr);
     std::abort();
+}
+
+void assertMainThread()
+{
+    dispatch_assert_queue(dispatch_get_main_queue());
 }

@@ -1,10 +1,10 @@
 #include "dispatch/ProcessExit.h"
 
 #include "dispatch/DispatchThreads.h"
+#include "dispatch/MainThread.h"
 #include "dispatch/RunLoop.h"
 
 #include <algorithm>
-#include <cassert>
 #include <chrono>
 #include <mutex>
 #include <vector>
@@ -53,7 +53,7 @@ void ProcessExit::addThreadsEndedCheck(std::function<bool()> ended)
 
 bool ProcessExit::waitOnMainThread(const std::function<bool()>& condition, double seconds)
 {
-    assert(RunLoop::isMainThread());
+    assertMainThread();
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline)
@@ -65,7 +65,7 @@ bool ProcessExit::waitOnMainThread(const std::function<bool()>& condition, doubl
 
 bool prepareForExit(double seconds)
 {
-    assert(RunLoop::isMainThread());
+    assertMainThread();
     std::vector<std::function<void()>> stopping;
     std::vector<std::function<void()>> flushing;
     std::vector<std::function<bool()>> threadsEnded;

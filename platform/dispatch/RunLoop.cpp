@@ -1,5 +1,7 @@
 #include "dispatch/RunLoop.h"
 
+#include "dispatch/MainThread.h"
+
 #include <algorithm>
 #include <cassert>
 #include <chrono>
@@ -70,7 +72,7 @@ bool RunLoop::isVirtualClock() const
 
 void RunLoop::advance(double seconds)
 {
-    assert(isMainThread());
+    assertMainThread();
     double target;
     {
         std::lock_guard lock(m_mutex);
@@ -261,7 +263,7 @@ void RunLoop::cancelPreviousPerformRequests(const void* target, const std::strin
 
 void RunLoop::runOnce(double maxWaitSeconds)
 {
-    assert(isMainThread());
+    assertMainThread();
     drainPosted();
 
     int timeoutMs;

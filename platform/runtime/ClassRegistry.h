@@ -61,11 +61,3 @@ private:
 
 // Null for a name nobody registered.
 const ClassInfo* NSClassFromString(const std::string& name);
-
-// Registration at start-up from the class's own file. It holds only while the program links
-// that file for another reason, so a library's classes belong in its register<Library>Classes();
-// the families still using this move there.
-#define QV_CONCAT_INNER(a, b) a##b
-#define QV_CONCAT(a, b) QV_CONCAT_INNER(a, b)
-#define QV_REGISTER_CLASS(Class) \
-    [[maybe_unused]] static const bool QV_CONCAT(s_registered_, Class) = (ClassRegistry::registerClass<Class>(#Class), true)

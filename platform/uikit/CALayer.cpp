@@ -1,7 +1,7 @@
 #include "CALayer.h"
 
 #include "CALayerDelegate.h"
-#include "MainThread.h"
+#include "dispatch/MainThread.h"
 #include "graphics/CGColorSpace.h"
 
 #include <algorithm>

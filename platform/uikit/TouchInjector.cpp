@@ -1,6 +1,6 @@
 #include "TouchInjector.h"
 
-#include "MainThread.h"
+#include "dispatch/MainThread.h"
 #include "UIApplication.h"
 #include "UIEvent.h"
 #include "UIPanGestureRecognizer.h"

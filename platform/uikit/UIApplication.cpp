@@ -1,6 +1,6 @@
 #include "UIApplication.h"
 
-#include "MainThread.h"
+#include "dispatch/MainThread.h"
 #include "SetIfChanged.h"
 #include "UIScreen.h"
 #include "UIWindow.h"

@@ -1,6 +1,6 @@
 #include "UIControl.h"
 
-#include "MainThread.h"
+#include "dispatch/MainThread.h"
 #include "SetIfChanged.h"
 #include "UIGestureRecognizer.h"
 #include "UITouch.h"

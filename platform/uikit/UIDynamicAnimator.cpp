@@ -1,6 +1,6 @@
 #include "UIDynamicAnimator.h"
 
-#include "MainThread.h"
+#include "dispatch/MainThread.h"
 #include "UIDynamicBehavior.h"
 #include "UIView.h"
 #include "dispatch/CADisplayLink.h"

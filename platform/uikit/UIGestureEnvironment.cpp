@@ -1,6 +1,6 @@
 #include "UIGestureEnvironment.h"
 
-#include "MainThread.h"
+#include "dispatch/MainThread.h"
 #include "UIEvent.h"
 #include "UIView.h"
 #include "UIWindow.h"

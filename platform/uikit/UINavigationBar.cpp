@@ -1,6 +1,6 @@
 #include "UINavigationBar.h"
 
-#include "MainThread.h"
+#include "dispatch/MainThread.h"
 #include "SetIfChanged.h"
 #include "UIBarButtonItem.h"
 #include "UIButton.h"

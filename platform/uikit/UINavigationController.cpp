@@ -1,6 +1,6 @@
 #include "UINavigationController.h"
 
-#include "MainThread.h"
+#include "dispatch/MainThread.h"
 #include "UINavigationBar.h"
 #include "UINavigationItem.h"
 #include "UILayoutContainerView.h"

@@ -1,6 +1,6 @@
 #include "UIResponder.h"
 
-#include "MainThread.h"
+#include "dispatch/MainThread.h"
 #include "UIKeyboard.h"
 
 namespace {

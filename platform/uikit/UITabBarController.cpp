@@ -1,6 +1,6 @@
 #include "UITabBarController.h"
 
-#include "MainThread.h"
+#include "dispatch/MainThread.h"
 #include "UILayoutContainerView.h"
 #include "UINavigationController.h"
 #include "UIScreen.h"

@@ -1,6 +1,6 @@
 #include "UIView.h"
 
-#include "MainThread.h"
+#include "dispatch/MainThread.h"
 #include "SetIfChanged.h"
 #include "UIGestureRecognizer.h"
 #include "UIKitClasses.h"

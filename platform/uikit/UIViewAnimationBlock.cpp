@@ -4,7 +4,7 @@
 #include "CALayer.h"
 #include "CASpringAnimation.h"
 #include "CATransition.h"
-#include "MainThread.h"
+#include "dispatch/MainThread.h"
 
 #include <cmath>
 #include <numbers>

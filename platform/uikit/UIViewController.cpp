@@ -1,6 +1,6 @@
 #include "UIViewController.h"
 
-#include "MainThread.h"
+#include "dispatch/MainThread.h"
 #include "UINavigationController.h"
 #include "UINavigationItem.h"
 #include "UIPresentationController.h"

@@ -1,6 +1,6 @@
 #include "UIWindow.h"
 
-#include "MainThread.h"
+#include "dispatch/MainThread.h"
 #include "UIApplication.h"
 #include "UIGestureEnvironment.h"
 #include "UIScreen.h"

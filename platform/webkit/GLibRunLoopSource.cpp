@@ -1,8 +1,9 @@
 #include "webkit/GLibRunLoopSource.h"
 
+#include "dispatch/MainThread.h"
+
 #include <gtk/gtk.h>
 
-#include <cassert>
 
 static_assert(sizeof(GPollFD) == sizeof(pollfd), "GPollFD and pollfd share a layout on this platform");
 
@@ -20,7 +21,7 @@ GLibRunLoopSource::~GLibRunLoopSource()
 
 bool GLibRunLoopSource::installOnMainRunLoop()
 {
-    assert(RunLoop::isMainThread());
+    assertMainThread();
     static const bool s_installed = [] {
         if (!gtk_init_check(nullptr, nullptr))
             return false;

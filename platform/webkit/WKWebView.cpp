@@ -7,7 +7,7 @@
 #include "graphics/CairoPtr.h"
 #include "graphics/GLibPtr.h"
 #include "foundation/NSString.h"
-#include "uikit/MainThread.h"
+#include "dispatch/MainThread.h"
 #include "uikit/UIScreen.h"
 #include "webkit/BoundedJSON.h"
 #include "webkit/WebKitEngine.h"

@@ -1,5 +1,6 @@
 #include "webkit/WebKitEngine.h"
 
+#include "dispatch/MainThread.h"
 #include "webkit/GLibRunLoopSource.h"
 #include "webkit/WKURLSchemeTask.h"
 #include "webkit/WKWebView.h"
@@ -8,13 +9,12 @@
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
-#include <cassert>
 #include <cstdio>
 #include <cstdlib>
 
 WebKitEngine& WebKitEngine::shared()
 {
-    assert(RunLoop::isMainThread());
+    assertMainThread();
     static WebKitEngine* s_engine = new WebKitEngine();
     return *s_engine;
 }

@@ -5,6 +5,7 @@
 #include "DeviceInfo/JXBaseDeviceInfoViewController.h"
 #include "DeviceInfo/QVWMyDeviceListViewController.h"
 #include "NSBundle+QVBluetoothUI.h"
+#include "QVBluetoothUIKitFoundation/UIImage/NSBundle+QVBluetoothUIImage.h"
 #include "dispatch/NSTimer.h"
 #include "QVBluetoothUIKit/BaseView/QVRandomCodeInputView.h"
 #include "QVBluetoothUIKit/BaseView/QVWButton.h"

@@ -4,6 +4,7 @@
 #include "DeviceBind/QVWBluetoothSearchingDeviceView.h"
 #include "DeviceScreens/LayoutChecks.h"
 #include "NSBundle+QVBluetoothUI.h"
+#include "QVBluetoothUIKitFoundation/UIImage/NSBundle+QVBluetoothUIImage.h"
 #include "QVBluetoothUIUIConfig.h"
 #include "uikit/CALayer.h"
 #include "uikit/UIImageView.h"

@@ -191,7 +191,7 @@ TEST_F(DeviceInfoScreen, SendingShowsTheResultAndCallsTheHook)
     std::weak_ptr<Probe> gone = probe;
     navigation->setViewControllers({ UIViewController::make() }, false);
     probe.reset();
-    settle([] { return false; }, 0.5);
+    run(6);
     EXPECT_TRUE(gone.expired());
 
     EXPECT_EQ(JXDeviceManagerViewController().hours().size(), 24u);

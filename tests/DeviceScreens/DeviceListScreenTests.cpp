@@ -3,6 +3,7 @@
 #include "DeviceInfo/JXBaseDeviceInfoViewController.h"
 #include "DeviceInfo/QVWMyDeviceListViewController.h"
 #include "NSBundle+QVBluetoothUI.h"
+#include "QVBluetoothUIKitFoundation/UIImage/NSBundle+QVBluetoothUIImage.h"
 #include "uikit/UIButton.h"
 #include "uikit/UIImageView.h"
 #include "uikit/UILabel.h"

@@ -13,8 +13,6 @@
 #include <string>
 #include <vector>
 
-
-
 // The hub with a logged-in user against the maker server and the simulated devices, and a host
 // window with a navigation controller on a 375 x 667 screen, on the virtual clock.
 class DeviceScreenTest : public DeviceFlowTest {
@@ -59,14 +57,10 @@ protected:
         return nullptr;
     }
 
-    // Lets animations, the main queue and the simulated world run for that long.
+    // Lets animations, the main queue and the simulated world run for that long of virtual time.
     void run(double seconds)
     {
-        for (double passed = 0; passed < seconds; passed += 0.05) {
-            clock.advance(0.05);
-            JXSimulator::waitUntilIdle();
-            RunLoop::main().runUntil([] { return false; }, 0.001);
-        }
+        EXPECT_TRUE(time.pass(seconds));
         window->layoutIfNeeded();
     }
 

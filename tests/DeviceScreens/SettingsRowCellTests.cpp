@@ -2,6 +2,7 @@
 #include "BaseView/JXSettingCellModel.h"
 #include "BaseView/JXSettingTableViewCell.h"
 #include "NSBundle+QVBluetoothUI.h"
+#include "QVBluetoothUIKitFoundation/UIImage/NSBundle+QVBluetoothUIImage.h"
 #include "support/VirtualClock.h"
 #include "uikit/TouchInjector.h"
 #include "uikit/UIButton.h"

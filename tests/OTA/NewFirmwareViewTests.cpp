@@ -1,6 +1,7 @@
 #include "OTA/QVWNewFirmwareView.h"
 
 #include "NSBundle+QVBluetoothUI.h"
+#include "QVBluetoothUIKitFoundation/UIImage/NSBundle+QVBluetoothUIImage.h"
 #include "QVBluetoothUIUIConfig.h"
 #include "QVBluetoothUIKit/ScreenArtifacts.h"
 #include "graphics/UIImage.h"

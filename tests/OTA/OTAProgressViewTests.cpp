@@ -1,6 +1,7 @@
 #include "OTA/QVWOTAProgressView.h"
 
 #include "NSBundle+QVBluetoothUI.h"
+#include "QVBluetoothUIKitFoundation/UIImage/NSBundle+QVBluetoothUIImage.h"
 #include "graphics/CGPath.h"
 #include "graphics/UIImage.h"
 #include "support/VirtualClock.h"

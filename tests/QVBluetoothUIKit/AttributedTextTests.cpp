@@ -1,7 +1,7 @@
-#include "QVBluetoothUIKit/FoundationExtension/NSAttributedString+QVAdditions.h"
+#include "QVBluetoothUIKitFoundation/FoundationExtension/NSAttributedString+QVAdditions.h"
 #include "QVBluetoothUIKit/FoundationExtension/NSString+QVWLineSpace.h"
 #include "QVBluetoothUIKit/FoundationExtension/QVWAttributedUtil.h"
-#include "QVBluetoothUIKit/FoundationExtension/UIColor+Hex.h"
+#include "QVBluetoothUIKitFoundation/FoundationExtension/UIColor+Hex.h"
 #include "graphics/NSTextAttachment.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "QVBluetoothUIKit/BaseView/CornerButton.h"
 #include "QVBluetoothUIKit/BaseView/QVWButton.h"
 #include "QVBluetoothUIKit/BaseView/QVWGradientView.h"
-#include "QVBluetoothUIKit/FoundationExtension/UIColor+Hex.h"
+#include "QVBluetoothUIKitFoundation/FoundationExtension/UIColor+Hex.h"
 #include "support/VirtualClock.h"
 #include "uikit/CAAnimation.h"
 #include "uikit/CAGradientLayer.h"

@@ -1,8 +1,8 @@
-#include "QVBluetoothUIKit/DateUtil/NSCalendar+QVCalendar.h"
-#include "QVBluetoothUIKit/DateUtil/NSCalendar+QVCalendarAdditions.h"
-#include "QVBluetoothUIKit/DateUtil/NSDate+QVDateUtil.h"
-#include "QVBluetoothUIKit/DateUtil/NSDate+QVFoundationAdditions.h"
-#include "QVBluetoothUIKit/DateUtil/QVDateUtilities.h"
+#include "QVBluetoothUIKitFoundation/DateUtil/NSCalendar+QVCalendar.h"
+#include "QVBluetoothUIKitFoundation/DateUtil/NSCalendar+QVCalendarAdditions.h"
+#include "QVBluetoothUIKitFoundation/DateUtil/NSDate+QVDateUtil.h"
+#include "QVBluetoothUIKitFoundation/DateUtil/NSDate+QVFoundationAdditions.h"
+#include "QVBluetoothUIKitFoundation/DateUtil/QVDateUtilities.h"
 #include "support/VirtualClock.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "QVBluetoothUIKit/DateUtil/NSDate+QVDateUtil.h"
-#include "QVBluetoothUIKit/DateUtil/NSDate+QVFoundationAdditions.h"
-#include "QVBluetoothUIKit/DateUtil/QVDateUtilities.h"
+#include "QVBluetoothUIKitFoundation/DateUtil/NSDate+QVDateUtil.h"
+#include "QVBluetoothUIKitFoundation/DateUtil/NSDate+QVFoundationAdditions.h"
+#include "QVBluetoothUIKitFoundation/DateUtil/QVDateUtilities.h"
 #include "support/VirtualClock.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "QVBluetoothUIKit/FirstPageRefreshControl/QVWRefreshControlAnimationView.h"
 
-#include "QVBluetoothUIKit/FoundationExtension/UIColor+Hex.h"
+#include "QVBluetoothUIKitFoundation/FoundationExtension/UIColor+Hex.h"
 #include "support/VirtualClock.h"
 
 #include <gtest/gtest.h>

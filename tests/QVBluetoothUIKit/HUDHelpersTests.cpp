@@ -3,7 +3,7 @@
 
 #include "QVBluetoothUIKit/HUD/QVWHUDBackgroundView.h"
 #include "QVBluetoothUIKit/HUD/QVWProgressHUD.h"
-#include "QVBluetoothUIKit/UIImage/UIImage+ImageGenerator.h"
+#include "QVBluetoothUIKitFoundation/UIImage/UIImage+ImageGenerator.h"
 #include "graphics/UIColor.h"
 #include "support/VirtualClock.h"
 #include "uikit/UIImageView.h"

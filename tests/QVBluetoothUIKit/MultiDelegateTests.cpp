@@ -1,6 +1,6 @@
-#include "QVBluetoothUIKit/FoundationExtension/MultiDelegateLogicManager.h"
-#include "QVBluetoothUIKit/FoundationExtension/QVWDetailHandleItem.h"
-#include "QVBluetoothUIKit/FoundationExtension/QVWDeviceUserHandleItem.h"
+#include "QVBluetoothUIKitFoundation/FoundationExtension/MultiDelegateLogicManager.h"
+#include "QVBluetoothUIKitFoundation/FoundationExtension/QVWDetailHandleItem.h"
+#include "QVBluetoothUIKitFoundation/FoundationExtension/QVWDeviceUserHandleItem.h"
 
 #include <gtest/gtest.h>
 

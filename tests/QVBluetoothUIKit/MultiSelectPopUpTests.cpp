@@ -3,6 +3,7 @@
 #include "QVBluetoothUIKit/ValuePickers/JXSetPopUpTableViewCell.h"
 #include "QVBluetoothUIKit/ValuePickers/JXSetPopUpViewController.h"
 #include "ModalHostTest.h"
+#include "QVBluetoothUIKitFoundation/UIImage/NSBundle+QVBluetoothUIImage.h"
 #include "graphics/UIImage.h"
 #include "uikit/TouchInjector.h"
 #include "uikit/UIButton.h"

@@ -1,6 +1,6 @@
-#include "QVBluetoothUIKit/FoundationExtension/NSDictionary+TCAddition.h"
-#include "QVBluetoothUIKit/FoundationExtension/NSDictionaryUtil.h"
-#include "QVBluetoothUIKit/FoundationExtension/NSMutableDictionary+QVAddition.h"
+#include "QVBluetoothUIKitFoundation/FoundationExtension/NSDictionary+TCAddition.h"
+#include "QVBluetoothUIKitFoundation/FoundationExtension/NSDictionaryUtil.h"
+#include "QVBluetoothUIKitFoundation/FoundationExtension/NSMutableDictionary+QVAddition.h"
 
 #include <gtest/gtest.h>
 

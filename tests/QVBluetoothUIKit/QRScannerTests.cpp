@@ -1,7 +1,7 @@
 #include "QVBluetoothUIKit/QVWQRScannerSDK/QVWQRScannerViewController.h"
 
 #include "RenderArtifacts.h"
-#include "QVBluetoothUIKit/UIImage/UIImage+QVWQRCode.h"
+#include "QVBluetoothUIKitFoundation/UIImage/UIImage+QVWQRCode.h"
 #include "avfoundation/AVMediaFormat.h"
 #include "avfoundation/AVMetadataObject.h"
 #include "avfoundation/VirtualCamera.h"

@@ -1,4 +1,4 @@
-#include "QVBluetoothUIKit/GCDTimer/QVGCDTimerManager.h"
+#include "QVBluetoothUIKitFoundation/GCDTimer/QVGCDTimerManager.h"
 #include "support/VirtualClock.h"
 
 #include <gtest/gtest.h>

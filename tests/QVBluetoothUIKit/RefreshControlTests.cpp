@@ -7,6 +7,7 @@
 #include "QVBluetoothUIKit/FirstPageRefreshControl/QVWRefreshFailedStateView.h"
 #include "QVBluetoothUIKit/FirstPageRefreshControl/QVWRefreshingStateView.h"
 #include "QVBluetoothUIKit/UIImage/UIImage+animatedGIF.h"
+#include "QVBluetoothUIKitFoundation/UIImage/NSBundle+QVBluetoothUIImage.h"
 #include "graphics/UIColor.h"
 #include "graphics/UIFont.h"
 #include "graphics/UIImage.h"

@@ -1,4 +1,5 @@
 #include "NSBundle+QVBluetoothUI.h"
+#include "QVBluetoothUIKitFoundation/UIImage/NSBundle+QVBluetoothUIImage.h"
 #include "QVBluetoothUIUIConfig.h"
 #include "foundation/NSLocale.h"
 #include "foundation/StringsTable.h"

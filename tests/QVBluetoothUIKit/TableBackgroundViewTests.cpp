@@ -6,7 +6,7 @@
 #include "QVBluetoothUIKit/BaseView/QVWGSTVBVLoadingView.h"
 #include "QVBluetoothUIKit/BaseView/QVWGSTVBVNoDateView.h"
 #include "QVBluetoothUIKit/FirstPageRefreshControl/QVWRefreshControlAnimationView.h"
-#include "QVBluetoothUIKit/FoundationExtension/UIColor+Hex.h"
+#include "QVBluetoothUIKitFoundation/FoundationExtension/UIColor+Hex.h"
 #include "graphics/UIFont.h"
 #include "graphics/UIGraphics.h"
 #include "graphics/UIImage.h"

@@ -1,9 +1,9 @@
 #include "NSBundle+QVBluetoothUI.h"
 #include "QVBluetoothUIUIConfig.h"
-#include "QVBluetoothUIKit/DateUtil/DateUtilities.h"
-#include "QVBluetoothUIKit/DateUtil/NSDate+QVFoundationAdditions.h"
-#include "QVBluetoothUIKit/DateUtil/QVDateUtilities.h"
-#include "QVBluetoothUIKit/DateUtil/QVWTimeUtil.h"
+#include "QVBluetoothUIKitFoundation/DateUtil/DateUtilities.h"
+#include "QVBluetoothUIKitFoundation/DateUtil/NSDate+QVFoundationAdditions.h"
+#include "QVBluetoothUIKitFoundation/DateUtil/QVDateUtilities.h"
+#include "QVBluetoothUIKitFoundation/DateUtil/QVWTimeUtil.h"
 #include "support/VirtualClock.h"
 
 #include <gtest/gtest.h>

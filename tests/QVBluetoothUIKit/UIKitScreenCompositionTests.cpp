@@ -1,7 +1,7 @@
 #include "QVBluetoothUIKit/BaseView/QVWButton.h"
 #include "QVBluetoothUIKit/BaseViewController/QVWBaseViewController.h"
 #include "QVBluetoothUIKit/BaseViewController/UIViewController+QVWNavigationBarControlling.h"
-#include "QVBluetoothUIKit/FoundationExtension/UIColor+Hex.h"
+#include "QVBluetoothUIKitFoundation/FoundationExtension/UIColor+Hex.h"
 #include "QVBluetoothUIKit/HUD/QVWHUDBackgroundView.h"
 #include "QVBluetoothUIKit/HUD/QVWProgressHUD.h"
 #include "QVBluetoothUIKit/HUD/UIView+QVWProgressHUD.h"

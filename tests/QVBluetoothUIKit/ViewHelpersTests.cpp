@@ -1,4 +1,4 @@
-#include "QVBluetoothUIKit/FoundationExtension/NSObject+NSInvocation.h"
+#include "QVBluetoothUIKitFoundation/FoundationExtension/NSObject+NSInvocation.h"
 #include "QVBluetoothUIKit/FoundationExtension/QVWAttributedUtil.h"
 #include "QVBluetoothUIKit/FoundationExtension/QVWDataSource.h"
 #include "QVBluetoothUIKit/FoundationExtension/UIDevice+Additions.h"

@@ -1,3 +1,4 @@
+#include "Network/JXDownConfigJsonRequest.h"
 #include "QVAuthorization/Public/QVAuthAccountService.h"
 #include "QVBluetoothUI.h"
 #include "QVBluetoothUIManager.h"
@@ -72,7 +73,7 @@ protected:
         return outcome == 1;
     }
 
-    static Value tenantConfig() { return NSUserDefaults::standardUserDefaults().objectForKey(QVBluetoothUIManager::kTenantConfigKey); }
+    static Value tenantConfig() { return NSUserDefaults::standardUserDefaults().objectForKey(JXDownConfigJsonRequest::kTenantConfigKey); }
 
     MakerServer server;
 };
@@ -214,14 +215,14 @@ TEST_F(TenantConfig, OnlyTheTenantsEntryOfADictionaryIsKept)
         { "no tenant", R"({"qvdemo": {}})", std::nullopt },
     };
     for (const Case& each : unchanged) {
-        defaults.setObject(earlier, QVBluetoothUIManager::kTenantConfigKey);
+        defaults.setObject(earlier, JXDownConfigJsonRequest::kTenantConfigKey);
         auto path = each.file ? std::optional<std::string>(write(*each.file)) : std::optional<std::string>("/nonexistent/config.json");
         QVBluetoothUIManager::saveTenantConfig(path, each.tenant);
-        EXPECT_EQ(defaults.objectForKey(QVBluetoothUIManager::kTenantConfigKey), earlier) << each.name;
+        EXPECT_EQ(defaults.objectForKey(JXDownConfigJsonRequest::kTenantConfigKey), earlier) << each.name;
     }
 
     QVBluetoothUIManager::saveTenantConfig(write(R"({"other": 1, "qvdemo": {"modules": {"step": "1.2.0"}, "extra": [1, 2]}})"), "qvdemo");
-    EXPECT_EQ(defaults.objectForKey(QVBluetoothUIManager::kTenantConfigKey), (Value { { "modules", { { "step", "1.2.0" } } }, { "extra", { 1, 2 } } }));
+    EXPECT_EQ(defaults.objectForKey(JXDownConfigJsonRequest::kTenantConfigKey), (Value { { "modules", { { "step", "1.2.0" } } }, { "extra", { 1, 2 } } }));
 }
 
 class UpdateUser : public Facade { };

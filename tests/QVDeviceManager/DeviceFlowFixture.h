@@ -8,9 +8,9 @@
 #include "QVNetwork/ServerCommunicationManager.h"
 #include "foundation/NSString.h"
 #include "foundation/NSUserDefaults.h"
+#include "support/QuietTime.h"
 #include "support/VirtualClock.h"
 
-#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -103,44 +103,13 @@ protected:
         return bodies;
     }
 
-    // Moves the simulated world on and pumps the main queue until the predicate holds; false
-    // after that many seconds of real time.
-    bool settle(const std::function<bool()>& done, double seconds = 15)
-    {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            turn();
-            RunLoop::main().runUntil(done, 0.02);
-        }
-        return true;
-    }
+    // Moves the simulated world on until the predicate holds; false after that many seconds of
+    // real time.
+    bool settle(const std::function<bool()>& done, double seconds = 15) { return time.until(done, seconds); }
 
     // Moves the simulated world on until nothing is left to happen without the test: no timer
-    // waits on the clock and no request is under way, two turns in a row (what one turn posts
-    // runs in the next). Waits in real time only for replies. False after that many seconds.
-    bool settleQuiet(double seconds = 15)
-    {
-        auto client = ServerCommunicationManager::GetServerCommunication();
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        for (int quietTurns = 0; quietTurns < 2;) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            turn();
-            bool replyDue = client->sendedTaskCount() > 0;
-            RunLoop::main().runOnce(replyDue ? 0.02 : 0);
-            quietTurns = !replyDue && RunLoop::main().pendingTimerCount() == 0 ? quietTurns + 1 : 0;
-        }
-        return true;
-    }
-
-    // One step of the simulated world: the clock moves on and the devices do what it brings.
-    void turn()
-    {
-        clock.advance(0.25);
-        JXSimulator::waitUntilIdle();
-    }
+    // waits on the clock and no request is under way. False after that many seconds.
+    bool settleQuiet(double seconds = 15) { return time.untilQuiet(seconds); }
 
     // The hub's device for a simulated device, found by a search.
     std::shared_ptr<QVDevice> find(const std::string& mac)
@@ -183,6 +152,10 @@ protected:
     }
 
     VirtualClock clock;
+    // The clock stands still while a request is under way; each step lets the simulated devices
+    // do what it brings.
+    QuietTime time { { [] { return ServerCommunicationManager::GetServerCommunication()->sendedTaskCount() > 0; } },
+        [] { JXSimulator::waitUntilIdle(); } };
     std::shared_ptr<QVDeviceManager> hub;
     std::shared_ptr<BindRecorder> binds = std::make_shared<BindRecorder>();
     std::int64_t userId { 0 };

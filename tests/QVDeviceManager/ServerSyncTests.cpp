@@ -353,7 +353,8 @@ TEST_F(ServerSync, APullSentBeforeAnAnswerAboutTheDevicesIsSentAgain)
         ASSERT_EQ(pull().code, 200);
         ASSERT_EQ(store().deviceWithId(first)->isActive(), 1);
 
-        // The server reads the devices for the next pull now and answers it late.
+        // The server reads the devices for the next pull now and answers it once the change
+        // has landed.
         Value devices = Value::array(), users = Value::array();
         for (const auto& id : { first, second }) {
             devices.push_back(DeviceApi::deviceForUser(server.store(), server.store().device(id).value(), userId, server.httpsUrl()));
@@ -362,7 +363,7 @@ TEST_F(ServerSync, APullSentBeforeAnAnswerAboutTheDevicesIsSentAgain)
         }
         Fault late;
         late.kind = Fault::Kind::Reply;
-        late.delaySeconds = 2;
+        late.gate = std::make_shared<FaultGate>();
         late.times = 1;
         late.reply = { { "code", 200 }, { "msg", "success" },
             { "data", { { "devices", devices }, { "deviceUsers", users }, { "maxTs", stamp(userId) } } } };
@@ -376,6 +377,7 @@ TEST_F(ServerSync, APullSentBeforeAnAnswerAboutTheDevicesIsSentAgain)
         ASSERT_TRUE(settle([&] { return changed.has_value(); }));
         ASSERT_EQ(changed->code, 200);
         ASSERT_FALSE(pulled.has_value()) << "the late pull had not landed yet";
+        late.gate->open();
         ASSERT_TRUE(settle([&] { return pulled.has_value(); }));
         EXPECT_EQ(pulled->code, 200);
         EXPECT_GE(recorded("QVSyncDataFromServer").size(), pullsBefore + 2) << "the late pull is sent again";

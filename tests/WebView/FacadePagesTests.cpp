@@ -1,6 +1,7 @@
 #include "WebScreenFixture.h"
 
 #include "DeviceInfo/QVWMyDeviceListViewController.h"
+#include "Network/JXDownConfigJsonRequest.h"
 #include "QVBluetoothUI.h"
 #include "QVBluetoothUIManager.h"
 #include "Router/QVWRouter.h"
@@ -32,7 +33,7 @@ protected:
     void SetUp() override
     {
         // The tenant's step page in a version written as a number.
-        NSUserDefaults::standardUserDefaults().setObject(Value { { "modules", { { "step", 3 } } } }, QVBluetoothUIManager::kTenantConfigKey);
+        NSUserDefaults::standardUserDefaults().setObject(Value { { "modules", { { "step", 3 } } } }, JXDownConfigJsonRequest::kTenantConfigKey);
         WebScreenTest::SetUp();
         for (const auto& page : kPages)
             if (*page.requestName)

@@ -1,9 +1,11 @@
 #include "BridgePageFixture.h"
 
 #include "foundation/NSString.h"
+#include "support/VirtualClock.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <thread>
 
 namespace {
@@ -158,8 +160,8 @@ TEST_F(JavascriptBatchBridgeTest, RepliesWithAndWithoutData)
     m_bridge->callHandler("reply", Value("never"));
     ASSERT_TRUE(pageReaches("events[events.length - 1] === 'undefined'"));
 
-    // A page handler that never replies leaves the block waiting; one that replies twice
-    // calls it once.
+    // A page handler that never replies leaves the block waiting (for the wait limit); one that
+    // replies twice calls it once.
     int calls = 0;
     m_bridge->callHandler("reply", Value("never"), [&](const std::optional<Value>&) { ++calls; });
     m_bridge->callHandler("reply", Value("twice"), [&](const std::optional<Value>&) { ++calls; });
@@ -284,6 +286,43 @@ TEST_F(JavascriptBatchBridgeTest, CallbackIdsCountFromOneAgainAfterReset)
     m_bridge->send(Value(1), [](const std::optional<Value>&) { });
     EXPECT_EQ(ids(), (std::vector<std::string> { "objc_cb_1" }));
     EXPECT_EQ(base.startupMessageQueue()->at(0), (Value { { "data", 1 }, { "callbackId", "objc_cb_1" } }));
+}
+
+TEST_F(JavascriptBatchBridgeTest, ACallbackIsAnsweredOnceByItsReplyOrWithNothingWhenThePageNeverReplies)
+{
+    VirtualClock clock;
+    auto& base = *m_bridge->base();
+    std::map<std::string, std::vector<std::optional<Value>>> answers;
+    auto recordAs = [&](const std::string& tag) { return [&answers, tag](const std::optional<Value>& reply) { answers[tag].push_back(reply); }; };
+    m_bridge->callHandler("silent", std::nullopt, recordAs("silent"));
+    m_bridge->callHandler("prompt", std::nullopt, recordAs("prompt"));
+    const double limit = QVJavascriptBatchBridge::kReplyWaitLimit;
+
+    clock.advance(limit / 2);
+    base.flushMessageQueue(std::string(R"([{"responseId":"objc_cb_2","responseData":"yes"}])"));
+    clock.advance(limit / 2 - 0.1);
+    EXPECT_TRUE(answers["silent"].empty());
+    clock.advance(0.1);
+    EXPECT_EQ(answers["silent"], (std::vector<std::optional<Value>> { std::nullopt }));
+    EXPECT_EQ(answers["prompt"], (std::vector<std::optional<Value>> { Value("yes") }));
+    EXPECT_TRUE(base.responseCallbacks().empty());
+
+    // Replies after the answer, and more time, find no one waiting.
+    base.flushMessageQueue(std::string(R"([{"responseId":"objc_cb_1","responseData":1}, {"responseId":"objc_cb_2","responseData":2}])"));
+    clock.advance(limit * 2);
+    EXPECT_EQ(answers["silent"].size(), 1u);
+    EXPECT_EQ(answers["prompt"].size(), 1u);
+
+    // After a reset no deadline of the callbacks before it reaches the new ones of the same id.
+    m_bridge->callHandler("old", std::nullopt, recordAs("old"));
+    clock.advance(limit - 1);
+    m_bridge->reset();
+    m_bridge->callHandler("new", std::nullopt, recordAs("new"));
+    clock.advance(1);
+    EXPECT_TRUE(answers["old"].empty());
+    EXPECT_TRUE(answers["new"].empty());
+    clock.advance(limit);
+    EXPECT_EQ(answers["new"].size(), 1u);
 }
 
 TEST_F(JavascriptBatchBridgeTest, SendsAndRepliesFromOtherThreadsReachThePageInOrder)

@@ -2,6 +2,7 @@
 #include "QVBluetoothUIKit/BaseView/QVWCustomBarButtonView.h"
 #include "QVBluetoothUIKit/BaseView/QVWCustomBarButtonViewItem.h"
 #include "QVBluetoothUIKit/ScreenArtifacts.h"
+#include "QVBluetoothUIKitFoundation/UIImage/NSBundle+QVBluetoothUIImage.h"
 #include "WebView/WebViewController/NSString+QVWNavigationBarExport.h"
 #include "WebView/WebViewController/QVWNavigationBarButtonCfgV2.h"
 #include "WebView/WebViewController/QVWWebVCNavigationBarConfig.h"

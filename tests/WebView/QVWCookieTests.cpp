@@ -135,11 +135,13 @@ TEST_F(QVWCookieTest, TheWarmUpLoadsTheBlankPageOnceThenCompletes)
     auto support = QVWWebKitSupport::sharedSupport();
     auto view = QVWWebKitSupport::createSharableWKWebView();
     int completions = 0;
+    // Nothing more can happen once no timer of the run loop waits.
+    auto noTimerWaits = [] { return RunLoop::main().pendingTimerCount() == 0; };
 
     // Without a completion nothing happens.
     support->setIsFirstTime(true);
     support->reportFinishWithWebView(view);
-    RunLoop::main().runUntil([] { return false; }, 0.7);
+    EXPECT_TRUE(waitFor(noTimerWaits));
     EXPECT_FALSE(view->URL());
 
     support->setCompletion([&] { ++completions; });
@@ -155,7 +157,7 @@ TEST_F(QVWCookieTest, TheWarmUpLoadsTheBlankPageOnceThenCompletes)
     support->setCompletion([&] { ++completions; });
     support->reportFinishWithWebView(view);
     ASSERT_TRUE(waitFor([&] { return completions == 2; }));
-    RunLoop::main().runUntil([] { return false; }, 0.7);
+    EXPECT_TRUE(waitFor(noTimerWaits));
     EXPECT_EQ(completions, 2);
 }
 

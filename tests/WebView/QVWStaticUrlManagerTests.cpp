@@ -1,4 +1,4 @@
-#include "QVBluetoothUIManager.h"
+#include "Network/JXDownConfigJsonRequest.h"
 #include "QVBluetoothUIUIConfig.h"
 #include "QVNetwork/RequestMap.h"
 #include "WebView/QVWStaticUrlManager.h"
@@ -29,7 +29,7 @@ TEST_F(QVWStaticUrlManagerTest, BuildsTheSixPageAddressesOnTheReleaseAndTheTestH
 {
     // Versions as texts or numbers; anything else is no version.
     const Value modules { { "sleep", "2.1.0" }, { "step", 3 }, { "heartRate", 2.5 }, { "aerobic", true }, { "weight", Value::array({ "1.0" }) } };
-    NSUserDefaults::standardUserDefaults().setObject(Value { { "modules", modules }, { "other", 1 } }, QVBluetoothUIManager::kTenantConfigKey);
+    NSUserDefaults::standardUserDefaults().setObject(Value { { "modules", modules }, { "other", 1 } }, JXDownConfigJsonRequest::kTenantConfigKey);
     logIn("42", "a+b/c=d&e%", "租户 A");
     auto& urls = QVWStaticUrlManager::shareInstance();
     const std::string query = "userId=42&accessToken=a%2Bb%2Fc%3Dd%26e%25&tn=%E7%A7%9F%E6%88%B7%20A";
@@ -54,7 +54,7 @@ TEST_F(QVWStaticUrlManagerTest, BuildsTheSixPageAddressesOnTheReleaseAndTheTestH
     EXPECT_EQ(urls.emptyPageUrl()->absoluteString(), "https://h5.qvmaker.example/sportsAppWebViews/webpack/simple_page/test.html");
 
     // Stored after the first use, a new configuration waits for the next process.
-    NSUserDefaults::standardUserDefaults().setObject(Value { { "modules", { { "step", "9.9.9" } } } }, QVBluetoothUIManager::kTenantConfigKey);
+    NSUserDefaults::standardUserDefaults().setObject(Value { { "modules", { { "step", "9.9.9" } } } }, JXDownConfigJsonRequest::kTenantConfigKey);
     EXPECT_EQ(urls.h5PageVersionByPageName("step"), "3");
     EXPECT_EQ(urls.tenantConfigModules(), modules);
 
@@ -68,7 +68,7 @@ TEST_F(QVWStaticUrlManagerTest, BuildsTheSixPageAddressesOnTheReleaseAndTheTestH
 
 TEST_F(QVWStaticUrlManagerTest, WithoutConfigurationOrLoginPagesGetTheDefaultVersionAndNullTexts)
 {
-    NSUserDefaults::standardUserDefaults().setObject(Value { { "modules", "not a dictionary" } }, QVBluetoothUIManager::kTenantConfigKey);
+    NSUserDefaults::standardUserDefaults().setObject(Value { { "modules", "not a dictionary" } }, JXDownConfigJsonRequest::kTenantConfigKey);
     logIn(std::nullopt, std::nullopt, std::nullopt);
     auto& urls = QVWStaticUrlManager::shareInstance();
     EXPECT_EQ(urls.weightPageUrlStr(), "https://h5.qvmaker.example/weight/0.0.1/perfect.html?userId=%28null%29&accessToken=%28null%29&tn=%28null%29");

@@ -194,8 +194,7 @@ TEST_F(WebViewControllerTest, AScreenThatClosesAfterPushLeavesTheStackAndReports
     EXPECT_EQ(navigation->viewControllers(), (std::vector<std::shared_ptr<UIViewController>> { root, next }));
     EXPECT_TRUE(pageReaches(*screen, "window.closedWith === 1"));
     EXPECT_TRUE(screen->appWebViewEventDelegate());
-    settle(1.2);
-    EXPECT_FALSE(screen->appWebViewEventDelegate());
+    EXPECT_TRUE(waitFor([&] { return !screen->appWebViewEventDelegate(); }, 3));
 }
 
 TEST_F(WebViewControllerTest, TheShowUrlContentRouteOpensPagesInNewScreens)

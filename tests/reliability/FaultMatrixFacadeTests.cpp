@@ -2,6 +2,7 @@
 // fault kind of the maker server. Its own program: the facade brings the web view along.
 #include "FaultMatrix.h"
 
+#include "Network/JXDownConfigJsonRequest.h"
 #include "Network/QVBluetoothUIRequestManager.h"
 #include "QVBluetoothUIManager.h"
 #include "QVNetwork/QVBaseResponse.h"
@@ -16,7 +17,7 @@ Result tenantConfiguration(Matrix& t)
 {
     auto& defaults = NSUserDefaults::standardUserDefaults();
     const Value before { { "kept", true } };
-    defaults.setObject(before, QVBluetoothUIManager::kTenantConfigKey);
+    defaults.setObject(before, JXDownConfigJsonRequest::kTenantConfigKey);
     t.fault("JXDownConfigJson");
     Awaited<std::shared_ptr<QVBaseResponse>> done;
     QVBluetoothUIRequestManager::shareInstance().downConfigJson([&](const std::shared_ptr<QVBaseResponse>& response) { done.set(response); });
@@ -30,7 +31,7 @@ Result tenantConfiguration(Matrix& t)
         path = std::string(response->data().get_binary().begin(), response->data().get_binary().end());
     // The step the framework takes with the download.
     QVBluetoothUIManager::saveTenantConfig(path, "qvdemo");
-    auto after = defaults.objectForKey(QVBluetoothUIManager::kTenantConfigKey);
+    auto after = defaults.objectForKey(JXDownConfigJsonRequest::kTenantConfigKey);
     auto served = ControlApi::tenantConfiguration(t.server.store());
     result.reportedSuccess = after != before;
     result.confirmed = served.contains("qvdemo") && after == served["qvdemo"];

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "maker-server/FaultGate.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -37,6 +40,9 @@ struct Fault {
     int times { 0 }; // how many requests it hits; 0 until cleared
     double intervalSeconds { kDefaultInterval }; // between the pieces of a trickle
     std::size_t bodyBytes { kDefaultBodyBytes };
+    // Holds each request until opened, after the delay and before the fault; in-process only,
+    // so not part of the JSON form.
+    std::shared_ptr<FaultGate> gate;
 
     // {"kind": "delay|drop|http500|code|malformed|array|reply|empty|unusable|slowbody|fastbody|
     // hugebody|slowheaders|dropreused|stalledhandshake", "seconds", "code", "msg", "reply",

@@ -184,6 +184,8 @@ struct MakerServer::Impl {
     void closeIdleConnections();
     static int stallHandshake(SSL* ssl, int* alert, void* self);
     void waitUnlessStopping(double seconds);
+    // Until the gate opens or the server stops.
+    void waitForGate(FaultGate& gate);
     void record(const httplib::Request& request, const std::string& rawQuery, double arrival, const std::string& name,
         const httplib::Response& response, const std::optional<Fault>& fault);
     bool addFirmware(const MakerFirmware& firmware, const std::string& bytes);
@@ -343,6 +345,16 @@ void MakerServer::Impl::waitUnlessStopping(double seconds)
     stopSignal.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return stopping; });
 }
 
+void MakerServer::Impl::waitForGate(FaultGate& gate)
+{
+    static constexpr double kStopCheck = 0.05;
+    while (!gate.waitFor(kStopCheck)) {
+        std::lock_guard lock(stopMutex);
+        if (stopping)
+            return;
+    }
+}
+
 std::string MakerServer::Impl::requestNameFor(const std::string& path) const
 {
     if (auto* route = RouteTable::byPath(path))
@@ -378,6 +390,8 @@ void MakerServer::Impl::dispatch(const httplib::Request& request, httplib::Respo
         auto fault = name.empty() ? std::nullopt : faults.take(name, usedConnection);
         if (fault && fault->delaySeconds > 0)
             waitUnlessStopping(fault->delaySeconds);
+        if (fault && fault->gate)
+            waitForGate(*fault->gate);
         if (fault && fault->kind != Fault::Kind::Delay) {
             applyFault(*fault, response);
         } else {

@@ -3,6 +3,7 @@
 #include "DeviceSetting/DialSet/JXDialSetModel.h"
 #include "Masonry/UIView+MASAdditions.h"
 #include "NSBundle+QVBluetoothUI.h"
+#include "QVBluetoothUIKitFoundation/UIImage/NSBundle+QVBluetoothUIImage.h"
 #include "SDWebImage/UIImageView+WebCache.h"
 #include "graphics/UIColor.h"
 #include "uikit/UIImageView.h"

@@ -8,6 +8,7 @@
 #include "QVAuthorization/Public/QVAuthAccountService.h"
 #include "QVAuthorization/QVAuthorizationClasses.h"
 #include "QVNetwork/QVLoadProtocolPlist.h"
+#include "QVNetwork/QVReplyEnvelope.h"
 #include "QVNetwork/RequestMap.h"
 #include "QVNetwork/ServerCommunicationManager.h"
 #include "foundation/NSDate.h"
@@ -21,7 +22,7 @@ QVResponseBlock completion(QVAuthorization::Callback callback)
 {
     return [callback](const std::shared_ptr<NSURLSessionTask>&, const std::shared_ptr<QVBaseResponse>& response) {
         auto account = std::dynamic_pointer_cast<QVAccountAuthorizeResponse>(response);
-        if (account && account->statusCode() == 200) {
+        if (account && QVReplyEnvelope::isSuccessCode(account->statusCode())) {
             auto& store = QVAuthAccountService::sharedInstance();
             store.setUserId(static_cast<unsigned long>(account->userId()));
             store.setAccessToken(account->accessToken().value_or(""));

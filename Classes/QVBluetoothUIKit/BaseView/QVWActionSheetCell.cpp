@@ -1,7 +1,7 @@
 #include "QVBluetoothUIKit/BaseView/QVWActionSheetCell.h"
 
 #include "Masonry/UIView+MASAdditions.h"
-#include "QVBluetoothUIKit/FoundationExtension/UIColor+Hex.h"
+#include "QVBluetoothUIKitFoundation/FoundationExtension/UIColor+Hex.h"
 #include "graphics/UIFont.h"
 #include "uikit/UILabel.h"
 

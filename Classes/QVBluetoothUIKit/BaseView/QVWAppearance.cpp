@@ -1,7 +1,7 @@
 #include "QVBluetoothUIKit/BaseView/QVWAppearance.h"
 
 #include "Masonry/UIView+MASAdditions.h"
-#include "QVBluetoothUIKit/FoundationExtension/UIColor+Hex.h"
+#include "QVBluetoothUIKitFoundation/FoundationExtension/UIColor+Hex.h"
 #include "QVBluetoothUIKit/FoundationExtension/UIScreen+Size.h"
 #include "foundation/NSString.h"
 #include "graphics/UIFont.h"

@@ -1,7 +1,7 @@
 #include "QVBluetoothUIKit/BaseView/QVWButton.h"
 
 #include "QVBluetoothUIKit/BaseView/QVWAppearance.h"
-#include "QVBluetoothUIKit/FoundationExtension/UIColor+Hex.h"
+#include "QVBluetoothUIKitFoundation/FoundationExtension/UIColor+Hex.h"
 #include "graphics/UIColor.h"
 #include "graphics/UIFont.h"
 #include "uikit/CAGradientLayer.h"

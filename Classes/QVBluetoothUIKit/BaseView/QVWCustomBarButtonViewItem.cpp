@@ -2,7 +2,7 @@
 
 #include "Masonry/UIView+MASAdditions.h"
 #include "QVBluetoothUIKit/BaseView/QVWAppearance.h"
-#include "QVBluetoothUIKit/FoundationExtension/UIColor+Hex.h"
+#include "QVBluetoothUIKitFoundation/FoundationExtension/UIColor+Hex.h"
 #include "SDWebImage/UIImageView+WebCache.h"
 #include "foundation/NSString.h"
 #include "foundation/NSURL.h"

@@ -4,6 +4,7 @@
 #include "NSBundle+QVBluetoothUI.h"
 #include "QVBluetoothUIKit/BaseView/QVWButton.h"
 #include "QVBluetoothUIKit/BaseView/QVWGSTVBVLabelStyle.h"
+#include "QVBluetoothUIKitFoundation/UIImage/NSBundle+QVBluetoothUIImage.h"
 #include "graphics/UIImage.h"
 #include "uikit/UIImageView.h"
 #include "graphics/UIFont.h"

@@ -1,6 +1,6 @@
 #include "QVBluetoothUIKit/BaseView/QVWGSTVBVLabelStyle.h"
 
-#include "QVBluetoothUIKit/FoundationExtension/UIColor+Hex.h"
+#include "QVBluetoothUIKitFoundation/FoundationExtension/UIColor+Hex.h"
 #include "graphics/UIFont.h"
 #include "uikit/UILabel.h"
 

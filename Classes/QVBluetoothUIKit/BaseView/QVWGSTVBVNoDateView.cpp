@@ -2,8 +2,8 @@
 
 #include "Masonry/UIView+MASAdditions.h"
 #include "QVBluetoothUIKit/BaseView/QVWGSTVBVLabelStyle.h"
-#include "QVBluetoothUIKit/FoundationExtension/NSAttributedString+QVAdditions.h"
-#include "QVBluetoothUIKit/FoundationExtension/UIColor+Hex.h"
+#include "QVBluetoothUIKitFoundation/FoundationExtension/NSAttributedString+QVAdditions.h"
+#include "QVBluetoothUIKitFoundation/FoundationExtension/UIColor+Hex.h"
 #include "graphics/UIFont.h"
 #include "graphics/UIImage.h"
 #include "uikit/UIButton.h"

@@ -2,6 +2,7 @@
 
 #include "Masonry/UIView+MASAdditions.h"
 #include "NSBundle+QVBluetoothUI.h"
+#include "QVBluetoothUIKitFoundation/UIImage/NSBundle+QVBluetoothUIImage.h"
 #include "graphics/UIColor.h"
 #include "graphics/UIFont.h"
 #include "uikit/UIImageView.h"

@@ -2,6 +2,7 @@
 
 #include "NSBundle+QVBluetoothUI.h"
 #include "QVBluetoothUIKit/FoundationExtension/UIView+TappedBlcok.h"
+#include "QVBluetoothUIKitFoundation/UIImage/NSBundle+QVBluetoothUIImage.h"
 #include "SDWebImage/UIImageView+WebCache.h"
 #include "foundation/NSURL.h"
 #include "graphics/UIColor.h"

@@ -1,6 +1,7 @@
 #include "QVBluetoothUIKit/FirstPageRefreshControl/QVWRefreshCIdleStateView.h"
 
 #include "NSBundle+QVBluetoothUI.h"
+#include "QVBluetoothUIKitFoundation/UIImage/NSBundle+QVBluetoothUIImage.h"
 #include "uikit/UIImageView.h"
 #include "uikit/UILabel.h"
 

@@ -1,7 +1,7 @@
 #include "QVBluetoothUIKit/FirstPageRefreshControl/QVWRefreshControlAnimationView.h"
 
 #include "QVBluetoothUIKit/BaseView/QVWAppearance.h"
-#include "QVBluetoothUIKit/FoundationExtension/UIColor+Hex.h"
+#include "QVBluetoothUIKitFoundation/FoundationExtension/UIColor+Hex.h"
 
 QVWRefreshControlAnimationView::QVWRefreshControlAnimationView(const CGRect& frame)
     : UIView(frame)

@@ -1,6 +1,6 @@
 #include "QVBluetoothUIKit/FirstPageRefreshControl/QVWRefreshStateView.h"
 
-#include "QVBluetoothUIKit/FoundationExtension/UIColor+Hex.h"
+#include "QVBluetoothUIKitFoundation/FoundationExtension/UIColor+Hex.h"
 #include "Masonry/UIView+MASAdditions.h"
 #include "graphics/UIFont.h"
 #include "graphics/UIImage.h"

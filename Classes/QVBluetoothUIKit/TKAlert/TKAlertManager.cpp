@@ -2,7 +2,7 @@
 
 #include "QVBluetoothUIKit/TKAlert/TKAlertOverlayWindow.h"
 #include "QVBluetoothUIKit/TKAlert/TKAlertViewController.h"
-#include "uikit/MainThread.h"
+#include "dispatch/MainThread.h"
 
 #include <algorithm>
 

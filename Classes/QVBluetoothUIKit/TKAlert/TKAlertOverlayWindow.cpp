@@ -1,6 +1,6 @@
 #include "QVBluetoothUIKit/TKAlert/TKAlertOverlayWindow.h"
 
-#include "uikit/MainThread.h"
+#include "dispatch/MainThread.h"
 
 const std::shared_ptr<TKAlertOverlayWindow>& TKAlertOverlayWindow::defaultWindow()
 {

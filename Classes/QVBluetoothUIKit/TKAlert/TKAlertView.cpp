@@ -2,7 +2,7 @@
 
 #include "QVBluetoothUIKit/BaseView/QVWAppearance.h"
 #include "graphics/UIColor.h"
-#include "uikit/MainThread.h"
+#include "dispatch/MainThread.h"
 
 TKAlertView& TKAlertView::appearance()
 {

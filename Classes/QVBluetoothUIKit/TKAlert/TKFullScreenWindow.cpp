@@ -3,7 +3,7 @@
 #include "QVBluetoothUIKit/FoundationExtension/UIScreen+Size.h"
 #include "QVBluetoothUIKit/TKAlert/TKFullScreenWindowBackground.h"
 #include "graphics/UIColor.h"
-#include "uikit/MainThread.h"
+#include "dispatch/MainThread.h"
 #include "uikit/UIApplication.h"
 
 const std::shared_ptr<TKFullScreenWindow>& TKFullScreenWindow::defaultWindow()

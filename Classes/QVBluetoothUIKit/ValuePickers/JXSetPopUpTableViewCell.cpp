@@ -1,6 +1,7 @@
 #include "QVBluetoothUIKit/ValuePickers/JXSetPopUpTableViewCell.h"
 
 #include "NSBundle+QVBluetoothUI.h"
+#include "QVBluetoothUIKitFoundation/UIImage/NSBundle+QVBluetoothUIImage.h"
 #include "uikit/UIImageView.h"
 #include "uikit/UITableViewCellEditControl.h"
 

@@ -1,6 +1,6 @@
 #include "QVBluetoothUIKit/ValuePickers/JXSetPopUpViewController.h"
 
-#include "QVBluetoothUIKit/FoundationExtension/UIColor+Hex.h"
+#include "QVBluetoothUIKitFoundation/FoundationExtension/UIColor+Hex.h"
 #include "QVBluetoothUIKit/ValuePickers/JXSetPopUpTableViewCell.h"
 #include "Masonry/UIView+MASAdditions.h"
 #include "graphics/UIFont.h"

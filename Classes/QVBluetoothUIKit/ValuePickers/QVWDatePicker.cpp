@@ -1,7 +1,7 @@
 #include "QVBluetoothUIKit/ValuePickers/QVWDatePicker.h"
 
 #include "NSBundle+QVBluetoothUI.h"
-#include "QVBluetoothUIKit/DateUtil/DateUtilities.h"
+#include "QVBluetoothUIKitFoundation/DateUtil/DateUtilities.h"
 #include "dispatch/DispatchQueue.h"
 #include "foundation/NSString+Format.h"
 

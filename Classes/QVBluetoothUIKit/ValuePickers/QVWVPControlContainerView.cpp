@@ -2,7 +2,7 @@
 
 #include "Masonry/UIView+MASAdditions.h"
 #include "NSBundle+QVBluetoothUI.h"
-#include "QVBluetoothUIKit/FoundationExtension/UIColor+Hex.h"
+#include "QVBluetoothUIKitFoundation/FoundationExtension/UIColor+Hex.h"
 #include "graphics/UIColor.h"
 #include "graphics/UIFont.h"
 #include "uikit/UIButton.h"

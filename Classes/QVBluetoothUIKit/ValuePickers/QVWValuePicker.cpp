@@ -1,7 +1,7 @@
 #include "QVBluetoothUIKit/ValuePickers/QVWValuePicker.h"
 
 #include "QVBluetoothUIKit/CardCollectionViewLayout/FYRCardCollectionViewLayout.h"
-#include "QVBluetoothUIKit/FoundationExtension/UIColor+Hex.h"
+#include "QVBluetoothUIKitFoundation/FoundationExtension/UIColor+Hex.h"
 #include "QVBluetoothUIKit/ValuePickers/QVWVRowCell.h"
 #include "graphics/UIColor.h"
 #include "graphics/UIFont.h"

@@ -73,10 +73,10 @@ void applyDeviceId(QVDeviceManager& hub, const QVEApplyDeviceIdInfo& info, bool 
                 return;
             int code = envelope.code;
             const Value& data = envelope.data;
-            if (code != 200)
+            if (!envelope.isSuccess())
                 completion(code, serverMessage ? envelope.msg : std::string(), std::nullopt, std::nullopt);
             else
-                completion(200, "", stringForKey(data, "deviceId"), stringForKey(data, "mac"));
+                completion(QVReplyEnvelope::kSuccessCode, "", stringForKey(data, "deviceId"), stringForKey(data, "mac"));
         },
         [completion](const auto&, const std::shared_ptr<NSError>& error) {
             if (completion)
@@ -130,7 +130,7 @@ void sendBind(const std::shared_ptr<QVDeviceManager>& hub, const std::shared_ptr
                 QVDataUtil::log2file(*logFormat, QVDataUtil::dictToJson(reply).value_or(""));
             auto self = weakSelf.lock();
             int code = envelope.code;
-            if (code != 200 || !self) {
+            if (!envelope.isSuccess() || !self) {
                 if (completion)
                     completion(code, envelope.msg, nullptr, {});
                 return;
@@ -141,7 +141,7 @@ void sendBind(const std::shared_ptr<QVDeviceManager>& hub, const std::shared_ptr
             if (!completion)
                 return;
             if (row)
-                completion(200, envelope.msg, row, users);
+                completion(QVReplyEnvelope::kSuccessCode, envelope.msg, row, users);
             else
                 completion(kBadReplyCode, kBadReply, nullptr, {});
         },
@@ -162,8 +162,8 @@ void registerDevice(const std::shared_ptr<QVDeviceManager>& hub, const std::shar
         auto manager = self->jxDeviceManager();
         // A 200 without the id and address to register is no answer the framework could go on
         // with: the binding would wait for ever.
-        bool unusable = code == 200 && (!nonEmpty(deviceId) || !nonEmpty(mac));
-        if (code != 200 || unusable) {
+        bool unusable = QVReplyEnvelope::isSuccessCode(code) && (!nonEmpty(deviceId) || !nonEmpty(mac));
+        if (!QVReplyEnvelope::isSuccessCode(code) || unusable) {
             // The screens learn that the binding ended.
             manager->cancelBindWithMacString(live->mac());
             self->callBindDelegate(QVDeviceBindState::Failed, self->getLSDeviceWithBlueDevice(live), unusable ? kBadReplyCode : code,
@@ -188,7 +188,7 @@ void confirmBinding(const std::shared_ptr<QVDeviceManager>& hub, const std::shar
             auto self = weakSelf.lock();
             if (!self)
                 return;
-            if (code != 200) {
+            if (!QVReplyEnvelope::isSuccessCode(code)) {
                 self->callBindDelegate(QVDeviceBindState::Failed, device, code, msg);
                 return;
             }
@@ -207,7 +207,7 @@ void confirmBinding(const std::shared_ptr<QVDeviceManager>& hub, const std::shar
         if (!self)
             return;
         QVDataUtil::log2file("bindDevice %d %@ %@", code, msg, row ? row->description() : std::string("(null)"));
-        if (code != 200) {
+        if (!QVReplyEnvelope::isSuccessCode(code)) {
             self->callBindDelegate(QVDeviceBindState::Failed, device, code, msg);
             return;
         }
@@ -218,7 +218,7 @@ void confirmBinding(const std::shared_ptr<QVDeviceManager>& hub, const std::shar
                 break;
             }
         }
-        self->callBindDelegate(QVDeviceBindState::Bound, self->getLSDeviceWithDevice(row), 200, msg);
+        self->callBindDelegate(QVDeviceBindState::Bound, self->getLSDeviceWithDevice(row), QVReplyEnvelope::kSuccessCode, msg);
         self->jxDeviceManager()->inputUserNumber(static_cast<std::uint8_t>(userNumber & 0xFF), true, live->mac(), live->deviceType());
     });
 }
@@ -233,13 +233,13 @@ void confirmMatching(const std::shared_ptr<QVDeviceManager>& hub, const std::sha
         if (!self)
             return;
         auto manager = self->jxDeviceManager();
-        if (code != 200) {
+        if (!QVReplyEnvelope::isSuccessCode(code)) {
             manager->deleteMonitorDeviceWithMacString(live->mac());
             manager->cancelBindWithMacString(live->mac());
             self->callBindDelegate(QVDeviceBindState::Failed, nullptr, code, msg);
             return;
         }
-        self->callBindDelegate(QVDeviceBindState::Bound, self->getLSDeviceWithDevice(row), 200, msg);
+        self->callBindDelegate(QVDeviceBindState::Bound, self->getLSDeviceWithDevice(row), QVReplyEnvelope::kSuccessCode, msg);
         manager->cancelBindWithMacString(live->mac());
     });
 }
@@ -383,10 +383,10 @@ void QVDeviceManager::applyThirdDeviceIdWithInfo(const QVEApplyDeviceIdInfo& inf
             if (!completion)
                 return;
             int code = envelope.code;
-            if (code != 200)
+            if (!envelope.isSuccess())
                 completion(code, "", std::nullopt);
             else
-                completion(200, "", stringForKey(envelope.data, "deviceId"));
+                completion(QVReplyEnvelope::kSuccessCode, "", stringForKey(envelope.data, "deviceId"));
         },
         [completion](const auto&, const std::shared_ptr<NSError>& error) {
             if (completion)
@@ -411,7 +411,7 @@ void QVDeviceManager::unBindingDevice(const std::string& deviceId, const std::op
             QVReplyEnvelope envelope(reply);
             int code = envelope.code;
             auto self = weakSelf.lock();
-            if (code == 200 && self)
+            if (envelope.isSuccess() && self)
                 forgetUnboundDevice(*self, deviceId, userId.value_or(""), valueForKey(envelope.data, "list"));
             if (completion)
                 completion(code, envelope.msg);

@@ -129,7 +129,7 @@ void pushRows(const std::weak_ptr<QVDeviceManager>& weakSelf, std::vector<Pushed
         [weakSelf, kinds, single, completion](const auto&, const Value& reply) {
             QVReplyEnvelope envelope(reply);
             int code = envelope.code;
-            if (auto self = weakSelf.lock(); self && code == 200) {
+            if (auto self = weakSelf.lock(); self && envelope.isSuccess()) {
                 QVLocalDataHelper& helper = self->localDataHelper();
                 helper.dataManager().performBatch([&] {
                     for (const PushedRows& rows : kinds)
@@ -138,7 +138,7 @@ void pushRows(const std::weak_ptr<QVDeviceManager>& weakSelf, std::vector<Pushed
             }
             if (!completion)
                 return;
-            if (single && code != 200)
+            if (single && !envelope.isSuccess())
                 completion(0, kPushFailed);
             else
                 completion(code, envelope.msg);
@@ -195,7 +195,7 @@ void QVDeviceManager::syncFromServerCompletion(CodeMessageBlock completion)
             if (!self)
                 return;
             int code = envelope.code;
-            if (code != 200) {
+            if (!envelope.isSuccess()) {
                 if (completion)
                     completion(code, envelope.msg);
                 return;
@@ -289,7 +289,7 @@ void QVDeviceManager::syncDeviceLastUploadTime(const std::string& deviceId, Last
             if (!self)
                 return;
             const Value& data = envelope.data;
-            if (envelope.code != 200) {
+            if (!envelope.isSuccess()) {
                 if (completion)
                     completion(false, nullptr);
                 self->saveDataBase();

@@ -1,7 +1,7 @@
 #include "QVDeviceManager/Core/QVDeviceManager.h"
 
 #include "JXBluetooth/JXBluetooth.h"
-#include "QVBluetoothUIKit/FoundationExtension/NSString+QVWAddition.h"
+#include "QVBluetoothUIKitFoundation/FoundationExtension/NSString+QVWAddition.h"
 #include "QVDeviceManager/ConstantConversion/QVDevice+Utility.h"
 #include "QVDeviceManager/Interface/DB/CoreData/QVLocalDataHelper.h"
 #include "QVDeviceManager/Interface/DeviceManager/jxReceiveDataManager.h"

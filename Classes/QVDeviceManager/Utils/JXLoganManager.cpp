@@ -1,6 +1,6 @@
 #include "QVDeviceManager/Utils/JXLoganManager.h"
 
-#include "QVBluetoothUIKit/DateUtil/QVDateFormatter.h"
+#include "QVBluetoothUIKitFoundation/DateUtil/QVDateFormatter.h"
 #include "Logan/Logan.h"
 #include "QVNetwork/QVServerHosts.h"
 #include "QVNetwork/RequestMap.h"

@@ -6,6 +6,7 @@
 #include "WebView/JSBridge/QVJavascriptBridgeInjection.h"
 #include "WebView/JSBridge/QVSyncJSMessageCallProtocl.h"
 #include "dispatch/DispatchQueue.h"
+#include "dispatch/NSTimer.h"
 #include "dispatch/RunLoop.h"
 #include "foundation/NSString.h"
 
@@ -55,6 +56,11 @@ QVJavascriptBatchBridge::QVJavascriptBatchBridge()
 {
 }
 
+QVJavascriptBatchBridge::~QVJavascriptBatchBridge()
+{
+    cancelReplyDeadlines();
+}
+
 void QVJavascriptBatchBridge::enableLogging()
 {
     s_logging = true;
@@ -67,6 +73,7 @@ void QVJavascriptBatchBridge::setLogMaxLength(int)
 void QVJavascriptBatchBridge::reset()
 {
     m_startupMessageQueue = std::vector<Value> {};
+    cancelReplyDeadlines();
     m_responseCallbacks.clear();
     m_uniqueId = 0;
 }
@@ -88,6 +95,10 @@ void QVJavascriptBatchBridge::sendData(std::optional<Value> data, QVJBResponseCa
     if (responseCallback) {
         std::string callbackId = "objc_cb_" + std::to_string(++m_uniqueId);
         m_responseCallbacks[callbackId] = std::move(responseCallback);
+        m_replyDeadlines[callbackId] = NSTimer::scheduledTimerWithTimeInterval(kReplyWaitLimit, false, [weak = weakFrom(this), callbackId](NSTimer&) {
+            if (auto bridge = weak.lock())
+                bridge->answerCallback(callbackId, std::nullopt);
+        });
         message["callbackId"] = callbackId;
     }
     if (handlerName)
@@ -142,15 +153,12 @@ void QVJavascriptBatchBridge::dispatchReceivedMessage(const Value& message)
 {
     if (message.contains("responseId")) {
         auto responseId = stringForKey(message, "responseId");
-        auto found = responseId ? m_responseCallbacks.find(*responseId) : m_responseCallbacks.end();
-        if (found == m_responseCallbacks.end())
+        if (!responseId)
             return;
-        auto callback = std::move(found->second);
-        m_responseCallbacks.erase(found);
         std::optional<Value> responseData;
         if (message.contains("responseData"))
             responseData = message["responseData"];
-        callback(responseData);
+        answerCallback(*responseId, responseData);
         return;
     }
     QVJBResponseCallback reply = replyBlockForCallbackId(stringForKey(message, "callbackId"));
@@ -166,6 +174,25 @@ void QVJavascriptBatchBridge::dispatchReceivedMessage(const Value& message)
     // A copy: the handler may replace or remove itself.
     QVJBHandler run = handler->second;
     run(data, reply);
+}
+
+void QVJavascriptBatchBridge::answerCallback(const std::string& callbackId, const std::optional<Value>& responseData)
+{
+    if (auto deadline = m_replyDeadlines.extract(callbackId))
+        deadline.mapped()->invalidate();
+    auto found = m_responseCallbacks.find(callbackId);
+    if (found == m_responseCallbacks.end())
+        return;
+    auto callback = std::move(found->second);
+    m_responseCallbacks.erase(found);
+    callback(responseData);
+}
+
+void QVJavascriptBatchBridge::cancelReplyDeadlines()
+{
+    for (auto& [callbackId, deadline] : m_replyDeadlines)
+        deadline->invalidate();
+    m_replyDeadlines.clear();
 }
 
 QVJBResponseCallback QVJavascriptBatchBridge::replyBlockForCallbackId(std::optional<std::string> callbackId)

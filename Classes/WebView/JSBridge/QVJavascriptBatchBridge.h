@@ -5,6 +5,8 @@
 #include "foundation/Value.h"
 #include "runtime/NSObject.h"
 
+class NSTimer;
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -25,9 +27,14 @@ using QVJBSyncHandler = std::function<std::optional<Value>(const std::optional<V
 // Main thread, except that sends and replies may come from any thread once the program is in.
 class QVJavascriptBatchBridge : public NSObject {
 public:
+    // A native callback is answered once: by the page's reply, or with nothing when the page has
+    // not replied within this many seconds.
+    static constexpr double kReplyWaitLimit = 60;
+
     // init: takes a new synchronous scheme and makes it reachable from pages.
     static std::shared_ptr<QVJavascriptBatchBridge> make();
     QVJavascriptBatchBridge();
+    ~QVJavascriptBatchBridge() override;
 
     // A flag of the process, off at start: each message sent and received is written to the
     // console.
@@ -68,12 +75,16 @@ private:
     void dispatchMessage(const Value& message);
     void dispatchReceivedMessage(const Value& message);
     QVJBResponseCallback replyBlockForCallbackId(std::optional<std::string> callbackId);
+    // Runs the waiting callback of the id once, with the reply; nothing when none waits.
+    void answerCallback(const std::string& callbackId, const std::optional<Value>& responseData);
+    void cancelReplyDeadlines();
     std::optional<std::string> evaluateJavascript(const std::string& script);
     void log(const char* action, const Value& message) const;
 
     std::weak_ptr<QVJavascriptBatchBridgeDelegate> m_delegate;
     std::optional<std::vector<Value>> m_startupMessageQueue;
     std::map<std::string, QVJBResponseCallback> m_responseCallbacks;
+    std::map<std::string, std::shared_ptr<NSTimer>> m_replyDeadlines;
     std::map<std::string, QVJBHandler> m_messageHandlers;
     std::map<std::string, QVJBSyncHandler> m_syncMessageHandlers;
     long m_uniqueId { 0 };

@@ -18,6 +18,7 @@ constexpr const char* kPageProgram = R"JS(;(function() {
     var SIGNAL_SCHEME = 'https';
     var QUEUE_SIGNAL_HOST = '__qvjb_queue_message__';
     var SYNC_MESSAGE_SCHEME = '%@';
+    var HTTP_OK = 200;
 
     var messagingIframe;
     var sendMessageQueue = [];
@@ -51,7 +52,7 @@ constexpr const char* kPageProgram = R"JS(;(function() {
         } catch (e) {
             return null;
         }
-        if (request.status != 200 || !request.responseText) {
+        if (request.status != HTTP_OK || !request.responseText) {
             return null;
         }
         try {

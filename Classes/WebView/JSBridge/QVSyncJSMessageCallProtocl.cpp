@@ -4,6 +4,7 @@
 #include "WebView/JSBridge/QVJBMessageReader.h"
 #include "WebView/JSBridge/QVJBPageOrigins.h"
 #include "WebView/JSBridge/QVJavascriptBatchBridge.h"
+#include "dispatch/MainThread.h"
 #include "dispatch/RunLoop.h"
 #include "foundation/NSString.h"
 #include "network/NSHTTPURLResponse.h"
@@ -11,7 +12,6 @@
 #include "webkit/WebKitEngine.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstdio>
 
 namespace {
@@ -31,7 +31,7 @@ std::shared_ptr<QVSyncJSMessageCallProtocl> QVSyncJSMessageCallProtocl::shared()
 
 void QVSyncJSMessageCallProtocl::listenOnScheme(const std::string& scheme)
 {
-    assert(RunLoop::isMainThread());
+    assertMainThread();
     WebKitEngine::shared().registerURLSchemeHandler(scheme, shared());
 }
 

@@ -1,6 +1,6 @@
 #include "WebView/WebViewController/QVWNavigationBarButtonCfgV2.h"
 
-#include "QVBluetoothUIKit/FoundationExtension/NSDictionaryUtil.h"
+#include "QVBluetoothUIKitFoundation/FoundationExtension/NSDictionaryUtil.h"
 
 std::shared_ptr<QVWNavigationBarButtonCfgV2> QVWNavigationBarButtonCfgV2::initWithDict(const Value& dict, Completion completion)
 {

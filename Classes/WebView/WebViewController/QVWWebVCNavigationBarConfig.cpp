@@ -1,7 +1,8 @@
 #include "WebView/WebViewController/QVWWebVCNavigationBarConfig.h"
 
 #include "QVBluetoothUIKit/BaseView/QVWAppearance.h"
-#include "QVBluetoothUIKit/FoundationExtension/NSDictionaryUtil.h"
+#include "QVBluetoothUIKit/FoundationExtension/UIScreen+Size.h"
+#include "QVBluetoothUIKitFoundation/FoundationExtension/NSDictionaryUtil.h"
 #include "graphics/UIColor.h"
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "NSBundle+QVBluetoothUI.h"
 #include "QVBluetoothUIKit/BaseView/QVWCustomBarButtonViewItem.h"
+#include "QVBluetoothUIKitFoundation/UIImage/NSBundle+QVBluetoothUIImage.h"
 #include "WebView/WebViewController/NSString+QVWNavigationBarExport.h"
 #include "WebView/WebViewController/QVWNavigationBarButtonCfgV2.h"
 

@@ -69,16 +69,14 @@ jxReceiveDataSqlite::~jxReceiveDataSqlite()
 {
     {
         std::lock_guard lock(m_readerMutex);
-        sqlite3_close_v2(m_reader);
-        m_reader = nullptr;
+        m_reader.reset();
     }
     workIn([this] {
         if (!m_database)
             return;
         // Rows in flight when the owner goes away are waiting again for the next upload.
         execute("UPDATE jx_receiveData SET sync = 0;");
-        sqlite3_close_v2(m_database);
-        m_database = nullptr;
+        m_database.reset();
     });
 }
 
@@ -121,7 +119,7 @@ void jxReceiveDataSqlite::workAlongside(std::function<void()> work, const std::f
 
 bool jxReceiveDataSqlite::execute(const std::string& sql)
 {
-    return m_database && sqlite3_exec(m_database, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    return m_database && sqlite3_exec(m_database.get(), sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 bool jxReceiveDataSqlite::jxCreateDB()
@@ -130,11 +128,9 @@ bool jxReceiveDataSqlite::jxCreateDB()
     workIn([&] {
         if (!m_database) {
             FilePermissions::prepareDatabaseFile(m_path);
-            if (sqlite3_open_v2(m_path.c_str(), &m_database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
-                sqlite3_close_v2(m_database);
-                m_database = nullptr;
+            m_database = openSQLiteConnection(m_path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX);
+            if (!m_database)
                 return;
-            }
             // With a write-ahead log, NORMAL syncs at checkpoints instead of at every commit: a
             // crash of the application loses nothing committed, only a power cut could lose the
             // last commits, which the device still holds and hands over again.
@@ -180,7 +176,7 @@ bool jxReceiveDataSqlite::execSqliteInTransaction(const std::function<bool(sqlit
     workIn([&] {
         if (!execute("begin exclusive transaction"))
             return;
-        ok = block(m_database);
+        ok = block(m_database.get());
         if (ok)
             ok = execute("commit transaction");
         if (!ok)
@@ -218,7 +214,7 @@ std::optional<std::vector<jxReceiveDataSqliteModel>> jxReceiveDataSqlite::select
     std::optional<std::vector<jxReceiveDataSqliteModel>> result;
     workIn([&] {
         std::string sql = "SELECT * FROM jx_receiveData WHERE " + condition + ";";
-        SQLiteStatement statement(m_database, sql);
+        SQLiteStatement statement(m_database.get(), sql);
         if (!statement.ok())
             return;
         for (std::size_t i = 0; i < bindings.size(); ++i)
@@ -269,12 +265,11 @@ bool jxReceiveDataSqlite::takeWaiting(sqlite3* database, const std::string& user
 bool jxReceiveDataSqlite::hasWaitingDataWithUserId(const std::string& userId, unsigned long dataType)
 {
     std::lock_guard lock(m_readerMutex);
-    if (!m_reader && sqlite3_open_v2(m_path.c_str(), &m_reader, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
-        sqlite3_close_v2(m_reader);
-        m_reader = nullptr;
+    if (!m_reader)
+        m_reader = openSQLiteConnection(m_path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX);
+    if (!m_reader)
         return true;
-    }
-    SQLiteStatement waiting(m_reader, "SELECT 1 FROM jx_receiveData WHERE userid = ? AND sync = 0 AND datatype = ? LIMIT 1;");
+    SQLiteStatement waiting(m_reader.get(), "SELECT 1 FROM jx_receiveData WHERE userid = ? AND sync = 0 AND datatype = ? LIMIT 1;");
     if (!waiting.ok())
         return true;
     waiting.bind(1, userId);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QVDeviceManager/Interface/DB/Sqlite/jxReceiveDataSqliteModel.h"
+#include "coredata/SQLiteConnection.h"
 #include "dispatch/DispatchQueue.h"
 #include "foundation/Value.h"
 
@@ -9,8 +10,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-struct sqlite3;
 
 // The queue of measurement records waiting for upload: one SQLite file shared by all users,
 // owned by the serial queue "com.jx.db". Every value reaches SQL as a bound parameter.
@@ -71,7 +70,7 @@ private:
 
     dispatch_queue_t m_queue;
     std::string m_path;
-    sqlite3* m_database { nullptr };
+    SQLiteConnection m_database;
     std::mutex m_readerMutex;
-    sqlite3* m_reader { nullptr }; // opened on first use
+    SQLiteConnection m_reader; // opened on first use
 };

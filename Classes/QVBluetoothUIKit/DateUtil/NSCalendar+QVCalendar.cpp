@@ -1,6 +1,0 @@
-#include "QVBluetoothUIKit/DateUtil/NSCalendar+QVCalendar.h"
-
-NSCalendar qv_GregorianCalendar()
-{
-    return *NSCalendar::calendarWithIdentifier(NSCalendarIdentifierGregorian);
-}

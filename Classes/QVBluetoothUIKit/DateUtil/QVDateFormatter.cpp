@@ -1,7 +1,0 @@
-#include "QVBluetoothUIKit/DateUtil/QVDateFormatter.h"
-
-QVDateFormatter::QVDateFormatter()
-{
-    setCalendar(*NSCalendar::calendarWithIdentifier(NSCalendarIdentifierGregorian));
-    setLocale(NSLocale::localeWithLocaleIdentifier("en_US"));
-}

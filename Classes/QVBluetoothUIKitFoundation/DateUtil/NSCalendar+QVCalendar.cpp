@@ -1,0 +1,6 @@
+#include "QVBluetoothUIKitFoundation/DateUtil/NSCalendar+QVCalendar.h"
+
+NSCalendar qv_GregorianCalendar()
+{
+    return *NSCalendar::calendarWithIdentifier(NSCalendarIdentifierGregorian);
+}
