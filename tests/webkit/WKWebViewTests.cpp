@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <chrono>
 #include <gtk/gtk.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -121,8 +122,15 @@ TEST_F(WKWebViewTest, CancelledActionsAndResponsesLoadNothing)
     ASSERT_TRUE(load(m_server.url("/a")));
 
     m_delegate->actionRule = [](const WKNavigationAction&) { return WKNavigationActionPolicy::Cancel; };
-    m_view->loadRequest(NSURLRequest(m_server.url("/b"), 0.3));
-    waitFor([] { return false; }, 0.6);
+    // The time-out is long enough that the refusal comes first even on a slow, loaded machine;
+    // the check runs once it has passed.
+    const double timeout = 3;
+    const auto asked = m_delegate->actions.size();
+    const auto loaded = std::chrono::steady_clock::now();
+    m_view->loadRequest(NSURLRequest(m_server.url("/b"), timeout));
+    ASSERT_TRUE(waitFor([&] { return m_delegate->actions.size() > asked; }, timeout));
+    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - loaded;
+    waitFor([] { return false; }, timeout + 0.3 - spent.count());
     EXPECT_TRUE(m_server.headerValues("/b", "Host").empty());
     EXPECT_EQ(m_view->title(), "A");
     // Refused, it has nothing left to time out.
