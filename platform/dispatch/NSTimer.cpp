@@ -51,8 +51,7 @@ void NSTimer::fired()
         m_timer = 0;
         m_valid = false;
     }
-    if (m_action)
-        m_action(*this);
+    runAction();
     if (!m_valid)
         invalidate();
 }
@@ -62,10 +61,21 @@ void NSTimer::fire()
     auto protectedThis = sharedFrom(this);
     if (!m_valid)
         return;
-    if (m_action)
-        m_action(*this);
+    runAction();
     if (!m_repeats)
         invalidate();
+}
+
+void NSTimer::runAction()
+{
+    // The action may invalidate its own timer, which drops the action: it is held here until
+    // its call returns, so what it captured stays alive for the call.
+    auto action = std::move(m_action);
+    if (!action)
+        return;
+    action(*this);
+    if (m_valid && !m_action)
+        m_action = std::move(action);
 }
 
 void NSTimer::invalidate()

@@ -30,6 +30,7 @@ public:
 
 private:
     void fired();
+    void runAction();
 
     double m_interval;
     bool m_repeats;

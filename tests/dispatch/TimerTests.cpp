@@ -42,6 +42,22 @@ TEST(NSTimer, RepeatingTimerStopsWhenInvalidatedFromItsAction)
     EXPECT_FALSE(timer->isValid());
 }
 
+// Invalidating drops the action; one that goes on reading what it captured must not read freed
+// memory (the sanitizer build sees it).
+TEST(NSTimer, AnActionThatInvalidatesItsTimerKeepsItsCapturesForTheCall)
+{
+    VirtualClock clock;
+    std::string seen;
+    std::shared_ptr<NSTimer> timer;
+    timer = NSTimer::scheduledTimerWithTimeInterval(1, false, [&, id = std::string(40, 'x')](NSTimer&) {
+        timer->invalidate();
+        timer.reset();
+        seen = id;
+    });
+    clock.advance(2);
+    EXPECT_EQ(seen, std::string(40, 'x'));
+}
+
 TEST(DispatchSourceTimer, FiresOnItsQueueAtEachInterval)
 {
     VirtualClock clock;
