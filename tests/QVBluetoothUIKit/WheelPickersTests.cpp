@@ -475,7 +475,7 @@ TEST_F(WheelPickersTest, HoursOfTheDayOrACountOfHours)
     EXPECT_EQ(receiver->indexes, (std::vector<long> { 6 }));
     EXPECT_TRUE(gone(*picker));
 
-    picker->setPickerType(1);
+    picker->setPickerType(QVWSplashesTimePickerType::HourCount);
     EXPECT_EQ(rows(*picker, 0), 8);
     EXPECT_EQ(text(*picker, 0, 0), "1");
     EXPECT_EQ(picker->valuePicker()->columTitles()[0]->text(), "h");

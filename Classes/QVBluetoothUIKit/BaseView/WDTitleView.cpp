@@ -91,14 +91,16 @@ std::shared_ptr<WDTitleView> WDTitleView::initWithFrame(const CGRect& frame)
 
 void WDTitleView::setTitle(std::optional<std::string> title)
 {
-    m_title = std::move(title);
+    if (!setIfChanged(m_title, std::move(title)))
+        return;
     m_titleLabel->setText(m_title);
     setNeedsLayout();
 }
 
 void WDTitleView::setSubTitle(std::optional<std::string> subTitle)
 {
-    m_subTitle = std::move(subTitle);
+    if (!setIfChanged(m_subTitle, std::move(subTitle)))
+        return;
     m_subtitleLabel->setText(m_subTitle);
     setNeedsLayout();
 }

@@ -3,6 +3,7 @@
 #include "NSBundle+QVBluetoothUI.h"
 #include "SDWebImage/UIImage+GIF.h"
 #include "uikit/UIImageView.h"
+#include "uikit/SetIfChanged.h"
 #include "uikit/UILabel.h"
 
 QVWRefreshingStateView::QVWRefreshingStateView(const CGRect& frame)
@@ -20,8 +21,8 @@ QVWRefreshingStateView::QVWRefreshingStateView(const CGRect& frame)
 
 void QVWRefreshingStateView::setMessage(std::optional<std::string> message)
 {
-    m_message = std::move(message);
-    textLabel()->setText(m_message);
+    if (setIfChanged(m_message, std::move(message)))
+        textLabel()->setText(m_message);
 }
 
 void QVWRefreshingStateView::startAnimating()

@@ -4,6 +4,7 @@
 #include "QVBluetoothUIKit/ValuePickers/JXSetPopUpTableViewCell.h"
 #include "Masonry/UIView+MASAdditions.h"
 #include "graphics/UIFont.h"
+#include "uikit/SetIfChanged.h"
 #include "uikit/UIButton.h"
 #include "uikit/UILabel.h"
 
@@ -17,8 +18,7 @@ constexpr CGFloat kMargin = 20;
 
 void JXSetPopUpViewController::setDataSoureAry(std::vector<std::string> titles)
 {
-    m_dataSoureAry = std::move(titles);
-    if (m_tableView)
+    if (setIfChanged(m_dataSoureAry, std::move(titles)) && m_tableView)
         m_tableView->reloadData();
 }
 

@@ -3,7 +3,7 @@
 #include "foundation/NSString+Format.h"
 #include "uikit/SetIfChanged.h"
 
-void QVWSplashesTimePicker::setPickerType(unsigned long type)
+void QVWSplashesTimePicker::setPickerType(QVWSplashesTimePickerType type)
 {
     if (setIfChanged(m_pickerType, type))
         valuePicker()->reloadAllData();
@@ -13,10 +13,10 @@ void QVWSplashesTimePicker::setUpWithTitle(const std::optional<std::string>& tit
 {
     valuePicker()->setTitle(title);
     m_preSelectedHour = selectedHour;
-    if (m_pickerType == 0) {
+    if (m_pickerType == QVWSplashesTimePickerType::HourOfDay) {
         const long hour = selectedHour < 0 || selectedHour > 23 ? 0 : selectedHour;
         valuePicker()->setSelectedRow(hour, 0, false);
-    } else if (m_pickerType == 1) {
+    } else if (m_pickerType == QVWSplashesTimePickerType::HourCount) {
         // 0 is in range but names no row: the wheel stays where it is.
         const long hours = selectedHour < 0 || selectedHour > 8 ? 1 : selectedHour;
         valuePicker()->setSelectedRow(hours - 1, 0, false);
@@ -25,24 +25,24 @@ void QVWSplashesTimePicker::setUpWithTitle(const std::optional<std::string>& tit
 
 std::string QVWSplashesTimePicker::valuePickerValueStringForRowInColumn(QVWValuePicker&, long row, long)
 {
-    if (m_pickerType == 0)
+    if (m_pickerType == QVWSplashesTimePickerType::HourOfDay)
         return stringWithFormat("%.2ld:00", row);
     return stringWithFormat("%d", static_cast<int>(row + 1));
 }
 
 std::optional<std::string> QVWSplashesTimePicker::valuePickerTitleForColumn(QVWValuePicker&, long)
 {
-    return m_pickerType == 0 ? std::string() : localized("hour");
+    return m_pickerType == QVWSplashesTimePickerType::HourOfDay ? std::string() : localized("hour");
 }
 
 CGPoint QVWSplashesTimePicker::valuePickerOffsetForTitleAtColumn(QVWValuePicker& picker, long column)
 {
-    return m_pickerType == 0 ? CGPointZero : QVWWheelPickerView::valuePickerOffsetForTitleAtColumn(picker, column);
+    return m_pickerType == QVWSplashesTimePickerType::HourOfDay ? CGPointZero : QVWWheelPickerView::valuePickerOffsetForTitleAtColumn(picker, column);
 }
 
 void QVWSplashesTimePicker::valuePickerDidSelectRowInColumn(QVWValuePicker&, long row, long)
 {
-    m_preSelectedHour = m_pickerType == 0 ? row : row + 1;
+    m_preSelectedHour = m_pickerType == QVWSplashesTimePickerType::HourOfDay ? row : row + 1;
 }
 
 void QVWSplashesTimePicker::confirm(UIButton*)

@@ -6,21 +6,26 @@
 
 class QVWSplashesTimePicker;
 
+enum class QVWSplashesTimePickerType : unsigned long {
+    HourOfDay = 0, // "07:00"
+    HourCount = 1, // 1 to 8 hours
+};
+
 // A delegate that is set answers confirm; without one, confirm only closes the picker.
 class QVWSplashesTimePickerDelegate {
 public:
     virtual ~QVWSplashesTimePickerDelegate() = default;
-    // Type 0: the hour of the day; type 1: the number of hours less one.
+    // HourOfDay: the hour of the day; HourCount: the number of hours less one.
     virtual void qvwSplashestimePicker(QVWSplashesTimePicker&, long selectedIndex) = 0;
 };
 
-// An hour of the day (type 0, "07:00") or a count of hours from 1 to 8 (type 1).
+// An hour of the day or a count of hours from 1 to 8, as its type says.
 class QVWSplashesTimePicker : public QVWWheelPickerView {
 public:
     static std::shared_ptr<QVWSplashesTimePicker> make() { return build<QVWSplashesTimePicker>(); }
 
-    unsigned long pickerType() const { return m_pickerType; }
-    void setPickerType(unsigned long type);
+    QVWSplashesTimePickerType pickerType() const { return m_pickerType; }
+    void setPickerType(QVWSplashesTimePickerType type);
     // The hour the picker was set up with, then the one the user turned to.
     long preSelectedHour() const { return m_preSelectedHour; }
     std::shared_ptr<QVWSplashesTimePickerDelegate> delegate() const { return m_delegate.lock(); }
@@ -30,14 +35,14 @@ public:
     void confirm(UIButton* sender) override;
 
     long numOfColumnInValuePicker(QVWValuePicker&) override { return 1; }
-    long valuePickerNumOfRowInColumn(QVWValuePicker&, long) override { return m_pickerType == 0 ? 24 : 8; }
+    long valuePickerNumOfRowInColumn(QVWValuePicker&, long) override { return m_pickerType == QVWSplashesTimePickerType::HourOfDay ? 24 : 8; }
     std::string valuePickerValueStringForRowInColumn(QVWValuePicker&, long row, long column) override;
     std::optional<std::string> valuePickerTitleForColumn(QVWValuePicker&, long) override;
     CGPoint valuePickerOffsetForTitleAtColumn(QVWValuePicker&, long) override;
     void valuePickerDidSelectRowInColumn(QVWValuePicker&, long row, long column) override;
 
 private:
-    unsigned long m_pickerType { 0 };
+    QVWSplashesTimePickerType m_pickerType { QVWSplashesTimePickerType::HourOfDay };
     long m_preSelectedHour { 0 };
     std::weak_ptr<QVWSplashesTimePickerDelegate> m_delegate;
 };
