@@ -10,7 +10,6 @@
 #include "QVDeviceManager/Core/QVDeviceManager.h"
 #include "QVDeviceManager/Interface/Model/QVDevice.h"
 #include "dispatch/DispatchQueue.h"
-#include "foundation/NSString.h"
 #include "dispatch/NSTimer.h"
 #include "graphics/UIColor.h"
 #include "uikit/UINavigationController.h"
@@ -104,7 +103,7 @@ void JXBindingViewController::canclePairingRawDeviceInfo(const std::shared_ptr<Q
 void JXBindingViewController::device(const std::shared_ptr<QVDevice>& reported, QVDeviceBindState bindState, int netCode, const std::string&)
 {
     // The hub tells every listener about every binding; another device's news is not ours.
-    if (reported && device() && uppercaseString(reported->mac()) != uppercaseString(device()->mac()))
+    if (reported && device() && reported->macAddress() != device()->macAddress())
         return;
     switch (bindState) {
     case QVDeviceBindState::RandomCodeNeeded: {

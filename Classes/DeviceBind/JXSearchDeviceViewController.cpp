@@ -6,7 +6,6 @@
 #include "QVDeviceManager/Core/QVDeviceManager.h"
 #include "QVDeviceManager/Interface/Model/QVDevice.h"
 #include "dispatch/NSTimer.h"
-#include "foundation/NSString.h"
 #include "graphics/UIColor.h"
 
 #include <algorithm>
@@ -68,8 +67,8 @@ void JXSearchDeviceViewController::startSearchingDevice()
         return;
     m_boundMacs.clear();
     for (const auto& bound : hub->getBoundDevices().value_or(std::vector<std::shared_ptr<QVDevice>> {}))
-        if (!bound->mac().empty())
-            m_boundMacs.insert(uppercaseString(bound->mac()));
+        if (auto mac = bound->macAddress(); !mac.isEmpty())
+            m_boundMacs.insert(std::move(mac));
     startSearchDeviceTimeoutTimer();
     searchingView()->startWaveAnimation();
     m_isSearching = true;
@@ -95,7 +94,7 @@ void JXSearchDeviceViewController::stopSearchingDevice()
 void JXSearchDeviceViewController::gatherSearchedRawDeviceInfo(const std::shared_ptr<QVDevice>& device)
 {
     // The hub reports a device it cannot name as null.
-    if (!device || m_boundMacs.contains(uppercaseString(device->mac())))
+    if (!device || m_boundMacs.contains(device->macAddress()))
         return;
     if (!m_rawDeviceInfoDict || m_rawDeviceInfoDict->empty()) {
         m_rawDeviceInfoDict.emplace();

@@ -2,6 +2,7 @@
 
 #include "DeviceBind/JXSearchDeviceDelegate.h"
 #include "QVBluetoothUIKit/BaseViewController/QVWBaseViewController.h"
+#include "QVDeviceManager/Interface/Model/QVMacAddress.h"
 
 #include <map>
 #include <memory>
@@ -64,6 +65,6 @@ private:
     bool m_isSearching { false };
     // Tells the reports of this search from late ones of an earlier search.
     unsigned m_searchNumber { 0 };
-    // The user's devices when the search started, by upper-case MAC: they are not offered again.
-    std::set<std::string> m_boundMacs;
+    // The user's devices when the search started: they are not offered again.
+    std::set<QVMacAddress> m_boundMacs;
 };

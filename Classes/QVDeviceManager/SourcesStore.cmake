@@ -26,6 +26,7 @@ list(APPEND QV_DEVICE_MANAGER_SOURCES
     Interface/Model/QVEDeviceInfo.cpp
     Interface/Model/QVEDialProertyValue.cpp
     Interface/Model/QVEProductInfo.cpp
+    Interface/Model/QVMacAddress.cpp
     Interface/Model/QVModelDescription.cpp
     Interface/Model/QVProductInfoPage.cpp
     NetworkRequest/DeviceManagerNetworkProtocols/QVUploadTimezone/QVUploadTimezoneManager.cpp

@@ -3,6 +3,7 @@
 #include "DeviceBind/QVCircleWaveAnimationView.h"
 #include "DeviceBind/QVWBluetoothSearchingDeviceView.h"
 #include "DeviceScreens/LayoutChecks.h"
+#include "JXBluetooth/JXDevice.h"
 #include "NSBundle+QVBluetoothUI.h"
 #include "QVBluetoothUIKitFoundation/UIImage/NSBundle+QVBluetoothUIImage.h"
 #include "QVBluetoothUIUIConfig.h"
@@ -227,6 +228,26 @@ TEST_F(DeviceSearch, BoundDevicesAreNotOfferedAgain)
     runUntilElapsed(8);
     ASSERT_EQ(handOvers->received.size(), 1u);
     EXPECT_EQ(handOvers->received[0].macs, std::vector<std::string> { "C4:00:00:00:15:02" }) << "the stronger one is bound already";
+}
+
+// The framework may announce an address in lower case; the user's devices are stored in upper
+// case, and the screen still knows the bound one.
+TEST_F(DeviceSearch, ABoundDeviceAnnouncedInLowerCaseIsNotOfferedAgain)
+{
+    boundDevice("C4:00:00:00:16:01", "4", "QV657-B");
+    auto search = openSearch();
+    auto announced = [&](const std::string& mac) {
+        JXVirtualDeviceConfig config;
+        config.mac = mac;
+        config.modelName = "QV657-B";
+        return hub->getLSDeviceWithBlueDevice(JXDevice::make(config));
+    };
+    search->gatherSearchedRawDeviceInfo(announced("c4:00:00:00:16:01"));
+    EXPECT_FALSE(search->rawDeviceInfoDict()) << "the bound device is not offered";
+    search->gatherSearchedRawDeviceInfo(announced("c4:00:00:00:16:02"));
+    ASSERT_TRUE(search->rawDeviceInfoDict());
+    ASSERT_EQ(search->rawDeviceInfoDict()->size(), 1u);
+    EXPECT_EQ(search->rawDeviceInfoDict()->begin()->first, "C4:00:00:00:16:02");
 }
 
 // The search as the add-device screen shows it, below its bar, in a language and on every phone.

@@ -3,6 +3,7 @@
 #include "QVDeviceManager/Interface/DB/CoreData/QVLocalDataHelper.h"
 #include "QVDeviceManager/Interface/DB/CoreData/QVServerRows.h"
 #include "QVDeviceManager/Interface/Model/QVDevice.h"
+#include "QVDeviceManager/Interface/Model/QVMacAddress.h"
 #include "QVDeviceManager/NetworkRequest/DeviceManagerNetworkProtocols/QVApplyDeviceId/QVApplyDeviceIdRequest.h"
 #include "QVDeviceManager/NetworkRequest/DeviceManagerNetworkProtocols/QVApplyThirdDeviceId/QVApplyThirdDeviceIdRequest.h"
 #include "QVDeviceManager/NetworkRequest/DeviceManagerNetworkProtocols/QVBindDevice/QVBindDeviceRequest.h"
@@ -39,7 +40,7 @@ QVEApplyDeviceIdInfo applyInfoOf(const JXDeviceProtocol& live)
 {
     Value deviceInfo = live.deviceInfo();
     QVEApplyDeviceIdInfo info;
-    info.mac = live.mac();
+    info.mac = QVMacAddress(live.mac()).string();
     info.hardwareVersion = stringForKey(deviceInfo, kJXBluetoothDeviceInfoKeyHardwareVersion);
     info.softwareVersion = stringForKey(deviceInfo, kJXBluetoothDeviceInfoKeySoftwareVersion);
     info.model = stringForKey(deviceInfo, kJXBluetoothDeviceInfoKeyModelName);
@@ -160,9 +161,11 @@ void registerDevice(const std::shared_ptr<QVDeviceManager>& hub, const std::shar
         if (!self)
             return;
         auto manager = self->jxDeviceManager();
+        // Whatever case the server echoes the address in, the framework hears the same text.
+        const QVMacAddress echoed(mac.value_or(""));
         // A 200 without the id and address to register is no answer the framework could go on
         // with: the binding would wait for ever.
-        bool unusable = QVReplyEnvelope::isSuccessCode(code) && (!nonEmpty(deviceId) || !nonEmpty(mac));
+        bool unusable = QVReplyEnvelope::isSuccessCode(code) && (!nonEmpty(deviceId) || echoed.isEmpty());
         if (!QVReplyEnvelope::isSuccessCode(code) || unusable) {
             // The screens learn that the binding ended.
             manager->cancelBindWithMacString(live->mac());
@@ -171,9 +174,9 @@ void registerDevice(const std::shared_ptr<QVDeviceManager>& hub, const std::shar
             return;
         }
         if (live->deviceType() == kScale)
-            manager->registWithDeviceId(*deviceId, *mac, live->deviceType());
+            manager->registWithDeviceId(*deviceId, echoed.string(), live->deviceType());
         else
-            manager->cancelBindWithMacString(*mac);
+            manager->cancelBindWithMacString(echoed.string());
     });
 }
 

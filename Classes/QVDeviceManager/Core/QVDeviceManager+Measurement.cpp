@@ -33,8 +33,9 @@ std::shared_ptr<QVDevice> hubDeviceById(const QVDeviceManager& hub, const JXDevi
 
 std::shared_ptr<QVDevice> hubDeviceByMac(const QVDeviceManager& hub, const JXDeviceProtocol& device)
 {
+    const QVMacAddress mac(device.mac());
     for (const auto& [id, known] : hub.devices()) {
-        if (known && known->mac() == device.mac())
+        if (known && known->macAddress() == mac)
             return known;
     }
     return nullptr;

@@ -12,7 +12,7 @@ std::shared_ptr<QVDevice> QVDevice::initWithDevice(std::shared_ptr<Device> devic
 std::shared_ptr<QVDevice> QVDevice::initWithBlueDevice(std::shared_ptr<JXDeviceProtocol> blueDevice)
 {
     auto object = std::make_shared<QVDevice>();
-    object->m_blueDevice = std::move(blueDevice);
+    object->setBlueDevice(std::move(blueDevice));
     return object;
 }
 
@@ -36,8 +36,10 @@ std::shared_ptr<JXDeviceProtocol> QVDevice::blueDevice() const
 
 void QVDevice::setBlueDevice(std::shared_ptr<JXDeviceProtocol> blueDevice)
 {
+    QVMacAddress mac(blueDevice ? blueDevice->mac() : std::string());
     std::lock_guard lock(m_mutex);
     m_blueDevice = std::move(blueDevice);
+    m_blueMac = std::move(mac);
 }
 
 std::pair<std::shared_ptr<Device>, std::shared_ptr<JXDeviceProtocol>> QVDevice::sides() const
@@ -54,14 +56,17 @@ std::string QVDevice::name() const
     return live ? live->name() : std::string();
 }
 
-std::string QVDevice::mac() const
+QVMacAddress QVDevice::macAddress() const
 {
-    auto [stored, live] = sides();
-    if (stored) {
-        if (auto mac = stored->mac())
-            return *mac;
+    std::shared_ptr<Device> stored;
+    QVMacAddress live;
+    {
+        std::lock_guard lock(m_mutex);
+        stored = m_device;
+        live = m_blueMac;
     }
-    return live ? live->mac() : std::string();
+    auto storedMac = stored ? stored->mac() : std::nullopt;
+    return storedMac ? QVMacAddress(*storedMac) : live;
 }
 
 std::optional<std::string> QVDevice::sn() const

@@ -3,6 +3,7 @@
 #include "JXBluetooth/JXDeviceProtocol.h"
 #include "QVDeviceManager/Interface/DB/CoreData/Device.h"
 #include "QVDeviceManager/Interface/Model/QVEDialProertyValue.h"
+#include "QVDeviceManager/Interface/Model/QVMacAddress.h"
 #include "runtime/NSObject.h"
 
 #include <memory>
@@ -25,7 +26,9 @@ public:
     void setBlueDevice(std::shared_ptr<JXDeviceProtocol> blueDevice);
 
     std::string name() const;
-    std::string mac() const;
+    // The stored row's address, else the live device's; the empty address with neither.
+    QVMacAddress macAddress() const;
+    std::string mac() const { return macAddress().string(); }
     std::optional<std::string> sn() const;
     std::optional<std::string> id() const;
     // Whole percent; nothing until the live device has reported its battery.
@@ -62,4 +65,6 @@ private:
     mutable std::mutex m_mutex;
     std::shared_ptr<Device> m_device;
     std::shared_ptr<JXDeviceProtocol> m_blueDevice;
+    // The live device's address, upper-cased as it arrives: the framework may spell it either way.
+    QVMacAddress m_blueMac;
 };

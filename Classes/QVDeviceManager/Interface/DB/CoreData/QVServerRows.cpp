@@ -1,6 +1,6 @@
 #include "QVDeviceManager/Interface/DB/CoreData/QVServerRows.h"
 
-#include "foundation/NSString.h"
+#include "QVDeviceManager/Interface/Model/QVMacAddress.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ std::pair<std::string, std::string> QVServerRows::macAndBroadcastId(const Value&
 {
     std::string mac = nonEmptyText(device, "mac");
     std::string broadcastId = nonEmptyText(device, "broadcastId");
-    return { uppercaseString(mac.empty() ? broadcastId : mac), uppercaseString(broadcastId.empty() ? mac : broadcastId) };
+    return { QVMacAddress(mac.empty() ? broadcastId : mac).string(), QVMacAddress(broadcastId.empty() ? mac : broadcastId).string() };
 }
 
 Value QVServerRows::rowToServer(const Value& row, std::initializer_list<std::string_view> dropped)

@@ -13,7 +13,8 @@
 using QVServerRowList = std::vector<std::reference_wrapper<const Value>>;
 
 // Row dictionaries between the server's form and the store's: the server names the delete mark
-// "deleted", the store "isDelete"; the store keeps MAC addresses and broadcast ids upper-cased.
+// "deleted", the store "isDelete"; the store keeps MAC addresses and broadcast ids in the form
+// QVMacAddress gives them.
 class QVServerRows {
 public:
     // The objects of a list, by reference into it; a single dictionary counts as a list of one;
@@ -23,8 +24,8 @@ public:
     // A server row for the store: "deleted" becomes "isDelete", and a synced row is marked so.
     static Value rowFromServer(const Value& row, bool synced);
     // A server device row for the store: as rowFromServer (synced), with "mac" and
-    // "broadcastId" each standing in for the other when empty, both upper-cased ("" when both
-    // are empty).
+    // "broadcastId" each standing in for the other when empty, both as QVMacAddress texts (""
+    // when both are empty).
     static Value deviceFromServer(const Value& device);
     // The store's "mac" and "broadcastId" of a server device row, as deviceFromServer gives them.
     static std::pair<std::string, std::string> macAndBroadcastId(const Value& device);
