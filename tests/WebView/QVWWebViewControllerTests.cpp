@@ -1,4 +1,5 @@
 #include "WebScreenFixture.h"
+#include "support/RefusingPort.h"
 
 #include "QVBluetoothUIKit/BaseView/QVWActionSheet.h"
 #include "QVBluetoothUIKit/BaseView/QVWButton.h"
@@ -99,15 +100,9 @@ TEST_F(WebViewControllerTest, ThePageHearsWhenTheScreenShowsAndGoes)
 TEST_F(WebViewControllerTest, AFirstLoadThatFailsShowsTheFailureAndReloadLoadsThePage)
 {
     // A port with no server on it, then a server there.
-    MakerServer::Options options;
-    options.httpPort = -1;
-    int port = 0;
-    {
-        MakerServer probe(options);
-        ASSERT_TRUE(probe.start());
-        port = probe.httpsPort();
-        probe.stop();
-    }
+    RefusingPort refusing;
+    const int port = refusing.port();
+    ASSERT_NE(port, 0);
     auto screen = QVWWebViewController::make();
     screen->setUrl(NSURL::URLWithString("https://127.0.0.1:" + std::to_string(port) + "/step/0.0.1/home.html"));
     navigation->pushViewController(screen, false);
@@ -120,9 +115,13 @@ TEST_F(WebViewControllerTest, AFirstLoadThatFailsShowsTheFailureAndReloadLoadsTh
     EXPECT_FALSE(screen->hasLoadedInitialUrl());
     render(*screen, "web-load-failed");
 
+    MakerServer::Options options;
+    options.httpPort = -1;
     options.httpsPort = port;
+    refusing.release();
     MakerServer restarted(options);
-    ASSERT_TRUE(restarted.start());
+    std::string why;
+    ASSERT_TRUE(restarted.start(&why)) << why;
     restarted.exportEnvironment();
     window->layoutIfNeeded();
     ASSERT_TRUE(TouchInjector::tapView(*background->failedView()->reloadButton()));
