@@ -109,11 +109,14 @@ std::shared_ptr<NSManagedObject> NSManagedObjectContext::registeredObject(const 
     return object;
 }
 
-bool NSManagedObjectContext::matches(const NSManagedObject& object, const NSFetchRequest& request) const
+bool NSManagedObjectContext::matches(const NSManagedObject& object, const NSFetchRequest& request, std::optional<NSPredicate::Matcher>& matcher) const
 {
     if (!request.predicate)
         return true;
-    return request.predicate->evaluate([&](const std::string& key) { return object.valueForKey(key); }, &object.entity());
+    // Made on the first object that needs it: most fetches have none in memory to test.
+    if (!matcher)
+        matcher = request.predicate->matcher(&object.entity());
+    return (*matcher)([&](const std::string& key) { return object.valueForKey(key); });
 }
 
 std::vector<std::shared_ptr<NSManagedObject>> NSManagedObjectContext::executeFetchRequest(const NSFetchRequest& request, std::shared_ptr<NSError>* error)
@@ -134,18 +137,19 @@ std::vector<std::shared_ptr<NSManagedObject>> NSManagedObjectContext::executeFet
         return results;
     }
 
+    std::optional<NSPredicate::Matcher> matcher;
     std::unordered_set<const NSManagedObject*> seen;
     for (const auto& row : *rows) {
         auto object = registeredObject(*entity, row);
         // The stored row matched; the object may have changed in memory since.
-        if (object->isDeleted() || (object->isUpdated() && !matches(*object, request)))
+        if (object->isDeleted() || (object->isUpdated() && !matches(*object, request, matcher)))
             continue;
         seen.insert(object.get());
         results.push_back(std::move(object));
     }
     for (const auto* pending : { &m_inserted, &m_updated }) {
         for (const auto& object : *pending) {
-            if (&object->entity() == entity && !seen.contains(object.get()) && matches(*object, request)) {
+            if (&object->entity() == entity && !seen.contains(object.get()) && matches(*object, request, matcher)) {
                 seen.insert(object.get());
                 results.push_back(object);
             }

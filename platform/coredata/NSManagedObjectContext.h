@@ -9,6 +9,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -46,7 +47,7 @@ private:
     void objectDidChange(NSManagedObject& object);
     std::shared_ptr<NSManagedObject> makeObject(const NSEntityDescription& entity);
     std::shared_ptr<NSManagedObject> registeredObject(const NSEntityDescription& entity, const NSPersistentStoreCoordinator::Row& row);
-    bool matches(const NSManagedObject& object, const NSFetchRequest& request) const;
+    bool matches(const NSManagedObject& object, const NSFetchRequest& request, std::optional<NSPredicate::Matcher>& matcher) const;
 
     using RowKey = std::pair<const NSEntityDescription*, std::int64_t>;
     struct RowKeyHash {

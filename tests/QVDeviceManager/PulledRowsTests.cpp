@@ -67,3 +67,60 @@ TEST_F(PulledRowsTest, OnePullStoresEveryKindAsTheSingleRowOperationsWould)
     EXPECT_EQ(m_helper.deviceStatusWithId("T1")->battery(), 40);
     EXPECT_EQ(m_helper.deviceStatusWithId("T1")->syncFlag(), 1);
 }
+
+namespace {
+
+// A reply of devices P<first>..P<last>, each with one user, settings of classes A and B and
+// one status, all carrying the given text and battery level.
+Value pulledDevices(int first, int last, const std::string& text, int battery)
+{
+    Value devices = Value::array(), users = Value::array(), settings = Value::array(), statuses = Value::array();
+    for (int index = first; index <= last; ++index) {
+        std::string id = "P" + std::to_string(index);
+        devices.push_back({ { "id", id }, { "mac", "aa:" + std::to_string(index) }, { "name", text }, { "deleted", 0 } });
+        users.push_back({ { "id", "U" + id }, { "deviceId", id }, { "userId", 123 }, { "nickname", text }, { "deleted", 0 } });
+        for (const char* settingClass : { "A", "B" })
+            settings.push_back({ { "id", text + settingClass + id }, { "deviceId", id }, { "settingClass", settingClass }, { "content", text }, { "deleted", 0 } });
+        statuses.push_back({ { "id", "T" + id }, { "deviceId", id }, { "battery", battery }, { "deleted", 0 } });
+    }
+    return { { "devices", devices }, { "deviceUsers", users }, { "deviceSettings", settings }, { "deviceStatus", statuses } };
+}
+
+}
+
+// The second pull holds rows the first stored, changed by the server, beside new ones: each
+// ends up stored once, with the second pull's values.
+TEST_F(PulledRowsTest, APullOfKnownAndNewRowsStoresEachOnceWithTheServersValues)
+{
+    QVPulledRows::store(m_helper, pulledDevices(0, 9, "first", 10));
+    Value second = pulledDevices(0, 19, "second", 50);
+    second["devices"][3]["deleted"] = 1;
+    QVPulledRows::store(m_helper, second);
+
+    std::vector<std::string> ids;
+    for (int index = 0; index <= 19; ++index) {
+        std::string id = "P" + std::to_string(index);
+        ids.push_back(id);
+        SCOPED_TRACE(id);
+        auto device = m_helper.deviceWithId(id);
+        ASSERT_TRUE(device);
+        EXPECT_EQ(device->name(), "second");
+        EXPECT_EQ(device->mac(), "AA:" + std::to_string(index));
+        EXPECT_EQ(device->isDelete(), index == 3 ? 1 : 0);
+        EXPECT_EQ(m_helper.getAllDeviceListWithDeviceId(id).size(), index == 3 ? 0u : 1u);
+        auto users = m_helper.deviceUserWithDeviceId(id);
+        ASSERT_EQ(users.size(), 1u);
+        EXPECT_EQ(users[0]->nickname(), "second");
+        for (const std::string settingClass : { "A", "B" }) {
+            auto settings = m_helper.deviceSettingWithDeviceId(id, settingClass);
+            ASSERT_EQ(settings.size(), 1u) << settingClass;
+            EXPECT_EQ(settings[0]->content(), "second");
+            EXPECT_EQ(settings[0]->id(), (index <= 9 ? "first" : "second") + settingClass + id) << "a known setting is updated, not added";
+        }
+        auto status = m_helper.deviceStatusWithId("T" + id);
+        ASSERT_TRUE(status);
+        EXPECT_EQ(status->battery(), 50);
+        EXPECT_EQ(status->syncFlag(), 1);
+    }
+    EXPECT_EQ(m_helper.deviceSettingsWithDeviceIds(ids).size(), 40u);
+}
