@@ -63,11 +63,10 @@ void storeSettings(QVLocalDataHelper& helper, const QVServerRowList& settings)
             added.push_back(setting);
         }
     }
-    auto rows = helper.storePulledDeviceSettings(added);
-    for (std::size_t index = 0; index < rows.size(); ++index) {
-        if (rows[index])
-            markSynced(*rows[index], added[index]);
-    }
+    std::vector<bool> updatedLater(added.size(), false);
+    for (const auto& update : laterUpdates)
+        updatedLater[update.first] = true;
+    auto rows = helper.storePulledDeviceSettings(added, updatedLater);
     for (auto& [index, setting] : laterUpdates) {
         if (rows[index])
             updateSetting(*rows[index], *setting);
@@ -79,15 +78,7 @@ void storeSettings(QVLocalDataHelper& helper, const QVServerRowList& settings)
 void QVPulledRows::store(QVLocalDataHelper& helper, const Value& data)
 {
     helper.dataManager().performBatch([&] {
-        auto devices = QVServerRows::listOf(valueForKey(data, "devices"));
-        auto rows = helper.storePulledDevices(devices);
-        for (std::size_t index = 0; index < rows.size(); ++index) {
-            if (!rows[index])
-                continue;
-            auto [mac, broadcastId] = QVServerRows::macAndBroadcastId(devices[index]);
-            rows[index]->setMac(std::move(mac));
-            rows[index]->setBroadcastId(std::move(broadcastId));
-        }
+        helper.storePulledDevices(QVServerRows::listOf(valueForKey(data, "devices")));
         helper.storePulledDeviceUsers(QVServerRows::listOf(valueForKey(data, "deviceUsers")));
         storeSettings(helper, QVServerRows::listOf(valueForKey(data, "deviceSettings")));
         // Status rows are the server's too: stored as synced, like the devices.
