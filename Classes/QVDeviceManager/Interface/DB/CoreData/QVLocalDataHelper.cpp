@@ -95,8 +95,8 @@ const std::string kSyncFlag = "syncFlag";
 
 // A server row's values, each read in place and handed to `set` with its attribute's index; a
 // later value of an index replaces an earlier one. The store's own marks come from the server's
-// "deleted" and from the pull itself, never from keys of their names. Both ways of storing a
-// pulled row, into an object or straight into the file, fill it here.
+// "deleted" and from the pull itself, never from keys of their names. A pulled row is filled
+// here whether it becomes an object or is inserted as values.
 template<typename Row, typename Set>
 void fillFromServer(const NSEntityDescription& entity, const Value& entry, bool convertContainers, Set&& set)
 {
@@ -134,6 +134,7 @@ std::vector<std::shared_ptr<Row>> QVLocalDataHelper::storePulled(const std::stri
     std::vector<std::string> ids;
     ids.reserve(entries.size());
     std::unordered_map<std::string_view, int> occurrences;
+    occurrences.reserve(entries.size());
     Value wanted = Value::array();
     for (const Value& entry : entries) {
         ids.push_back(stringValue(valueForKey(entry, "id")));
@@ -185,25 +186,25 @@ std::vector<bool> QVLocalDataHelper::insertNewRowsAsValues(const std::string& en
     // Only the new rows before the first one that needs an object: a save keys the objects
     // inserted after these rows after them, and the keys must follow the entries' order as
     // they would if every row were an object.
-    std::vector<std::size_t> direct;
+    std::vector<std::size_t> newRows;
     for (std::size_t index = 0; index < entries.size(); ++index) {
         if (ids[index].empty() || stored.contains(ids[index]))
             continue;
         if (occurrences.at(ids[index]) > 1 || (index < rowNeeded.size() && rowNeeded[index]))
             break;
-        direct.push_back(index);
+        newRows.push_back(index);
     }
-    if (direct.empty())
+    if (newRows.empty())
         return asValues;
-    std::vector<std::vector<Value>> values(direct.size(), std::vector<Value>(entity->attributes().size()));
-    for (std::size_t row = 0; row < direct.size(); ++row) {
-        fillFromServer<Row>(*entity, entries[direct[row]], convertContainers, [&](std::size_t attribute, Value value) {
+    std::vector<std::vector<Value>> values(newRows.size(), std::vector<Value>(entity->attributes().size()));
+    for (std::size_t row = 0; row < newRows.size(); ++row) {
+        fillFromServer<Row>(*entity, entries[newRows[row]], convertContainers, [&](std::size_t attribute, Value value) {
             values[row][attribute] = std::move(value);
         });
     }
     if (!context->insertRows(entityName, std::move(values)))
         return asValues;
-    for (std::size_t index : direct)
+    for (std::size_t index : newRows)
         asValues[index] = true;
     return asValues;
 }
