@@ -7,6 +7,7 @@
 #include "runtime/ClassRegistry.h"
 
 #include <algorithm>
+#include <iterator>
 
 std::shared_ptr<NSManagedObjectContext> NSManagedObjectContext::make(NSManagedObjectContextConcurrencyType type)
 {
@@ -23,6 +24,7 @@ void NSManagedObjectContext::setPersistentStoreCoordinator(std::shared_ptr<NSPer
     m_inserted.clear();
     m_updated.clear();
     m_deleted.clear();
+    m_insertedRows.clear();
 }
 
 void NSManagedObjectContext::assertOwnThread() const
@@ -109,11 +111,14 @@ std::shared_ptr<NSManagedObject> NSManagedObjectContext::registeredObject(const 
     return object;
 }
 
-bool NSManagedObjectContext::matches(const NSManagedObject& object, const NSFetchRequest& request) const
+bool NSManagedObjectContext::matches(const NSManagedObject& object, const NSFetchRequest& request, std::optional<NSPredicate::Matcher>& matcher) const
 {
     if (!request.predicate)
         return true;
-    return request.predicate->evaluate([&](const std::string& key) { return object.valueForKey(key); }, &object.entity());
+    // Made on the first object that needs it: most fetches have none in memory to test.
+    if (!matcher)
+        matcher = request.predicate->matcher(&object.entity());
+    return (*matcher)([&](const std::string& key) { return object.valueForKey(key); });
 }
 
 std::vector<std::shared_ptr<NSManagedObject>> NSManagedObjectContext::executeFetchRequest(const NSFetchRequest& request, std::shared_ptr<NSError>* error)
@@ -127,6 +132,7 @@ std::vector<std::shared_ptr<NSManagedObject>> NSManagedObjectContext::executeFet
                 Value { { NSLocalizedDescriptionKey, "No store or no entity named " + request.entityName } });
         return results;
     }
+    makeInsertedRowsObjects(*entity);
     auto rows = m_coordinator->fetchRows(*entity, request.predicate.get(), error);
     if (!rows) {
         if (error && !*error)
@@ -134,18 +140,19 @@ std::vector<std::shared_ptr<NSManagedObject>> NSManagedObjectContext::executeFet
         return results;
     }
 
+    std::optional<NSPredicate::Matcher> matcher;
     std::unordered_set<const NSManagedObject*> seen;
     for (const auto& row : *rows) {
         auto object = registeredObject(*entity, row);
         // The stored row matched; the object may have changed in memory since.
-        if (object->isDeleted() || (object->isUpdated() && !matches(*object, request)))
+        if (object->isDeleted() || (object->isUpdated() && !matches(*object, request, matcher)))
             continue;
         seen.insert(object.get());
         results.push_back(std::move(object));
     }
     for (const auto* pending : { &m_inserted, &m_updated }) {
         for (const auto& object : *pending) {
-            if (&object->entity() == entity && !seen.contains(object.get()) && matches(*object, request)) {
+            if (&object->entity() == entity && !seen.contains(object.get()) && matches(*object, request, matcher)) {
                 seen.insert(object.get());
                 results.push_back(object);
             }
@@ -170,6 +177,46 @@ std::vector<std::shared_ptr<NSManagedObject>> NSManagedObjectContext::executeFet
     return results;
 }
 
+bool NSManagedObjectContext::insertRows(const std::string& entityName, std::vector<std::vector<Value>> rows)
+{
+    assertOwnThread();
+    const NSEntityDescription* entity = m_coordinator ? m_coordinator->managedObjectModel()->entityNamed(entityName) : nullptr;
+    if (!entity)
+        return false;
+    std::size_t width = entity->attributes().size();
+    if (std::any_of(rows.begin(), rows.end(), [&](const auto& row) { return row.size() != width; }))
+        return false;
+    if (std::any_of(m_inserted.begin(), m_inserted.end(), [&](const auto& object) { return object->m_entity == entity; }))
+        return false;
+    if (rows.empty())
+        return true;
+    auto& pending = m_insertedRows[entity];
+    if (pending.empty())
+        pending = std::move(rows);
+    else
+        std::move(rows.begin(), rows.end(), std::back_inserter(pending));
+    return true;
+}
+
+void NSManagedObjectContext::makeInsertedRowsObjects(const NSEntityDescription& entity)
+{
+    auto pending = m_insertedRows.find(&entity);
+    if (pending == m_insertedRows.end())
+        return;
+    std::vector<std::shared_ptr<NSManagedObject>> objects;
+    objects.reserve(pending->second.size());
+    for (auto& values : pending->second) {
+        auto object = makeObject(entity);
+        object->m_values = std::move(values);
+        object->m_state = NSManagedObject::State::Inserted;
+        objects.push_back(std::move(object));
+    }
+    m_insertedRows.erase(pending);
+    // Ahead of the entity's objects: all of them were inserted after these rows.
+    auto first = std::find_if(m_inserted.begin(), m_inserted.end(), [&](const auto& object) { return object->m_entity == &entity; });
+    m_inserted.insert(first, std::make_move_iterator(objects.begin()), std::make_move_iterator(objects.end()));
+}
+
 bool NSManagedObjectContext::save(std::shared_ptr<NSError>* error)
 {
     assertOwnThread();
@@ -181,6 +228,16 @@ bool NSManagedObjectContext::save(std::shared_ptr<NSError>* error)
         return false;
     }
     std::vector<NSPersistentStoreCoordinator::Change> inserts, updates, deletes;
+    // Rows inserted as values come before every object of their entity, which were all
+    // inserted after them; their keys are not kept, as they have no object to carry them.
+    std::vector<std::int64_t> rowKeys;
+    for (const auto& [entity, rows] : m_insertedRows)
+        rowKeys.resize(rowKeys.size() + rows.size());
+    auto rowKey = rowKeys.begin();
+    for (const auto& [entity, rows] : m_insertedRows) {
+        for (const auto& values : rows)
+            inserts.push_back({ entity, &*rowKey++, &values });
+    }
     for (auto& object : m_inserted)
         inserts.push_back({ object->m_entity, &object->m_primaryKey, &object->m_values });
     for (auto& object : m_updated)
@@ -206,5 +263,6 @@ bool NSManagedObjectContext::save(std::shared_ptr<NSError>* error)
     m_inserted.clear();
     m_updated.clear();
     m_deleted.clear();
+    m_insertedRows.clear();
     return true;
 }

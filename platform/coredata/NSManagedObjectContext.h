@@ -9,6 +9,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -36,7 +37,15 @@ public:
     // Empty with *error set when the fetch fails.
     std::vector<std::shared_ptr<NSManagedObject>> executeFetchRequest(const NSFetchRequest& request, std::shared_ptr<NSError>* error = nullptr);
 
-    bool hasChanges() const { return !m_inserted.empty() || !m_updated.empty() || !m_deleted.empty(); }
+    // Inserts new rows of the entity (values in the order of its attributes) without making an
+    // object of each: the next save writes them with the other changes, keyed ahead of the
+    // entity's objects inserted after them, as objects inserted here would be. A fetch of the
+    // entity first makes them inserted objects, so nothing read through the context tells them
+    // apart. False, with nothing inserted, for an unknown entity, a row of the wrong width, or
+    // while objects of the entity wait to be saved (they would take the keys first).
+    bool insertRows(const std::string& entityName, std::vector<std::vector<Value>> rows);
+
+    bool hasChanges() const { return !m_inserted.empty() || !m_updated.empty() || !m_deleted.empty() || !m_insertedRows.empty(); }
     // Writes every change in one transaction. On failure nothing is written and the changes stay.
     bool save(std::shared_ptr<NSError>* error = nullptr);
 
@@ -46,7 +55,9 @@ private:
     void objectDidChange(NSManagedObject& object);
     std::shared_ptr<NSManagedObject> makeObject(const NSEntityDescription& entity);
     std::shared_ptr<NSManagedObject> registeredObject(const NSEntityDescription& entity, const NSPersistentStoreCoordinator::Row& row);
-    bool matches(const NSManagedObject& object, const NSFetchRequest& request) const;
+    // The entity's rows inserted as values become inserted objects.
+    void makeInsertedRowsObjects(const NSEntityDescription& entity);
+    bool matches(const NSManagedObject& object, const NSFetchRequest& request, std::optional<NSPredicate::Matcher>& matcher) const;
 
     using RowKey = std::pair<const NSEntityDescription*, std::int64_t>;
     struct RowKeyHash {
@@ -65,4 +76,6 @@ private:
     std::vector<std::shared_ptr<NSManagedObject>> m_inserted;
     std::vector<std::shared_ptr<NSManagedObject>> m_updated;
     std::vector<std::shared_ptr<NSManagedObject>> m_deleted;
+    // Rows inserted as values, by entity, in the order inserted.
+    std::unordered_map<const NSEntityDescription*, std::vector<std::vector<Value>>> m_insertedRows;
 };

@@ -229,6 +229,9 @@ std::optional<std::vector<NSPersistentStoreCoordinator::Row>> NSPersistentStoreC
     for (std::size_t i = 0; i < bindings.size(); ++i)
         statement.bind(static_cast<int>(i + 1), bindings[i]);
 
+    std::optional<NSPredicate::Matcher> matcher;
+    if (predicate && !condition)
+        matcher = predicate->matcher(&entity);
     std::vector<Row> rows;
     int status;
     while ((status = statement.step()) == SQLITE_ROW) {
@@ -236,11 +239,11 @@ std::optional<std::vector<NSPersistentStoreCoordinator::Row>> NSPersistentStoreC
         row.values.reserve(entity.attributes().size());
         for (std::size_t i = 0; i < entity.attributes().size(); ++i)
             row.values.push_back(columnValue(statement, static_cast<int>(i + 1), entity.attributes()[i].type));
-        if (predicate && !condition) {
-            bool matches = predicate->evaluate([&](const std::string& key) {
+        if (matcher) {
+            bool matches = (*matcher)([&](const std::string& key) {
                 auto index = entity.indexOfAttribute(key);
                 return index ? row.values[*index] : Value();
-            }, &entity);
+            });
             if (!matches)
                 continue;
         }

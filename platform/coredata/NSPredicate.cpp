@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <unordered_set>
 #include <variant>
 
 struct NSPredicate::Node {
@@ -378,21 +379,79 @@ bool compare(const Node& node, const Value& left, const NSAttributeDescription* 
     return false;
 }
 
-bool evaluateNode(const Node& node, const NSPredicate::KeyValueReader& read, const NSEntityDescription* entity)
+}
+
+// An IN list read as one attribute's type. Texts and whole numbers equal only their own kind
+// exactly, so they are hashed; a fraction equals a number by conversion, so those are scanned.
+struct NSPredicate::Matcher::List {
+    std::unordered_set<std::string> texts;
+    std::unordered_set<long long> integers;
+    std::vector<Value> fractions;
+
+    List(const Value& elements, const NSAttributeDescription* attribute)
+    {
+        for (const Value& element : elements) {
+            Value value = coerce(element, attribute);
+            if (value.is_string())
+                texts.insert(value.get<std::string>());
+            else if (value.is_boolean())
+                integers.insert(value.get<bool>() ? 1 : 0);
+            else if (value.is_number_integer())
+                integers.insert(value.get<long long>());
+            else if (value.is_number_float())
+                fractions.push_back(std::move(value));
+            // Null, lists and dictionaries equal nothing.
+        }
+    }
+
+    bool contains(const Value& left) const
+    {
+        if (left.is_string())
+            return texts.contains(left.get_ref<const std::string&>());
+        auto equals = [&](const Value& element) { return compareValues(left, element) == 0; };
+        if (left.is_boolean() || left.is_number_integer()) {
+            if (integers.contains(left.is_boolean() ? (left.get<bool>() ? 1 : 0) : left.get<long long>()))
+                return true;
+            return std::any_of(fractions.begin(), fractions.end(), equals);
+        }
+        if (!left.is_number_float())
+            return false;
+        return std::any_of(integers.begin(), integers.end(), [&](long long element) { return equals(Value(element)); })
+            || std::any_of(fractions.begin(), fractions.end(), equals);
+    }
+};
+
+namespace {
+
+using Lists = std::unordered_map<const Node*, std::shared_ptr<const NSPredicate::Matcher::List>>;
+
+bool evaluateNode(const Node& node, const NSPredicate::KeyValueReader& read, const NSEntityDescription* entity, const Lists* lists = nullptr)
 {
     switch (node.kind) {
     case Node::Kind::True:
         return true;
     case Node::Kind::And:
-        return evaluateNode(*node.children[0], read, entity) && evaluateNode(*node.children[1], read, entity);
+        return evaluateNode(*node.children[0], read, entity, lists) && evaluateNode(*node.children[1], read, entity, lists);
     case Node::Kind::Or:
-        return evaluateNode(*node.children[0], read, entity) || evaluateNode(*node.children[1], read, entity);
+        return evaluateNode(*node.children[0], read, entity, lists) || evaluateNode(*node.children[1], read, entity, lists);
     case Node::Kind::Not:
-        return !evaluateNode(*node.children[0], read, entity);
+        return !evaluateNode(*node.children[0], read, entity, lists);
     case Node::Kind::Compare:
+        if (lists) {
+            if (auto list = lists->find(&node); list != lists->end())
+                return list->second->contains(read(node.key));
+        }
         return compare(node, read(node.key), entity ? entity->attributeNamed(node.key) : nullptr);
     }
     return false;
+}
+
+void collectLists(const Node& node, const NSEntityDescription* entity, Lists& lists)
+{
+    for (const auto& child : node.children)
+        collectLists(*child, entity, lists);
+    if (node.kind == Node::Kind::Compare && node.op == Node::Operator::In)
+        lists.emplace(&node, std::make_shared<const NSPredicate::Matcher::List>(node.value, entity ? entity->attributeNamed(node.key) : nullptr));
 }
 
 std::string quoted(const std::string& identifier)
@@ -496,6 +555,23 @@ std::shared_ptr<NSPredicate> NSPredicate::predicateWithFormat(const std::string&
 bool NSPredicate::evaluate(const KeyValueReader& read, const NSEntityDescription* entity) const
 {
     return evaluateNode(*m_root, read, entity);
+}
+
+NSPredicate::Matcher NSPredicate::matcher(const NSEntityDescription* entity) const
+{
+    return Matcher(m_root, entity);
+}
+
+NSPredicate::Matcher::Matcher(std::shared_ptr<const Node> root, const NSEntityDescription* entity)
+    : m_root(std::move(root))
+    , m_entity(entity)
+{
+    collectLists(*m_root, m_entity, m_lists);
+}
+
+bool NSPredicate::Matcher::operator()(const KeyValueReader& read) const
+{
+    return evaluateNode(*m_root, read, m_entity, &m_lists);
 }
 
 std::optional<std::string> NSPredicate::sqlCondition(const NSEntityDescription& entity, std::vector<Value>& bindings) const

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class NSEntityDescription;
@@ -27,6 +28,25 @@ public:
 
     // Values are compared after being read as the entity's attribute type, when one is given.
     bool evaluate(const KeyValueReader& read, const NSEntityDescription* entity = nullptr) const;
+
+    // The predicate made ready to test many objects of one entity: each IN list is read as its
+    // attribute's type once and then looked up, not scanned, so n objects against a list of m
+    // values cost n + m rather than n * m. Answers as evaluate does.
+    class Matcher {
+    public:
+        struct List;
+        bool operator()(const KeyValueReader& read) const;
+
+    private:
+        friend class NSPredicate;
+        Matcher(std::shared_ptr<const Node> root, const NSEntityDescription* entity);
+
+        std::shared_ptr<const Node> m_root;
+        const NSEntityDescription* m_entity;
+        std::unordered_map<const Node*, std::shared_ptr<const List>> m_lists;
+    };
+    Matcher matcher(const NSEntityDescription* entity) const;
+
     // A SQL condition over columns named after the attributes, with values to bind in order;
     // nullopt when a key is not an attribute of the entity.
     std::optional<std::string> sqlCondition(const NSEntityDescription& entity, std::vector<Value>& bindings) const;

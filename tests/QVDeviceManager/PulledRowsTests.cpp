@@ -2,6 +2,10 @@
 #include "QVDeviceManager/Interface/DB/CoreData/QVPulledRows.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -66,4 +70,229 @@ TEST_F(PulledRowsTest, OnePullStoresEveryKindAsTheSingleRowOperationsWould)
     EXPECT_EQ(c->isDelete(), 1);
     EXPECT_EQ(m_helper.deviceStatusWithId("T1")->battery(), 40);
     EXPECT_EQ(m_helper.deviceStatusWithId("T1")->syncFlag(), 1);
+}
+
+namespace {
+
+// A reply of devices P<first>..P<last>, each with one user, settings of classes A and B and
+// one status, all carrying the given text and battery level.
+Value pulledDevices(int first, int last, const std::string& text, int battery)
+{
+    Value devices = Value::array(), users = Value::array(), settings = Value::array(), statuses = Value::array();
+    for (int index = first; index <= last; ++index) {
+        std::string id = "P" + std::to_string(index);
+        devices.push_back({ { "id", id }, { "mac", "aa:" + std::to_string(index) }, { "name", text }, { "deleted", 0 } });
+        users.push_back({ { "id", "U" + id }, { "deviceId", id }, { "userId", 123 }, { "nickname", text }, { "deleted", 0 } });
+        for (const char* settingClass : { "A", "B" })
+            settings.push_back({ { "id", text + settingClass + id }, { "deviceId", id }, { "settingClass", settingClass }, { "content", text }, { "deleted", 0 } });
+        statuses.push_back({ { "id", "T" + id }, { "deviceId", id }, { "battery", battery }, { "deleted", 0 } });
+    }
+    return { { "devices", devices }, { "deviceUsers", users }, { "deviceSettings", settings }, { "deviceStatus", statuses } };
+}
+
+}
+
+// The second pull holds rows the first stored, changed by the server, beside new ones: each
+// ends up stored once, with the second pull's values.
+TEST_F(PulledRowsTest, APullOfKnownAndNewRowsStoresEachOnceWithTheServersValues)
+{
+    QVPulledRows::store(m_helper, pulledDevices(0, 9, "first", 10));
+    Value second = pulledDevices(0, 19, "second", 50);
+    second["devices"][3]["deleted"] = 1;
+    QVPulledRows::store(m_helper, second);
+
+    std::vector<std::string> ids;
+    for (int index = 0; index <= 19; ++index) {
+        std::string id = "P" + std::to_string(index);
+        ids.push_back(id);
+        SCOPED_TRACE(id);
+        auto device = m_helper.deviceWithId(id);
+        ASSERT_TRUE(device);
+        EXPECT_EQ(device->name(), "second");
+        EXPECT_EQ(device->mac(), "AA:" + std::to_string(index));
+        EXPECT_EQ(device->isDelete(), index == 3 ? 1 : 0);
+        EXPECT_EQ(m_helper.getAllDeviceListWithDeviceId(id).size(), index == 3 ? 0u : 1u);
+        auto users = m_helper.deviceUserWithDeviceId(id);
+        ASSERT_EQ(users.size(), 1u);
+        EXPECT_EQ(users[0]->nickname(), "second");
+        for (const std::string settingClass : { "A", "B" }) {
+            auto settings = m_helper.deviceSettingWithDeviceId(id, settingClass);
+            ASSERT_EQ(settings.size(), 1u) << settingClass;
+            EXPECT_EQ(settings[0]->content(), "second");
+            EXPECT_EQ(settings[0]->id(), (index <= 9 ? "first" : "second") + settingClass + id) << "a known setting is updated, not added";
+        }
+        auto status = m_helper.deviceStatusWithId("T" + id);
+        ASSERT_TRUE(status);
+        EXPECT_EQ(status->battery(), 50);
+        EXPECT_EQ(status->syncFlag(), 1);
+    }
+    EXPECT_EQ(m_helper.deviceSettingsWithDeviceIds(ids).size(), 40u);
+}
+
+namespace {
+
+// Every stored attribute of every row of every entity, by key, in a form that tells value kinds
+// apart (1, 1.0, "1" and true differ).
+std::string storedRows(NSManagedObjectContext& context, const NSManagedObjectModel& model)
+{
+    Value stored = Value::object();
+    for (const auto& entity : model.entities()) {
+        auto rows = context.executeFetchRequest(NSFetchRequest::fetchRequestWithEntityName(entity.name()));
+        std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a->primaryKey() < b->primaryKey(); });
+        Value list = Value::array();
+        for (const auto& row : rows) {
+            Value values = { { "Z_PK", row->primaryKey() }, { "pending", row->hasChanges() } };
+            for (const auto& attribute : entity.attributes())
+                values[attribute.name] = row->valueForKey(attribute.name);
+            list.push_back(std::move(values));
+        }
+        stored[entity.name()] = std::move(list);
+    }
+    return stored.dump();
+}
+
+// The rows in the store's file, as a new stack on it reads them.
+std::string rowsInFile(CoreDataManager& store)
+{
+    auto model = store.managedObjectModel();
+    auto coordinator = std::make_shared<NSPersistentStoreCoordinator>(model);
+    std::shared_ptr<NSError> error;
+    EXPECT_TRUE(coordinator->addPersistentStoreWithType(NSSQLiteStoreType, store.getDataBasePath().value_or(""), Value::object(), &error));
+    auto fresh = NSManagedObjectContext::make(NSManagedObjectContextConcurrencyType::MainQueue);
+    fresh->setPersistentStoreCoordinator(coordinator);
+    return storedRows(*fresh, *model);
+}
+
+// The rows as the store's own context reads them, then as a new stack on the same file does.
+std::pair<std::string, std::string> storedRows(CoreDataManager& store)
+{
+    return { storedRows(*store.managedObjectContext(), *store.managedObjectModel()), rowsInFile(store) };
+}
+
+void runOnStoreFile(CoreDataManager& store, const char* sql)
+{
+    sqlite3* database = nullptr;
+    ASSERT_EQ(sqlite3_open(store.getDataBasePath().value_or("").c_str(), &database), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(database, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    sqlite3_close(database);
+}
+
+struct PullCase {
+    const char* name;
+    std::function<void(QVLocalDataHelper&, CoreDataManager&)> before;
+    Value pull;
+};
+
+Value withDevices(Value pull, std::initializer_list<Value> devices)
+{
+    for (const Value& device : devices)
+        pull["devices"].push_back(device);
+    return pull;
+}
+
+std::vector<PullCase> pullCases()
+{
+    Value repeated = pulledDevices(0, 3, "new", 30);
+    repeated["devices"].insert(repeated["devices"].begin() + 2, { { "id", "P1" }, { "mac", "bb:01" }, { "name", "again" }, { "deleted", 0 } });
+    repeated["deviceStatus"].push_back({ { "id", "TP0" }, { "deviceId", "P0" }, { "battery", 99 }, { "deleted", 0 } });
+    repeated["deviceUsers"].insert(repeated["deviceUsers"].begin(), { { "id", "UP3" }, { "deviceId", "P3" }, { "nickname", "first" } });
+    // A second setting of a device and class updates the row the first added.
+    repeated["deviceSettings"].insert(repeated["deviceSettings"].begin() + 1, { { "id", "other" }, { "deviceId", "P0" }, { "settingClass", "A" }, { "content", "later" } });
+
+    Value deleted = pulledDevices(0, 2, "new", 30);
+    deleted["devices"][1]["deleted"] = 1;
+    deleted["deviceSettings"][0]["deleted"] = 1;
+    deleted["deviceStatus"][2]["deleted"] = 1;
+
+    Value loose = Value::object();
+    loose["devices"] = Value::array({ { { "id", 7 }, { "mac", "" }, { "broadcastId", "cc:dd" }, { "communicationType", "4" }, { "isActive", true },
+        { "battery", "80.5" }, { "bindTime", 1.75e12 }, { "name", 5 }, { "productProperties", Value::array({ { { "key", 1 } } }) }, { "syncFlag", 0 },
+        { "isDelete", 1 }, { "deleted", "1" }, { "extra", "x" }, { "model", nullptr } } });
+    loose["deviceUsers"] = Value::array({ { { "id", "U7" }, { "deviceId", 7 }, { "userId", "123" }, { "weight", 60.5 }, { "deleted", true }, { "headimg", Value::array({ 1 }) } } });
+    loose["deviceSettings"] = Value::array({ { { "id", "S7" }, { "deviceId", "7" }, { "settingClass", "A" }, { "content", { { "a", 1 } } }, { "settingTime", "12" } } });
+    loose["deviceStatus"] = { { "id", "T7" }, { "deviceId", "7" }, { "battery", "80" }, { "online", false }, { "deleted", 0 } };
+
+    return {
+        { "all new", nullptr, withDevices(pulledDevices(0, 4, "new", 30), { { { "id", "B1" }, { "broadcastId", "bb:01" } } }) },
+        { "new beside known and a local change",
+            [](QVLocalDataHelper& helper, CoreDataManager& store) {
+                QVPulledRows::store(helper, pulledDevices(0, 2, "first", 10));
+                helper.DeviceWithDictionary({ { "id", "P4" }, { "mac", "mine" }, { "syncFlag", 0 } });
+                helper.createDeviceStatusWithId("TP5");
+                store.saveContext();
+            },
+            pulledDevices(0, 6, "second", 20) },
+        { "an id repeated within one pull", nullptr, repeated },
+        { "new rows marked deleted", nullptr, deleted },
+        { "values the store converts", nullptr, loose },
+        { "unsaved objects waiting before the pull",
+            [](QVLocalDataHelper& helper, CoreDataManager&) {
+                helper.DeviceWithDictionary({ { "id", "L1" }, { "name", "unsaved" } });
+                helper.DeviceSettingWithDictionary({ { "id", "newAP1" }, { "deviceId", "P9" }, { "settingClass", "Z" }, { "syncFlag", 1 } });
+            },
+            pulledDevices(0, 2, "new", 30) },
+    };
+}
+
+} // namespace
+
+// Rows a pull inserts as values end up in the file, and read back, exactly as the rows it would
+// have made objects of: same keys, values and value kinds, in every entity.
+TEST_F(PulledRowsTest, NewRowsInsertedAsValuesAreStoredAsObjectsWouldBe)
+{
+    int round = 0;
+    for (const auto& c : pullCases()) {
+        SCOPED_TRACE(c.name);
+        std::pair<std::string, std::string> stored[2];
+        for (bool asValues : { false, true }) {
+            m_store.setDataBase("pull-" + std::to_string(++round));
+            m_helper.setInsertsNewRowsAsValues(asValues);
+            if (c.before)
+                c.before(m_helper, m_store);
+            QVPulledRows::store(m_helper, c.pull);
+            EXPECT_FALSE(m_store.managedObjectContext()->hasChanges());
+            stored[asValues] = storedRows(m_store);
+            m_store.cleanUp();
+        }
+        m_helper.setInsertsNewRowsAsValues(true);
+        EXPECT_EQ(stored[1].first, stored[0].first) << "read through the store's context";
+        EXPECT_EQ(stored[1].second, stored[0].second) << "read through a new stack";
+        EXPECT_EQ(stored[0].first, stored[0].second);
+    }
+}
+
+// A pull whose save fails writes nothing, reports the store's error and keeps every row for the
+// next save, however its new rows were inserted.
+TEST_F(PulledRowsTest, APullWhoseSaveFailsKeepsItsRowsForTheNextSave)
+{
+    std::pair<std::string, std::string> stored[2];
+    std::string empty;
+    for (bool asValues : { false, true }) {
+        SCOPED_TRACE(asValues ? "inserted as values" : "objects");
+        m_store.setDataBase(asValues ? "failed-values" : "failed-objects");
+        m_helper.setInsertsNewRowsAsValues(asValues);
+        ASSERT_TRUE(m_store.managedObjectContext());
+        empty = rowsInFile(m_store);
+        runOnStoreFile(m_store, "CREATE TRIGGER refuse BEFORE INSERT ON \"DeviceStatus\" BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+        auto before = m_store.lastError();
+
+        QVPulledRows::store(m_helper, pulledDevices(0, 3, "new", 30));
+        auto error = m_store.lastError();
+        ASSERT_TRUE(error);
+        EXPECT_NE(error, before);
+        EXPECT_EQ(error->code(), NSPersistentStoreSaveError);
+        EXPECT_TRUE(m_store.managedObjectContext()->hasChanges());
+        EXPECT_EQ(rowsInFile(m_store), empty) << "nothing of the pull in the file";
+
+        runOnStoreFile(m_store, "DROP TRIGGER refuse");
+        m_store.saveContext();
+        EXPECT_FALSE(m_store.managedObjectContext()->hasChanges());
+        stored[asValues] = storedRows(m_store);
+        EXPECT_TRUE(m_helper.deviceStatusWithId("TP3"));
+        m_store.cleanUp();
+    }
+    m_helper.setInsertsNewRowsAsValues(true);
+    EXPECT_EQ(stored[1].first, stored[0].first);
+    EXPECT_EQ(stored[1].second, stored[0].second);
+    EXPECT_NE(stored[0].second, empty);
 }

@@ -69,6 +69,17 @@ protected:
         return row;
     }
 
+    // A Device row's values in the order of the entity's attributes, for insertRows.
+    static std::vector<Value> row(const NSManagedObjectContext& context, const std::string& id, long long created, long long isDelete, Value mac)
+    {
+        const auto* entity = context.persistentStoreCoordinator()->managedObjectModel()->entityNamed("Device");
+        Value named = { { "id", id }, { "created", created }, { "isDelete", isDelete }, { "mac", std::move(mac) } };
+        std::vector<Value> values;
+        for (const auto& attribute : entity->attributes())
+            values.push_back(named[attribute.name]);
+        return values;
+    }
+
     static std::vector<std::string> ids(const std::vector<std::shared_ptr<NSManagedObject>>& rows)
     {
         std::vector<std::string> result;
@@ -315,4 +326,93 @@ TEST_F(CoreDataTest, InListsOfAnyLengthMatchAsTheAttributesType)
         EXPECT_EQ(ids(context->executeFetchRequest(request, &error)), test.ids);
         EXPECT_FALSE(error);
     }
+}
+
+// Rows inserted as values take the keys objects inserted at that point would take, and read
+// back through the context as inserted objects before the save and as stored rows after it.
+TEST_F(CoreDataTest, RowsInsertedAsValuesAreKeyedAndReadAsObjectsInsertedThere)
+{
+    auto context = open(kModelV1);
+    ASSERT_TRUE(context);
+    insert(*context, "a", 1);
+    auto b = insert(*context, "b", 2);
+    ASSERT_TRUE(context->save());
+    context->deleteObject(b);
+    ASSERT_TRUE(context->save());
+
+    auto unsaved = insert(*context, "x", 9);
+    EXPECT_FALSE(context->insertRows("Device", { row(*context, "c", 3, 0, Value()) })) << "the unsaved object would take the next key";
+    context->deleteObject(unsaved);
+    EXPECT_FALSE(context->insertRows("Device", { { "short" } }));
+    EXPECT_FALSE(context->insertRows("Nope", {}));
+    EXPECT_FALSE(context->hasChanges());
+
+    ASSERT_TRUE(context->insertRows("Device", { row(*context, "c", 3, 0, "AA:CC") }));
+    ASSERT_TRUE(context->insertRows("Device", { row(*context, "d", 4, 1, Value()) }));
+    EXPECT_TRUE(context->hasChanges());
+    auto e = insert(*context, "e", 5);
+    EXPECT_FALSE(context->insertRows("Device", { row(*context, "late", 6, 0, Value()) }));
+    ASSERT_TRUE(context->save());
+    EXPECT_EQ(e->primaryKey(), 5) << "after the rows inserted before it, past the deleted row's key";
+
+    ASSERT_TRUE(context->insertRows("Device", { row(*context, "f", 6, 0, Value()), row(*context, "g", 7, 1, Value()) }));
+    auto h = insert(*context, "h", 8);
+    auto request = NSFetchRequest::fetchRequestWithEntityName("Device");
+    request.predicate = NSPredicate::predicateWithFormat("%K=%@", { "isDelete", 0 });
+    request.sortDescriptors = { { "created", true } };
+    auto live = context->executeFetchRequest(request);
+    EXPECT_EQ(ids(live), std::vector<std::string>({ "a", "c", "e", "f", "h" }));
+    ASSERT_EQ(live.size(), 5u);
+    EXPECT_TRUE(live[3]->isInserted());
+    EXPECT_TRUE(std::dynamic_pointer_cast<Device>(live[3])) << "made as the entity's class";
+    live[3]->setValueForKey("mac", "AA:FF");
+    EXPECT_EQ(context->executeFetchRequest(request)[3], live[3]) << "one object per row";
+    live[1]->setValueForKey("isDelete", 1);
+    ASSERT_TRUE(context->save());
+    EXPECT_EQ(live[3]->primaryKey(), 6);
+    EXPECT_EQ(h->primaryKey(), 8) << "after the rows inserted before it, fetched or not";
+
+    auto fresh = open(kModelV1);
+    auto all = NSFetchRequest::fetchRequestWithEntityName("Device");
+    all.sortDescriptors = { { "created", true } };
+    auto rows = fresh->executeFetchRequest(all);
+    ASSERT_EQ(ids(rows), std::vector<std::string>({ "a", "c", "d", "e", "f", "g", "h" }));
+    const std::int64_t keys[] = { 1, 3, 4, 5, 6, 7, 8 };
+    for (std::size_t index = 0; index < rows.size(); ++index)
+        EXPECT_EQ(rows[index]->primaryKey(), keys[index]) << ids(rows)[index];
+    EXPECT_EQ(rows[1]->integerForKey("isDelete"), 1) << "changed after its save, through the context";
+    EXPECT_EQ(rows[1]->stringForKey("mac"), "AA:CC");
+    EXPECT_TRUE(rows[2]->valueForKey("mac").is_null());
+    EXPECT_EQ(rows[4]->stringForKey("mac"), "AA:FF");
+    EXPECT_TRUE(rows[5]->valueForKey("created").is_number_integer());
+}
+
+// A save that fails writes none of the rows inserted as values and keeps them for the next.
+TEST_F(CoreDataTest, AFailedSaveKeepsRowsInsertedAsValues)
+{
+    auto context = open(kModelV1);
+    ASSERT_TRUE(context);
+    auto execute = [&](const char* sql) {
+        sqlite3* database = nullptr;
+        ASSERT_EQ(sqlite3_open((m_folder / "123.sqlite").c_str(), &database), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(database, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+        sqlite3_close(database);
+    };
+    execute("CREATE TRIGGER refuse BEFORE INSERT ON \"Device\" WHEN NEW.\"id\" = 'bad' BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+
+    ASSERT_TRUE(context->insertRows("Device", { row(*context, "good", 1, 0, Value()), row(*context, "bad", 2, 0, Value()) }));
+    std::shared_ptr<NSError> error;
+    EXPECT_FALSE(context->save(&error));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), NSPersistentStoreSaveError);
+    EXPECT_TRUE(context->hasChanges());
+    EXPECT_TRUE(open(kModelV1)->executeFetchRequest(NSFetchRequest::fetchRequestWithEntityName("Device")).empty());
+
+    execute("DROP TRIGGER refuse");
+    ASSERT_TRUE(context->save());
+    auto all = NSFetchRequest::fetchRequestWithEntityName("Device");
+    auto rows = open(kModelV1)->executeFetchRequest(all);
+    ASSERT_EQ(ids(rows), std::vector<std::string>({ "good", "bad" }));
+    EXPECT_EQ(rows[0]->primaryKey(), 1) << "the failed save gave out no keys";
+    EXPECT_EQ(rows[1]->primaryKey(), 2);
 }

@@ -74,3 +74,41 @@ TEST(NSPredicate, TranslatesToSqlOnlyForKnownAttributes)
     bindings.clear();
     EXPECT_FALSE(NSPredicate::predicateWithFormat("userid = 1")->sqlCondition(s_device, bindings));
 }
+
+// A matcher tests many objects against one predicate; it must answer as evaluate does for every
+// kind of value an IN list and an object can hold.
+TEST(NSPredicate, AMatcherAnswersAsEvaluateDoes)
+{
+    const Value rows[] = {
+        { { "id", "d1" }, { "isDelete", 0 }, { "userId", 42 }, { "name", nullptr } },
+        { { "id", "5" }, { "isDelete", 1 }, { "userId", 7.0 }, { "name", "x" } },
+        { { "id", "d2" }, { "isDelete", true }, { "userId", 1 }, { "name", "y" } },
+        Value::object(),
+    };
+    struct ListCase {
+        const char* format;
+        Value list;
+        const char* expected; // one mark per row
+    };
+    const ListCase cases[] = {
+        { "id IN %@", Value::array({ "d1", "d2" }), "1010" },
+        { "id IN %@", Value::array({ 5, "x" }), "0100" }, // a number read as text
+        { "userId IN %@", Value::array({ "42", 7, true }), "1110" }, // text and TRUE read as numbers
+        { "userId IN %@", Value::array({ 7.0, 42.5 }), "0100" },
+        { "isDelete IN %@", Value::array({ 1 }), "0110" },
+        { "name IN %@", Value::array({ nullptr, "x" }), "0100" }, // nil equals nothing
+        { "isDelete = 0 AND userId IN %@", Value::array(), "0000" },
+        { "NOT (id IN %@)", Value::array({ "d1" }), "0111" },
+    };
+    for (const auto& c : cases) {
+        auto predicate = NSPredicate::predicateWithFormat(c.format, { c.list });
+        ASSERT_TRUE(predicate) << c.format;
+        auto matcher = predicate->matcher(&s_device);
+        for (std::size_t index = 0; index < std::size(rows); ++index) {
+            auto read = [&](const std::string& key) { return valueForKey(rows[index], key); };
+            bool expected = c.expected[index] == '1';
+            EXPECT_EQ(predicate->evaluate(read, &s_device), expected) << c.format << " " << c.list.dump() << ", row " << index;
+            EXPECT_EQ(matcher(read), expected) << c.format << " " << c.list.dump() << ", row " << index;
+        }
+    }
+}

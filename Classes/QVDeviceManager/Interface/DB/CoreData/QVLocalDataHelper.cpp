@@ -1,5 +1,7 @@
 #include "QVDeviceManager/Interface/DB/CoreData/QVLocalDataHelper.h"
 
+#include <string_view>
+#include <type_traits>
 #include <unordered_map>
 
 QVLocalDataHelper& QVLocalDataHelper::shareInstance()
@@ -91,11 +93,13 @@ namespace {
 const std::string kIsDelete = "isDelete";
 const std::string kSyncFlag = "syncFlag";
 
-// A server row's values into a stored row, each read in place. The store's own marks come from
-// the server's "deleted" and from the pull itself, never from keys of their names.
-void fillFromServer(NSManagedObject& row, const Value& entry, bool convertContainers)
+// A server row's values, each read in place and handed to `set` with its attribute's index; a
+// later value of an index replaces an earlier one. The store's own marks come from the server's
+// "deleted" and from the pull itself, never from keys of their names. A pulled row is filled
+// here whether it becomes an object or is inserted as values.
+template<typename Row, typename Set>
+void fillFromServer(const NSEntityDescription& entity, const Value& entry, bool convertContainers, Set&& set)
 {
-    const NSEntityDescription& entity = row.entity();
     for (auto it = entry.begin(); it != entry.end(); ++it) {
         const Value& value = it.value();
         const std::string& key = it.key();
@@ -107,35 +111,49 @@ void fillFromServer(NSManagedObject& row, const Value& entry, bool convertContai
             continue;
         Value stored = valueForAttribute(value, entity.attributes()[*index], convertContainers);
         if (!stored.is_null())
-            row.setValueForAttributeAt(*index, std::move(stored));
+            set(*index, std::move(stored));
     }
-    row.setValueForKey(kSyncFlag, 1);
+    auto setKey = [&](const std::string& key, Value value) {
+        if (auto index = entity.indexOfAttribute(key))
+            set(*index, std::move(value));
+    };
+    if constexpr (std::is_same_v<Row, Device>) {
+        auto [mac, broadcastId] = QVServerRows::macAndBroadcastId(entry);
+        setKey("mac", std::move(mac));
+        setKey("broadcastId", std::move(broadcastId));
+    }
+    setKey(kSyncFlag, 1);
 }
 
 }
 
 template<typename Row>
 std::vector<std::shared_ptr<Row>> QVLocalDataHelper::storePulled(const std::string& entityName, const QVServerRowList& entries, bool convertContainers,
-    bool keepUnsynced)
+    bool keepUnsynced, const std::vector<bool>& rowNeeded)
 {
     std::vector<std::string> ids;
     ids.reserve(entries.size());
+    std::unordered_map<std::string_view, int> occurrences;
+    occurrences.reserve(entries.size());
     Value wanted = Value::array();
     for (const Value& entry : entries) {
         ids.push_back(stringValue(valueForKey(entry, "id")));
         if (!ids.back().empty())
             wanted.push_back(ids.back());
     }
+    for (const auto& id : ids)
+        ++occurrences[id];
     std::unordered_map<std::string, std::shared_ptr<Row>> rowsById;
     if (!wanted.empty()) {
         for (auto& row : fetch<Row>("%K in %@", { "id", std::move(wanted) }))
             rowsById.emplace(row->stringForKey("id").value_or(""), std::move(row));
     }
     auto context = m_dataManager->managedObjectContext();
+    std::vector<bool> asValues = insertNewRowsAsValues<Row>(entityName, entries, ids, convertContainers, rowNeeded, occurrences, rowsById);
     std::vector<std::shared_ptr<Row>> rows;
     rows.reserve(entries.size());
     for (std::size_t index = 0; index < entries.size(); ++index) {
-        if (ids[index].empty() || !context) {
+        if (ids[index].empty() || !context || asValues[index]) {
             rows.push_back(nullptr);
             continue;
         }
@@ -147,31 +165,69 @@ std::vector<std::shared_ptr<Row>> QVLocalDataHelper::storePulled(const std::stri
         if (!row)
             row = std::dynamic_pointer_cast<Row>(context->insertNewObjectForEntityForName(entityName));
         if (row)
-            fillFromServer(*row, entries[index], convertContainers);
+            fillFromServer<Row>(row->entity(), entries[index], convertContainers, [&](std::size_t attribute, Value value) {
+                row->setValueForAttributeAt(attribute, std::move(value));
+            });
         rows.push_back(row);
     }
     return rows;
 }
 
-std::vector<std::shared_ptr<Device>> QVLocalDataHelper::storePulledDevices(const QVServerRowList& entries)
+template<typename Row>
+std::vector<bool> QVLocalDataHelper::insertNewRowsAsValues(const std::string& entityName, const QVServerRowList& entries, const std::vector<std::string>& ids,
+    bool convertContainers, const std::vector<bool>& rowNeeded, const std::unordered_map<std::string_view, int>& occurrences,
+    const std::unordered_map<std::string, std::shared_ptr<Row>>& stored)
 {
-    return storePulled<Device>("Device", entries, true, true);
+    std::vector<bool> asValues(entries.size(), false);
+    auto context = m_dataManager->managedObjectContext();
+    const NSEntityDescription* entity = context ? context->persistentStoreCoordinator()->managedObjectModel()->entityNamed(entityName) : nullptr;
+    if (!m_insertsNewRowsAsValues || !entity)
+        return asValues;
+    // Only the new rows before the first one that needs an object: a save keys the objects
+    // inserted after these rows after them, and the keys must follow the entries' order as
+    // they would if every row were an object.
+    std::vector<std::size_t> newRows;
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        if (ids[index].empty() || stored.contains(ids[index]))
+            continue;
+        if (occurrences.at(ids[index]) > 1 || (index < rowNeeded.size() && rowNeeded[index]))
+            break;
+        newRows.push_back(index);
+    }
+    if (newRows.empty())
+        return asValues;
+    std::vector<std::vector<Value>> values(newRows.size(), std::vector<Value>(entity->attributes().size()));
+    for (std::size_t row = 0; row < newRows.size(); ++row) {
+        fillFromServer<Row>(*entity, entries[newRows[row]], convertContainers, [&](std::size_t attribute, Value value) {
+            values[row][attribute] = std::move(value);
+        });
+    }
+    if (!context->insertRows(entityName, std::move(values)))
+        return asValues;
+    for (std::size_t index : newRows)
+        asValues[index] = true;
+    return asValues;
 }
 
-std::vector<std::shared_ptr<DeviceUser>> QVLocalDataHelper::storePulledDeviceUsers(const QVServerRowList& entries)
+void QVLocalDataHelper::storePulledDevices(const QVServerRowList& entries)
+{
+    storePulled<Device>("Device", entries, true, true, {});
+}
+
+void QVLocalDataHelper::storePulledDeviceUsers(const QVServerRowList& entries)
 {
     // A device user is never pushed, so the server's row is the one to keep.
-    return storePulled<DeviceUser>("DeviceUser", entries, false, false);
+    storePulled<DeviceUser>("DeviceUser", entries, false, false, {});
 }
 
-std::vector<std::shared_ptr<DeviceSetting>> QVLocalDataHelper::storePulledDeviceSettings(const QVServerRowList& entries)
+std::vector<std::shared_ptr<DeviceSetting>> QVLocalDataHelper::storePulledDeviceSettings(const QVServerRowList& entries, const std::vector<bool>& rowNeeded)
 {
-    return storePulled<DeviceSetting>("DeviceSetting", entries, false, true);
+    return storePulled<DeviceSetting>("DeviceSetting", entries, false, true, rowNeeded);
 }
 
-std::vector<std::shared_ptr<DeviceStatus>> QVLocalDataHelper::storePulledDeviceStatuses(const QVServerRowList& entries)
+void QVLocalDataHelper::storePulledDeviceStatuses(const QVServerRowList& entries)
 {
-    return storePulled<DeviceStatus>("DeviceStatus", entries, false, true);
+    storePulled<DeviceStatus>("DeviceStatus", entries, false, true, {});
 }
 
 std::vector<std::shared_ptr<DeviceSetting>> QVLocalDataHelper::deviceSettingsWithDeviceIds(const std::vector<std::string>& deviceIds)

@@ -11,6 +11,8 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // The one gateway to the rows of the per-user store. Runs on the caller's thread against the
@@ -78,14 +80,21 @@ public:
     static bool isUnsynced(const NSManagedObject& row) { return row.integerForKey("syncFlag") == 0; }
     // Rows pulled from the server, in the server's form, each read in place: insert-or-update by
     // "id" with one look-up for all of them, values kept in the attributes' types, the delete
-    // mark taken from "deleted", the row marked synced. A stored device, setting or status row
-    // marked unsynced is a local change not yet pushed: it stays as it is, and the next push
-    // sends it. The rows in the order of the entries, null for an entry without an id or left
-    // as it is. Not saved.
-    std::vector<std::shared_ptr<Device>> storePulledDevices(const QVServerRowList& entries);
-    std::vector<std::shared_ptr<DeviceUser>> storePulledDeviceUsers(const QVServerRowList& entries);
-    std::vector<std::shared_ptr<DeviceSetting>> storePulledDeviceSettings(const QVServerRowList& entries);
-    std::vector<std::shared_ptr<DeviceStatus>> storePulledDeviceStatuses(const QVServerRowList& entries);
+    // mark taken from "deleted", a device's "mac" and "broadcastId" as
+    // QVServerRows::macAndBroadcastId gives them, the row marked synced. A stored device, setting
+    // or status row marked unsynced is a local change not yet pushed: it stays as it is, and the
+    // next push sends it. Not saved.
+    void storePulledDevices(const QVServerRowList& entries);
+    void storePulledDeviceUsers(const QVServerRowList& entries);
+    void storePulledDeviceStatuses(const QVServerRowList& entries);
+    // The same for settings, giving the rows in the order of the entries: null for an entry
+    // without an id, left as it is, or inserted as values; an entry marked in rowNeeded always
+    // has its row, to change further.
+    std::vector<std::shared_ptr<DeviceSetting>> storePulledDeviceSettings(const QVServerRowList& entries, const std::vector<bool>& rowNeeded);
+    // On (the default), the new rows a pull holds once each are inserted as values
+    // (NSManagedObjectContext::insertRows) rather than made objects one by one; the save writes
+    // the same values and keys either way. Off, every pulled row is an object.
+    void setInsertsNewRowsAsValues(bool inserts) { m_insertsNewRowsAsValues = inserts; }
     // The settings of these devices that are not deleted, newest first, in one fetch.
     std::vector<std::shared_ptr<DeviceSetting>> deviceSettingsWithDeviceIds(const std::vector<std::string>& deviceIds);
 
@@ -109,11 +118,18 @@ private:
     template<typename Row>
     std::shared_ptr<Row> insertOrUpdate(const std::shared_ptr<Row>& existing, const std::string& entityName, const Value& dictionary, bool convertContainers);
     template<typename Row>
-    std::vector<std::shared_ptr<Row>> storePulled(const std::string& entityName, const QVServerRowList& entries, bool convertContainers, bool keepUnsynced);
+    std::vector<std::shared_ptr<Row>> storePulled(const std::string& entityName, const QVServerRowList& entries, bool convertContainers, bool keepUnsynced,
+        const std::vector<bool>& rowNeeded);
+    // Inserts the new rows that need no object as values; which entries it inserted.
+    template<typename Row>
+    std::vector<bool> insertNewRowsAsValues(const std::string& entityName, const QVServerRowList& entries, const std::vector<std::string>& ids, bool convertContainers,
+        const std::vector<bool>& rowNeeded, const std::unordered_map<std::string_view, int>& occurrences,
+        const std::unordered_map<std::string, std::shared_ptr<Row>>& stored);
     Value dictionaryByRow(const NSManagedObject& row);
     void deleteRows(const std::vector<std::shared_ptr<NSManagedObject>>& rows);
 
     CoreDataManager* m_dataManager;
+    bool m_insertsNewRowsAsValues { true };
 };
 
 template<typename Row>

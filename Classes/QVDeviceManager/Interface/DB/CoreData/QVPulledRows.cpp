@@ -3,12 +3,21 @@
 #include "QVDeviceManager/Interface/DB/CoreData/QVLocalDataHelper.h"
 #include "QVDeviceManager/Interface/DB/CoreData/QVServerRows.h"
 
-#include <map>
+#include <functional>
+#include <unordered_map>
 #include <utility>
 
 namespace {
 
 using SettingKey = std::pair<std::string, std::string>;
+
+struct SettingKeyHash {
+    std::size_t operator()(const SettingKey& key) const
+    {
+        std::hash<std::string> hash;
+        return hash(key.first) * 31 + hash(key.second);
+    }
+};
 
 SettingKey keyOf(const Value& setting)
 {
@@ -43,12 +52,13 @@ void storeSettings(QVLocalDataHelper& helper, const QVServerRowList& settings)
         keys.push_back(keyOf(setting));
         deviceIds.push_back(keys.back().first);
     }
-    std::map<SettingKey, std::shared_ptr<DeviceSetting>> stored;
+    std::unordered_map<SettingKey, std::shared_ptr<DeviceSetting>, SettingKeyHash> stored;
     for (auto& row : helper.deviceSettingsWithDeviceIds(deviceIds))
         stored.emplace(SettingKey { row->deviceId().value_or(""), row->settingClass().value_or("") }, row);
 
     QVServerRowList added;
-    std::map<SettingKey, std::size_t> addedByKey;
+    std::unordered_map<SettingKey, std::size_t, SettingKeyHash> addedByKey;
+    addedByKey.reserve(settings.size());
     std::vector<std::pair<std::size_t, const Value*>> laterUpdates;
     for (std::size_t index = 0; index < settings.size(); ++index) {
         const Value& setting = settings[index];
@@ -63,11 +73,10 @@ void storeSettings(QVLocalDataHelper& helper, const QVServerRowList& settings)
             added.push_back(setting);
         }
     }
-    auto rows = helper.storePulledDeviceSettings(added);
-    for (std::size_t index = 0; index < rows.size(); ++index) {
-        if (rows[index])
-            markSynced(*rows[index], added[index]);
-    }
+    std::vector<bool> updatedLater(added.size(), false);
+    for (const auto& update : laterUpdates)
+        updatedLater[update.first] = true;
+    auto rows = helper.storePulledDeviceSettings(added, updatedLater);
     for (auto& [index, setting] : laterUpdates) {
         if (rows[index])
             updateSetting(*rows[index], *setting);
@@ -79,15 +88,7 @@ void storeSettings(QVLocalDataHelper& helper, const QVServerRowList& settings)
 void QVPulledRows::store(QVLocalDataHelper& helper, const Value& data)
 {
     helper.dataManager().performBatch([&] {
-        auto devices = QVServerRows::listOf(valueForKey(data, "devices"));
-        auto rows = helper.storePulledDevices(devices);
-        for (std::size_t index = 0; index < rows.size(); ++index) {
-            if (!rows[index])
-                continue;
-            auto [mac, broadcastId] = QVServerRows::macAndBroadcastId(devices[index]);
-            rows[index]->setMac(std::move(mac));
-            rows[index]->setBroadcastId(std::move(broadcastId));
-        }
+        helper.storePulledDevices(QVServerRows::listOf(valueForKey(data, "devices")));
         helper.storePulledDeviceUsers(QVServerRows::listOf(valueForKey(data, "deviceUsers")));
         storeSettings(helper, QVServerRows::listOf(valueForKey(data, "deviceSettings")));
         // Status rows are the server's too: stored as synced, like the devices.
