@@ -42,7 +42,50 @@ void QVBaseRequest::addStringValue(Value value, const std::string& key)
 {
     if (value.is_null() || value.is_discarded())
         return;
+    m_jsonTextValues.erase(key);
     m_dataDict[key] = std::move(value);
+}
+
+void QVBaseRequest::addJSONTextValue(std::string jsonText, const std::string& key)
+{
+    m_jsonTextValues[key] = std::move(jsonText);
+}
+
+std::string QVBaseRequest::bodyJSON() const
+{
+    if (m_jsonTextValues.empty() || !m_dataDict.is_object())
+        return toJSONString(m_dataDict);
+    std::size_t size = 2;
+    for (const auto& [key, text] : m_jsonTextValues)
+        size += key.size() + text.size() + 4;
+    std::string body;
+    body.reserve(size + 256);
+    body += '{';
+    auto member = [&](const std::string& key) {
+        if (body.size() > 1)
+            body += ',';
+        appendJSONText(body, key);
+        body += ':';
+    };
+    // Both lists are in key order: the body's members are written in one merging pass.
+    const auto& members = m_dataDict.get_ref<const Value::object_t&>();
+    auto value = members.begin();
+    for (const auto& [key, text] : m_jsonTextValues) {
+        for (; value != members.end() && value->first <= key; ++value) {
+            if (value->first == key)
+                continue;
+            member(value->first);
+            appendJSON(body, value->second);
+        }
+        member(key);
+        body += text;
+    }
+    for (; value != members.end(); ++value) {
+        member(value->first);
+        appendJSON(body, value->second);
+    }
+    body += '}';
+    return body;
 }
 
 void QVBaseRequest::addDictionaryValue(Value dictionary)

@@ -71,6 +71,14 @@ public:
 
     // Any value goes into the body as it is; a null value does nothing.
     void addStringValue(Value value, const std::string& key);
+    // A body member given as its JSON text, already written (a list of thousands of records
+    // need not be built as a Value first): it goes into the body as it is. Not in dataDict();
+    // it stands over a member of the same key there, until addStringValue gives the key again.
+    void addJSONTextValue(std::string jsonText, const std::string& key);
+    const std::map<std::string, std::string>& jsonTextValues() const { return m_jsonTextValues; }
+    // The body's compact JSON text: the members of dataDict() and the JSON text members, in
+    // key order.
+    std::string bodyJSON() const;
     // Every member of an object; anything else does nothing.
     void addDictionaryValue(Value dictionary);
     // A number as its text, a text as it is, anything else (or nothing) "".
@@ -113,6 +121,7 @@ private:
     std::map<std::string, std::string> m_customHeaders;
     std::string m_method { "GET" };
     Value m_dataDict = Value::object();
+    std::map<std::string, std::string> m_jsonTextValues;
     std::optional<std::string> m_dataDictJSON;
     Value m_binaryDataArray = Value::array();
     Value m_fileDataArray = Value::array();

@@ -33,14 +33,42 @@ Value yy_modelToJSONObject(const T& model)
     }
 }
 
+// The compact JSON text of yy_modelToJSONObject's value appended to out, written straight from
+// the model; false, and nothing appended, when the model gives no JSON.
+template<typename T>
+bool yy_modelAppendJSONText(const T& model, std::string& out)
+{
+    if constexpr (YYModelDescribed<T>)
+        YYModelClass<T>::shared();
+    auto mark = out.size();
+    bool written = false;
+    if constexpr (std::is_polymorphic_v<T>) {
+        if (const YYModelMeta* meta = YYModelMeta::forType(typeid(model))) {
+            written = meta->appendJSONTextOf(dynamic_cast<const void*>(&model), out);
+            if (!written)
+                out.resize(mark);
+            return written;
+        }
+    }
+    if constexpr (YYModelDescribed<T>) {
+        written = YYModelClass<T>::shared().appendJSONText(model, out);
+    } else {
+        static_assert(std::is_polymorphic_v<T>, "declare yy_modelDescribe(YYModelClass<T>&) for this class");
+    }
+    if (!written)
+        out.resize(mark);
+    return written;
+}
+
 // Compact JSON text, or nullopt when the model gives no JSON.
 template<typename T>
 std::optional<std::string> yy_modelToJSONString(const T& model)
 {
-    Value object = yy_modelToJSONObject(model);
-    if (object.is_null())
+    std::string text;
+    text.reserve(256); // most texts are a record's: room for one spares the first regrowths
+    if (!yy_modelAppendJSONText(model, text))
         return std::nullopt;
-    return toJSONString(object);
+    return text;
 }
 
 template<typename T>

@@ -4,6 +4,7 @@
 #include "YYModelValueCoder.h"
 #include "runtime/ClassRegistry.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -57,7 +58,8 @@ public:
             [member](T& model, const Value& json) {
                 if (auto decoded = YYModelValueCoder<V>::decode(json))
                     model.*member = std::move(*decoded);
-            });
+            },
+            [member](const T& model, std::string& out) { return yy_appendJSONOfValue<V>(model.*member, out); });
     }
 
     // A property behind accessors: foo() and setFoo(v).
@@ -71,7 +73,8 @@ public:
             [setter](T& model, const Value& json) {
                 if (auto decoded = YYModelValueCoder<V>::decode(json))
                     std::invoke(setter, model, std::move(*decoded));
-            });
+            },
+            [getter](const T& model, std::string& out) { return yy_appendJSONOfValue<V>(std::invoke(getter, model), out); });
     }
 
     // Takes over the base class's properties, key mapping, blacklist and hooks.
@@ -83,7 +86,8 @@ public:
         for (const auto& inherited : base.properties()) {
             addProperty(inherited.name,
                 [encode = inherited.encode](const T& model) { return encode(static_cast<const Base&>(model)); },
-                [decode = inherited.decode](T& model, const Value& json) { decode(static_cast<Base&>(model), json); });
+                [decode = inherited.decode](T& model, const Value& json) { decode(static_cast<Base&>(model), json); },
+                [append = inherited.append](const T& model, std::string& out) { return append(static_cast<const Base&>(model), out); });
         }
         m_keyMapper.insert(base.m_keyMapper.begin(), base.m_keyMapper.end());
         m_blacklist.insert(base.m_blacklist.begin(), base.m_blacklist.end());
@@ -121,6 +125,36 @@ public:
         return dictionary;
     }
 
+    // The compact JSON text of toJSONObject's dictionary appended, written straight from the
+    // properties in key order; false (and nothing appended) when the hook refuses.
+    bool appendJSONText(const T& model, std::string& out) const
+    {
+        if (m_toDictionary || m_keysCollide) {
+            // The hook edits a dictionary, and a key two properties share holds the one written
+            // last: both need the dictionary itself.
+            Value dictionary = toJSONObject(model);
+            if (dictionary.is_null())
+                return false;
+            appendJSON(out, dictionary);
+            return true;
+        }
+        out += '{';
+        bool first = true;
+        for (std::size_t index : m_keyOrder) {
+            const Property& property = m_properties[index];
+            auto mark = out.size();
+            if (!first)
+                out += ',';
+            out += property.keyText;
+            if (property.append(model, out))
+                first = false;
+            else
+                out.resize(mark);
+        }
+        out += '}';
+        return true;
+    }
+
     // Fills the properties whose keys the dictionary holds; false for anything but a
     // dictionary, or when the from-dictionary hook refuses.
     bool setWithDictionary(T& model, const Value& dictionary) const
@@ -138,6 +172,7 @@ public:
     }
 
     Value toJSONObjectOf(const void* model) const override { return toJSONObject(*static_cast<const T*>(model)); }
+    bool appendJSONTextOf(const void* model, std::string& out) const override { return appendJSONText(*static_cast<const T*>(model), out); }
     bool setWithDictionaryOf(void* model, const Value& dictionary) const override
     {
         return setWithDictionary(*static_cast<T*>(model), dictionary);
@@ -149,6 +184,9 @@ public:
         bool excluded { false };
         std::function<std::optional<Value>(const T&)> encode;
         std::function<void(T&, const Value&)> decode;
+        // Appends the JSON text of what encode gives; false for nothing.
+        std::function<bool(const T&, std::string&)> append;
+        std::string keyText; // the key as JSON text and its colon
     };
     const std::vector<Property>& properties() const { return m_properties; }
 
@@ -158,9 +196,10 @@ private:
 
     YYModelClass() = default;
 
-    void addProperty(std::string name, std::function<std::optional<Value>(const T&)> encode, std::function<void(T&, const Value&)> decode)
+    void addProperty(std::string name, std::function<std::optional<Value>(const T&)> encode, std::function<void(T&, const Value&)> decode,
+        std::function<bool(const T&, std::string&)> append)
     {
-        Property property { name, name, false, std::move(encode), std::move(decode) };
+        Property property { name, name, false, std::move(encode), std::move(decode), std::move(append), {} };
         for (auto& existing : m_properties) {
             if (existing.name == name) {
                 existing = std::move(property);
@@ -176,10 +215,25 @@ private:
             auto mapped = m_keyMapper.find(property.name);
             property.key = mapped == m_keyMapper.end() ? property.name : mapped->second;
             property.excluded = m_blacklist.contains(property.name);
+            property.keyText.clear();
+            ::appendJSONText(property.keyText, property.key);
+            property.keyText += ':';
         }
+        // A dictionary's members come in key order, and so does the text written without one.
+        m_keyOrder.clear();
+        for (std::size_t index = 0; index < m_properties.size(); ++index) {
+            if (!m_properties[index].excluded)
+                m_keyOrder.push_back(index);
+        }
+        auto keyOf = [this](std::size_t index) -> const std::string& { return m_properties[index].key; };
+        std::stable_sort(m_keyOrder.begin(), m_keyOrder.end(), [&](std::size_t a, std::size_t b) { return keyOf(a) < keyOf(b); });
+        m_keysCollide = std::adjacent_find(m_keyOrder.begin(), m_keyOrder.end(), [&](std::size_t a, std::size_t b) { return keyOf(a) == keyOf(b); })
+            != m_keyOrder.end();
     }
 
     std::vector<Property> m_properties;
+    std::vector<std::size_t> m_keyOrder; // the written properties by key
+    bool m_keysCollide { false };
     std::map<std::string, std::string> m_keyMapper;
     std::set<std::string> m_blacklist;
     FromDictionaryHook m_fromDictionary;

@@ -24,13 +24,33 @@ concept YYModelDescribed = std::is_class_v<T> && requires(YYModelClass<T>& model
 template<typename T>
 Value yy_modelToJSONObject(const T& model);
 template<typename T>
+bool yy_modelAppendJSONText(const T& model, std::string& out);
+template<typename T>
 bool yy_modelSetWithDictionary(T& model, const Value& dictionary);
 
 // How one property type travels to and from JSON. encode gives nullopt when nothing is to be
 // written (a nil object); decode gives nullopt when the JSON cannot become the type, and the
-// property then keeps its value. JSON null resets a property to its empty value.
+// property then keeps its value. JSON null resets a property to its empty value. A coder may
+// also append the JSON text of what encode gives straight to a text, false for nothing, so a
+// model's text needs no Value first (yy_appendJSONOfValue).
 template<typename V>
 struct YYModelValueCoder;
+
+// The JSON text of what the coder of V encodes the value to, appended; false (and nothing
+// appended) when it encodes to nothing.
+template<typename V>
+bool yy_appendJSONOfValue(const V& value, std::string& out)
+{
+    if constexpr (requires { YYModelValueCoder<V>::append(value, out); }) {
+        return YYModelValueCoder<V>::append(value, out);
+    } else {
+        auto encoded = YYModelValueCoder<V>::encode(value);
+        if (!encoded)
+            return false;
+        appendJSON(out, *encoded);
+        return true;
+    }
+}
 
 // The double whose decimal form is the float's shortest one, so that 0.1f is written as 0.1.
 double yy_shortestDoubleOfFloat(float value);
@@ -38,6 +58,11 @@ double yy_shortestDoubleOfFloat(float value);
 template<>
 struct YYModelValueCoder<bool> {
     static std::optional<Value> encode(bool value) { return Value(value); }
+    static bool append(bool value, std::string& out)
+    {
+        appendJSONBool(out, value);
+        return true;
+    }
     static std::optional<bool> decode(const Value& json)
     {
         if (json.is_structured())
@@ -50,6 +75,11 @@ template<typename V>
     requires(std::integral<V> && !std::same_as<V, bool>)
 struct YYModelValueCoder<V> {
     static std::optional<Value> encode(V value) { return Value(value); }
+    static bool append(V value, std::string& out)
+    {
+        appendJSONNumber(out, value);
+        return true;
+    }
     static std::optional<V> decode(const Value& json)
     {
         if (json.is_structured())
@@ -73,6 +103,14 @@ struct YYModelValueCoder<V> {
         else
             return Value(static_cast<double>(value));
     }
+    static bool append(V value, std::string& out)
+    {
+        if constexpr (std::same_as<V, float>)
+            appendJSONNumber(out, std::isfinite(value) ? yy_shortestDoubleOfFloat(value) : static_cast<double>(value));
+        else
+            appendJSONNumber(out, static_cast<double>(value));
+        return true;
+    }
     static std::optional<V> decode(const Value& json)
     {
         if (json.is_structured())
@@ -92,6 +130,7 @@ template<typename V>
 struct YYModelValueCoder<V> {
     using Underlying = std::underlying_type_t<V>;
     static std::optional<Value> encode(V value) { return YYModelValueCoder<Underlying>::encode(static_cast<Underlying>(value)); }
+    static bool append(V value, std::string& out) { return YYModelValueCoder<Underlying>::append(static_cast<Underlying>(value), out); }
     static std::optional<V> decode(const Value& json)
     {
         auto number = YYModelValueCoder<Underlying>::decode(json);
@@ -104,6 +143,11 @@ struct YYModelValueCoder<V> {
 template<>
 struct YYModelValueCoder<std::string> {
     static std::optional<Value> encode(const std::string& value) { return Value(value); }
+    static bool append(const std::string& value, std::string& out)
+    {
+        appendJSONText(out, value);
+        return true;
+    }
     static std::optional<std::string> decode(const Value& json)
     {
         if (json.is_structured())
@@ -127,6 +171,7 @@ struct YYModelValueCoder<std::optional<V>> {
             return std::nullopt;
         return YYModelValueCoder<V>::encode(*value);
     }
+    static bool append(const std::optional<V>& value, std::string& out) { return value && yy_appendJSONOfValue(*value, out); }
     static std::optional<std::optional<V>> decode(const Value& json)
     {
         if (json.is_null())
@@ -149,6 +194,22 @@ struct YYModelValueCoder<std::vector<E>> {
                 array.push_back(std::move(*encoded));
         }
         return array;
+    }
+    static bool append(const std::vector<E>& elements, std::string& out)
+    {
+        out += '[';
+        bool first = true;
+        for (const E& element : elements) {
+            auto mark = out.size();
+            if (!first)
+                out += ',';
+            if (yy_appendJSONOfValue(element, out))
+                first = false;
+            else
+                out.resize(mark);
+        }
+        out += ']';
+        return true;
     }
     static std::optional<std::vector<E>> decode(const Value& json)
     {
@@ -177,6 +238,7 @@ struct YYModelValueCoder<M> {
             return std::nullopt;
         return object;
     }
+    static bool append(const M& model, std::string& out) { return yy_modelAppendJSONText(model, out); }
     static std::optional<M> decode(const Value& json)
     {
         if (json.is_null())
@@ -198,6 +260,7 @@ struct YYModelValueCoder<std::shared_ptr<M>> {
             return std::nullopt;
         return YYModelValueCoder<M>::encode(*model);
     }
+    static bool append(const std::shared_ptr<M>& model, std::string& out) { return model && yy_modelAppendJSONText(*model, out); }
     static std::optional<std::shared_ptr<M>> decode(const Value& json)
     {
         if (json.is_null())

@@ -276,6 +276,23 @@ std::optional<Value> parseJSON(std::string_view text)
 
 namespace {
 
+constexpr int kIndent = 2;
+
+// The library's text for the value, which the writer leaves the rare cases to.
+std::string libraryText(const Value& value, bool pretty)
+{
+    return value.dump(pretty ? kIndent : -1, ' ', false, Value::error_handler_t::replace);
+}
+
+bool isPlainText(std::string_view text)
+{
+    for (unsigned char c : text) {
+        if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\')
+            return false;
+    }
+    return true;
+}
+
 // The library's own dump makes a virtual call per token, which a queue of measurements pays
 // for on every record. This one appends to one string and leaves the rare cases to the library,
 // so the text is the same: a text that needs escaping or is not plain ASCII, and a value holding
@@ -291,16 +308,15 @@ public:
             m_out += "null";
             return;
         case Value::value_t::boolean:
-            m_out += value.get<bool>() ? "true" : "false";
-            return;
+            return appendJSONBool(m_out, value.get<bool>());
         case Value::value_t::number_integer:
-            return writeNumber(value.get<Value::number_integer_t>());
+            return appendJSONNumber(m_out, value.get<Value::number_integer_t>());
         case Value::value_t::number_unsigned:
-            return writeNumber(value.get<Value::number_unsigned_t>());
+            return appendJSONNumber(m_out, value.get<Value::number_unsigned_t>());
         case Value::value_t::number_float:
-            return writeFloat(value.get<double>());
+            return appendJSONNumber(m_out, value.get<double>());
         case Value::value_t::string:
-            return writeText(value.get_ref<const std::string&>());
+            return appendJSONText(m_out, value.get_ref<const std::string&>());
         case Value::value_t::array:
             return writeArray(value.get_ref<const Value::array_t&>(), indent);
         case Value::value_t::object:
@@ -313,44 +329,7 @@ public:
 
     bool libraryOnly() const { return m_libraryOnly; }
 
-    static std::string library(const Value& value, bool pretty)
-    {
-        return value.dump(pretty ? kIndent : -1, ' ', false, Value::error_handler_t::replace);
-    }
-
 private:
-    template<typename Number>
-    void writeNumber(Number number)
-    {
-        char digits[24];
-        auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-        m_out.append(digits, end);
-    }
-
-    void writeFloat(double number)
-    {
-        if (!std::isfinite(number)) {
-            m_out += "null";
-            return;
-        }
-        char digits[64];
-        auto* end = nlohmann::detail::to_chars(digits, digits + sizeof digits, number);
-        m_out.append(digits, end);
-    }
-
-    void writeText(const std::string& text)
-    {
-        for (unsigned char c : text) {
-            if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') {
-                m_out += library(Value(text), false);
-                return;
-            }
-        }
-        m_out += '"';
-        m_out += text;
-        m_out += '"';
-    }
-
     void newLine(std::size_t indent)
     {
         m_out += '\n';
@@ -394,7 +373,7 @@ private:
             first = false;
             if (m_pretty)
                 newLine(inner);
-            writeText(key);
+            appendJSONText(m_out, key);
             m_out += m_pretty ? ": " : ":";
             write(member, inner);
         }
@@ -403,12 +382,44 @@ private:
         m_out += '}';
     }
 
-    static constexpr int kIndent = 2;
     std::string& m_out;
     bool m_pretty;
     bool m_libraryOnly { false };
 };
 
+}
+
+void appendJSONText(std::string& out, std::string_view text)
+{
+    if (!isPlainText(text)) {
+        out += libraryText(Value(std::string(text)), false);
+        return;
+    }
+    out += '"';
+    out += text;
+    out += '"';
+}
+
+void appendJSONNumber(std::string& out, double number)
+{
+    if (!std::isfinite(number)) {
+        out += "null";
+        return;
+    }
+    char digits[64];
+    auto* end = nlohmann::detail::to_chars(digits, digits + sizeof digits, number);
+    out.append(digits, end);
+}
+
+void appendJSON(std::string& out, const Value& value)
+{
+    auto start = out.size();
+    JSONWriter writer(out, false);
+    writer.write(value, 0);
+    if (writer.libraryOnly()) {
+        out.resize(start);
+        out += libraryText(value, false);
+    }
 }
 
 std::string toJSONString(const Value& value, bool prettyPrinted)
@@ -417,5 +428,5 @@ std::string toJSONString(const Value& value, bool prettyPrinted)
     text.reserve(256); // most texts are a record's: room for one spares the first regrowths
     JSONWriter writer(text, prettyPrinted);
     writer.write(value, 0);
-    return writer.libraryOnly() ? JSONWriter::library(value, prettyPrinted) : text;
+    return writer.libraryOnly() ? libraryText(value, prettyPrinted) : text;
 }

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <charconv>
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -53,3 +55,24 @@ std::optional<bool> boolForKey(const Value& object, std::string_view key); // bo
 // in strings is replaced on output.
 std::optional<Value> parseJSON(std::string_view text);
 std::string toJSONString(const Value& value, bool prettyPrinted = false);
+
+// Compact JSON text appended piece by piece: the pieces give the text toJSONString gives for
+// the Value they make, members written in key order, so a document of many records is written
+// without building its Value first. The caller writes the punctuation between the pieces.
+void appendJSON(std::string& out, const Value& value);
+// A JSON string of the text, escaped as toJSONString escapes it.
+void appendJSONText(std::string& out, std::string_view text);
+// A float in its shortest form that reads back ("1.5", "3.0"); a non-finite one as null.
+void appendJSONNumber(std::string& out, double number);
+template<typename Integer>
+    requires(std::integral<Integer> && !std::same_as<Integer, bool>)
+void appendJSONNumber(std::string& out, Integer number)
+{
+    char digits[24];
+    auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    out.append(digits, end);
+}
+inline void appendJSONBool(std::string& out, bool value)
+{
+    out += value ? "true" : "false";
+}

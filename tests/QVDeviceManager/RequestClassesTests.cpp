@@ -4,6 +4,7 @@
 #include "QVDeviceManager/NetworkRequest/DeviceManagerNetworkProtocols/QVSyncDataToServer/QVSyncDataToServerRequest.h"
 #include "QVDeviceManager/NetworkRequest/DeviceManagerNetworkProtocols/QVUploadTimezone/QVUploadTimezoneManager.h"
 #include "QVDeviceManager/NetworkRequest/DeviceManagerNetworkProtocols/QVUploadTimezone/QVUploadTimezoneRequest.h"
+#include "QVDeviceManager/Interface/DeviceManager/bracelet/QVUploadBindStepRequest.h"
 #include "QVNetwork/QVLoadProtocolPlist.h"
 #include "dispatch/RunLoop.h"
 #include "foundation/NSTimeZone.h"
@@ -60,4 +61,50 @@ TEST(DeviceRequests, TimezoneUploadGoesToTheDeviceApiHost)
     EXPECT_EQ(body["mac"], "") << "a missing MAC address is sent empty";
     EXPECT_EQ(body["zone"], NSTimeZone::localTimeZone().name());
     EXPECT_TRUE(body["ts"].is_number_integer());
+}
+
+// Step records are written straight into the body's text: it must be the text of the body a
+// dictionary per record gives, members of the request's own dictionary kept beside the list.
+TEST(DeviceRequests, StepRecordsGoIntoTheBodyAsTheirDictionariesWould)
+{
+    std::vector<std::shared_ptr<WalkingData>> records;
+    for (int i = 0; i < 3; ++i) {
+        auto record = std::make_shared<WalkingData>();
+        record->userId = 42 + i;
+        record->deviceId = i == 2 ? "band \"quoted\" \xe4\xbd\xa0" : "band";
+        record->measurementTime = 1'700'000'000'000 + i;
+        record->step = 1000u * static_cast<unsigned>(i);
+        record->calories = i == 1 ? 0.1 : 12.0;
+        record->distance = static_cast<std::uint16_t>(65535 - i);
+        records.push_back(record);
+    }
+    auto request = QVUploadBindStepRequest::make();
+    request->setRequestParameters(records);
+    request->addStringValue("a", "kept");
+    request->addStringValue(7, "z");
+
+    Value list = Value::array();
+    for (const auto& record : records) {
+        Value& item = list.emplace_back(Value::object());
+        item["id"] = record->dataId;
+        item["userId"] = record->userId;
+        item["deviceId"] = record->deviceId;
+        item["measurementTime"] = record->measurementTime;
+        item["step"] = record->step;
+        item["calories"] = record->calories;
+        item["distance"] = record->distance;
+        item["dataSource"] = 3;
+    }
+    auto body = parseJSON(request->bodyJSON());
+    ASSERT_TRUE(body);
+    ASSERT_EQ((*body)["list"].size(), records.size());
+    for (auto& item : (*body)["list"]) {
+        EXPECT_TRUE(item["requestTime"].is_number_integer());
+        item.erase("requestTime");
+    }
+    EXPECT_EQ(*body, (Value { { "kept", "a" }, { "list", list }, { "z", 7 } }));
+    EXPECT_EQ(request->bodyJSON(), toJSONString(*parseJSON(request->bodyJSON()))) << "compact, keys in order";
+
+    request->addStringValue(Value::array(), "list");
+    EXPECT_EQ(*parseJSON(request->bodyJSON()), (Value { { "kept", "a" }, { "list", Value::array() }, { "z", 7 } })) << "the last given stands";
 }

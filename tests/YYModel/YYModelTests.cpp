@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -376,6 +377,61 @@ TEST(YYModel, SubclassInheritsPropertiesAndRulesAndIsWrittenAsItsDynamicClass)
     dial.dataId = "d2";
     dial.dialType = 3;
     EXPECT_EQ(yy_modelToJSONObject(dial), (Value { { "dataId", "d2" }, { "type", 3 } }));
+}
+
+// Two properties under one key: the one written last stands, as in the dictionary.
+struct Renamed {
+    int oldName { 1 };
+    int newName { 2 };
+    std::optional<std::string> unset;
+};
+
+void yy_modelDescribe(YYModelClass<Renamed>& model)
+{
+    model.property("oldName", &Renamed::oldName);
+    model.property("newName", &Renamed::newName);
+    model.property("unset", &Renamed::unset);
+    model.modelCustomPropertyMapper({ { "oldName", "name" }, { "newName", "name" } });
+}
+
+// The text is written straight from the model, without the dictionary: it must be the
+// dictionary's text, which stored records and the server read.
+TEST(YYModel, JSONTextIsTheDictionarysText)
+{
+    registerTestClasses();
+    auto same = [](const auto& model) {
+        auto object = yy_modelToJSONObject(model);
+        auto text = yy_modelToJSONString(model);
+        if (object.is_null()) {
+            EXPECT_FALSE(text);
+            return;
+        }
+        ASSERT_TRUE(text);
+        EXPECT_EQ(*text, toJSONString(object));
+    };
+    same(sampleProfile());
+    same(Profile());
+    Profile odd = sampleProfile();
+    odd.name = "tab\t \"quoted\" \xe4\xbd\xa0 \xff";
+    odd.weight = std::nan("");
+    odd.ratio = -INFINITY;
+    odd.addresses.push_back({ "\x01", -3 });
+    odd.extra = Value::parse(R"({"b":[1.5,null],"a":"\u00e9"})");
+    same(odd);
+    same(Reminder { 0b11, 7, 1 });
+    same(Guarded { -1 });
+    same(Holder { { { 1 }, { -1 }, { 2 } }, std::make_shared<Guarded>(Guarded { -5 }) });
+    same(Holder { {}, std::make_shared<Guarded>(Guarded { 5 }) });
+    same(Renamed());
+    Renamed set;
+    set.unset = "four";
+    same(set);
+    auto setting = std::make_shared<NoDisturbData>();
+    setting->setEnable(true);
+    setting->dataId = "d1";
+    same(static_cast<const SettingData&>(*setting));
+    same(static_cast<const NSObject&>(*setting));
+    same(DialTypeData());
 }
 
 TEST(YYModel, FillsAnObjectOfAClassFoundByName)

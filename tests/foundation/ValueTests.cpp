@@ -194,3 +194,59 @@ TEST(Value, JSONTextIsTheLibrarysText)
         ASSERT_EQ(toJSONString(value, pretty), library(value, pretty)) << library(value, false);
     }
 }
+
+// A document written piece by piece is the text of the Value the pieces make.
+TEST(Value, JSONTextWrittenInPiecesIsTheValuesText)
+{
+    const std::string texts[] = { "", "plain", "tab\there \"quoted\" back\\slash \x01", "\xe4\xbd\xa0", "cut \xe4\xbd" };
+    const double floats[] = { 0.0, -0.0, 100.0, 1.5, 0.1, 1.5e300, 1e-7, std::nan(""), INFINITY };
+    Value document = Value::object();
+    std::string written = "{";
+    auto key = [&](std::string_view name) {
+        if (written.size() > 1)
+            written += ',';
+        appendJSONText(written, name);
+        written += ':';
+    };
+    // Keys in the order the object keeps them.
+    key("a_texts");
+    written += '[';
+    for (const auto& text : texts) {
+        if (written.back() != '[')
+            written += ',';
+        appendJSONText(written, text);
+        document["a_texts"].push_back(text);
+    }
+    written += ']';
+    key("b_floats");
+    written += '[';
+    for (double number : floats) {
+        if (written.back() != '[')
+            written += ',';
+        appendJSONNumber(written, number);
+        document["b_floats"].push_back(number);
+    }
+    written += ']';
+    key("c_int");
+    appendJSONNumber(written, std::numeric_limits<long long>::min());
+    document["c_int"] = std::numeric_limits<long long>::min();
+    key("d_unsigned");
+    appendJSONNumber(written, std::numeric_limits<unsigned long long>::max());
+    document["d_unsigned"] = std::numeric_limits<unsigned long long>::max();
+    key("e_small");
+    appendJSONNumber(written, static_cast<std::uint16_t>(65535));
+    document["e_small"] = static_cast<std::uint16_t>(65535);
+    key("f_bool");
+    appendJSONBool(written, false);
+    document["f_bool"] = false;
+    key("g_value");
+    Value nested = Value::parse(R"({"x":[1,2.5,"y",null,{"z":true}]})");
+    appendJSON(written, nested);
+    document["g_value"] = nested;
+    written += '}';
+    EXPECT_EQ(written, toJSONString(document));
+
+    std::string binary;
+    appendJSON(binary, Value::binary({ 1, 2 }));
+    EXPECT_EQ(binary, toJSONString(Value::binary({ 1, 2 }))) << "what only the library writes, it writes";
+}

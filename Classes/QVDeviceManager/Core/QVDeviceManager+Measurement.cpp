@@ -74,6 +74,7 @@ void handlerWithDayData(const QVDeviceManager& hub, const JXDayMeasurementData& 
         return;
     auto userId = userIdOf(hub);
     auto softVer = stringForKey(device.deviceInfo(), kJXBluetoothDeviceInfoKeySoftwareVersion).value_or("");
+    auto deviceId = device.deviceId();
     Records records;
     records.reserve(data.contentDatas.size());
     for (const auto& item : data.contentDatas) {
@@ -81,7 +82,7 @@ void handlerWithDayData(const QVDeviceManager& hub, const JXDayMeasurementData& 
         record->step = static_cast<unsigned long>(item.step);
         record->calories = item.calories;
         record->distance = static_cast<std::uint16_t>(item.distance);
-        record->deviceId = device.deviceId();
+        record->deviceId = deviceId;
         record->userId = userId;
         record->measurementTime = item.utc * 1000;
         record->softVer = softVer;

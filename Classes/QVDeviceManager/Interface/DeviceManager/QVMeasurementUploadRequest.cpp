@@ -17,6 +17,11 @@ void QVMeasurementUploadRequest::setRecordList(const std::string& listKey, Value
     addStringValue(std::move(list), listKey);
 }
 
+void QVMeasurementUploadRequest::setRecordListText(const std::string& listKey, std::string listJSON)
+{
+    addJSONTextValue(std::move(listJSON), listKey);
+}
+
 Value QVMeasurementUploadRequest::numberOr(long long number, Value fallback)
 {
     return number == 0 ? std::move(fallback) : Value(number);

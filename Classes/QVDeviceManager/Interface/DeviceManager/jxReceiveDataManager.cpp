@@ -13,30 +13,36 @@
 
 namespace {
 
-template<typename Record>
-std::vector<std::shared_ptr<QVReceiveData>> asRecords(const std::vector<std::shared_ptr<Record>>& records)
-{
-    return { records.begin(), records.end() };
-}
-
 // Decodes the rows as Record, then sends them all with send(records, done). Without a record
-// left nothing is sent and the upload counts as done.
+// left nothing is sent and the upload counts as done. What the reply needs is shared, not
+// copied, through the layers its block passes.
 template<typename Record, typename Send>
 void sendAll(const std::vector<jxTakenRow>& taken, const jxReceiveDataManager::ParseBlock& block, Send send)
 {
-    jxUploadResult result;
-    auto records = jxReceiveDataManager::dataArrayWithSqlArr<Record>(taken, result.dropped);
-    if (records.empty()) {
-        result.isSuccess = true;
-        block(result);
+    struct Upload {
+        jxUploadResult result;
+        std::vector<std::shared_ptr<Record>> records;
+        jxReceiveDataManager::ParseBlock block;
+    };
+    auto upload = std::make_shared<Upload>();
+    upload->records = jxReceiveDataManager::dataArrayWithSqlArr<Record>(taken, upload->result.dropped);
+    if (upload->records.empty()) {
+        upload->result.isSuccess = true;
+        block(upload->result);
         return;
     }
-    send(records, [block, result, records](bool isSuccess) mutable {
+    upload->block = block;
+    send(upload->records, [upload](bool isSuccess) {
+        auto& result = upload->result;
         result.isSuccess = isSuccess;
         result.retryLater = !isSuccess;
-        if (isSuccess)
-            result.sent = asRecords(records);
-        block(result);
+        if (isSuccess) {
+            result.sent.reserve(upload->records.size());
+            for (auto& record : upload->records)
+                result.sent.push_back(std::move(record));
+            upload->records.clear();
+        }
+        upload->block(result);
     });
 }
 
@@ -131,18 +137,20 @@ void jxReceiveDataManager::saveAndUploadWithDataAry(const std::vector<std::share
     auto latest = latestPerDataId(records);
     std::vector<jxTakenRow> taken;
     taken.reserve(latest.size());
-    std::unordered_set<std::string_view> fresh;
     for (const auto& record : latest) {
         if (std::to_string(record->userId) != userId)
             continue;
         // A record sent from memory needs only its id beside it; its JSON goes to the queue.
         taken.push_back({ { record->dataId, userId, {}, 1, dataType }, record });
-        fresh.insert(record->dataId);
     }
     // The user's rows already waiting go in the same request; a fresh record stands for the
     // row of its dataid, which the insert below replaces. Most often none wait: looking first
     // spares waiting on the queue for the last upload's settle.
     if (m_db->hasWaitingDataWithUserId(userId, dataType)) {
+        std::unordered_set<std::string_view> fresh;
+        fresh.reserve(taken.size());
+        for (const auto& item : taken)
+            fresh.insert(item.record->dataId);
         for (auto& row : m_db->jxTakeWaitingDataWithUserId(userId, dataType)) {
             if (!fresh.contains(row.dataId))
                 taken.push_back({ std::move(row), nullptr });
@@ -175,12 +183,14 @@ void jxReceiveDataManager::checkUnsynchronizedDataForUserId(const std::string& u
 void jxReceiveDataManager::extracted(std::vector<jxTakenRow> taken, std::function<void()> block, unsigned long dataType, const std::string& userId)
 {
     auto self = sharedFrom(this);
-    std::vector<std::string> takenIds;
-    takenIds.reserve(taken.size());
+    // Shared, not copied, by the blocks the upload's reply passes through; the settle, which
+    // runs once, takes the ids over.
+    auto takenIds = std::make_shared<std::vector<std::string>>();
+    takenIds->reserve(taken.size());
     for (const auto& item : taken)
-        takenIds.push_back(item.row.dataId);
-    parseDataWith(taken, dataType, [self, takenIds = std::move(takenIds), dataType, userId, block](const jxUploadResult& result) {
-        self->settle(takenIds, result, dataType, userId, block);
+        takenIds->push_back(item.row.dataId);
+    parseDataWith(taken, dataType, [self, takenIds, dataType, userId, block](const jxUploadResult& result) {
+        self->settle(std::move(*takenIds), result, dataType, userId, block);
     });
 }
 
@@ -241,26 +251,43 @@ void jxReceiveDataManager::parseDataWith(const std::vector<jxTakenRow>& rows, un
     block(result);
 }
 
-void jxReceiveDataManager::settle(const std::vector<std::string>& takenIds, const jxUploadResult& result, unsigned long dataType,
+bool jxReceiveDataManager::sentAllInOrder(const std::vector<std::string>& takenIds, const jxUploadResult& result)
+{
+    if (!result.isSuccess || !result.dropped.empty() || result.sent.size() != takenIds.size())
+        return false;
+    for (std::size_t i = 0; i < takenIds.size(); ++i) {
+        if (result.sent[i]->dataId != takenIds[i])
+            return false;
+    }
+    return true;
+}
+
+void jxReceiveDataManager::settle(std::vector<std::string> takenIds, const jxUploadResult& result, unsigned long dataType,
     const std::string& userId, std::function<void()> block)
 {
-    std::unordered_set<std::string_view> gone(result.dropped.begin(), result.dropped.end());
     for (const auto& dataId : result.dropped)
         QVDataUtil::log2file("measurement %@ of type %@ dropped without upload", dataId, dataType);
-    if (result.isSuccess) {
-        for (const auto& record : result.sent)
-            gone.insert(record->dataId);
-    }
     std::vector<std::string> deleted, released;
-    deleted.reserve(gone.size());
-    for (const auto& dataId : takenIds)
-        (gone.contains(dataId) ? deleted : released).push_back(dataId);
+    auto count = takenIds.size();
+    if (sentAllInOrder(takenIds, result)) {
+        // The usual upload: the server took every row, in the order they were taken.
+        deleted = std::move(takenIds);
+    } else {
+        std::unordered_set<std::string_view> gone(result.dropped.begin(), result.dropped.end());
+        if (result.isSuccess) {
+            for (const auto& record : result.sent)
+                gone.insert(record->dataId);
+        }
+        deleted.reserve(gone.size());
+        for (auto& dataId : takenIds)
+            (gone.contains(dataId) ? deleted : released).push_back(std::move(dataId));
+    }
     bool releasedAny = !released.empty();
     // Deleting the sent rows and releasing the others is one transaction, so a row is never
     // both gone from the queue and unconfirmed, nor sent and still waiting. The listeners need
     // not wait for it: the rows stay taken until then, and whatever touches the queue next
     // (the next records, a take) runs after it on the queue.
-    m_db->workLater([self = sharedFrom(this), deleted = std::move(deleted), released = std::move(released), count = takenIds.size(), dataType] {
+    m_db->workLater([self = sharedFrom(this), deleted = std::move(deleted), released = std::move(released), count, dataType] {
         if (!self->m_db->jxSettleTakenData(deleted, released))
             QVDataUtil::log2file("settling %@ measurements of type %@ failed", count, dataType);
     });

@@ -96,8 +96,10 @@ private:
         const std::string& takenFor);
     // Marks are already set by the take; this starts the upload and settles the rows.
     void extracted(std::vector<jxTakenRow> taken, std::function<void()> block, unsigned long dataType, const std::string& userId);
-    void settle(const std::vector<std::string>& takenIds, const jxUploadResult& result, unsigned long dataType, const std::string& userId,
+    void settle(std::vector<std::string> takenIds, const jxUploadResult& result, unsigned long dataType, const std::string& userId,
         std::function<void()> block);
+    // Whether the server took every taken row and the records it took are the rows in order.
+    static bool sentAllInOrder(const std::vector<std::string>& takenIds, const jxUploadResult& result);
 
     std::unique_ptr<jxReceiveDataSqlite> m_db;
 };

@@ -11,49 +11,24 @@ namespace {
 
 const char s_queueKey = 0;
 
-// The dataids as one JSON array text, which a statement reads with json_each: a whole batch
-// goes in one step instead of one step per row.
-std::string jsonArrayOf(const std::vector<std::string>& dataIds)
+constexpr const char* kUpsert = "INSERT INTO jx_receiveData (dataid,userid,data,sync,datatype) VALUES (?,?,?,?,?) ON CONFLICT(dataid) DO UPDATE SET "
+                                "userid = excluded.userid, data = excluded.data, sync = excluded.sync, datatype = excluded.datatype;";
+constexpr const char* kDeleteDataId = "DELETE FROM jx_receiveData WHERE dataid = ?;";
+constexpr const char* kReleaseDataId = "UPDATE jx_receiveData SET sync = 0 WHERE dataid = ?;";
+
+// Binds a text the caller keeps as it is until the statement is reset: no copy of it.
+void bindKept(sqlite3_stmt* statement, int index, const std::string& text)
 {
-    std::string text = "[";
-    for (const auto& dataId : dataIds) {
-        if (text.size() > 1)
-            text += ',';
-        text += '"';
-        for (char c : dataId) {
-            if (c == '"' || c == '\\') {
-                text += '\\';
-                text += c;
-            } else if (static_cast<unsigned char>(c) < 0x20) {
-                static constexpr char kHex[] = "0123456789abcdef";
-                text += "\\u00";
-                text += kHex[(c >> 4) & 0xF];
-                text += kHex[c & 0xF];
-            } else {
-                text += c;
-            }
-        }
-        text += '"';
-    }
-    text += ']';
-    return text;
+    sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
 }
 
-// Runs a statement whose one parameter is the JSON array of the dataids; nothing to do for none.
-bool runForDataIds(sqlite3* database, const char* sql, const std::vector<std::string>& dataIds)
+// Steps to the end and resets, keeping the bindings for the next row to replace.
+bool runOnce(sqlite3_stmt* statement)
 {
-    if (dataIds.empty())
-        return true;
-    SQLiteStatement statement(database, sql);
-    if (!statement.ok())
-        return false;
-    std::string list = jsonArrayOf(dataIds);
-    statement.bind(1, list);
-    return statement.runToCompletion();
+    int status = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    return status == SQLITE_DONE;
 }
-
-constexpr const char* kDeleteDataIds = "DELETE FROM jx_receiveData WHERE dataid IN (SELECT value FROM json_each(?));";
-constexpr const char* kReleaseDataIds = "UPDATE jx_receiveData SET sync = 0 WHERE dataid IN (SELECT value FROM json_each(?));";
 
 }
 
@@ -72,6 +47,7 @@ jxReceiveDataSqlite::~jxReceiveDataSqlite()
         m_reader.reset();
     }
     workIn([this] {
+        m_statements.clear();
         if (!m_database)
             return;
         // Rows in flight when the owner goes away are waiting again for the next upload.
@@ -185,23 +161,51 @@ bool jxReceiveDataSqlite::execSqliteInTransaction(const std::function<bool(sqlit
     return ok;
 }
 
+sqlite3_stmt* jxReceiveDataSqlite::statement(sqlite3* database, const char* sql)
+{
+    if (database != m_database.get())
+        return nullptr;
+    auto& kept = m_statements[sql];
+    if (!kept)
+        kept = std::make_unique<SQLiteStatement>(database, sql);
+    return kept->ok() ? kept->get() : nullptr;
+}
+
 bool jxReceiveDataSqlite::upsert(sqlite3* database, const std::vector<jxReceiveDataSqliteModel>& rows)
 {
-    SQLiteStatement upsert(database,
-        "INSERT INTO jx_receiveData (dataid,userid,data,sync,datatype) VALUES (?,?,?,?,?) ON CONFLICT(dataid) DO UPDATE SET "
-        "userid = excluded.userid, data = excluded.data, sync = excluded.sync, datatype = excluded.datatype;");
-    if (!upsert.ok())
+    sqlite3_stmt* upsert = statement(database, kUpsert);
+    if (!upsert)
         return false;
+    bool ok = true;
     for (const auto& row : rows) {
-        upsert.bind(1, row.dataId);
-        upsert.bind(2, row.userId);
-        upsert.bind(3, row.data);
-        upsert.bind(4, static_cast<long long>(row.sync));
-        upsert.bind(5, static_cast<long long>(row.dataType));
-        if (!upsert.runToCompletion())
-            return false;
+        bindKept(upsert, 1, row.dataId);
+        bindKept(upsert, 2, row.userId);
+        bindKept(upsert, 3, row.data);
+        sqlite3_bind_int64(upsert, 4, row.sync);
+        sqlite3_bind_int64(upsert, 5, static_cast<sqlite3_int64>(row.dataType));
+        if (!(ok = runOnce(upsert)))
+            break;
     }
-    return true;
+    // The texts bound were the rows', which go after this.
+    sqlite3_clear_bindings(upsert);
+    return ok;
+}
+
+bool jxReceiveDataSqlite::runForDataIds(sqlite3* database, const char* sql, const std::vector<std::string>& dataIds)
+{
+    if (dataIds.empty())
+        return true;
+    sqlite3_stmt* perRow = statement(database, sql);
+    if (!perRow)
+        return false;
+    bool ok = true;
+    for (const auto& dataId : dataIds) {
+        bindKept(perRow, 1, dataId);
+        if (!(ok = runOnce(perRow)))
+            break;
+    }
+    sqlite3_clear_bindings(perRow);
+    return ok;
 }
 
 bool jxReceiveDataSqlite::jxInsertDataWithModelAry(const std::vector<jxReceiveDataSqliteModel>& rows)
@@ -288,13 +292,13 @@ std::vector<jxReceiveDataSqliteModel> jxReceiveDataSqlite::jxTakeWaitingDataWith
 
 bool jxReceiveDataSqlite::jxDeleteSqlWith(const std::vector<std::string>& dataIds)
 {
-    return execSqliteInTransaction([&](sqlite3* database) { return runForDataIds(database, kDeleteDataIds, dataIds); });
+    return execSqliteInTransaction([&](sqlite3* database) { return runForDataIds(database, kDeleteDataId, dataIds); });
 }
 
 bool jxReceiveDataSqlite::jxSettleTakenData(const std::vector<std::string>& deleted, const std::vector<std::string>& released)
 {
     return execSqliteInTransaction([&](sqlite3* database) {
-        return runForDataIds(database, kDeleteDataIds, deleted) && runForDataIds(database, kReleaseDataIds, released);
+        return runForDataIds(database, kDeleteDataId, deleted) && runForDataIds(database, kReleaseDataId, released);
     });
 }
 

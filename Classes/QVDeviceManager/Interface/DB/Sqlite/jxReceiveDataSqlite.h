@@ -2,10 +2,13 @@
 
 #include "QVDeviceManager/Interface/DB/Sqlite/jxReceiveDataSqliteModel.h"
 #include "coredata/SQLiteConnection.h"
+#include "coredata/SQLiteStatement.h"
 #include "dispatch/DispatchQueue.h"
 #include "foundation/Value.h"
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -64,13 +67,20 @@ private:
     bool execute(const std::string& sql);
     // One row per dataid, so a write is one upsert; files from before keep their latest row.
     bool uniqueDataIds();
+    // The statement of the SQL on the queue's connection, prepared on first use and kept: a batch
+    // steps it once per row. Null when it cannot be prepared, or for another connection.
+    sqlite3_stmt* statement(sqlite3* database, const char* sql);
     bool upsert(sqlite3* database, const std::vector<jxReceiveDataSqliteModel>& rows);
+    // Runs the statement of one dataid parameter for each of the dataids.
+    bool runForDataIds(sqlite3* database, const char* sql, const std::vector<std::string>& dataIds);
     // Within a transaction: the waiting rows of the user and type, marked as taken.
     bool takeWaiting(sqlite3* database, const std::string& userId, unsigned long dataType, std::vector<jxReceiveDataSqliteModel>& taken);
 
     dispatch_queue_t m_queue;
     std::string m_path;
     SQLiteConnection m_database;
+    // By SQL text, on the queue only; finalized before the connection closes.
+    std::map<const char*, std::unique_ptr<SQLiteStatement>> m_statements;
     std::mutex m_readerMutex;
     SQLiteConnection m_reader; // opened on first use
 };

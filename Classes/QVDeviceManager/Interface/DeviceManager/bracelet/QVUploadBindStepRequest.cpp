@@ -7,19 +7,33 @@ QVUploadBindStepRequest::QVUploadBindStepRequest()
 
 void QVUploadBindStepRequest::setRequestParameters(const std::vector<std::shared_ptr<WalkingData>>& records)
 {
-    Value list = Value::array();
+    // A band hands over its day in thousands of records: each is written straight into the
+    // list's text, its keys in the order a dictionary of them would have.
+    std::string list;
+    list.reserve(2 + records.size() * 200);
+    list += '[';
     auto now = nowSeconds();
     for (const auto& record : records) {
-        Value& item = list.emplace_back(Value::object());
-        item["id"] = record->dataId;
-        item["userId"] = record->userId;
-        item["deviceId"] = record->deviceId;
-        item["measurementTime"] = record->measurementTime;
-        item["step"] = record->step;
-        item["calories"] = record->calories;
-        item["distance"] = record->distance;
-        item["dataSource"] = 3;
-        item["requestTime"] = now;
+        if (list.size() > 1)
+            list += ',';
+        list += "{\"calories\":";
+        appendJSONNumber(list, record->calories);
+        list += ",\"dataSource\":3,\"deviceId\":";
+        appendJSONText(list, record->deviceId);
+        list += ",\"distance\":";
+        appendJSONNumber(list, record->distance);
+        list += ",\"id\":";
+        appendJSONText(list, record->dataId);
+        list += ",\"measurementTime\":";
+        appendJSONNumber(list, record->measurementTime);
+        list += ",\"requestTime\":";
+        appendJSONNumber(list, now);
+        list += ",\"step\":";
+        appendJSONNumber(list, record->step);
+        list += ",\"userId\":";
+        appendJSONNumber(list, record->userId);
+        list += '}';
     }
-    setRecordList("list", std::move(list));
+    list += ']';
+    setRecordListText("list", std::move(list));
 }

@@ -2,7 +2,6 @@
 
 #include "QVDeviceManager/QVDeviceManagerClasses.h"
 #include "YYModel/NSObject+YYModel.h"
-#include "foundation/Data.h"
 #include "foundation/NSUUID.h"
 
 namespace {
@@ -10,8 +9,15 @@ namespace {
 // A fresh UUID's 32 hex digits in lower case, without dashes.
 std::string newDataId()
 {
+    static constexpr char kDigits[] = "0123456789abcdef";
     NSUUID uuid;
-    return Data(uuid.bytes().data(), uuid.bytes().size()).hexString();
+    const auto& bytes = uuid.bytes();
+    std::string dataId(bytes.size() * 2, '0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        dataId[2 * i] = kDigits[bytes[i] >> 4];
+        dataId[2 * i + 1] = kDigits[bytes[i] & 0xF];
+    }
+    return dataId;
 }
 
 }
