@@ -3,6 +3,7 @@
 #include "JXBluetooth/JXSimulator.h"
 #include "QVNetwork/ServerCommunicationManager.h"
 #include "WebView/JSBridge/QVWKWebViewBridge.h"
+#include "dispatch/DispatchThreads.h"
 #include "dispatch/RunLoop.h"
 #include "network/URLTransfer.h"
 #include "uikit/UIApplication.h"
@@ -24,6 +25,13 @@ constexpr double kPageSlice = 0.01;
 bool requestsUnderWay()
 {
     return ServerCommunicationManager::GetServerCommunication()->sendedTaskCount() > 0 || URLTransfer::underWayCount() > 0;
+}
+
+// A job on a worker queue: the hand-offs between the main queue, the framework's queues and the
+// simulated devices, none of which a step may overtake.
+bool workersBusy()
+{
+    return dispatchBlocksUnderWay() > 0;
 }
 
 // A page loading, with a script or picture of ours to answer, or owing its bridge a reply.
@@ -61,25 +69,21 @@ void devicesCatchUp()
 
 DemoPacer::DemoPacer(bool virtualClock)
     : m_virtual(virtualClock)
-    , m_time({ requestsUnderWay, pagesBusy }, devicesCatchUp)
-    , m_pageTime({ requestsUnderWay, pagesBusy }, [] {
+    , m_time({ requestsUnderWay, workersBusy, pagesBusy }, devicesCatchUp)
+    , m_pageTime({ requestsUnderWay, workersBusy, pagesBusy }, [] {
         devicesCatchUp();
         RunLoop::main().runOnce(kPageSlice);
     })
 {
 }
 
-bool DemoPacer::waitFor(const std::function<bool()>& predicate, double seconds, const std::function<bool()>& alsoBusy)
+bool DemoPacer::waitFor(const std::function<bool()>& predicate, double seconds)
 {
     RunLoop& loop = RunLoop::main();
     if (!m_virtual)
         return loop.runUntil(predicate, seconds);
     const double end = loop.now() + seconds;
-    auto done = [&] { return predicate() || loop.now() >= end; };
-    if (alsoBusy)
-        QuietTime({ requestsUnderWay, pagesBusy, alsoBusy }, devicesCatchUp).until(done, kRealLimit);
-    else
-        m_time.until(done, kRealLimit);
+    m_time.until([&] { return predicate() || loop.now() >= end; }, kRealLimit);
     return predicate();
 }
 

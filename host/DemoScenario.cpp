@@ -859,11 +859,7 @@ DemoScenario::Outcome DemoScenario::scanQRCode()
     auto window = UIWindow::make();
     window->setRootViewController(screen);
     window->makeKeyAndVisible();
-    // The camera's frames are read on a queue of the scanner's, in real time.
-    const bool heard = m_pacer.waitFor([&] { return read.has_value() && screen->codeReader()->previewLayer()->contents(); }, 10, [&] {
-        const auto& output = screen->codeReader()->metadataOutput();
-        return output && output->isReading();
-    });
+    const bool heard = m_pacer.waitFor([&] { return read.has_value() && screen->codeReader()->previewLayer()->contents(); }, 10);
     ViewRenderer::writePNG(*window, (fs::path(m_options.outDirectory) / "qr-scanner.png").string());
     if (m_book)
         m_book->addFile("../qr-scanner.png", "QR code reader", "The host's scanner screen reads the wristband's pairing card through the camera",

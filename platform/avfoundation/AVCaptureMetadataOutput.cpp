@@ -71,9 +71,9 @@ void AVCaptureMetadataOutput::processFrame(const CGImageRef& frame, std::uint64_
         if (!self)
             return;
         auto objects = AVMetadataCodeDetector::detect(*frame, types);
+        self->m_decoding = false;
         if (!objects.empty())
             self->deliver(std::move(objects), generation);
-        self->m_decoding = false;
     });
 }
 

@@ -34,8 +34,6 @@ public:
     void setSession(const std::shared_ptr<AVCaptureSession>& session);
     // Any thread. Frames of an earlier run (generation) are ignored on delivery.
     void processFrame(const CGImageRef& frame, std::uint64_t generation);
-    // A frame is being read, or its finds are on their way to the delegate's queue. Any thread.
-    bool isReading() const { return m_decoding; }
 
 private:
     void deliver(std::vector<std::shared_ptr<AVMetadataObject>> objects, std::uint64_t generation);
