@@ -28,6 +28,8 @@ private:
 
 // Dispatch threads that have not ended yet, the pool's and the serial queues'.
 std::atomic<int> s_liveThreads { 0 };
+// Blocks handed to those threads and not yet run to their end.
+std::atomic<std::size_t> s_blocksUnderWay { 0 };
 
 // Threads shared by every concurrent queue. Once told to finish, each thread runs what is left
 // and ends.
@@ -255,22 +257,24 @@ void DispatchQueue::async(std::function<void()> block)
 {
     // Blocks keep their queue alive until they have run, as the platform does.
     auto self = shared_from_this();
-    auto task = [self, block = std::move(block)] { self->runBlock(block); };
-    switch (m_kind) {
-    case Kind::Main:
-        RunLoop::main().post(std::move(task));
-        break;
-    case Kind::Serial:
-        {
-            std::lock_guard lock(m_worker->mutex);
-            m_worker->blocks.push_back(std::move(task));
-        }
-        m_worker->condition.notify_one();
-        break;
-    case Kind::Concurrent:
-        ThreadPool::shared().submit(std::move(task));
-        break;
+    if (m_kind == Kind::Main) {
+        RunLoop::main().post([self, block = std::move(block)] { self->runBlock(block); });
+        return;
     }
+    ++s_blocksUnderWay;
+    auto task = [self, block = std::move(block)] {
+        self->runBlock(block);
+        --s_blocksUnderWay;
+    };
+    if (m_kind == Kind::Concurrent) {
+        ThreadPool::shared().submit(std::move(task));
+        return;
+    }
+    {
+        std::lock_guard lock(m_worker->mutex);
+        m_worker->blocks.push_back(std::move(task));
+    }
+    m_worker->condition.notify_one();
 }
 
 void DispatchQueue::sync(const std::function<void()>& block)
@@ -359,4 +363,9 @@ void dispatch_assert_queue(const dispatch_queue_t& queue)
 void assertMainThread()
 {
     dispatch_assert_queue(dispatch_get_main_queue());
+}
+
+std::size_t dispatchBlocksUnderWay()
+{
+    return s_blocksUnderWay;
 }

@@ -9,6 +9,8 @@
 
 namespace {
 
+std::atomic<std::size_t> s_underWay { 0 };
+
 std::string trimmed(std::string_view text)
 {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
@@ -26,10 +28,13 @@ URLTransfer::URLTransfer(Request request, Callbacks callbacks)
     , m_started(std::chrono::steady_clock::now())
     , m_lastActivity(m_started)
 {
+    ++s_underWay;
 }
 
 URLTransfer::~URLTransfer()
 {
+    if (!m_completed)
+        --s_underWay;
     if (m_handle)
         curl_easy_cleanup(m_handle);
     curl_slist_free_all(m_headerList);
@@ -155,6 +160,13 @@ void URLTransfer::complete(Outcome outcome, int curlCode)
         result.effectiveURL = effective;
     if (m_callbacks.completed)
         m_callbacks.completed(std::move(result));
+    // Only now: whoever waits for the transfer has been told.
+    --s_underWay;
+}
+
+std::size_t URLTransfer::underWayCount()
+{
+    return s_underWay;
 }
 
 std::size_t URLTransfer::onHeader(char* buffer, std::size_t size, std::size_t count, void* self)

@@ -75,6 +75,9 @@ public:
     // Reports the end once; later calls do nothing.
     void complete(Outcome outcome, int curlCode);
 
+    // Transfers of the process made and not yet ended. Any thread.
+    static std::size_t underWayCount();
+
 private:
     static std::size_t onHeader(char* buffer, std::size_t size, std::size_t count, void* self);
     static std::size_t onWrite(char* buffer, std::size_t size, std::size_t count, void* self);

@@ -777,9 +777,12 @@ void WKWebView::evaluateJavaScript(const std::string& script, JavaScriptCompleti
         return;
     }
     auto* call = new AsyncCall<JavaScriptCompletion> { weakSelf(), std::move(completion) };
+    ++m_pendingCallCount;
     webkit_web_view_evaluate_javascript(m_webView, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer data) {
             std::unique_ptr<AsyncCall<JavaScriptCompletion>> call(static_cast<AsyncCall<JavaScriptCompletion>*>(data));
+            if (auto view = call->view.lock())
+                --view->m_pendingCallCount;
             GError* error = nullptr;
             GObjectPtr<JSCValue> value(webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error));
             GErrorPtr failure(error);
@@ -824,6 +827,7 @@ void WKWebView::takeSnapshot(SnapshotCompletion completion)
         return;
     }
     auto* call = new AsyncCall<SnapshotCompletion> { weakSelf(), std::move(completion) };
+    ++m_pendingCallCount;
     webkit_web_view_get_snapshot(m_webView, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer data) {
             std::unique_ptr<AsyncCall<SnapshotCompletion>> call(static_cast<AsyncCall<SnapshotCompletion>*>(data));
@@ -833,6 +837,8 @@ void WKWebView::takeSnapshot(SnapshotCompletion completion)
             CGImageRef image = surface ? CGImage::createCopyOfSurface(surface.get()) : nullptr;
             std::string message = failure ? failure->message : "The page has no picture";
             auto view = call->view.lock();
+            if (view)
+                --view->m_pendingCallCount;
             if (view && image) {
                 view->m_snapshot = image;
                 view->setNeedsDisplay();

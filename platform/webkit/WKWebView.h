@@ -14,6 +14,7 @@
 #include "webkit/WKWebViewConfiguration.h"
 #include "webkit/WebKitPtr.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -67,6 +68,8 @@ public:
     std::optional<NSURL> URL() const;
     std::optional<std::string> title() const;
     bool isLoading() const;
+    // Scripts and pictures asked of the page whose answers have not come back yet.
+    std::size_t pendingCallCount() const { return m_pendingCallCount; }
     double estimatedProgress() const;
     // Fills the view; it holds the flags the screens set (bounces, inset adjustment, its
     // delegate), while the page itself scrolls inside WebKit.
@@ -137,6 +140,7 @@ private:
     ObserverId m_nextObserverId { 1 };
     bool m_allowsBackForwardNavigationGestures { false };
     CGImageRef m_snapshot;
+    std::size_t m_pendingCallCount { 0 };
     // Pixels per point of the page's window and pictures: the screen's scale.
     CGFloat m_pageScale { 1 };
 };

@@ -6,9 +6,9 @@
 #include "QVDeviceManager/Interface/Model/QVDevice.h"
 #include "QVNetwork/ServerClientFixture.h"
 #include "QVNetwork/ServerCommunicationManager.h"
+#include "dispatch/QuietTime.h"
 #include "foundation/NSString.h"
 #include "foundation/NSUserDefaults.h"
-#include "support/QuietTime.h"
 #include "support/VirtualClock.h"
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 #include "dispatch/DispatchQueue.h"
 #include "dispatch/DispatchSemaphore.h"
+#include "dispatch/DispatchThreads.h"
 #include "dispatch/RunLoop.h"
 
 #include "support/VirtualClock.h"
@@ -116,6 +117,35 @@ TEST(DispatchQueue, ConcurrentQueueRunsBlocksInParallel)
     dispatch_semaphore_signal(release);
     dispatch_semaphore_signal(release);
     EXPECT_TRUE(RunLoop::main().runUntil([&] { return finished == 2; }, 5));
+}
+
+TEST(DispatchQueue, WorkerBlocksAreUnderWayFromAsyncUntilTheyHaveRun)
+{
+    struct Case {
+        const char* name;
+        std::shared_ptr<DispatchQueue> queue;
+    };
+    const Case cases[] = {
+        { "serial", DispatchQueue::makeSerial("under-way") },
+        { "concurrent", DispatchQueue::makeConcurrent("under-way") },
+    };
+    for (const auto& c : cases) {
+        auto release = std::make_shared<DispatchSemaphore>(0);
+        auto ran = std::make_shared<std::atomic<int>>(0);
+        for (int block = 0; block < 2; ++block) {
+            c.queue->async([release, ran] {
+                release->wait(DISPATCH_TIME_FOREVER);
+                ++*ran;
+            });
+        }
+        // The main queue's blocks are the run loop's, not a worker's.
+        DispatchQueue::main()->async([] { });
+        EXPECT_EQ(dispatchBlocksUnderWay(), 2u) << c.name;
+        release->signal();
+        release->signal();
+        EXPECT_TRUE(RunLoop::main().runUntil([] { return dispatchBlocksUnderWay() == 0; }, 5)) << c.name;
+        EXPECT_EQ(*ran, 2) << c.name;
+    }
 }
 
 TEST(DispatchSemaphore, WaitTimesOutWhenNotSignalled)

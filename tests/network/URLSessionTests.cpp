@@ -5,6 +5,7 @@
 #include "maker-server/TestCertificateAuthority.h"
 #include "network/NSURLError.h"
 #include "network/ReachabilityOverride.h"
+#include "network/URLTransfer.h"
 #include "support/WaitUntil.h"
 
 #include <atomic>
@@ -253,6 +254,27 @@ TEST_F(URLSessionTest, CancelEndsWithMinus999)
     auto never = session->dataTaskWithURL(url("/common/qv/config.json"), [&](auto, auto, std::shared_ptr<NSError> error) { early.set(error ? error->code() : 0); });
     never->cancel();
     EXPECT_EQ(early.wait(), NSURLErrorCancelled) << "a task cancelled before it started";
+}
+
+TEST_F(URLSessionTest, ATransferIsUnderWayUntilItEnds)
+{
+    Fault slow;
+    slow.delaySeconds = 0.3;
+    auto session = NSURLSession::sessionWithConfiguration(trustingConfiguration());
+    for (bool cancelled : { false, true }) {
+        server.faults().clearAll();
+        server.faults().set("JXDownConfigJson", slow);
+        Awaited<bool> ended;
+        auto task = session->dataTaskWithURL(url("/common/qv/config.json"), [&](auto, auto, auto) { ended.set(true); });
+        EXPECT_EQ(URLTransfer::underWayCount(), 0u) << "a task not yet resumed";
+        task->resume();
+        ASSERT_TRUE(waitUntil([&] { return server.faults().taken("JXDownConfigJson") == 1; })) << "the request reached the server";
+        EXPECT_EQ(URLTransfer::underWayCount(), 1u) << cancelled;
+        if (cancelled)
+            task->cancel();
+        ASSERT_TRUE(ended.wait(5)) << cancelled;
+        EXPECT_TRUE(waitUntil([] { return URLTransfer::underWayCount() == 0; }, 2)) << cancelled;
+    }
 }
 
 TEST_F(URLSessionTest, SilenceLongerThanTheTimeOutEndsWithMinus1001)

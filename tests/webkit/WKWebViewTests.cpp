@@ -91,6 +91,24 @@ TEST_F(WKWebViewTest, EvaluatesScriptsIntoValues)
     EXPECT_EQ(unsupported.error->code(), WKErrorJavaScriptResultTypeIsUnsupported);
 }
 
+TEST_F(WKWebViewTest, ScriptsAndPicturesArePendingUntilThePageAnswers)
+{
+    m_view->loadHTMLString("<body>x</body>", m_server.url("/"));
+    ASSERT_TRUE(m_delegate->waitForLoad());
+    // The picture each finished load takes.
+    ASSERT_TRUE(waitFor([&] { return m_view->pendingCallCount() == 0; }));
+
+    int answers = 0;
+    m_view->evaluateJavaScript("1 + 1", [&](const auto&, const auto&) { ++answers; });
+    m_view->evaluateJavaScript("throw new Error('refused')", [&](const auto&, const auto&) { ++answers; });
+    m_view->evaluateJavaScript("document.title = 'nobody waits for this'");
+    m_view->takeSnapshot([&](const auto&, const auto&) { ++answers; });
+    EXPECT_EQ(m_view->pendingCallCount(), 4u);
+
+    EXPECT_TRUE(waitFor([&] { return m_view->pendingCallCount() == 0; }));
+    EXPECT_EQ(answers, 3);
+}
+
 TEST_F(WKWebViewTest, SendsTheRequestHeaderFieldsAndSeesTheResponseHeaderFields)
 {
     m_server.serve("/page", PageServer::Page { "<p>page</p>", { { "X-Page", "yes" } }, 0 });
