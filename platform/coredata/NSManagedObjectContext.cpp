@@ -177,7 +177,7 @@ std::vector<std::shared_ptr<NSManagedObject>> NSManagedObjectContext::executeFet
     return results;
 }
 
-bool NSManagedObjectContext::insertRows(const std::string& entityName, std::vector<std::vector<Value>> rows)
+bool NSManagedObjectContext::insertRows(const std::string& entityName, std::vector<std::vector<Value>>&& rows)
 {
     assertOwnThread();
     const NSEntityDescription* entity = m_coordinator ? m_coordinator->managedObjectModel()->entityNamed(entityName) : nullptr;

@@ -41,9 +41,10 @@ public:
     // object of each: the next save writes them with the other changes, keyed ahead of the
     // entity's objects inserted after them, as objects inserted here would be. A fetch of the
     // entity first makes them inserted objects, so nothing read through the context tells them
-    // apart. False, with nothing inserted, for an unknown entity, a row of the wrong width, or
-    // while objects of the entity wait to be saved (they would take the keys first).
-    bool insertRows(const std::string& entityName, std::vector<std::vector<Value>> rows);
+    // apart. False, with nothing inserted and the rows left as they are, for an unknown entity, a
+    // row of the wrong width, or while objects of the entity wait to be saved (they would take
+    // the keys first).
+    bool insertRows(const std::string& entityName, std::vector<std::vector<Value>>&& rows);
 
     bool hasChanges() const { return !m_inserted.empty() || !m_updated.empty() || !m_deleted.empty() || !m_insertedRows.empty(); }
     // Writes every change in one transaction. On failure nothing is written and the changes stay.

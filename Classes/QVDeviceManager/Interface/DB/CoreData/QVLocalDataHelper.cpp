@@ -92,37 +92,55 @@ namespace {
 
 const std::string kIsDelete = "isDelete";
 const std::string kSyncFlag = "syncFlag";
+constexpr std::string_view kDeleted = "deleted";
+
+// The attributes a pull fills by itself, not from keys of their names, found once per pull.
+struct PulledMarks {
+    explicit PulledMarks(const NSEntityDescription& entity)
+        : isDelete(entity.indexOfAttribute(kIsDelete))
+        , syncFlag(entity.indexOfAttribute(kSyncFlag))
+        , mac(entity.indexOfAttribute("mac"))
+        , broadcastId(entity.indexOfAttribute("broadcastId"))
+    {
+    }
+
+    std::optional<std::size_t> isDelete, syncFlag, mac, broadcastId;
+};
 
 // A server row's values, each read in place and handed to `set` with its attribute's index; a
 // later value of an index replaces an earlier one. The store's own marks come from the server's
-// "deleted" and from the pull itself, never from keys of their names. A pulled row is filled
-// here whether it becomes an object or is inserted as values.
+// "deleted" and from the pull itself, never from keys of their names.
 template<typename Row, typename Set>
-void fillFromServer(const NSEntityDescription& entity, const Value& entry, bool convertContainers, Set&& set)
+void fillFromServer(const NSEntityDescription& entity, const PulledMarks& marks, const Value& entry, bool convertContainers, Set&& set)
 {
     for (auto it = entry.begin(); it != entry.end(); ++it) {
         const Value& value = it.value();
-        const std::string& key = it.key();
-        if (value.is_null() || key == kIsDelete || key == kSyncFlag)
+        if (value.is_null())
             continue;
-        const std::string& name = key == "deleted" ? kIsDelete : key;
-        auto index = entity.indexOfAttribute(name);
+        const std::string& key = it.key();
+        std::optional<std::size_t> index;
+        if (key == kDeleted) {
+            index = marks.isDelete;
+        } else {
+            index = entity.indexOfAttribute(key);
+            if (index && (index == marks.isDelete || index == marks.syncFlag))
+                continue;
+        }
         if (!index)
             continue;
         Value stored = valueForAttribute(value, entity.attributes()[*index], convertContainers);
         if (!stored.is_null())
             set(*index, std::move(stored));
     }
-    auto setKey = [&](const std::string& key, Value value) {
-        if (auto index = entity.indexOfAttribute(key))
-            set(*index, std::move(value));
-    };
     if constexpr (std::is_same_v<Row, Device>) {
         auto [mac, broadcastId] = QVServerRows::macAndBroadcastId(entry);
-        setKey("mac", std::move(mac));
-        setKey("broadcastId", std::move(broadcastId));
+        if (marks.mac)
+            set(*marks.mac, Value(std::move(mac)));
+        if (marks.broadcastId)
+            set(*marks.broadcastId, Value(std::move(broadcastId)));
     }
-    setKey(kSyncFlag, 1);
+    if (marks.syncFlag)
+        set(*marks.syncFlag, Value(1));
 }
 
 }
@@ -131,79 +149,94 @@ template<typename Row>
 std::vector<std::shared_ptr<Row>> QVLocalDataHelper::storePulled(const std::string& entityName, const QVServerRowList& entries, bool convertContainers,
     bool keepUnsynced, const std::vector<bool>& rowNeeded)
 {
-    std::vector<std::string> ids;
-    ids.reserve(entries.size());
-    std::unordered_map<std::string_view, int> occurrences;
-    occurrences.reserve(entries.size());
-    Value wanted = Value::array();
-    for (const Value& entry : entries) {
-        ids.push_back(stringValue(valueForKey(entry, "id")));
-        if (!ids.back().empty())
-            wanted.push_back(ids.back());
-    }
-    for (const auto& id : ids)
-        ++occurrences[id];
-    std::unordered_map<std::string, std::shared_ptr<Row>> rowsById;
-    if (!wanted.empty()) {
-        for (auto& row : fetch<Row>("%K in %@", { "id", std::move(wanted) }))
-            rowsById.emplace(row->stringForKey("id").value_or(""), std::move(row));
-    }
+    std::vector<std::shared_ptr<Row>> rows(entries.size());
     auto context = m_dataManager->managedObjectContext();
-    std::vector<bool> asValues = insertNewRowsAsValues<Row>(entityName, entries, ids, convertContainers, rowNeeded, occurrences, rowsById);
-    std::vector<std::shared_ptr<Row>> rows;
-    rows.reserve(entries.size());
+    const NSEntityDescription* entity = context ? context->persistentStoreCoordinator()->managedObjectModel()->entityNamed(entityName) : nullptr;
+    auto idIndex = entity ? entity->indexOfAttribute("id") : std::nullopt;
+    if (!idIndex)
+        return rows;
+    // Each entry is read once, into the values its row takes, whether the row becomes an object
+    // or is inserted as values.
+    PulledMarks marks(*entity);
+    std::vector<std::vector<Value>> values(entries.size());
     for (std::size_t index = 0; index < entries.size(); ++index) {
-        if (ids[index].empty() || !context || asValues[index]) {
-            rows.push_back(nullptr);
-            continue;
+        auto& row = values[index];
+        row.resize(entity->attributes().size());
+        fillFromServer<Row>(*entity, marks, entries[index], convertContainers, [&](std::size_t attribute, Value value) { row[attribute] = std::move(value); });
+    }
+    // The ids stay in the values until the rows are stored.
+    std::vector<std::string_view> ids(entries.size());
+    std::unordered_map<std::string_view, PulledId<Row>> known;
+    known.reserve(entries.size());
+    Value wanted = Value::array();
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        const Value& id = values[index][*idIndex];
+        if (id.is_string())
+            ids[index] = id.get_ref<const std::string&>();
+        if (!ids[index].empty() && known[ids[index]].occurrences++ == 0)
+            wanted.push_back(std::string(ids[index]));
+    }
+    if (!wanted.empty()) {
+        for (auto& row : fetch<Row>("%K in %@", { "id", std::move(wanted) })) {
+            auto found = known.find(row->stringForKey("id").value_or(""));
+            if (found != known.end() && !found->second.row)
+                found->second.row = std::move(row);
         }
-        auto& row = rowsById[ids[index]];
-        if (row && keepUnsynced && isUnsynced(*row)) {
-            rows.push_back(nullptr);
+    }
+    std::vector<bool> asValues = insertNewRowsAsValues<Row>(entityName, values, ids, rowNeeded, known);
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        if (ids[index].empty() || asValues[index])
             continue;
-        }
+        auto& row = known.find(ids[index])->second.row;
+        if (row && keepUnsynced && isUnsynced(*row))
+            continue;
         if (!row)
             row = std::dynamic_pointer_cast<Row>(context->insertNewObjectForEntityForName(entityName));
-        if (row)
-            fillFromServer<Row>(row->entity(), entries[index], convertContainers, [&](std::size_t attribute, Value value) {
-                row->setValueForAttributeAt(attribute, std::move(value));
-            });
-        rows.push_back(row);
+        if (!row)
+            continue;
+        for (std::size_t attribute = 0; attribute < values[index].size(); ++attribute) {
+            if (!values[index][attribute].is_null())
+                row->setValueForAttributeAt(attribute, values[index][attribute]);
+        }
+        rows[index] = row;
     }
     return rows;
 }
 
 template<typename Row>
-std::vector<bool> QVLocalDataHelper::insertNewRowsAsValues(const std::string& entityName, const QVServerRowList& entries, const std::vector<std::string>& ids,
-    bool convertContainers, const std::vector<bool>& rowNeeded, const std::unordered_map<std::string_view, int>& occurrences,
-    const std::unordered_map<std::string, std::shared_ptr<Row>>& stored)
+std::vector<bool> QVLocalDataHelper::insertNewRowsAsValues(const std::string& entityName, std::vector<std::vector<Value>>& values,
+    const std::vector<std::string_view>& ids, const std::vector<bool>& rowNeeded, const std::unordered_map<std::string_view, PulledId<Row>>& known)
 {
-    std::vector<bool> asValues(entries.size(), false);
-    auto context = m_dataManager->managedObjectContext();
-    const NSEntityDescription* entity = context ? context->persistentStoreCoordinator()->managedObjectModel()->entityNamed(entityName) : nullptr;
-    if (!m_insertsNewRowsAsValues || !entity)
+    std::vector<bool> asValues(values.size(), false);
+    if (!m_insertsNewRowsAsValues)
         return asValues;
     // Only the new rows before the first one that needs an object: a save keys the objects
     // inserted after these rows after them, and the keys must follow the entries' order as
     // they would if every row were an object.
     std::vector<std::size_t> newRows;
-    for (std::size_t index = 0; index < entries.size(); ++index) {
-        if (ids[index].empty() || stored.contains(ids[index]))
+    for (std::size_t index = 0; index < values.size(); ++index) {
+        if (ids[index].empty())
             continue;
-        if (occurrences.at(ids[index]) > 1 || (index < rowNeeded.size() && rowNeeded[index]))
+        const auto& id = known.at(ids[index]);
+        if (id.row)
+            continue;
+        if (id.occurrences > 1 || (index < rowNeeded.size() && rowNeeded[index]))
             break;
         newRows.push_back(index);
     }
     if (newRows.empty())
         return asValues;
-    std::vector<std::vector<Value>> values(newRows.size(), std::vector<Value>(entity->attributes().size()));
-    for (std::size_t row = 0; row < newRows.size(); ++row) {
-        fillFromServer<Row>(*entity, entries[newRows[row]], convertContainers, [&](std::size_t attribute, Value value) {
-            values[row][attribute] = std::move(value);
-        });
-    }
-    if (!context->insertRows(entityName, std::move(values)))
+    std::vector<std::vector<Value>> inserted;
+    inserted.reserve(newRows.size());
+    for (std::size_t index : newRows)
+        inserted.push_back(std::move(values[index]));
+    auto context = m_dataManager->managedObjectContext();
+    if (!context->insertRows(entityName, std::move(inserted))) {
+        // Nothing was taken: the rows go back to be made objects.
+        for (std::size_t row = 0; row < newRows.size(); ++row)
+            values[newRows[row]] = std::move(inserted[row]);
         return asValues;
+    }
     for (std::size_t index : newRows)
         asValues[index] = true;
     return asValues;

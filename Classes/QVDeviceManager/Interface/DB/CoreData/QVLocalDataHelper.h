@@ -120,11 +120,17 @@ private:
     template<typename Row>
     std::vector<std::shared_ptr<Row>> storePulled(const std::string& entityName, const QVServerRowList& entries, bool convertContainers, bool keepUnsynced,
         const std::vector<bool>& rowNeeded);
-    // Inserts the new rows that need no object as values; which entries it inserted.
+    // What a pull knows of one id: how often the pull holds it and the row it has, if any.
     template<typename Row>
-    std::vector<bool> insertNewRowsAsValues(const std::string& entityName, const QVServerRowList& entries, const std::vector<std::string>& ids, bool convertContainers,
-        const std::vector<bool>& rowNeeded, const std::unordered_map<std::string_view, int>& occurrences,
-        const std::unordered_map<std::string, std::shared_ptr<Row>>& stored);
+    struct PulledId {
+        int occurrences { 0 };
+        std::shared_ptr<Row> row;
+    };
+    // Inserts the new rows that need no object as values, taking their values; which entries it
+    // inserted.
+    template<typename Row>
+    std::vector<bool> insertNewRowsAsValues(const std::string& entityName, std::vector<std::vector<Value>>& values, const std::vector<std::string_view>& ids,
+        const std::vector<bool>& rowNeeded, const std::unordered_map<std::string_view, PulledId<Row>>& known);
     Value dictionaryByRow(const NSManagedObject& row);
     void deleteRows(const std::vector<std::shared_ptr<NSManagedObject>>& rows);
 

@@ -3,25 +3,33 @@
 #include "QVDeviceManager/Interface/DB/CoreData/QVLocalDataHelper.h"
 #include "QVDeviceManager/Interface/DB/CoreData/QVServerRows.h"
 
+#include <deque>
 #include <functional>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace {
 
-using SettingKey = std::pair<std::string, std::string>;
+using SettingKey = std::pair<std::string_view, std::string_view>;
 
 struct SettingKeyHash {
     std::size_t operator()(const SettingKey& key) const
     {
-        std::hash<std::string> hash;
+        std::hash<std::string_view> hash;
         return hash(key.first) * 31 + hash(key.second);
     }
 };
 
-SettingKey keyOf(const Value& setting)
+// A key's text, in place when the value is a text; any other value as stringValue gives it,
+// kept in `converted`.
+std::string_view textForKey(const Value& row, std::string_view key, std::deque<std::string>& converted)
 {
-    return { stringValue(valueForKey(setting, "deviceId")), stringValue(valueForKey(setting, "settingClass")) };
+    const Value& value = valueForKey(row, key);
+    if (value.is_string())
+        return value.get_ref<const std::string&>();
+    return converted.emplace_back(stringValue(value));
 }
 
 void markSynced(NSManagedObject& row, const Value& setting)
@@ -44,17 +52,21 @@ void updateSetting(DeviceSetting& row, const Value& setting)
 // setting not yet pushed stays as it is.
 void storeSettings(QVLocalDataHelper& helper, const QVServerRowList& settings)
 {
+    std::deque<std::string> texts;
     std::vector<SettingKey> keys;
     std::vector<std::string> deviceIds;
+    std::unordered_set<std::string_view> seenDevices;
     keys.reserve(settings.size());
-    deviceIds.reserve(settings.size());
     for (const Value& setting : settings) {
-        keys.push_back(keyOf(setting));
-        deviceIds.push_back(keys.back().first);
+        keys.emplace_back(textForKey(setting, "deviceId", texts), textForKey(setting, "settingClass", texts));
+        if (seenDevices.insert(keys.back().first).second)
+            deviceIds.emplace_back(keys.back().first);
     }
     std::unordered_map<SettingKey, std::shared_ptr<DeviceSetting>, SettingKeyHash> stored;
-    for (auto& row : helper.deviceSettingsWithDeviceIds(deviceIds))
-        stored.emplace(SettingKey { row->deviceId().value_or(""), row->settingClass().value_or("") }, row);
+    for (auto& row : helper.deviceSettingsWithDeviceIds(deviceIds)) {
+        SettingKey key { texts.emplace_back(row->deviceId().value_or("")), texts.emplace_back(row->settingClass().value_or("")) };
+        stored.emplace(key, row);
+    }
 
     QVServerRowList added;
     std::unordered_map<SettingKey, std::size_t, SettingKeyHash> addedByKey;
