@@ -3,6 +3,7 @@
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 
 QVLocalDataHelper& QVLocalDataHelper::shareInstance()
 {
@@ -30,6 +31,16 @@ std::vector<std::string> QVLocalDataHelper::getAllProperty(const std::string& en
 }
 
 namespace {
+
+// Arguments for a predicate, moved in where a braced list would copy each (a long IN list).
+template<typename... Arguments>
+std::vector<Value> predicateArguments(Arguments&&... arguments)
+{
+    std::vector<Value> list;
+    list.reserve(sizeof...(arguments));
+    (list.emplace_back(std::forward<Arguments>(arguments)), ...);
+    return list;
+}
 
 // Server values arrive loosely typed ("80" for a number, 5 for a text); the store keeps the
 // attribute's own type instead of refusing the row.
@@ -177,7 +188,7 @@ std::vector<std::shared_ptr<Row>> QVLocalDataHelper::storePulled(const std::stri
             wanted.push_back(std::string(ids[index]));
     }
     if (!wanted.empty()) {
-        for (auto& row : fetch<Row>("%K in %@", { "id", std::move(wanted) })) {
+        for (auto& row : fetch<Row>("%K in %@", predicateArguments("id", std::move(wanted)))) {
             auto found = known.find(row->stringForKey("id").value_or(""));
             if (found != known.end() && !found->second.row)
                 found->second.row = std::move(row);
@@ -270,7 +281,7 @@ std::vector<std::shared_ptr<DeviceSetting>> QVLocalDataHelper::deviceSettingsWit
     Value ids = Value::array();
     for (const auto& id : deviceIds)
         ids.push_back(id);
-    return fetch<DeviceSetting>("%K in %@ and %K=%@", { "deviceId", ids, "isDelete", 0 }, true);
+    return fetch<DeviceSetting>("%K in %@ and %K=%@", predicateArguments("deviceId", std::move(ids), "isDelete", 0), true);
 }
 
 Value QVLocalDataHelper::dictionaryByRow(const NSManagedObject& row)
