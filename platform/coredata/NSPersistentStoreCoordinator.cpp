@@ -317,11 +317,17 @@ bool NSPersistentStoreCoordinator::save(const std::vector<Change>& inserts, cons
         }
         std::int64_t key = ++known->second;
         statement->bind(1, static_cast<long long>(key));
-        // The values stay as they are while the save runs, so texts bind without a copy; a
+        // The values stay as they are until the row is written, so texts bind without a copy; a
         // statement starts each row with every value null, so nulls need no binding.
-        for (std::size_t i = 0; i < change.values->size(); ++i) {
-            if (!(*change.values)[i].is_null())
-                statement->bindUncopied(static_cast<int>(i + 2), (*change.values)[i]);
+        auto bind = [&](std::size_t attribute, const Value& value) {
+            if (!value.is_null())
+                statement->bindUncopied(static_cast<int>(attribute + 2), value);
+        };
+        if (change.source) {
+            change.source->readRow(change.row, bind);
+        } else {
+            for (std::size_t i = 0; i < change.values->size(); ++i)
+                bind(i, (*change.values)[i]);
         }
         if (!statement->runToCompletion())
             return fail();

@@ -503,15 +503,17 @@ std::optional<std::string> sqlFor(const Node& node, const NSEntityDescription& e
     if (node.op == Op::In) {
         if (node.value.empty())
             return std::string("0");
-        // The whole list goes as one JSON text, however long it is, written element by element
-        // without a copy of the list.
-        std::string list = "[";
-        for (const auto& element : node.value) {
-            if (list.size() > 1)
-                list += ',';
-            list += hasAttributeKind(element, *attribute) ? element.dump() : coerce(element, attribute).dump();
+        // The whole list goes as one JSON text, however long it is; a list already of the
+        // attribute's kind is written without a copy.
+        auto kept = [&](const Value& element) { return hasAttributeKind(element, *attribute); };
+        if (std::all_of(node.value.begin(), node.value.end(), kept)) {
+            bindings.emplace_back(node.value.dump());
+        } else {
+            Value list = Value::array();
+            for (const auto& element : node.value)
+                list.push_back(coerce(element, attribute));
+            bindings.emplace_back(list.dump());
         }
-        bindings.emplace_back(list + "]");
         return column + " IN (SELECT value FROM json_each(?))";
     }
     Value right = coerce(node.value, attribute);

@@ -1,5 +1,6 @@
 #include "QVDeviceManager/Interface/DB/CoreData/QVLocalDataHelper.h"
 
+#include <deque>
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
@@ -118,72 +119,138 @@ struct PulledMarks {
     std::optional<std::size_t> isDelete, syncFlag, mac, broadcastId;
 };
 
-// A server row's values, each read in place and handed to `set` with its attribute's index; a
-// later value of an index replaces an earlier one. The store's own marks come from the server's
-// "deleted" and from the pull itself, never from keys of their names.
-template<typename Row, typename Set>
-void fillFromServer(const NSEntityDescription& entity, const PulledMarks& marks, const Value& entry, bool convertContainers, Set&& set)
+// The attribute each key of a pulled row fills, remembered by the key's position: the rows of
+// one reply mostly list the same keys, which then cost a comparison each instead of a look-up.
+class PulledKeys {
+public:
+    explicit PulledKeys(const NSEntityDescription& entity) : m_entity(entity), m_marks(entity) { }
+
+    const PulledMarks& marks() const { return m_marks; }
+
+    std::optional<std::size_t> attributeFor(std::size_t position, const std::string& key)
+    {
+        if (position < m_keys.size() && m_keys[position].first == key)
+            return m_keys[position].second;
+        if (position >= m_keys.size())
+            m_keys.resize(position + 1);
+        m_keys[position] = { key, lookUp(key) };
+        return m_keys[position].second;
+    }
+
+private:
+    // The store's own marks come from the server's "deleted" and from the pull itself, never
+    // from keys of their names.
+    std::optional<std::size_t> lookUp(const std::string& key) const
+    {
+        if (key == kDeleted)
+            return m_marks.isDelete;
+        auto index = m_entity.indexOfAttribute(key);
+        if (index && (index == m_marks.isDelete || index == m_marks.syncFlag))
+            return std::nullopt;
+        return index;
+    }
+
+    const NSEntityDescription& m_entity;
+    PulledMarks m_marks;
+    std::vector<std::pair<std::string, std::optional<std::size_t>>> m_keys;
+};
+
+// Whether valueForAttribute gives the value as it is.
+bool keepsItsKind(const Value& value, const NSAttributeDescription& attribute, bool convertContainers)
 {
-    for (auto it = entry.begin(); it != entry.end(); ++it) {
+    if (value.is_array() && convertContainers)
+        return false;
+    return attribute.isNumeric() ? value.is_number() : value.is_string();
+}
+
+// A server row's values, each handed to `set` with its attribute's index; a later value of an
+// index replaces an earlier one. A value the store keeps as the server sent it is handed in
+// place; one the store converts is kept in `converted`. A pulled row is filled here whether it
+// becomes an object or is inserted without one.
+template<typename Row, typename Set>
+void fillFromServer(const NSEntityDescription& entity, PulledKeys& keys, const Value& entry, bool convertContainers, std::deque<Value>& converted, Set&& set)
+{
+    static const Value s_synced = 1;
+    const PulledMarks& marks = keys.marks();
+    std::size_t position = 0;
+    for (auto it = entry.begin(); it != entry.end(); ++it, ++position) {
         const Value& value = it.value();
         if (value.is_null())
             continue;
-        const std::string& key = it.key();
-        std::optional<std::size_t> index;
-        if (key == kDeleted) {
-            index = marks.isDelete;
-        } else {
-            index = entity.indexOfAttribute(key);
-            if (index && (index == marks.isDelete || index == marks.syncFlag))
-                continue;
-        }
+        auto index = keys.attributeFor(position, it.key());
         if (!index)
             continue;
-        Value stored = valueForAttribute(value, entity.attributes()[*index], convertContainers);
+        const auto& attribute = entity.attributes()[*index];
+        if (keepsItsKind(value, attribute, convertContainers)) {
+            set(*index, value);
+            continue;
+        }
+        Value stored = valueForAttribute(value, attribute, convertContainers);
         if (!stored.is_null())
-            set(*index, std::move(stored));
+            set(*index, converted.emplace_back(std::move(stored)));
     }
     if constexpr (std::is_same_v<Row, Device>) {
         auto [mac, broadcastId] = QVServerRows::macAndBroadcastId(entry);
         if (marks.mac)
-            set(*marks.mac, Value(std::move(mac)));
+            set(*marks.mac, converted.emplace_back(std::move(mac)));
         if (marks.broadcastId)
-            set(*marks.broadcastId, Value(std::move(broadcastId)));
+            set(*marks.broadcastId, converted.emplace_back(std::move(broadcastId)));
     }
     if (marks.syncFlag)
-        set(*marks.syncFlag, Value(1));
+        set(*marks.syncFlag, s_synced);
 }
+
+// The new rows of a pull, read from the server's reply, which they keep, as they are saved: no
+// value the store keeps as it is sent is copied out of the reply.
+template<typename Row>
+class PulledRowSource : public NSRowSource {
+public:
+    PulledRowSource(std::shared_ptr<const Value> reply, std::vector<const Value*> entries, const NSEntityDescription& entity, bool convertContainers)
+        : m_reply(std::move(reply))
+        , m_entries(std::move(entries))
+        , m_entity(entity)
+        , m_keys(entity)
+        , m_convertContainers(convertContainers)
+    {
+    }
+
+    std::size_t rowCount() const override { return m_entries.size(); }
+    void readRow(std::size_t row, const Take& take) const override
+    {
+        m_converted.clear();
+        fillFromServer<Row>(m_entity, m_keys, *m_entries[row], m_convertContainers, m_converted, take);
+    }
+
+private:
+    std::shared_ptr<const Value> m_reply;
+    std::vector<const Value*> m_entries;
+    const NSEntityDescription& m_entity;
+    mutable PulledKeys m_keys;
+    bool m_convertContainers;
+    // The converted values of the row read last.
+    mutable std::deque<Value> m_converted;
+};
 
 }
 
 template<typename Row>
-std::vector<std::shared_ptr<Row>> QVLocalDataHelper::storePulled(const std::string& entityName, const QVServerRowList& entries, bool convertContainers,
-    bool keepUnsynced, const std::vector<bool>& rowNeeded)
+std::vector<std::shared_ptr<Row>> QVLocalDataHelper::storePulled(const std::string& entityName, const QVServerRowList& entries,
+    const std::shared_ptr<const Value>& reply, bool convertContainers, bool keepUnsynced, const std::vector<bool>& rowNeeded)
 {
     std::vector<std::shared_ptr<Row>> rows(entries.size());
     auto context = m_dataManager->managedObjectContext();
     const NSEntityDescription* entity = context ? context->persistentStoreCoordinator()->managedObjectModel()->entityNamed(entityName) : nullptr;
-    auto idIndex = entity ? entity->indexOfAttribute("id") : std::nullopt;
-    if (!idIndex)
+    if (!entity)
         return rows;
-    // Each entry is read once, into the values its row takes, whether the row becomes an object
-    // or is inserted as values.
-    PulledMarks marks(*entity);
-    std::vector<std::vector<Value>> values(entries.size());
-    for (std::size_t index = 0; index < entries.size(); ++index) {
-        auto& row = values[index];
-        row.resize(entity->attributes().size());
-        fillFromServer<Row>(*entity, marks, entries[index], convertContainers, [&](std::size_t attribute, Value value) { row[attribute] = std::move(value); });
-    }
-    // The ids stay in the values until the rows are stored.
+    // Ids as texts in place; other values as the text stringValue gives, kept here.
+    std::deque<std::string> convertedIds;
     std::vector<std::string_view> ids(entries.size());
     std::unordered_map<std::string_view, PulledId<Row>> known;
     known.reserve(entries.size());
     Value wanted = Value::array();
     for (std::size_t index = 0; index < entries.size(); ++index) {
-        const Value& id = values[index][*idIndex];
-        if (id.is_string())
-            ids[index] = id.get_ref<const std::string&>();
+        const Value& id = valueForKey(entries[index], "id");
+        ids[index] = id.is_string() ? std::string_view(id.get_ref<const std::string&>()) : std::string_view(convertedIds.emplace_back(stringValue(id)));
         if (!ids[index].empty() && known[ids[index]].occurrences++ == 0)
             wanted.push_back(std::string(ids[index]));
     }
@@ -194,7 +261,9 @@ std::vector<std::shared_ptr<Row>> QVLocalDataHelper::storePulled(const std::stri
                 found->second.row = std::move(row);
         }
     }
-    std::vector<bool> asValues = insertNewRowsAsValues<Row>(entityName, values, ids, rowNeeded, known);
+    std::vector<bool> asValues = insertNewRowsAsValues<Row>(*entity, entries, reply, ids, convertContainers, rowNeeded, known);
+    PulledKeys keys(*entity);
+    std::deque<Value> converted;
     for (std::size_t index = 0; index < entries.size(); ++index) {
         if (ids[index].empty() || asValues[index])
             continue;
@@ -205,27 +274,27 @@ std::vector<std::shared_ptr<Row>> QVLocalDataHelper::storePulled(const std::stri
             row = std::dynamic_pointer_cast<Row>(context->insertNewObjectForEntityForName(entityName));
         if (!row)
             continue;
-        for (std::size_t attribute = 0; attribute < values[index].size(); ++attribute) {
-            if (!values[index][attribute].is_null())
-                row->setValueForAttributeAt(attribute, values[index][attribute]);
-        }
+        converted.clear();
+        fillFromServer<Row>(*entity, keys, entries[index], convertContainers, converted,
+            [&](std::size_t attribute, const Value& value) { row->setValueForAttributeAt(attribute, value); });
         rows[index] = row;
     }
     return rows;
 }
 
 template<typename Row>
-std::vector<bool> QVLocalDataHelper::insertNewRowsAsValues(const std::string& entityName, std::vector<std::vector<Value>>& values,
-    const std::vector<std::string_view>& ids, const std::vector<bool>& rowNeeded, const std::unordered_map<std::string_view, PulledId<Row>>& known)
+std::vector<bool> QVLocalDataHelper::insertNewRowsAsValues(const NSEntityDescription& entity, const QVServerRowList& entries,
+    const std::shared_ptr<const Value>& reply, const std::vector<std::string_view>& ids, bool convertContainers, const std::vector<bool>& rowNeeded,
+    const std::unordered_map<std::string_view, PulledId<Row>>& known)
 {
-    std::vector<bool> asValues(values.size(), false);
+    std::vector<bool> asValues(entries.size(), false);
     if (!m_insertsNewRowsAsValues)
         return asValues;
     // Only the new rows before the first one that needs an object: a save keys the objects
     // inserted after these rows after them, and the keys must follow the entries' order as
     // they would if every row were an object.
-    std::vector<std::size_t> newRows;
-    for (std::size_t index = 0; index < values.size(); ++index) {
+    std::vector<const Value*> newRows;
+    for (std::size_t index = 0; index < entries.size(); ++index) {
         if (ids[index].empty())
             continue;
         const auto& id = known.at(ids[index]);
@@ -233,45 +302,37 @@ std::vector<bool> QVLocalDataHelper::insertNewRowsAsValues(const std::string& en
             continue;
         if (id.occurrences > 1 || (index < rowNeeded.size() && rowNeeded[index]))
             break;
-        newRows.push_back(index);
+        newRows.push_back(&entries[index].get());
+        asValues[index] = true;
     }
     if (newRows.empty())
         return asValues;
-    std::vector<std::vector<Value>> inserted;
-    inserted.reserve(newRows.size());
-    for (std::size_t index : newRows)
-        inserted.push_back(std::move(values[index]));
-    auto context = m_dataManager->managedObjectContext();
-    if (!context->insertRows(entityName, std::move(inserted))) {
-        // Nothing was taken: the rows go back to be made objects.
-        for (std::size_t row = 0; row < newRows.size(); ++row)
-            values[newRows[row]] = std::move(inserted[row]);
-        return asValues;
-    }
-    for (std::size_t index : newRows)
-        asValues[index] = true;
+    auto source = std::make_shared<PulledRowSource<Row>>(reply, std::move(newRows), entity, convertContainers);
+    if (!m_dataManager->managedObjectContext()->insertRows(entity.name(), std::move(source)))
+        return std::vector<bool>(entries.size(), false);
     return asValues;
 }
 
-void QVLocalDataHelper::storePulledDevices(const QVServerRowList& entries)
+void QVLocalDataHelper::storePulledDevices(const QVServerRowList& entries, const std::shared_ptr<const Value>& reply)
 {
-    storePulled<Device>("Device", entries, true, true, {});
+    storePulled<Device>("Device", entries, reply, true, true, {});
 }
 
-void QVLocalDataHelper::storePulledDeviceUsers(const QVServerRowList& entries)
+void QVLocalDataHelper::storePulledDeviceUsers(const QVServerRowList& entries, const std::shared_ptr<const Value>& reply)
 {
     // A device user is never pushed, so the server's row is the one to keep.
-    storePulled<DeviceUser>("DeviceUser", entries, false, false, {});
+    storePulled<DeviceUser>("DeviceUser", entries, reply, false, false, {});
 }
 
-std::vector<std::shared_ptr<DeviceSetting>> QVLocalDataHelper::storePulledDeviceSettings(const QVServerRowList& entries, const std::vector<bool>& rowNeeded)
+std::vector<std::shared_ptr<DeviceSetting>> QVLocalDataHelper::storePulledDeviceSettings(const QVServerRowList& entries, const std::shared_ptr<const Value>& reply,
+    const std::vector<bool>& rowNeeded)
 {
-    return storePulled<DeviceSetting>("DeviceSetting", entries, false, true, rowNeeded);
+    return storePulled<DeviceSetting>("DeviceSetting", entries, reply, false, true, rowNeeded);
 }
 
-void QVLocalDataHelper::storePulledDeviceStatuses(const QVServerRowList& entries)
+void QVLocalDataHelper::storePulledDeviceStatuses(const QVServerRowList& entries, const std::shared_ptr<const Value>& reply)
 {
-    storePulled<DeviceStatus>("DeviceStatus", entries, false, true, {});
+    storePulled<DeviceStatus>("DeviceStatus", entries, reply, false, true, {});
 }
 
 std::vector<std::shared_ptr<DeviceSetting>> QVLocalDataHelper::deviceSettingsWithDeviceIds(const std::vector<std::string>& deviceIds)

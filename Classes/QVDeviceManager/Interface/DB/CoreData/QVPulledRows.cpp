@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -50,7 +51,7 @@ void updateSetting(DeviceSetting& row, const Value& setting)
 // A pulled setting updates the newest stored setting of its device and setting class; only one
 // without such a row is added, and a later one of the same class updates the added row. A stored
 // setting not yet pushed stays as it is.
-void storeSettings(QVLocalDataHelper& helper, const QVServerRowList& settings)
+void storeSettings(QVLocalDataHelper& helper, const QVServerRowList& settings, const std::shared_ptr<const Value>& reply)
 {
     std::deque<std::string> texts;
     std::vector<SettingKey> keys;
@@ -88,7 +89,7 @@ void storeSettings(QVLocalDataHelper& helper, const QVServerRowList& settings)
     std::vector<bool> updatedLater(added.size(), false);
     for (const auto& update : laterUpdates)
         updatedLater[update.first] = true;
-    auto rows = helper.storePulledDeviceSettings(added, updatedLater);
+    auto rows = helper.storePulledDeviceSettings(added, reply, updatedLater);
     for (auto& [index, setting] : laterUpdates) {
         if (rows[index])
             updateSetting(*rows[index], *setting);
@@ -97,13 +98,18 @@ void storeSettings(QVLocalDataHelper& helper, const QVServerRowList& settings)
 
 } // namespace
 
-void QVPulledRows::store(QVLocalDataHelper& helper, const Value& data)
+void QVPulledRows::store(QVLocalDataHelper& helper, Value data)
+{
+    store(helper, std::make_shared<const Value>(std::move(data)));
+}
+
+void QVPulledRows::store(QVLocalDataHelper& helper, const std::shared_ptr<const Value>& data)
 {
     helper.dataManager().performBatch([&] {
-        helper.storePulledDevices(QVServerRows::listOf(valueForKey(data, "devices")));
-        helper.storePulledDeviceUsers(QVServerRows::listOf(valueForKey(data, "deviceUsers")));
-        storeSettings(helper, QVServerRows::listOf(valueForKey(data, "deviceSettings")));
+        helper.storePulledDevices(QVServerRows::listOf(valueForKey(*data, "devices")), data);
+        helper.storePulledDeviceUsers(QVServerRows::listOf(valueForKey(*data, "deviceUsers")), data);
+        storeSettings(helper, QVServerRows::listOf(valueForKey(*data, "deviceSettings")), data);
         // Status rows are the server's too: stored as synced, like the devices.
-        helper.storePulledDeviceStatuses(QVServerRows::listOf(valueForKey(data, "deviceStatus")));
+        helper.storePulledDeviceStatuses(QVServerRows::listOf(valueForKey(*data, "deviceStatus")), data);
     });
 }
