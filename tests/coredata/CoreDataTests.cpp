@@ -131,6 +131,30 @@ TEST_F(CoreDataTest, SavedRowsSurviveANewStackAndComeAsTheirClass)
     EXPECT_TRUE(device->valueForKey("created").is_number_integer());
 }
 
+// A value set to null is written as null, also when the row saved just before it had one.
+TEST_F(CoreDataTest, AValueSetToNullIsWrittenAsNull)
+{
+    {
+        auto context = open(kModelV1);
+        ASSERT_TRUE(context);
+        auto first = insert(*context, "d1", 1);
+        first->setValueForKey("mac", "AA:BB");
+        auto second = insert(*context, "d2", 2);
+        second->setValueForKey("mac", "AA:CC");
+        ASSERT_TRUE(context->save());
+        first->setValueForKey("mac", "AA:DD");
+        second->setValueForKey("mac", Value());
+        ASSERT_TRUE(context->save());
+    }
+    auto all = NSFetchRequest::fetchRequestWithEntityName("Device");
+    all.sortDescriptors = { { "created", true } };
+    auto rows = open(kModelV1)->executeFetchRequest(all);
+    ASSERT_EQ(ids(rows), std::vector<std::string>({ "d1", "d2" }));
+    EXPECT_EQ(rows[0]->stringForKey("mac"), "AA:DD");
+    EXPECT_TRUE(rows[1]->valueForKey("mac").is_null());
+    EXPECT_EQ(rows[1]->integerForKey("created"), 2);
+}
+
 TEST_F(CoreDataTest, FetchSeesUnsavedChangesAndKeepsOneObjectPerRow)
 {
     auto context = open(kModelV1);
