@@ -42,8 +42,8 @@ public:
     // next save writes them with the other changes, keyed ahead of the entity's objects inserted
     // after them, as objects inserted here would be. The context keeps the source until then. A
     // fetch of the entity first makes them inserted objects, so nothing read through the context
-    // tells them apart. False, with nothing inserted, for an unknown entity, or while objects of
-    // the entity wait to be saved (they would take the keys first).
+    // tells them apart. False, with nothing inserted, for no source, an unknown entity, or while
+    // objects of the entity wait to be saved (they would take the keys first).
     bool insertRows(const std::string& entityName, std::shared_ptr<const NSRowSource> rows);
 
     bool hasChanges() const { return !m_inserted.empty() || !m_updated.empty() || !m_deleted.empty() || !m_insertedRows.empty(); }
