@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -115,7 +116,8 @@ void BM_SyncPullIntoStore(benchmark::State& state)
     }();
     // Every reply of every repetition goes into a store that does not exist yet.
     static int s_round = 0;
-    const Value reply = syncReply(static_cast<int>(state.range(0)));
+    // The reply stays with the benchmark, as a caller's own would: the pull only reads it.
+    const auto reply = std::make_shared<const Value>(syncReply(static_cast<int>(state.range(0))));
     CoreDataManager& store = CoreDataManager::sharedManager();
     QVLocalDataHelper& helper = QVLocalDataHelper::shareInstance();
     double floor = 0, cpu = 0, floorCpu = 0;
@@ -138,7 +140,7 @@ void BM_SyncPullIntoStore(benchmark::State& state)
         std::string plainPath = home + "/plain-" + name + ".sqlite";
         start = Clock::now();
         cpuStart = threadSeconds();
-        insertWithSqlite(plainPath, reply);
+        insertWithSqlite(plainPath, *reply);
         floorCpu += threadSeconds() - cpuStart;
         floor += secondsSince(start);
         removeStoreFiles(plainPath);

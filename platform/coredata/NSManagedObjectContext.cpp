@@ -177,24 +177,16 @@ std::vector<std::shared_ptr<NSManagedObject>> NSManagedObjectContext::executeFet
     return results;
 }
 
-bool NSManagedObjectContext::insertRows(const std::string& entityName, std::vector<std::vector<Value>> rows)
+bool NSManagedObjectContext::insertRows(const std::string& entityName, std::shared_ptr<const NSRowSource> rows)
 {
     assertOwnThread();
     const NSEntityDescription* entity = m_coordinator ? m_coordinator->managedObjectModel()->entityNamed(entityName) : nullptr;
-    if (!entity)
-        return false;
-    std::size_t width = entity->attributes().size();
-    if (std::any_of(rows.begin(), rows.end(), [&](const auto& row) { return row.size() != width; }))
+    if (!entity || !rows)
         return false;
     if (std::any_of(m_inserted.begin(), m_inserted.end(), [&](const auto& object) { return object->m_entity == entity; }))
         return false;
-    if (rows.empty())
-        return true;
-    auto& pending = m_insertedRows[entity];
-    if (pending.empty())
-        pending = std::move(rows);
-    else
-        std::move(rows.begin(), rows.end(), std::back_inserter(pending));
+    if (rows->rowCount() > 0)
+        m_insertedRows[entity].push_back(std::move(rows));
     return true;
 }
 
@@ -204,12 +196,16 @@ void NSManagedObjectContext::makeInsertedRowsObjects(const NSEntityDescription& 
     if (pending == m_insertedRows.end())
         return;
     std::vector<std::shared_ptr<NSManagedObject>> objects;
-    objects.reserve(pending->second.size());
-    for (auto& values : pending->second) {
-        auto object = makeObject(entity);
-        object->m_values = std::move(values);
-        object->m_state = NSManagedObject::State::Inserted;
-        objects.push_back(std::move(object));
+    for (const auto& source : pending->second) {
+        for (std::size_t row = 0; row < source->rowCount(); ++row) {
+            auto object = makeObject(entity);
+            source->readRow(row, [&](std::size_t attribute, const Value& value) {
+                if (attribute < object->m_values.size())
+                    object->m_values[attribute] = value;
+            });
+            object->m_state = NSManagedObject::State::Inserted;
+            objects.push_back(std::move(object));
+        }
     }
     m_insertedRows.erase(pending);
     // Ahead of the entity's objects: all of them were inserted after these rows.
@@ -230,13 +226,18 @@ bool NSManagedObjectContext::save(std::shared_ptr<NSError>* error)
     std::vector<NSPersistentStoreCoordinator::Change> inserts, updates, deletes;
     // Rows inserted as values come before every object of their entity, which were all
     // inserted after them; their keys are not kept, as they have no object to carry them.
-    std::vector<std::int64_t> rowKeys;
-    for (const auto& [entity, rows] : m_insertedRows)
-        rowKeys.resize(rowKeys.size() + rows.size());
+    std::size_t rowCount = 0;
+    for (const auto& [entity, sources] : m_insertedRows) {
+        for (const auto& source : sources)
+            rowCount += source->rowCount();
+    }
+    std::vector<std::int64_t> rowKeys(rowCount);
     auto rowKey = rowKeys.begin();
-    for (const auto& [entity, rows] : m_insertedRows) {
-        for (const auto& values : rows)
-            inserts.push_back({ entity, &*rowKey++, &values });
+    for (const auto& [entity, sources] : m_insertedRows) {
+        for (const auto& source : sources) {
+            for (std::size_t row = 0; row < source->rowCount(); ++row)
+                inserts.push_back({ entity, &*rowKey++, nullptr, source.get(), row });
+        }
     }
     for (auto& object : m_inserted)
         inserts.push_back({ object->m_entity, &object->m_primaryKey, &object->m_values });

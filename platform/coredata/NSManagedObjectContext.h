@@ -3,6 +3,7 @@
 #include "coredata/NSFetchRequest.h"
 #include "coredata/NSManagedObject.h"
 #include "coredata/NSPersistentStoreCoordinator.h"
+#include "coredata/NSRowSource.h"
 #include "foundation/NSError.h"
 #include "runtime/ClassRegistry.h"
 #include "runtime/NSObject.h"
@@ -37,13 +38,13 @@ public:
     // Empty with *error set when the fetch fails.
     std::vector<std::shared_ptr<NSManagedObject>> executeFetchRequest(const NSFetchRequest& request, std::shared_ptr<NSError>* error = nullptr);
 
-    // Inserts new rows of the entity (values in the order of its attributes) without making an
-    // object of each: the next save writes them with the other changes, keyed ahead of the
-    // entity's objects inserted after them, as objects inserted here would be. A fetch of the
-    // entity first makes them inserted objects, so nothing read through the context tells them
-    // apart. False, with nothing inserted, for an unknown entity, a row of the wrong width, or
-    // while objects of the entity wait to be saved (they would take the keys first).
-    bool insertRows(const std::string& entityName, std::vector<std::vector<Value>> rows);
+    // Inserts the source's rows as new rows of the entity without making an object of each: the
+    // next save writes them with the other changes, keyed ahead of the entity's objects inserted
+    // after them, as objects inserted here would be. The context keeps the source until then. A
+    // fetch of the entity first makes them inserted objects, so nothing read through the context
+    // tells them apart. False, with nothing inserted, for no source, an unknown entity, or while
+    // objects of the entity wait to be saved (they would take the keys first).
+    bool insertRows(const std::string& entityName, std::shared_ptr<const NSRowSource> rows);
 
     bool hasChanges() const { return !m_inserted.empty() || !m_updated.empty() || !m_deleted.empty() || !m_insertedRows.empty(); }
     // Writes every change in one transaction. On failure nothing is written and the changes stay.
@@ -76,6 +77,6 @@ private:
     std::vector<std::shared_ptr<NSManagedObject>> m_inserted;
     std::vector<std::shared_ptr<NSManagedObject>> m_updated;
     std::vector<std::shared_ptr<NSManagedObject>> m_deleted;
-    // Rows inserted as values, by entity, in the order inserted.
-    std::unordered_map<const NSEntityDescription*, std::vector<std::vector<Value>>> m_insertedRows;
+    // Rows inserted without objects, by entity, in the order inserted.
+    std::unordered_map<const NSEntityDescription*, std::vector<std::shared_ptr<const NSRowSource>>> m_insertedRows;
 };

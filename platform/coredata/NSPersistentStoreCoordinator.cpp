@@ -74,7 +74,8 @@ bool NSPersistentStoreCoordinator::addPersistentStoreWithType(const std::string&
     // The store holds the user's health data.
     FilePermissions::prepareDatabaseFile(path);
     std::string message = "cannot open the store";
-    m_database = openSQLiteConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, &message);
+    // Every use of the connection holds m_mutex, so SQLite need not lock it again at each call.
+    m_database = openSQLiteConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, &message);
     if (!m_database) {
         if (error)
             *error = storeError(NSPersistentStoreOpenError, message);
@@ -316,9 +317,18 @@ bool NSPersistentStoreCoordinator::save(const std::vector<Change>& inserts, cons
         }
         std::int64_t key = ++known->second;
         statement->bind(1, static_cast<long long>(key));
-        // The values stay as they are while the save runs, so texts bind without a copy.
-        for (std::size_t i = 0; i < change.values->size(); ++i)
-            statement->bindUncopied(static_cast<int>(i + 2), (*change.values)[i]);
+        // The values stay as they are until the row is written, so texts bind without a copy; a
+        // statement starts each row with every value null, so nulls need no binding.
+        auto bind = [&](std::size_t attribute, const Value& value) {
+            if (!value.is_null())
+                statement->bindUncopied(static_cast<int>(attribute + 2), value);
+        };
+        if (change.source) {
+            change.source->readRow(change.row, bind);
+        } else {
+            for (std::size_t i = 0; i < change.values->size(); ++i)
+                bind(i, (*change.values)[i]);
+        }
         if (!statement->runToCompletion())
             return fail();
         *change.primaryKey = key;
@@ -339,8 +349,10 @@ bool NSPersistentStoreCoordinator::save(const std::vector<Change>& inserts, cons
         if (!statement)
             return fail();
         std::size_t count = change.values->size();
-        for (std::size_t i = 0; i < count; ++i)
-            statement->bindUncopied(static_cast<int>(i + 1), (*change.values)[i]);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!(*change.values)[i].is_null())
+                statement->bindUncopied(static_cast<int>(i + 1), (*change.values)[i]);
+        }
         statement->bind(static_cast<int>(count + 1), static_cast<long long>(*change.primaryKey));
         if (!statement->runToCompletion())
             return fail();

@@ -2,6 +2,7 @@
 
 #include "coredata/NSManagedObjectModel.h"
 #include "coredata/NSPredicate.h"
+#include "coredata/NSRowSource.h"
 #include "coredata/SQLiteConnection.h"
 #include "foundation/NSError.h"
 #include "foundation/Value.h"
@@ -47,7 +48,9 @@ public:
     struct Change {
         const NSEntityDescription* entity;
         std::int64_t* primaryKey; // filled in for inserts
-        const std::vector<Value>* values; // null for deletes
+        const std::vector<Value>* values; // null for deletes and rows of a source
+        const NSRowSource* source { nullptr };
+        std::size_t row { 0 };
     };
 
     // Rows of the entity matching the predicate (all rows without one). A predicate the store

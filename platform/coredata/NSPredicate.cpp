@@ -216,7 +216,8 @@ private:
     {
         if (m_argument >= m_arguments.size())
             return std::nullopt;
-        return m_arguments[m_argument++];
+        // Each argument is taken once: a long IN list moves into its node.
+        return std::move(m_arguments[m_argument++]);
     }
 
     std::optional<Value> parseValue()
@@ -323,6 +324,12 @@ Value coerce(const Value& value, const NSAttributeDescription* attribute)
     if (value.is_string())
         return value;
     return Value(stringValue(value));
+}
+
+// Whether coerce would give the value as it is.
+bool hasAttributeKind(const Value& value, const NSAttributeDescription& attribute)
+{
+    return attribute.isNumeric() ? value.is_number() : value.is_string();
 }
 
 // -1, 0, 1; nullopt when the two cannot be ordered (null, or text against number).
@@ -494,13 +501,19 @@ std::optional<std::string> sqlFor(const Node& node, const NSEntityDescription& e
         return std::nullopt;
     std::string column = quoted(node.key);
     if (node.op == Op::In) {
-        // The whole list goes as one JSON text, however long it is.
-        Value list = Value::array();
-        for (const auto& element : node.value)
-            list.push_back(coerce(element, attribute));
-        if (list.empty())
+        if (node.value.empty())
             return std::string("0");
-        bindings.push_back(std::move(list));
+        // The whole list goes as one JSON text, however long it is; a list already of the
+        // attribute's kind is written without a copy.
+        auto kept = [&](const Value& element) { return hasAttributeKind(element, *attribute); };
+        if (std::all_of(node.value.begin(), node.value.end(), kept)) {
+            bindings.emplace_back(node.value.dump());
+        } else {
+            Value list = Value::array();
+            for (const auto& element : node.value)
+                list.push_back(coerce(element, attribute));
+            bindings.emplace_back(list.dump());
+        }
         return column + " IN (SELECT value FROM json_each(?))";
     }
     Value right = coerce(node.value, attribute);

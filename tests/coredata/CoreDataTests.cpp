@@ -80,6 +80,24 @@ protected:
         return values;
     }
 
+    // Rows of values in the order of the entity's attributes, as a source for insertRows.
+    class ValueRows : public NSRowSource {
+    public:
+        explicit ValueRows(std::vector<std::vector<Value>> rows) : m_rows(std::move(rows)) { }
+
+        std::size_t rowCount() const override { return m_rows.size(); }
+        void readRow(std::size_t row, const Take& take) const override
+        {
+            for (std::size_t attribute = 0; attribute < m_rows[row].size(); ++attribute)
+                take(attribute, m_rows[row][attribute]);
+        }
+
+    private:
+        std::vector<std::vector<Value>> m_rows;
+    };
+
+    static std::shared_ptr<const NSRowSource> rows(std::vector<std::vector<Value>> values) { return std::make_shared<ValueRows>(std::move(values)); }
+
     static std::vector<std::string> ids(const std::vector<std::shared_ptr<NSManagedObject>>& rows)
     {
         std::vector<std::string> result;
@@ -111,6 +129,30 @@ TEST_F(CoreDataTest, SavedRowsSurviveANewStackAndComeAsTheirClass)
     EXPECT_EQ(device->mac(), "AA:BB");
     EXPECT_EQ(device->integerForKey("created"), 1);
     EXPECT_TRUE(device->valueForKey("created").is_number_integer());
+}
+
+// A value set to null is written as null, also when the row saved just before it had one.
+TEST_F(CoreDataTest, AValueSetToNullIsWrittenAsNull)
+{
+    {
+        auto context = open(kModelV1);
+        ASSERT_TRUE(context);
+        auto first = insert(*context, "d1", 1);
+        first->setValueForKey("mac", "AA:BB");
+        auto second = insert(*context, "d2", 2);
+        second->setValueForKey("mac", "AA:CC");
+        ASSERT_TRUE(context->save());
+        first->setValueForKey("mac", "AA:DD");
+        second->setValueForKey("mac", Value());
+        ASSERT_TRUE(context->save());
+    }
+    auto all = NSFetchRequest::fetchRequestWithEntityName("Device");
+    all.sortDescriptors = { { "created", true } };
+    auto rows = open(kModelV1)->executeFetchRequest(all);
+    ASSERT_EQ(ids(rows), std::vector<std::string>({ "d1", "d2" }));
+    EXPECT_EQ(rows[0]->stringForKey("mac"), "AA:DD");
+    EXPECT_TRUE(rows[1]->valueForKey("mac").is_null());
+    EXPECT_EQ(rows[1]->integerForKey("created"), 2);
 }
 
 TEST_F(CoreDataTest, FetchSeesUnsavedChangesAndKeepsOneObjectPerRow)
@@ -341,21 +383,21 @@ TEST_F(CoreDataTest, RowsInsertedAsValuesAreKeyedAndReadAsObjectsInsertedThere)
     ASSERT_TRUE(context->save());
 
     auto unsaved = insert(*context, "x", 9);
-    EXPECT_FALSE(context->insertRows("Device", { row(*context, "c", 3, 0, Value()) })) << "the unsaved object would take the next key";
+    EXPECT_FALSE(context->insertRows("Device", rows({ row(*context, "c", 3, 0, Value()) }))) << "the unsaved object would take the next key";
     context->deleteObject(unsaved);
-    EXPECT_FALSE(context->insertRows("Device", { { "short" } }));
-    EXPECT_FALSE(context->insertRows("Nope", {}));
+    EXPECT_FALSE(context->insertRows("Device", nullptr));
+    EXPECT_FALSE(context->insertRows("Nope", rows({})));
     EXPECT_FALSE(context->hasChanges());
 
-    ASSERT_TRUE(context->insertRows("Device", { row(*context, "c", 3, 0, "AA:CC") }));
-    ASSERT_TRUE(context->insertRows("Device", { row(*context, "d", 4, 1, Value()) }));
+    ASSERT_TRUE(context->insertRows("Device", rows({ row(*context, "c", 3, 0, "AA:CC") })));
+    ASSERT_TRUE(context->insertRows("Device", rows({ row(*context, "d", 4, 1, Value()) })));
     EXPECT_TRUE(context->hasChanges());
     auto e = insert(*context, "e", 5);
-    EXPECT_FALSE(context->insertRows("Device", { row(*context, "late", 6, 0, Value()) }));
+    EXPECT_FALSE(context->insertRows("Device", rows({ row(*context, "late", 6, 0, Value()) })));
     ASSERT_TRUE(context->save());
     EXPECT_EQ(e->primaryKey(), 5) << "after the rows inserted before it, past the deleted row's key";
 
-    ASSERT_TRUE(context->insertRows("Device", { row(*context, "f", 6, 0, Value()), row(*context, "g", 7, 1, Value()) }));
+    ASSERT_TRUE(context->insertRows("Device", rows({ row(*context, "f", 6, 0, Value()), row(*context, "g", 7, 1, Value()) })));
     auto h = insert(*context, "h", 8);
     auto request = NSFetchRequest::fetchRequestWithEntityName("Device");
     request.predicate = NSPredicate::predicateWithFormat("%K=%@", { "isDelete", 0 });
@@ -400,7 +442,7 @@ TEST_F(CoreDataTest, AFailedSaveKeepsRowsInsertedAsValues)
     };
     execute("CREATE TRIGGER refuse BEFORE INSERT ON \"Device\" WHEN NEW.\"id\" = 'bad' BEGIN SELECT RAISE(ABORT, 'refused'); END;");
 
-    ASSERT_TRUE(context->insertRows("Device", { row(*context, "good", 1, 0, Value()), row(*context, "bad", 2, 0, Value()) }));
+    ASSERT_TRUE(context->insertRows("Device", rows({ row(*context, "good", 1, 0, Value()), row(*context, "bad", 2, 0, Value()) })));
     std::shared_ptr<NSError> error;
     EXPECT_FALSE(context->save(&error));
     ASSERT_TRUE(error);

@@ -69,7 +69,7 @@ TEST(NSPredicate, TranslatesToSqlOnlyForKnownAttributes)
     auto sql = predicate->sqlCondition(s_device, bindings);
     ASSERT_TRUE(sql);
     EXPECT_EQ(*sql, "(\"id\" = ? AND \"userId\" IN (SELECT value FROM json_each(?)))");
-    EXPECT_EQ(bindings, std::vector<Value>({ "d1", Value::array({ 1, 2 }) })) << "a list is one value, however long";
+    EXPECT_EQ(bindings, std::vector<Value>({ "d1", "[1,2]" })) << "a list is one JSON text, however long";
 
     bindings.clear();
     EXPECT_FALSE(NSPredicate::predicateWithFormat("userid = 1")->sqlCondition(s_device, bindings));

@@ -219,9 +219,10 @@ void QVDeviceManager::syncFromServerCompletion(CodeMessageBlock completion)
                     completion(QVResponseRetInvalidData, ServerCommunicationManager::kInvalidDataMessage);
                 return;
             }
-            QVPulledRows::store(self->localDataHelper(), envelope.data);
+            Value pulledUpTo = valueForKey(envelope.data, "maxTs");
+            QVPulledRows::store(self->localDataHelper(), std::move(envelope.data));
             NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
-            defaults.setObject(valueForKey(envelope.data, "maxTs"), lastPullKey(userId));
+            defaults.setObject(pulledUpTo, lastPullKey(userId));
             defaults.synchronize();
             self->saveDataBase();
             self->resetActiveDevice();

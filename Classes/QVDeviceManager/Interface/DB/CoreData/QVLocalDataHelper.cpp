@@ -1,8 +1,10 @@
 #include "QVDeviceManager/Interface/DB/CoreData/QVLocalDataHelper.h"
 
+#include <deque>
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 
 QVLocalDataHelper& QVLocalDataHelper::shareInstance()
 {
@@ -30,6 +32,16 @@ std::vector<std::string> QVLocalDataHelper::getAllProperty(const std::string& en
 }
 
 namespace {
+
+// Arguments for a predicate, moved in where a braced list would copy each (a long IN list).
+template<typename... Arguments>
+std::vector<Value> predicateArguments(Arguments&&... arguments)
+{
+    std::vector<Value> list;
+    list.reserve(sizeof...(arguments));
+    (list.emplace_back(std::forward<Arguments>(arguments)), ...);
+    return list;
+}
 
 // Server values arrive loosely typed ("80" for a number, 5 for a text); the store keeps the
 // attribute's own type instead of refusing the row.
@@ -92,142 +104,235 @@ namespace {
 
 const std::string kIsDelete = "isDelete";
 const std::string kSyncFlag = "syncFlag";
+constexpr std::string_view kDeleted = "deleted";
 
-// A server row's values, each read in place and handed to `set` with its attribute's index; a
-// later value of an index replaces an earlier one. The store's own marks come from the server's
-// "deleted" and from the pull itself, never from keys of their names. A pulled row is filled
-// here whether it becomes an object or is inserted as values.
-template<typename Row, typename Set>
-void fillFromServer(const NSEntityDescription& entity, const Value& entry, bool convertContainers, Set&& set)
+// The attributes a pull fills by itself, not from keys of their names, found once per pull.
+struct PulledMarks {
+    explicit PulledMarks(const NSEntityDescription& entity)
+        : isDelete(entity.indexOfAttribute(kIsDelete))
+        , syncFlag(entity.indexOfAttribute(kSyncFlag))
+        , mac(entity.indexOfAttribute("mac"))
+        , broadcastId(entity.indexOfAttribute("broadcastId"))
+    {
+    }
+
+    std::optional<std::size_t> isDelete, syncFlag, mac, broadcastId;
+};
+
+// The attribute each key of a pulled row fills, remembered by the key's position: the rows of
+// one reply mostly list the same keys, which then cost a comparison each instead of a look-up.
+class PulledKeys {
+public:
+    explicit PulledKeys(const NSEntityDescription& entity) : m_entity(entity), m_marks(entity) { }
+
+    const PulledMarks& marks() const { return m_marks; }
+
+    std::optional<std::size_t> attributeFor(std::size_t position, const std::string& key)
+    {
+        if (position < m_keys.size() && m_keys[position].first == key)
+            return m_keys[position].second;
+        if (position >= m_keys.size())
+            m_keys.resize(position + 1);
+        m_keys[position] = { key, lookUp(key) };
+        return m_keys[position].second;
+    }
+
+private:
+    // The store's own marks come from the server's "deleted" and from the pull itself, never
+    // from keys of their names.
+    std::optional<std::size_t> lookUp(const std::string& key) const
+    {
+        if (key == kDeleted)
+            return m_marks.isDelete;
+        auto index = m_entity.indexOfAttribute(key);
+        if (index && (index == m_marks.isDelete || index == m_marks.syncFlag))
+            return std::nullopt;
+        return index;
+    }
+
+    const NSEntityDescription& m_entity;
+    PulledMarks m_marks;
+    std::vector<std::pair<std::string, std::optional<std::size_t>>> m_keys;
+};
+
+// Whether valueForAttribute gives the value as it is.
+bool keepsItsKind(const Value& value, const NSAttributeDescription& attribute, bool convertContainers)
 {
-    for (auto it = entry.begin(); it != entry.end(); ++it) {
+    if (value.is_array() && convertContainers)
+        return false;
+    return attribute.isNumeric() ? value.is_number() : value.is_string();
+}
+
+// A server row's values, each handed to `set` with its attribute's index; a later value of an
+// index replaces an earlier one. A value the store keeps as the server sent it is handed in
+// place; one the store converts is kept in `converted`. A pulled row is filled here whether it
+// becomes an object or is inserted without one.
+template<typename Row, typename Set>
+void fillFromServer(const NSEntityDescription& entity, PulledKeys& keys, const Value& entry, bool convertContainers, std::deque<Value>& converted, Set&& set)
+{
+    static const Value s_synced = 1;
+    const PulledMarks& marks = keys.marks();
+    std::size_t position = 0;
+    for (auto it = entry.begin(); it != entry.end(); ++it, ++position) {
         const Value& value = it.value();
-        const std::string& key = it.key();
-        if (value.is_null() || key == kIsDelete || key == kSyncFlag)
+        if (value.is_null())
             continue;
-        const std::string& name = key == "deleted" ? kIsDelete : key;
-        auto index = entity.indexOfAttribute(name);
+        auto index = keys.attributeFor(position, it.key());
         if (!index)
             continue;
-        Value stored = valueForAttribute(value, entity.attributes()[*index], convertContainers);
+        const auto& attribute = entity.attributes()[*index];
+        if (keepsItsKind(value, attribute, convertContainers)) {
+            set(*index, value);
+            continue;
+        }
+        Value stored = valueForAttribute(value, attribute, convertContainers);
         if (!stored.is_null())
-            set(*index, std::move(stored));
+            set(*index, converted.emplace_back(std::move(stored)));
     }
-    auto setKey = [&](const std::string& key, Value value) {
-        if (auto index = entity.indexOfAttribute(key))
-            set(*index, std::move(value));
-    };
     if constexpr (std::is_same_v<Row, Device>) {
         auto [mac, broadcastId] = QVServerRows::macAndBroadcastId(entry);
-        setKey("mac", std::move(mac));
-        setKey("broadcastId", std::move(broadcastId));
+        if (marks.mac)
+            set(*marks.mac, converted.emplace_back(std::move(mac)));
+        if (marks.broadcastId)
+            set(*marks.broadcastId, converted.emplace_back(std::move(broadcastId)));
     }
-    setKey(kSyncFlag, 1);
+    if (marks.syncFlag)
+        set(*marks.syncFlag, s_synced);
 }
+
+// The new rows of a pull, read from the server's reply, which they keep, as they are saved: no
+// value the store keeps as it is sent is copied out of the reply.
+template<typename Row>
+class PulledRowSource : public NSRowSource {
+public:
+    PulledRowSource(std::shared_ptr<const Value> reply, std::vector<const Value*> entries, const NSEntityDescription& entity, bool convertContainers)
+        : m_reply(std::move(reply))
+        , m_entries(std::move(entries))
+        , m_entity(entity)
+        , m_keys(entity)
+        , m_convertContainers(convertContainers)
+    {
+    }
+
+    std::size_t rowCount() const override { return m_entries.size(); }
+    void readRow(std::size_t row, const Take& take) const override
+    {
+        m_converted.clear();
+        fillFromServer<Row>(m_entity, m_keys, *m_entries[row], m_convertContainers, m_converted, take);
+    }
+
+private:
+    std::shared_ptr<const Value> m_reply;
+    std::vector<const Value*> m_entries;
+    const NSEntityDescription& m_entity;
+    mutable PulledKeys m_keys;
+    bool m_convertContainers;
+    // The converted values of the row read last.
+    mutable std::deque<Value> m_converted;
+};
 
 }
 
 template<typename Row>
-std::vector<std::shared_ptr<Row>> QVLocalDataHelper::storePulled(const std::string& entityName, const QVServerRowList& entries, bool convertContainers,
-    bool keepUnsynced, const std::vector<bool>& rowNeeded)
+std::vector<std::shared_ptr<Row>> QVLocalDataHelper::storePulled(const std::string& entityName, const QVServerRowList& entries,
+    const std::shared_ptr<const Value>& reply, bool convertContainers, bool keepUnsynced, const std::vector<bool>& rowNeeded)
 {
-    std::vector<std::string> ids;
-    ids.reserve(entries.size());
-    std::unordered_map<std::string_view, int> occurrences;
-    occurrences.reserve(entries.size());
-    Value wanted = Value::array();
-    for (const Value& entry : entries) {
-        ids.push_back(stringValue(valueForKey(entry, "id")));
-        if (!ids.back().empty())
-            wanted.push_back(ids.back());
-    }
-    for (const auto& id : ids)
-        ++occurrences[id];
-    std::unordered_map<std::string, std::shared_ptr<Row>> rowsById;
-    if (!wanted.empty()) {
-        for (auto& row : fetch<Row>("%K in %@", { "id", std::move(wanted) }))
-            rowsById.emplace(row->stringForKey("id").value_or(""), std::move(row));
-    }
+    std::vector<std::shared_ptr<Row>> rows(entries.size());
     auto context = m_dataManager->managedObjectContext();
-    std::vector<bool> asValues = insertNewRowsAsValues<Row>(entityName, entries, ids, convertContainers, rowNeeded, occurrences, rowsById);
-    std::vector<std::shared_ptr<Row>> rows;
-    rows.reserve(entries.size());
+    const NSEntityDescription* entity = context ? context->persistentStoreCoordinator()->managedObjectModel()->entityNamed(entityName) : nullptr;
+    if (!entity)
+        return rows;
+    // Ids as texts in place; other values as the text stringValue gives, kept here.
+    std::deque<std::string> convertedIds;
+    std::vector<std::string_view> ids(entries.size());
+    std::unordered_map<std::string_view, PulledId<Row>> known;
+    known.reserve(entries.size());
+    Value wanted = Value::array();
     for (std::size_t index = 0; index < entries.size(); ++index) {
-        if (ids[index].empty() || !context || asValues[index]) {
-            rows.push_back(nullptr);
-            continue;
+        const Value& id = valueForKey(entries[index], "id");
+        ids[index] = id.is_string() ? std::string_view(id.get_ref<const std::string&>()) : std::string_view(convertedIds.emplace_back(stringValue(id)));
+        if (!ids[index].empty() && known[ids[index]].occurrences++ == 0)
+            wanted.push_back(std::string(ids[index]));
+    }
+    if (!wanted.empty()) {
+        for (auto& row : fetch<Row>("%K in %@", predicateArguments("id", std::move(wanted)))) {
+            auto found = known.find(row->stringForKey("id").value_or(""));
+            if (found != known.end() && !found->second.row)
+                found->second.row = std::move(row);
         }
-        auto& row = rowsById[ids[index]];
-        if (row && keepUnsynced && isUnsynced(*row)) {
-            rows.push_back(nullptr);
+    }
+    std::vector<bool> asValues = insertNewRowsAsValues<Row>(*entity, entries, reply, ids, convertContainers, rowNeeded, known);
+    PulledKeys keys(*entity);
+    std::deque<Value> converted;
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        if (ids[index].empty() || asValues[index])
             continue;
-        }
+        auto& row = known.find(ids[index])->second.row;
+        if (row && keepUnsynced && isUnsynced(*row))
+            continue;
         if (!row)
             row = std::dynamic_pointer_cast<Row>(context->insertNewObjectForEntityForName(entityName));
-        if (row)
-            fillFromServer<Row>(row->entity(), entries[index], convertContainers, [&](std::size_t attribute, Value value) {
-                row->setValueForAttributeAt(attribute, std::move(value));
-            });
-        rows.push_back(row);
+        if (!row)
+            continue;
+        converted.clear();
+        fillFromServer<Row>(*entity, keys, entries[index], convertContainers, converted,
+            [&](std::size_t attribute, const Value& value) { row->setValueForAttributeAt(attribute, value); });
+        rows[index] = row;
     }
     return rows;
 }
 
 template<typename Row>
-std::vector<bool> QVLocalDataHelper::insertNewRowsAsValues(const std::string& entityName, const QVServerRowList& entries, const std::vector<std::string>& ids,
-    bool convertContainers, const std::vector<bool>& rowNeeded, const std::unordered_map<std::string_view, int>& occurrences,
-    const std::unordered_map<std::string, std::shared_ptr<Row>>& stored)
+std::vector<bool> QVLocalDataHelper::insertNewRowsAsValues(const NSEntityDescription& entity, const QVServerRowList& entries,
+    const std::shared_ptr<const Value>& reply, const std::vector<std::string_view>& ids, bool convertContainers, const std::vector<bool>& rowNeeded,
+    const std::unordered_map<std::string_view, PulledId<Row>>& known)
 {
     std::vector<bool> asValues(entries.size(), false);
-    auto context = m_dataManager->managedObjectContext();
-    const NSEntityDescription* entity = context ? context->persistentStoreCoordinator()->managedObjectModel()->entityNamed(entityName) : nullptr;
-    if (!m_insertsNewRowsAsValues || !entity)
+    if (!m_insertsNewRowsAsValues)
         return asValues;
     // Only the new rows before the first one that needs an object: a save keys the objects
     // inserted after these rows after them, and the keys must follow the entries' order as
     // they would if every row were an object.
-    std::vector<std::size_t> newRows;
+    std::vector<const Value*> newRows;
     for (std::size_t index = 0; index < entries.size(); ++index) {
-        if (ids[index].empty() || stored.contains(ids[index]))
+        if (ids[index].empty())
             continue;
-        if (occurrences.at(ids[index]) > 1 || (index < rowNeeded.size() && rowNeeded[index]))
+        const auto& id = known.at(ids[index]);
+        if (id.row)
+            continue;
+        if (id.occurrences > 1 || (index < rowNeeded.size() && rowNeeded[index]))
             break;
-        newRows.push_back(index);
+        newRows.push_back(&entries[index].get());
+        asValues[index] = true;
     }
     if (newRows.empty())
         return asValues;
-    std::vector<std::vector<Value>> values(newRows.size(), std::vector<Value>(entity->attributes().size()));
-    for (std::size_t row = 0; row < newRows.size(); ++row) {
-        fillFromServer<Row>(*entity, entries[newRows[row]], convertContainers, [&](std::size_t attribute, Value value) {
-            values[row][attribute] = std::move(value);
-        });
-    }
-    if (!context->insertRows(entityName, std::move(values)))
-        return asValues;
-    for (std::size_t index : newRows)
-        asValues[index] = true;
+    auto source = std::make_shared<PulledRowSource<Row>>(reply, std::move(newRows), entity, convertContainers);
+    if (!m_dataManager->managedObjectContext()->insertRows(entity.name(), std::move(source)))
+        return std::vector<bool>(entries.size(), false);
     return asValues;
 }
 
-void QVLocalDataHelper::storePulledDevices(const QVServerRowList& entries)
+void QVLocalDataHelper::storePulledDevices(const QVServerRowList& entries, const std::shared_ptr<const Value>& reply)
 {
-    storePulled<Device>("Device", entries, true, true, {});
+    storePulled<Device>("Device", entries, reply, true, true, {});
 }
 
-void QVLocalDataHelper::storePulledDeviceUsers(const QVServerRowList& entries)
+void QVLocalDataHelper::storePulledDeviceUsers(const QVServerRowList& entries, const std::shared_ptr<const Value>& reply)
 {
     // A device user is never pushed, so the server's row is the one to keep.
-    storePulled<DeviceUser>("DeviceUser", entries, false, false, {});
+    storePulled<DeviceUser>("DeviceUser", entries, reply, false, false, {});
 }
 
-std::vector<std::shared_ptr<DeviceSetting>> QVLocalDataHelper::storePulledDeviceSettings(const QVServerRowList& entries, const std::vector<bool>& rowNeeded)
+std::vector<std::shared_ptr<DeviceSetting>> QVLocalDataHelper::storePulledDeviceSettings(const QVServerRowList& entries, const std::shared_ptr<const Value>& reply,
+    const std::vector<bool>& rowNeeded)
 {
-    return storePulled<DeviceSetting>("DeviceSetting", entries, false, true, rowNeeded);
+    return storePulled<DeviceSetting>("DeviceSetting", entries, reply, false, true, rowNeeded);
 }
 
-void QVLocalDataHelper::storePulledDeviceStatuses(const QVServerRowList& entries)
+void QVLocalDataHelper::storePulledDeviceStatuses(const QVServerRowList& entries, const std::shared_ptr<const Value>& reply)
 {
-    storePulled<DeviceStatus>("DeviceStatus", entries, false, true, {});
+    storePulled<DeviceStatus>("DeviceStatus", entries, reply, false, true, {});
 }
 
 std::vector<std::shared_ptr<DeviceSetting>> QVLocalDataHelper::deviceSettingsWithDeviceIds(const std::vector<std::string>& deviceIds)
@@ -237,7 +342,7 @@ std::vector<std::shared_ptr<DeviceSetting>> QVLocalDataHelper::deviceSettingsWit
     Value ids = Value::array();
     for (const auto& id : deviceIds)
         ids.push_back(id);
-    return fetch<DeviceSetting>("%K in %@ and %K=%@", { "deviceId", ids, "isDelete", 0 }, true);
+    return fetch<DeviceSetting>("%K in %@ and %K=%@", predicateArguments("deviceId", std::move(ids), "isDelete", 0), true);
 }
 
 Value QVLocalDataHelper::dictionaryByRow(const NSManagedObject& row)

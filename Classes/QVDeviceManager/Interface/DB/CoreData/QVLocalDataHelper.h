@@ -78,22 +78,23 @@ public:
 
     // A row marked as a local change not yet pushed (syncFlag 0), as the pushes find them.
     static bool isUnsynced(const NSManagedObject& row) { return row.integerForKey("syncFlag") == 0; }
-    // Rows pulled from the server, in the server's form, each read in place: insert-or-update by
-    // "id" with one look-up for all of them, values kept in the attributes' types, the delete
-    // mark taken from "deleted", a device's "mac" and "broadcastId" as
-    // QVServerRows::macAndBroadcastId gives them, the row marked synced. A stored device, setting
-    // or status row marked unsynced is a local change not yet pushed: it stays as it is, and the
-    // next push sends it. Not saved.
-    void storePulledDevices(const QVServerRowList& entries);
-    void storePulledDeviceUsers(const QVServerRowList& entries);
-    void storePulledDeviceStatuses(const QVServerRowList& entries);
+    // Rows pulled from the server, in the server's form, each read in place from the reply they
+    // lie in: insert-or-update by "id" with one look-up for all of them, values kept in the
+    // attributes' types, the delete mark taken from "deleted", a device's "mac" and
+    // "broadcastId" as QVServerRows::macAndBroadcastId gives them, the row marked synced. A
+    // stored device, setting or status row marked unsynced is a local change not yet pushed: it
+    // stays as it is, and the next push sends it. Not saved.
+    void storePulledDevices(const QVServerRowList& entries, const std::shared_ptr<const Value>& reply);
+    void storePulledDeviceUsers(const QVServerRowList& entries, const std::shared_ptr<const Value>& reply);
+    void storePulledDeviceStatuses(const QVServerRowList& entries, const std::shared_ptr<const Value>& reply);
     // The same for settings, giving the rows in the order of the entries: null for an entry
-    // without an id, left as it is, or inserted as values; an entry marked in rowNeeded always
-    // has its row, to change further.
-    std::vector<std::shared_ptr<DeviceSetting>> storePulledDeviceSettings(const QVServerRowList& entries, const std::vector<bool>& rowNeeded);
-    // On (the default), the new rows a pull holds once each are inserted as values
-    // (NSManagedObjectContext::insertRows) rather than made objects one by one; the save writes
-    // the same values and keys either way. Off, every pulled row is an object.
+    // without an id, left as it is, or inserted without an object; an entry marked in rowNeeded
+    // always has its row, to change further.
+    std::vector<std::shared_ptr<DeviceSetting>> storePulledDeviceSettings(const QVServerRowList& entries, const std::shared_ptr<const Value>& reply,
+        const std::vector<bool>& rowNeeded);
+    // On (the default), the new rows a pull holds once each are inserted without objects
+    // (NSManagedObjectContext::insertRows), read from the reply, which they keep until saved;
+    // the save writes the same values and keys either way. Off, every pulled row is an object.
     void setInsertsNewRowsAsValues(bool inserts) { m_insertsNewRowsAsValues = inserts; }
     // The settings of these devices that are not deleted, newest first, in one fetch.
     std::vector<std::shared_ptr<DeviceSetting>> deviceSettingsWithDeviceIds(const std::vector<std::string>& deviceIds);
@@ -118,13 +119,19 @@ private:
     template<typename Row>
     std::shared_ptr<Row> insertOrUpdate(const std::shared_ptr<Row>& existing, const std::string& entityName, const Value& dictionary, bool convertContainers);
     template<typename Row>
-    std::vector<std::shared_ptr<Row>> storePulled(const std::string& entityName, const QVServerRowList& entries, bool convertContainers, bool keepUnsynced,
-        const std::vector<bool>& rowNeeded);
-    // Inserts the new rows that need no object as values; which entries it inserted.
+    std::vector<std::shared_ptr<Row>> storePulled(const std::string& entityName, const QVServerRowList& entries, const std::shared_ptr<const Value>& reply,
+        bool convertContainers, bool keepUnsynced, const std::vector<bool>& rowNeeded);
+    // What a pull knows of one id: how often the pull holds it and the row it has, if any.
     template<typename Row>
-    std::vector<bool> insertNewRowsAsValues(const std::string& entityName, const QVServerRowList& entries, const std::vector<std::string>& ids, bool convertContainers,
-        const std::vector<bool>& rowNeeded, const std::unordered_map<std::string_view, int>& occurrences,
-        const std::unordered_map<std::string, std::shared_ptr<Row>>& stored);
+    struct PulledId {
+        int occurrences { 0 };
+        std::shared_ptr<Row> row;
+    };
+    // Inserts the new rows that need no object without one; which entries it inserted.
+    template<typename Row>
+    std::vector<bool> insertNewRowsAsValues(const NSEntityDescription& entity, const QVServerRowList& entries, const std::shared_ptr<const Value>& reply,
+        const std::vector<std::string_view>& ids, bool convertContainers, const std::vector<bool>& rowNeeded,
+        const std::unordered_map<std::string_view, PulledId<Row>>& known);
     Value dictionaryByRow(const NSManagedObject& row);
     void deleteRows(const std::vector<std::shared_ptr<NSManagedObject>>& rows);
 

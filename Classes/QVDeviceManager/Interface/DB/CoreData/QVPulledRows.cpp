@@ -3,25 +3,34 @@
 #include "QVDeviceManager/Interface/DB/CoreData/QVLocalDataHelper.h"
 #include "QVDeviceManager/Interface/DB/CoreData/QVServerRows.h"
 
+#include <deque>
 #include <functional>
+#include <memory>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace {
 
-using SettingKey = std::pair<std::string, std::string>;
+using SettingKey = std::pair<std::string_view, std::string_view>;
 
 struct SettingKeyHash {
     std::size_t operator()(const SettingKey& key) const
     {
-        std::hash<std::string> hash;
+        std::hash<std::string_view> hash;
         return hash(key.first) * 31 + hash(key.second);
     }
 };
 
-SettingKey keyOf(const Value& setting)
+// A key's text, in place when the value is a text; any other value as stringValue gives it,
+// kept in `converted`.
+std::string_view textForKey(const Value& row, std::string_view key, std::deque<std::string>& converted)
 {
-    return { stringValue(valueForKey(setting, "deviceId")), stringValue(valueForKey(setting, "settingClass")) };
+    const Value& value = valueForKey(row, key);
+    if (value.is_string())
+        return value.get_ref<const std::string&>();
+    return converted.emplace_back(stringValue(value));
 }
 
 void markSynced(NSManagedObject& row, const Value& setting)
@@ -42,19 +51,23 @@ void updateSetting(DeviceSetting& row, const Value& setting)
 // A pulled setting updates the newest stored setting of its device and setting class; only one
 // without such a row is added, and a later one of the same class updates the added row. A stored
 // setting not yet pushed stays as it is.
-void storeSettings(QVLocalDataHelper& helper, const QVServerRowList& settings)
+void storeSettings(QVLocalDataHelper& helper, const QVServerRowList& settings, const std::shared_ptr<const Value>& reply)
 {
+    std::deque<std::string> texts;
     std::vector<SettingKey> keys;
     std::vector<std::string> deviceIds;
+    std::unordered_set<std::string_view> seenDevices;
     keys.reserve(settings.size());
-    deviceIds.reserve(settings.size());
     for (const Value& setting : settings) {
-        keys.push_back(keyOf(setting));
-        deviceIds.push_back(keys.back().first);
+        keys.emplace_back(textForKey(setting, "deviceId", texts), textForKey(setting, "settingClass", texts));
+        if (seenDevices.insert(keys.back().first).second)
+            deviceIds.emplace_back(keys.back().first);
     }
     std::unordered_map<SettingKey, std::shared_ptr<DeviceSetting>, SettingKeyHash> stored;
-    for (auto& row : helper.deviceSettingsWithDeviceIds(deviceIds))
-        stored.emplace(SettingKey { row->deviceId().value_or(""), row->settingClass().value_or("") }, row);
+    for (auto& row : helper.deviceSettingsWithDeviceIds(deviceIds)) {
+        SettingKey key { texts.emplace_back(row->deviceId().value_or("")), texts.emplace_back(row->settingClass().value_or("")) };
+        stored.emplace(key, row);
+    }
 
     QVServerRowList added;
     std::unordered_map<SettingKey, std::size_t, SettingKeyHash> addedByKey;
@@ -76,7 +89,7 @@ void storeSettings(QVLocalDataHelper& helper, const QVServerRowList& settings)
     std::vector<bool> updatedLater(added.size(), false);
     for (const auto& update : laterUpdates)
         updatedLater[update.first] = true;
-    auto rows = helper.storePulledDeviceSettings(added, updatedLater);
+    auto rows = helper.storePulledDeviceSettings(added, reply, updatedLater);
     for (auto& [index, setting] : laterUpdates) {
         if (rows[index])
             updateSetting(*rows[index], *setting);
@@ -85,13 +98,18 @@ void storeSettings(QVLocalDataHelper& helper, const QVServerRowList& settings)
 
 } // namespace
 
-void QVPulledRows::store(QVLocalDataHelper& helper, const Value& data)
+void QVPulledRows::store(QVLocalDataHelper& helper, Value data)
+{
+    store(helper, std::make_shared<const Value>(std::move(data)));
+}
+
+void QVPulledRows::store(QVLocalDataHelper& helper, const std::shared_ptr<const Value>& data)
 {
     helper.dataManager().performBatch([&] {
-        helper.storePulledDevices(QVServerRows::listOf(valueForKey(data, "devices")));
-        helper.storePulledDeviceUsers(QVServerRows::listOf(valueForKey(data, "deviceUsers")));
-        storeSettings(helper, QVServerRows::listOf(valueForKey(data, "deviceSettings")));
+        helper.storePulledDevices(QVServerRows::listOf(valueForKey(*data, "devices")), data);
+        helper.storePulledDeviceUsers(QVServerRows::listOf(valueForKey(*data, "deviceUsers")), data);
+        storeSettings(helper, QVServerRows::listOf(valueForKey(*data, "deviceSettings")), data);
         // Status rows are the server's too: stored as synced, like the devices.
-        helper.storePulledDeviceStatuses(QVServerRows::listOf(valueForKey(data, "deviceStatus")));
+        helper.storePulledDeviceStatuses(QVServerRows::listOf(valueForKey(*data, "deviceStatus")), data);
     });
 }

@@ -2,6 +2,8 @@
 
 #include "foundation/Value.h"
 
+#include <memory>
+
 class QVLocalDataHelper;
 
 // Writes the rows of a sync reply ("devices", "deviceUsers", "deviceSettings", "deviceStatus")
@@ -10,5 +12,8 @@ class QVLocalDataHelper;
 // status row not yet pushed is the user's change and stays as it is. Main thread.
 class QVPulledRows {
 public:
-    static void store(QVLocalDataHelper& helper, const Value& data);
+    static void store(QVLocalDataHelper& helper, Value data);
+    // The same for a reply the caller keeps as well: the rows the pull adds read their values
+    // from it until they are saved, and keep it until then.
+    static void store(QVLocalDataHelper& helper, const std::shared_ptr<const Value>& data);
 };
