@@ -11,7 +11,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -43,11 +42,14 @@ struct Bench {
     std::shared_ptr<WKWebView> view;
     std::shared_ptr<QVWKWebViewBridge> bridge;
     int chainsDone { 0 };
+    // The page's bridge program answers; the bridge sets it up on pages of the maker's hosts only.
+    bool bridgeRuns { false };
 
     Bench()
     {
         server.start();
-        setenv("QV_CA_FILE", server.caFile().c_str(), 1);
+        // This server stands for the maker's hosts: its pages get the bridge, its certificate is trusted.
+        server.exportEnvironment();
         view = WKWebView::make(CGRectMake(0, 0, 375, 667));
         bridge = QVWKWebViewBridge::bridgeForWebView(view);
         bridge->registerHandler("echo", [](const std::optional<Value>& data, const QVJBResponseCallback& respond) {
@@ -61,7 +63,7 @@ struct Bench {
         bridge->injectJavascriptFile();
         bridge->nativeDidSetUp();
         bridge->disableJavscriptAlertBoxSafetyTimeout();
-        evaluate("1");
+        bridgeRuns = evaluate("typeof QVJavascriptBridge") == Value("object");
     }
 
     std::optional<Value> evaluate(const std::string& script)
@@ -83,6 +85,15 @@ Bench& bench()
     return *s_bench;
 }
 
+// A page without the bridge would leave every chain to its time-out.
+bool bridgeRuns(benchmark::State& state)
+{
+    if (bench().bridgeRuns)
+        return true;
+    state.SkipWithError("the page has no bridge");
+    return false;
+}
+
 void BM_EvaluateRoundTrip(benchmark::State& state)
 {
     if (!webKitRuns(state))
@@ -100,7 +111,7 @@ BENCHMARK(BM_EvaluateRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_AsyncRoundTripChain(benchmark::State& state)
 {
-    if (!webKitRuns(state))
+    if (!webKitRuns(state) || !bridgeRuns(state))
         return;
     auto& b = bench();
     for (auto _ : state) {
@@ -115,7 +126,7 @@ BENCHMARK(BM_AsyncRoundTripChain)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SyncCallLoop(benchmark::State& state)
 {
-    if (!webKitRuns(state))
+    if (!webKitRuns(state) || !bridgeRuns(state))
         return;
     auto& b = bench();
     for (auto _ : state) {

@@ -60,15 +60,16 @@ TEST_F(FacadePagesTest, EachPageNumberPushesItsScreenAndOthersNothing)
         // The page read the user's uploads and drove the bar.
         ASSERT_TRUE(pageReaches(*screen, "!!window.qvPage && Array.isArray(qvPage.records) && qvPage.records.length === 2"));
         ASSERT_TRUE(pageReaches(*screen, "qvPage.setUpDone === true"));
-        settle(0.5);
+        ASSERT_TRUE(pageIsDrawn(*screen));
         render(*screen, std::string("page-") + page.name);
     }
 
     navigation->setViewControllers({ root }, false);
     QVBluetoothUI::openPage(6);
     QVBluetoothUI::openPage(40);
-    settle(0.3);
+    // A page is pushed, if at all, within the call.
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
+    EXPECT_FALSE(navigation->transitionCoordinator());
     EXPECT_FALSE(QVBluetoothUI::viewControllerWithPage(6));
 
     // The aerobic page has no number; the manager makes it.
@@ -79,7 +80,7 @@ TEST_F(FacadePagesTest, EachPageNumberPushesItsScreenAndOthersNothing)
     ASSERT_TRUE(pageReaches(*aerobic, "!!window.qvPage && Array.isArray(qvPage.records) && qvPage.setUpDone"));
     window->layoutIfNeeded();
     EXPECT_EQ(aerobic->webView()->frame().origin.y, 72);
-    settle(0.5);
+    ASSERT_TRUE(pageIsDrawn(*aerobic));
     render(*aerobic, "page-aerobic");
 }
 

@@ -122,8 +122,8 @@ TEST_F(JavascriptBatchBridgeTest, PageCallsOfOneTurnComeInOneBatchAndEachSignalF
         EXPECT_TRUE(script("QVJavascriptBridge.callHandler('collect', " + std::to_string(i) + "), true"));
         ASSERT_TRUE(waitFor([&] { return received.size() == static_cast<std::size_t>(i); }));
     }
-    // Let any late fetch finish before counting.
-    RunLoop::main().runUntil([] { return false; }, 0.3);
+    // The last signal's fetch may still be under way.
+    ASSERT_TRUE(waitFor([&] { return script("batches.length") == Value(counter->signals); }));
     auto counts = script("[batches.length, batches.reduce(function (a, b) { return a + b; }, 0)]");
     ASSERT_TRUE(counts);
     EXPECT_GE(counter->signals, 4);
@@ -166,7 +166,11 @@ TEST_F(JavascriptBatchBridgeTest, RepliesWithAndWithoutData)
     m_bridge->callHandler("reply", Value("never"), [&](const std::optional<Value>&) { ++calls; });
     m_bridge->callHandler("reply", Value("twice"), [&](const std::optional<Value>&) { ++calls; });
     ASSERT_TRUE(waitFor([&] { return calls == 1; }));
-    RunLoop::main().runUntil([] { return false; }, 0.2);
+    // A page message sent after the second reply arrives after it.
+    bool after = false;
+    m_bridge->registerHandler("after", [&](const std::optional<Value>&, const QVJBResponseCallback&) { after = true; });
+    EXPECT_TRUE(script("QVJavascriptBridge.callHandler('after'); true"));
+    ASSERT_TRUE(waitFor([&] { return after; }));
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(m_bridge->base()->responseCallbacks().size(), 1u);
 

@@ -206,8 +206,7 @@ TEST_F(PageHandlerTest, AScreenThatIsGoneAnswersWithNoData)
     std::weak_ptr<QVWWebViewController> gone = screen;
     navigation->popViewControllerAnimated(false);
     screen.reset();
-    settle(0.3);
-    ASSERT_TRUE(gone.expired());
+    ASSERT_TRUE(waitFor([&] { return gone.expired(); }));
 
     evaluate(*webView, "window.goneReplies = []; ['setNavigationBarTitle', 'popViewController', 'showLoading', 'hudLoading'].forEach(function (name) {"
                        " QVJavascriptBridge.callHandler(name, {title: 'x'}, function (reply) { goneReplies.push([name, reply === undefined ? 'undefined' : reply]); }); }); true");

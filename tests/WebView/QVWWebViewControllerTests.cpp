@@ -19,7 +19,6 @@
 #include "uikit/UITableView.h"
 #include "uikit/UITableViewCell.h"
 #include "uikit/UIPhotoAlbum.h"
-#include "QVBluetoothUIKit/HUD/QVWProgressHUD.h"
 
 namespace {
 
@@ -66,11 +65,21 @@ TEST_F(WebViewControllerTest, OnlyWebAndFileSchemesNavigateWhateverTheirCase)
         EXPECT_EQ(decided, policyCase.policy) << policyCase.url;
     }
 
-    // A real page's links to the app scheme and to the phone stay where they are.
+    // A real page's links to the app scheme and to the phone are turned down and it stays where it is.
+    auto watcher = NavigationWatcher::watch(screen->webView());
+    auto decisionFor = [&](const std::string& scheme) -> std::optional<WKNavigationActionPolicy> {
+        for (const auto& decision : watcher->decisions())
+            if (decision.url.scheme() == scheme)
+                return decision.policy;
+        return std::nullopt;
+    };
     auto before = screen->webView()->URL();
-    script(*screen, "location.href = 'ruzodorede://showSportView'; true");
-    script(*screen, "location.href = 'tel:10086'; true");
-    settle(0.5);
+    for (const std::string link : { "ruzodorede://showSportView", "tel:10086" }) {
+        script(*screen, "location.href = '" + link + "'; true");
+        auto scheme = NSURL::URLWithString(link)->scheme().value();
+        ASSERT_TRUE(waitFor([&] { return decisionFor(scheme).has_value(); })) << link;
+        EXPECT_EQ(decisionFor(scheme), WKNavigationActionPolicy::Cancel) << link;
+    }
     EXPECT_EQ(screen->webView()->URL(), before);
     EXPECT_TRUE(pageReaches(*screen, "qvPage.name === 'step'"));
 
@@ -108,7 +117,7 @@ TEST_F(WebViewControllerTest, AFirstLoadThatFailsShowsTheFailureAndReloadLoadsTh
     navigation->pushViewController(screen, false);
     auto background = screen->loadingBackgroundView();
     ASSERT_TRUE(waitFor([&] { return background->currentState() == QVWGSTableViewBackgroundState::Failed; }));
-    settle(0.5);
+    ASSERT_TRUE(waitFor([&] { return isAtRest(*screen); }));
     EXPECT_TRUE(screen->webView()->isHidden());
     EXPECT_FALSE(background->isHidden());
     EXPECT_TRUE(showsText(*background, text("hint_net_off")));
@@ -132,8 +141,10 @@ TEST_F(WebViewControllerTest, AFirstLoadThatFailsShowsTheFailureAndReloadLoadsTh
 
     // Once a page has shown, a failure changes nothing on screen.
     restarted.stop();
+    auto watcher = NavigationWatcher::watch(screen->webView());
     script(*screen, "location.reload(); true");
-    settle(1.0);
+    ASSERT_TRUE(waitFor([&] { return watcher->finished() + watcher->failed() > 0; }));
+    EXPECT_EQ(watcher->failed(), 1);
     EXPECT_FALSE(screen->webView()->isHidden());
     EXPECT_TRUE(background->isHidden());
 }
@@ -172,7 +183,6 @@ TEST_F(WebViewControllerTest, AJavaScriptAlertShowsTheAlertDialog)
     ASSERT_TRUE(alert->messageView());
     EXPECT_EQ(alert->messageView()->text(), "Weight saved");
     EXPECT_EQ(alertButtonTitles(*alert), (std::vector<std::string> { text("dialog_qq_yes") }));
-    settle(0.5);
     render(*screen, "web-alert");
     renderAlert("web-alert-dialog");
 }
@@ -260,15 +270,13 @@ protected:
     std::shared_ptr<QVWActionSheet> pressPicture(QVWWebViewController& screen)
     {
         // The page's wait indicator has faded out and left.
-        EXPECT_TRUE(waitFor([&] {
-            const auto& subviews = screen.view()->subviews();
-            return std::none_of(subviews.begin(), subviews.end(), [](const auto& view) { return dynamic_cast<QVWProgressHUD*>(view.get()); });
-        }, 3));
+        EXPECT_TRUE(waitFor([&] { return !showsHUD(*screen.view()); }, 3));
         window->layoutIfNeeded();
         CGPoint point = screen.webView()->convertPointToView(CGPointMake(100, 100), nullptr);
         EXPECT_TRUE(TouchInjector::longPressAtPoint(point, QVWWebViewController::kLongPressDuration + 0.2));
         EXPECT_TRUE(waitFor([&] { return sheetOn(screen) != nullptr; }, 5));
-        settle(0.5);
+        // Its rows take touches once it has slid in.
+        EXPECT_TRUE(waitFor(nothingMoves));
         window->layoutIfNeeded();
         return sheetOn(screen);
     }
@@ -281,7 +289,8 @@ protected:
         auto cell = sheet.tableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(found - titles.begin(), 0));
         ASSERT_TRUE(cell);
         ASSERT_TRUE(TouchInjector::tapView(*cell));
-        settle(0.5);
+        // The choice is taken as the sheet starts to leave.
+        EXPECT_TRUE(waitFor([&] { return !sheet.isShowing(); }));
     }
 };
 

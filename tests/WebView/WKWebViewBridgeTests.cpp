@@ -1,7 +1,10 @@
 #include "BridgePageFixture.h"
+#include "WebView/JSBridge/QVJavascriptBatchBridge.h"
 #include "maker-server/DataPages.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -54,12 +57,16 @@ TEST_F(WKWebViewBridgeTest, APageOfAnotherOriginLoadsPlainAndItsCallsAreRefused)
     // No program and no set-up hook; what the engine holds stays held.
     EXPECT_EQ(script("typeof QVJavascriptBridge + ' ' + events.length"), Value("undefined 0"));
     // A page that plays the program: its signal is refused, and nothing of the engine's reaches it.
+    auto watcher = NavigationWatcher::watch(m_view);
     EXPECT_TRUE(script("window.QVJavascriptBridge = { _fetchQueue: function () { window.fetched = true; return JSON.stringify([{ handlerName: 'collect', "
                        "data: 'forged' }]); }, _handleMessageFromObjC: function (m) { window.leaked = m; } }; var f = document.createElement('iframe'); "
                        "f.src = 'https://__qvjb_queue_message__'; document.body.appendChild(f); true"));
     m_bridge->_evaluateJavascript("window.leaked = 'script';");
     m_bridge->injectJavascriptFile();
-    RunLoop::main().runUntil([] { return false; }, 0.3);
+    // Once the signal is turned down, a fetch it set off would have come before this script's turn.
+    ASSERT_TRUE(waitFor([&] {
+        return std::ranges::any_of(watcher->decisions(), [](const auto& decision) { return QVJavascriptBatchBridge::isQVJavascriptBridgeURL(decision.url); });
+    }));
     EXPECT_EQ(script("[window.fetched === undefined, window.leaked === undefined, events.length]"), (Value { true, true, 0 }));
     EXPECT_TRUE(received.empty());
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NSBundle+QVBluetoothUI.h"
+#include "QVBluetoothUIKit/HUD/QVWProgressHUD.h"
 #include "QVBluetoothUIKit/ScreenArtifacts.h"
 #include "QVBluetoothUIKit/TKAlert/TKAlertManager.h"
 #include "QVBluetoothUIKit/TKAlert/TKAlertViewController.h"
@@ -60,8 +61,13 @@ protected:
     void TearDown() override
     {
         TKAlertManager::cancelAllAlertsAnimated(false);
+        // The screens the test left have closed before the window and the server go.
+        std::vector<std::weak_ptr<UIViewController>> closing;
+        for (const auto& screen : navigation->viewControllers())
+            if (screen != root)
+                closing.push_back(screen);
         navigation->setViewControllers({ root }, false);
-        settle(0.3);
+        EXPECT_TRUE(waitFor([&] { return std::ranges::all_of(closing, [](const auto& screen) { return screen.expired(); }); }));
         window->setHidden(true);
     }
 
@@ -69,9 +75,6 @@ protected:
     {
         return maker.httpsUrl() + "/" + page + "/0.0.1/" + (page == "weight" ? "perfect.html" : "home.html");
     }
-
-    // Runs the main loop (animations, WebKit) for a while of real time.
-    static void settle(double seconds) { RunLoop::main().runUntil([] { return false; }, seconds); }
 
     // A web screen for the URL pushed on the host's stack; its page has the bridge once this
     // returns.
@@ -89,6 +92,36 @@ protected:
     {
         return waitFor([&] { return script(screen, condition) == Value(true); });
     }
+    // A maker page with its records in and its pictures loaded.
+    static bool pageIsDrawn(QVWWebViewController& screen)
+    {
+        return pageReaches(screen, "qvPage.loading === 0 && Array.prototype.every.call(document.images, function (image) { return image.complete; })");
+    }
+
+    // No layer that can be seen on a shown window is animating.
+    static bool nothingMoves()
+    {
+        const auto windows = UIApplication::sharedApplication().windows();
+        return std::ranges::none_of(windows, [](const std::shared_ptr<UIWindow>& shown) { return !shown->isHidden() && isMoving(*shown->layer()); });
+    }
+    // A layer's own animation shows, a fade-out too; what lies under a transparent one does not
+    // (a loading indicator kept turning behind a failure message, say).
+    static bool isMoving(const CALayer& layer)
+    {
+        if (layer.isHidden())
+            return false;
+        if (layer.hasAnimations())
+            return true;
+        return layer.opacity() >= 0.01 && std::ranges::any_of(layer.sublayers(), [](const std::shared_ptr<CALayer>& sublayer) { return isMoving(*sublayer); });
+    }
+    static bool showsHUD(const UIView& view)
+    {
+        return std::ranges::any_of(view.subviews(), [](const std::shared_ptr<UIView>& subview) {
+            return !subview->isHidden() && (dynamic_cast<QVWProgressHUD*>(subview.get()) || showsHUD(*subview));
+        });
+    }
+    // What the user is left looking at: no wait indicator or hint over the screen, nothing moving.
+    static bool isAtRest(QVWWebViewController& screen) { return !showsHUD(*screen.view()) && nothingMoves(); }
 
     // Calls a native handler from the page; its reply (or "undefined") lands in window.testReplies
     // under the tag.
@@ -103,9 +136,11 @@ protected:
     }
 
 
-    // The page's picture, then the window with it, to a PNG beside the test program.
+    // The page's picture, then the window with it, to a PNG beside the test program; taken once
+    // the screen is at rest.
     void render(QVWWebViewController& screen, const std::string& name)
     {
+        EXPECT_TRUE(waitFor([&] { return isAtRest(screen); }));
         bool done = false;
         screen.webView()->takeSnapshot([&](const std::shared_ptr<UIImage>&, const std::shared_ptr<NSError>&) { done = true; });
         EXPECT_TRUE(waitFor([&] { return done; }));
@@ -118,6 +153,7 @@ protected:
     {
         auto alert = TKAlertManager::visibleAlert();
         ASSERT_TRUE(alert && alert->isViewLoaded() && alert->view()->window());
+        EXPECT_TRUE(waitFor(nothingMoves));
         auto* alertWindow = alert->view()->window();
         alertWindow->layoutIfNeeded();
         EXPECT_TRUE(writeScreenPNG(*alertWindow, name + ".png"));

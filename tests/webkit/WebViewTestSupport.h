@@ -88,3 +88,96 @@ public:
 
     bool waitForLoad(int previousEnds = 0) { return waitFor([&] { return finished + failed > previousEnds; }); }
 };
+
+// Stands in front of a web view's navigation delegate for as long as it lives, passing every
+// call on, and keeps what the view told: the decisions on navigations and the loads that ended.
+class NavigationWatcher : public WKNavigationDelegate {
+public:
+    struct Decision {
+        NSURL url;
+        WKNavigationActionPolicy policy;
+    };
+
+    static std::shared_ptr<NavigationWatcher> watch(const std::shared_ptr<WKWebView>& view)
+    {
+        auto watcher = std::make_shared<NavigationWatcher>(view);
+        view->setNavigationDelegate(watcher);
+        return watcher;
+    }
+
+    explicit NavigationWatcher(const std::shared_ptr<WKWebView>& view)
+        : m_view(view)
+        , m_next(view->navigationDelegate())
+    {
+    }
+    ~NavigationWatcher() override
+    {
+        if (auto view = m_view.lock())
+            view->setNavigationDelegate(m_next);
+    }
+    NavigationWatcher(const NavigationWatcher&) = delete;
+    NavigationWatcher& operator=(const NavigationWatcher&) = delete;
+
+    const std::vector<Decision>& decisions() const { return *m_decisions; }
+    int finished() const { return m_finished; }
+    int failed() const { return m_failed; }
+
+    bool webViewDecidePolicyForNavigationAction(WKWebView& view, const WKNavigationAction& action, ActionDecisionHandler handler) override
+    {
+        auto record = [decisions = m_decisions, url = action.request().URL(), handler = std::move(handler)](WKNavigationActionPolicy policy) {
+            decisions->push_back({ url, policy });
+            handler(policy);
+        };
+        // A delegate that does not decide lets the view allow.
+        auto next = m_next.lock();
+        if (!next || !next->webViewDecidePolicyForNavigationAction(view, action, record))
+            record(WKNavigationActionPolicy::Allow);
+        return true;
+    }
+    bool webViewDecidePolicyForNavigationResponse(WKWebView& view, const WKNavigationResponse& response, ResponseDecisionHandler handler) override
+    {
+        auto next = m_next.lock();
+        return next && next->webViewDecidePolicyForNavigationResponse(view, response, std::move(handler));
+    }
+    void webViewDidStartProvisionalNavigation(WKWebView& view, const std::shared_ptr<WKNavigation>& navigation) override
+    {
+        if (auto next = m_next.lock())
+            next->webViewDidStartProvisionalNavigation(view, navigation);
+    }
+    void webViewDidCommitNavigation(WKWebView& view, const std::shared_ptr<WKNavigation>& navigation) override
+    {
+        if (auto next = m_next.lock())
+            next->webViewDidCommitNavigation(view, navigation);
+    }
+    void webViewDidFinishNavigation(WKWebView& view, const std::shared_ptr<WKNavigation>& navigation) override
+    {
+        if (auto next = m_next.lock())
+            next->webViewDidFinishNavigation(view, navigation);
+        ++m_finished;
+    }
+    void webViewDidFailNavigation(WKWebView& view, const std::shared_ptr<WKNavigation>& navigation, const std::shared_ptr<NSError>& error) override
+    {
+        if (auto next = m_next.lock())
+            next->webViewDidFailNavigation(view, navigation, error);
+        ++m_failed;
+    }
+    void webViewDidFailProvisionalNavigation(WKWebView& view, const std::shared_ptr<WKNavigation>& navigation, const std::shared_ptr<NSError>& error) override
+    {
+        if (auto next = m_next.lock())
+            next->webViewDidFailProvisionalNavigation(view, navigation, error);
+        ++m_failed;
+    }
+    void webViewWebContentProcessDidTerminate(WKWebView& view) override
+    {
+        if (auto next = m_next.lock())
+            next->webViewWebContentProcessDidTerminate(view);
+    }
+
+private:
+    std::weak_ptr<WKWebView> m_view;
+    std::weak_ptr<WKNavigationDelegate> m_next;
+    // Shared with decision handlers that may outlive the watcher.
+    std::shared_ptr<std::vector<Decision>> m_decisions = std::make_shared<std::vector<Decision>>();
+    int m_finished { 0 };
+    int m_failed { 0 };
+};
