@@ -6,6 +6,7 @@
 #include "QVDeviceManager/Interface/Model/QVDevice.h"
 #include "QVNetwork/ServerClientFixture.h"
 #include "QVNetwork/ServerCommunicationManager.h"
+#include "dispatch/DispatchThreads.h"
 #include "dispatch/QuietTime.h"
 #include "foundation/NSString.h"
 #include "foundation/NSUserDefaults.h"
@@ -152,9 +153,11 @@ protected:
     }
 
     VirtualClock clock;
-    // The clock stands still while a request is under way; each step lets the simulated devices
-    // do what it brings.
-    QuietTime time { { [] { return ServerCommunicationManager::GetServerCommunication()->sendedTaskCount() > 0; } },
+    // The clock stands still while a request is under way, and while a worker queue holds a
+    // block (a request is handed to the client's queue before it counts as under way); each step
+    // lets the simulated devices do what it brings.
+    QuietTime time { { [] { return ServerCommunicationManager::GetServerCommunication()->sendedTaskCount() > 0; },
+                         [] { return dispatchBlocksUnderWay() > 0; } },
         [] { JXSimulator::waitUntilIdle(); } };
     std::shared_ptr<QVDeviceManager> hub;
     std::shared_ptr<BindRecorder> binds = std::make_shared<BindRecorder>();
