@@ -51,41 +51,46 @@ void QVBaseRequest::addJSONTextValue(std::string jsonText, const std::string& ke
     m_jsonTextValues[key] = std::move(jsonText);
 }
 
-std::string QVBaseRequest::bodyJSON() const
+Data QVBaseRequest::bodyData() const
 {
     if (m_jsonTextValues.empty() || !m_dataDict.is_object())
-        return toJSONString(m_dataDict);
+        return Data::dataWithString(toJSONString(m_dataDict));
+    // Written once, straight into the bytes that are sent: a list of thousands of records is
+    // not copied through a text first.
     std::size_t size = 2;
     for (const auto& [key, text] : m_jsonTextValues)
         size += key.size() + text.size() + 4;
-    std::string body;
+    std::vector<std::uint8_t> body;
     body.reserve(size + 256);
-    body += '{';
+    auto add = [&](std::string_view text) { body.insert(body.end(), text.begin(), text.end()); };
+    std::string piece;
     auto member = [&](const std::string& key) {
-        if (body.size() > 1)
-            body += ',';
-        appendJSONText(body, key);
-        body += ':';
+        piece.assign(body.size() > 1 ? "," : "");
+        appendJSONText(piece, key);
+        piece += ':';
     };
+    add("{");
     // Both lists are in key order: the body's members are written in one merging pass.
     const auto& members = m_dataDict.get_ref<const Value::object_t&>();
     auto value = members.begin();
+    auto addValue = [&] {
+        member(value->first);
+        appendJSON(piece, value->second);
+        add(piece);
+    };
     for (const auto& [key, text] : m_jsonTextValues) {
         for (; value != members.end() && value->first <= key; ++value) {
-            if (value->first == key)
-                continue;
-            member(value->first);
-            appendJSON(body, value->second);
+            if (value->first != key)
+                addValue();
         }
         member(key);
-        body += text;
+        add(piece);
+        add(text);
     }
-    for (; value != members.end(); ++value) {
-        member(value->first);
-        appendJSON(body, value->second);
-    }
-    body += '}';
-    return body;
+    for (; value != members.end(); ++value)
+        addValue();
+    add("}");
+    return Data(std::move(body));
 }
 
 void QVBaseRequest::addDictionaryValue(Value dictionary)

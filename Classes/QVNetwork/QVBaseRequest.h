@@ -78,7 +78,7 @@ public:
     const std::map<std::string, std::string>& jsonTextValues() const { return m_jsonTextValues; }
     // The body's compact JSON text: the members of dataDict() and the JSON text members, in
     // key order.
-    std::string bodyJSON() const;
+    Data bodyData() const;
     // Every member of an object; anything else does nothing.
     void addDictionaryValue(Value dictionary);
     // A number as its text, a text as it is, anything else (or nothing) "".

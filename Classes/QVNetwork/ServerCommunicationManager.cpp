@@ -423,7 +423,7 @@ std::optional<ServerCommunicationManager::Prepared> ServerCommunicationManager::
     NSMutableURLRequest http(*url);
     http.setHTTPMethod(uppercaseString(request->method()));
     if (http.HTTPMethod() == "POST")
-        http.setHTTPBody(Data::dataWithString(request->bodyJSON()));
+        http.setHTTPBody(request->bodyData());
     http.setValue(kJsonContentType, "Content-Type");
     for (auto& [field, value] : headerDic())
         http.addValue(value, field);
@@ -456,7 +456,7 @@ std::string ServerCommunicationManager::send(const std::shared_ptr<QVBaseRequest
     auto requestId = prepared->requestId;
     auto url = *prepared->url;
     auto session = requestSession();
-    auto task = session->dataTaskWithRequest(*prepared->httpRequest,
+    auto task = session->dataTaskWithRequest(std::move(*prepared->httpRequest),
         [self, request, requestId, url, complete, failure](std::optional<Data> data, std::shared_ptr<NSHTTPURLResponse>, std::shared_ptr<NSError> error) {
             if (error)
                 self->failBlocks(request, error, failure);
@@ -563,7 +563,7 @@ std::string ServerCommunicationManager::sendRequest(const std::shared_ptr<QVBase
     auto self = sharedFrom(this);
     auto requestId = prepared->requestId;
     auto session = requestSession();
-    auto task = session->dataTaskWithRequest(*prepared->httpRequest,
+    auto task = session->dataTaskWithRequest(std::move(*prepared->httpRequest),
         [self, request, requestId](std::optional<Data> data, std::shared_ptr<NSHTTPURLResponse>, std::shared_ptr<NSError> error) {
             // Under way until the reply is handed on to the main queue.
             if (error) {

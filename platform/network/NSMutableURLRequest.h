@@ -4,6 +4,7 @@
 #include "foundation/NSURL.h"
 #include "network/HTTPHeaderFields.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,8 +22,10 @@ public:
     void setURL(NSURL url) { m_url = std::move(url); }
     const std::string& HTTPMethod() const { return m_method; }
     void setHTTPMethod(std::string method) { m_method = std::move(method); }
-    const std::optional<Data>& HTTPBody() const { return m_body; }
-    void setHTTPBody(std::optional<Data> body) { m_body = std::move(body); }
+    // nullptr without a body. Copies of the request share the body's bytes, which stay as set.
+    const Data* HTTPBody() const { return m_body.get(); }
+    const std::shared_ptr<const Data>& sharedHTTPBody() const { return m_body; }
+    void setHTTPBody(std::optional<Data> body) { m_body = body ? std::make_shared<const Data>(std::move(*body)) : nullptr; }
     double timeoutInterval() const { return m_timeoutInterval; }
     void setTimeoutInterval(double seconds);
     // Whether a time-out was given here; otherwise the session's configuration decides.
@@ -40,7 +43,7 @@ public:
 private:
     NSURL m_url;
     std::string m_method { "GET" };
-    std::optional<Data> m_body;
+    std::shared_ptr<const Data> m_body;
     HTTPHeaderFields m_headers;
     double m_timeoutInterval { kDefaultTimeoutInterval };
     bool m_explicitTimeout { false };

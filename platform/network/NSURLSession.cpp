@@ -1,5 +1,17 @@
 #include "network/NSURLSession.h"
 
+namespace {
+
+// The request's own bytes, shared rather than copied.
+NSURLSessionTask::UploadBody bodyOf(const NSURLRequest& request)
+{
+    if (const auto& body = request.sharedHTTPBody())
+        return body;
+    return {};
+}
+
+}
+
 NSURLSession::NSURLSession(NSURLSessionConfiguration configuration, std::weak_ptr<NSURLSessionDelegate> delegate, std::shared_ptr<NSOperationQueue> delegateQueue)
     : m_configuration(std::move(configuration))
     , m_delegate(std::move(delegate))
@@ -30,7 +42,7 @@ std::shared_ptr<NSURLSession> NSURLSession::sessionWithConfiguration(const NSURL
     return std::make_shared<NSURLSession>(configuration, std::move(delegate), std::move(delegateQueue));
 }
 
-std::shared_ptr<NSURLSessionTask> NSURLSession::makeTask(NSURLSessionTask::Kind kind, const NSURLRequest& request, NSURLSessionTask::UploadBody body,
+std::shared_ptr<NSURLSessionTask> NSURLSession::makeTask(NSURLSessionTask::Kind kind, NSURLRequest request, NSURLSessionTask::UploadBody body,
     NSURLSessionDataTaskCompletion dataCompletion, NSURLSessionDownloadTaskCompletion downloadCompletion)
 {
     unsigned long identifier;
@@ -38,7 +50,7 @@ std::shared_ptr<NSURLSessionTask> NSURLSession::makeTask(NSURLSessionTask::Kind 
         std::lock_guard lock(m_mutex);
         identifier = m_nextIdentifier++;
     }
-    auto task = std::make_shared<NSURLSessionTask>(sharedFrom(this), identifier, kind, request, std::move(body), std::move(dataCompletion), std::move(downloadCompletion));
+    auto task = std::make_shared<NSURLSessionTask>(sharedFrom(this), identifier, kind, std::move(request), std::move(body), std::move(dataCompletion), std::move(downloadCompletion));
     std::lock_guard lock(m_mutex);
     // Tasks dropped without being resumed never report their end.
     if (m_tasks.size() >= 256)
@@ -47,12 +59,10 @@ std::shared_ptr<NSURLSessionTask> NSURLSession::makeTask(NSURLSessionTask::Kind 
     return task;
 }
 
-std::shared_ptr<NSURLSessionTask> NSURLSession::dataTaskWithRequest(const NSURLRequest& request, NSURLSessionDataTaskCompletion completion)
+std::shared_ptr<NSURLSessionTask> NSURLSession::dataTaskWithRequest(NSURLRequest request, NSURLSessionDataTaskCompletion completion)
 {
-    NSURLSessionTask::UploadBody body;
-    if (request.HTTPBody())
-        body = *request.HTTPBody();
-    return makeTask(NSURLSessionTask::Kind::Data, request, std::move(body), std::move(completion), nullptr);
+    auto body = bodyOf(request);
+    return makeTask(NSURLSessionTask::Kind::Data, std::move(request), std::move(body), std::move(completion), nullptr);
 }
 
 std::shared_ptr<NSURLSessionTask> NSURLSession::dataTaskWithURL(const NSURL& url, NSURLSessionDataTaskCompletion completion)
@@ -62,7 +72,7 @@ std::shared_ptr<NSURLSessionTask> NSURLSession::dataTaskWithURL(const NSURL& url
 
 std::shared_ptr<NSURLSessionTask> NSURLSession::uploadTaskWithRequest(const NSURLRequest& request, Data bodyData, NSURLSessionDataTaskCompletion completion)
 {
-    return makeTask(NSURLSessionTask::Kind::Upload, request, std::move(bodyData), std::move(completion), nullptr);
+    return makeTask(NSURLSessionTask::Kind::Upload, request, std::make_shared<const Data>(std::move(bodyData)), std::move(completion), nullptr);
 }
 
 std::shared_ptr<NSURLSessionTask> NSURLSession::uploadTaskWithRequest(const NSURLRequest& request, const NSURL& fileURL, NSURLSessionDataTaskCompletion completion)
@@ -72,10 +82,7 @@ std::shared_ptr<NSURLSessionTask> NSURLSession::uploadTaskWithRequest(const NSUR
 
 std::shared_ptr<NSURLSessionTask> NSURLSession::downloadTaskWithRequest(const NSURLRequest& request, NSURLSessionDownloadTaskCompletion completion)
 {
-    NSURLSessionTask::UploadBody body;
-    if (request.HTTPBody())
-        body = *request.HTTPBody();
-    return makeTask(NSURLSessionTask::Kind::Download, request, std::move(body), nullptr, std::move(completion));
+    return makeTask(NSURLSessionTask::Kind::Download, request, bodyOf(request), nullptr, std::move(completion));
 }
 
 std::shared_ptr<NSURLSessionTask> NSURLSession::downloadTaskWithURL(const NSURL& url, NSURLSessionDownloadTaskCompletion completion)

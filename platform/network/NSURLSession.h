@@ -21,7 +21,8 @@ public:
     static std::shared_ptr<NSURLSession> sessionWithConfiguration(const NSURLSessionConfiguration& configuration,
         std::weak_ptr<NSURLSessionDelegate> delegate, std::shared_ptr<NSOperationQueue> delegateQueue);
 
-    std::shared_ptr<NSURLSessionTask> dataTaskWithRequest(const NSURLRequest& request, NSURLSessionDataTaskCompletion completion = nullptr);
+    // A request given as a temporary moves into the task; the body's bytes are shared either way.
+    std::shared_ptr<NSURLSessionTask> dataTaskWithRequest(NSURLRequest request, NSURLSessionDataTaskCompletion completion = nullptr);
     std::shared_ptr<NSURLSessionTask> dataTaskWithURL(const NSURL& url, NSURLSessionDataTaskCompletion completion = nullptr);
     std::shared_ptr<NSURLSessionTask> uploadTaskWithRequest(const NSURLRequest& request, Data bodyData, NSURLSessionDataTaskCompletion completion = nullptr);
     // The body is read from a file URL.
@@ -46,7 +47,7 @@ public:
     NSURLSession(NSURLSessionConfiguration configuration, std::weak_ptr<NSURLSessionDelegate> delegate, std::shared_ptr<NSOperationQueue> delegateQueue);
 
 private:
-    std::shared_ptr<NSURLSessionTask> makeTask(NSURLSessionTask::Kind kind, const NSURLRequest& request, NSURLSessionTask::UploadBody body,
+    std::shared_ptr<NSURLSessionTask> makeTask(NSURLSessionTask::Kind kind, NSURLRequest request, NSURLSessionTask::UploadBody body,
         NSURLSessionDataTaskCompletion dataCompletion, NSURLSessionDownloadTaskCompletion downloadCompletion);
 
     NSURLSessionConfiguration m_configuration;

@@ -156,8 +156,8 @@ void NSURLSessionTask::resume()
     transfer.headers = m_request.allHTTPHeaderFields();
     // A task is resumed once: its body goes to the transfer rather than being copied.
     std::int64_t bytesToSend = 0;
-    if (auto* bytes = std::get_if<Data>(&m_uploadBody))
-        bytesToSend = static_cast<std::int64_t>(bytes->length());
+    if (auto* bytes = std::get_if<std::shared_ptr<const Data>>(&m_uploadBody))
+        bytesToSend = static_cast<std::int64_t>((*bytes)->length());
     transfer.body = std::move(m_uploadBody);
     transfer.timeoutSeconds = m_request.hasExplicitTimeout() ? m_request.timeoutInterval() : configuration.timeoutIntervalForRequest;
     transfer.trustedCAFile = configuration.trustedCAFile;

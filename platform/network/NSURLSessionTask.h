@@ -33,7 +33,7 @@ using NSURLSessionDownloadTaskCompletion = std::function<void(std::optional<NSUR
 class NSURLSessionTask : public NSObject {
 public:
     enum class Kind { Data, Upload, Download };
-    using UploadBody = std::variant<std::monostate, Data, std::string>; // bytes or a file path
+    using UploadBody = URLTransfer::Body;
 
     NSURLSessionTask(std::shared_ptr<NSURLSession> session, unsigned long identifier, Kind kind, NSMutableURLRequest request,
         UploadBody uploadBody, NSURLSessionDataTaskCompletion dataCompletion, NSURLSessionDownloadTaskCompletion downloadCompletion);

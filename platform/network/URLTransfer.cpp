@@ -75,8 +75,8 @@ std::optional<int> URLTransfer::prepare()
     curl_easy_setopt(h, CURLOPT_PREREQFUNCTION, &URLTransfer::onPrerequest);
     curl_easy_setopt(h, CURLOPT_PREREQDATA, this);
 
-    if (auto* bytes = std::get_if<Data>(&m_request.body)) {
-        m_bodySize = static_cast<std::int64_t>(bytes->length());
+    if (auto* bytes = std::get_if<std::shared_ptr<const Data>>(&m_request.body)) {
+        m_bodySize = static_cast<std::int64_t>((*bytes)->length());
     } else if (auto* path = std::get_if<std::string>(&m_request.body)) {
         m_bodyFile = std::fopen(path->c_str(), "rb");
         if (!m_bodyFile || std::fseek(m_bodyFile, 0, SEEK_END) != 0)
@@ -89,10 +89,10 @@ std::optional<int> URLTransfer::prepare()
     if (hasBody) {
         curl_easy_setopt(h, CURLOPT_POST, 1L);
         curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(m_bodySize));
-        if (auto* bytes = std::get_if<Data>(&m_request.body)) {
+        if (auto* bytes = std::get_if<std::shared_ptr<const Data>>(&m_request.body)) {
             // Bytes in memory go with the headers, a small body in the same packet, and again
             // after a redirect; the request keeps them until the transfer ends.
-            curl_easy_setopt(h, CURLOPT_POSTFIELDS, bytes->length() ? reinterpret_cast<const char*>(bytes->bytes()) : "");
+            curl_easy_setopt(h, CURLOPT_POSTFIELDS, (*bytes)->length() ? reinterpret_cast<const char*>((*bytes)->bytes()) : "");
         } else {
             curl_easy_setopt(h, CURLOPT_READFUNCTION, &URLTransfer::onRead);
             curl_easy_setopt(h, CURLOPT_READDATA, this);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -19,11 +20,14 @@ struct curl_slist;
 // every callback below runs there.
 class URLTransfer {
 public:
+    // Bytes, shared with the request they came from and never changed, or the path of a file.
+    using Body = std::variant<std::monostate, std::shared_ptr<const Data>, std::string>;
+
     struct Request {
         std::string url;
         std::string method;
         HTTPHeaderFields headers;
-        std::variant<std::monostate, Data, std::string> body; // bytes, or the path of a file
+        Body body;
         double timeoutSeconds { 60 };                           // longest wait without progress
         // The total limit: resourceSeconds plus the bytes to move at minimumBytesPerSecond.
         // Bytes to move: the body, and the reply's announced length, or unannouncedReplyBytes.

@@ -95,7 +95,8 @@ TEST(DeviceRequests, StepRecordsGoIntoTheBodyAsTheirDictionariesWould)
         item["distance"] = record->distance;
         item["dataSource"] = 3;
     }
-    auto body = parseJSON(request->bodyJSON());
+    auto bodyText = [&] { return std::string(request->bodyData().view()); };
+    auto body = parseJSON(bodyText());
     ASSERT_TRUE(body);
     ASSERT_EQ((*body)["list"].size(), records.size());
     for (auto& item : (*body)["list"]) {
@@ -103,8 +104,8 @@ TEST(DeviceRequests, StepRecordsGoIntoTheBodyAsTheirDictionariesWould)
         item.erase("requestTime");
     }
     EXPECT_EQ(*body, (Value { { "kept", "a" }, { "list", list }, { "z", 7 } }));
-    EXPECT_EQ(request->bodyJSON(), toJSONString(*parseJSON(request->bodyJSON()))) << "compact, keys in order";
+    EXPECT_EQ(bodyText(), toJSONString(*parseJSON(bodyText()))) << "compact, keys in order";
 
     request->addStringValue(Value::array(), "list");
-    EXPECT_EQ(*parseJSON(request->bodyJSON()), (Value { { "kept", "a" }, { "list", Value::array() }, { "z", 7 } })) << "the last given stands";
+    EXPECT_EQ(*parseJSON(bodyText()), (Value { { "kept", "a" }, { "list", Value::array() }, { "z", 7 } })) << "the last given stands";
 }

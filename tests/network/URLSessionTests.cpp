@@ -145,6 +145,38 @@ TEST_F(URLSessionTest, SendsMethodBodyAndHeaderFields)
     EXPECT_FALSE(echo["headers"].contains("Expect"));
 }
 
+// A task shares the bytes of its request's body instead of copying them: a request given as a
+// copy keeps and sends its body again, a copy keeps its body when the original's changes, and a
+// request moved into a task sends the body it had.
+TEST_F(URLSessionTest, ARequestCopiedOrMovedIntoATaskSendsItsBody)
+{
+    auto session = NSURLSession::sessionWithConfiguration(trustingConfiguration());
+    NSMutableURLRequest request(url("/__control/echo"));
+    request.setHTTPMethod("POST");
+    request.setHTTPBody(Data::dataWithString("kept"));
+    EXPECT_EQ(json(fetch(session, request))["body"], "kept");
+    ASSERT_TRUE(request.HTTPBody());
+    EXPECT_EQ(request.HTTPBody()->view(), "kept");
+    EXPECT_EQ(json(fetch(session, request))["body"], "kept") << "sent again";
+
+    NSMutableURLRequest copy = request;
+    request.setHTTPBody(Data::dataWithString("changed"));
+    ASSERT_TRUE(copy.HTTPBody());
+    EXPECT_EQ(copy.HTTPBody()->view(), "kept");
+
+    Awaited<DataReply> reply;
+    auto task = session->dataTaskWithRequest(std::move(request), [&](std::optional<Data> data, std::shared_ptr<NSHTTPURLResponse>, std::shared_ptr<NSError> error) {
+        reply.set({ std::move(data), nullptr, std::move(error), false });
+    });
+    ASSERT_TRUE(task->originalRequest().HTTPBody());
+    EXPECT_EQ(task->originalRequest().HTTPBody()->view(), "changed");
+    task->resume();
+    auto moved = reply.wait(10).value_or(DataReply {});
+    ASSERT_FALSE(moved.error);
+    EXPECT_EQ(json(moved)["body"], "changed");
+    EXPECT_EQ(json(fetch(session, copy))["body"], "kept");
+}
+
 TEST_F(URLSessionTest, DownloadOfFiveMegabytesReportsProgressAndHandsOverTheFile)
 {
     auto image = pseudoRandomBytes(5 * 1024 * 1024);
