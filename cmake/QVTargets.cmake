@@ -4,8 +4,9 @@ include(GoogleTest)
 # target's sources compile in batches, one compiler run per batch. A source whose file-local
 # names (constants, helpers, test doubles in an anonymous namespace) repeat a neighbour's, or
 # that opens a namespace to all that follows, compiles on its own. QV_UNITY=OFF compiles file by
-# file, for quicker rebuilds while working on one file.
-if(QV_UNITY)
+# file, for quicker rebuilds while working on one file. The fuzz tree, which builds a few folders
+# of its own choosing, compiles file by file.
+if(QV_UNITY AND NOT QV_FUZZ)
     set(CMAKE_UNITY_BUILD ON)
     set(CMAKE_UNITY_BUILD_BATCH_SIZE 12)
 endif()
@@ -71,7 +72,7 @@ function(qv_mark_separate_sources)
             PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endforeach()
 endfunction()
-if(QV_UNITY)
+if(CMAKE_UNITY_BUILD)
     cmake_language(DEFER CALL qv_mark_separate_sources)
 endif()
 
@@ -110,7 +111,7 @@ function(qv_test_suite target)
     target_precompile_headers(${target} REUSE_FROM qv_test_pch)
     # Fixtures live in anonymous namespaces; in a batch GCC takes every file but the batch for a
     # header, and would warn of each test derived from one.
-    if(QV_UNITY)
+    if(CMAKE_UNITY_BUILD)
         target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
     endif()
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${ARG_TIMEOUT}
