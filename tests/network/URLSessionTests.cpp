@@ -299,8 +299,10 @@ TEST_F(URLSessionTest, ATransferIsUnderWayUntilItEnds)
         Awaited<bool> ended;
         auto task = session->dataTaskWithURL(url("/common/qv/config.json"), [&](auto, auto, auto) { ended.set(true); });
         EXPECT_EQ(URLTransfer::underWayCount(), 0u) << "a task not yet resumed";
+        // The server counts the requests it has taken since it started.
+        int takenBefore = server.faults().taken("JXDownConfigJson");
         task->resume();
-        ASSERT_TRUE(waitUntil([&] { return server.faults().taken("JXDownConfigJson") == 1; })) << "the request reached the server";
+        ASSERT_TRUE(waitUntil([&] { return server.faults().taken("JXDownConfigJson") == takenBefore + 1; })) << "the request reached the server, " << cancelled;
         EXPECT_EQ(URLTransfer::underWayCount(), 1u) << cancelled;
         if (cancelled)
             task->cancel();
