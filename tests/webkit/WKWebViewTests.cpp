@@ -367,12 +367,14 @@ TEST(WebViewTrust, PagesOfAServerWhoseCAIsTrustedLoadOverHTTPS)
     EXPECT_EQ(delegate->lastError->code(), NSURLErrorServerCertificateUntrusted);
 
     setenv("QV_CA_FILE", maker.caFile().c_str(), 1);
-    delegate->steps.clear();
-    int ends = delegate->finished + delegate->failed;
-    view->loadRequest(NSURLRequest(url));
-    ASSERT_TRUE(delegate->waitForLoad(ends));
-    EXPECT_EQ(delegate->steps, (std::vector<std::string> { "start", "commit", "finish" }));
-    EXPECT_EQ(evaluate(*view, "location.protocol").value, Value("https:"));
+    auto trusting = std::make_shared<RecordingNavigationDelegate>();
+    auto secondView = WKWebView::make(CGRectMake(0, 0, 100, 100));
+    secondView->setNavigationDelegate(trusting);
+    secondView->loadRequest(NSURLRequest(url));
+    ASSERT_TRUE(trusting->waitForLoad());
+    EXPECT_EQ(trusting->steps, (std::vector<std::string> { "start", "commit", "finish" }))
+        << (trusting->lastError ? trusting->lastError->domain() + " " + std::to_string(trusting->lastError->code()) + ": " + trusting->lastError->localizedDescription() : "");
+    EXPECT_EQ(evaluate(*secondView, "location.protocol").value, Value("https:"));
 }
 
 } // namespace
