@@ -60,20 +60,56 @@ set(QV_SEPARATE_SOURCES
     tests/uikit/CollectionViewTests.cpp
     tools/maker-server/DeviceApi.cpp
     tools/maker-server/Fault.cpp)
-# Source properties belong to the folder whose target lists the file: the nearest one with a
-# CMakeLists.txt. Run once every folder is known.
-function(qv_mark_separate_sources)
-    foreach(source IN LISTS QV_SEPARATE_SOURCES)
-        get_filename_component(folder ${CMAKE_SOURCE_DIR}/${source} DIRECTORY)
-        while(NOT EXISTS ${folder}/CMakeLists.txt)
-            get_filename_component(folder ${folder} DIRECTORY)
-        endwhile()
-        set_source_files_properties(${CMAKE_SOURCE_DIR}/${source} DIRECTORY ${folder}
-            PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+# CMake's own batch files include their sources by absolute path, so another checkout misses the
+# compiler cache on every one. Each target CMake would batch gets batch files of ours instead,
+# which include by path from their own folder, and CMake compiles them as they are. Written only
+# when they change: a reconfigure rebuilds nothing. Run once every target is known.
+function(qv_batch_sources target)
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    get_target_property(binary_dir ${target} BINARY_DIR)
+    set(batch_dir ${binary_dir}/Unity/${target})
+    list(TRANSFORM QV_SEPARATE_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/ OUTPUT_VARIABLE separate)
+    set(kept)
+    set(includes)
+    foreach(source IN LISTS sources)
+        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE OUTPUT_VARIABLE path)
+        if(NOT source MATCHES "\\.(cpp|cc|cxx)$" OR path IN_LIST separate)
+            list(APPEND kept ${source})
+        else()
+            file(RELATIVE_PATH include ${batch_dir} ${path})
+            list(APPEND includes "#include \"${include}\"\n")
+        endif()
+    endforeach()
+    # A source listed twice compiles once, as in CMake's batches.
+    list(REMOVE_DUPLICATES includes)
+    list(LENGTH includes count)
+    set(first 0)
+    while(first LESS count)
+        list(SUBLIST includes ${first} ${CMAKE_UNITY_BUILD_BATCH_SIZE} batch)
+        math(EXPR index "${first} / ${CMAKE_UNITY_BUILD_BATCH_SIZE}")
+        list(JOIN batch "" content)
+        file(CONFIGURE OUTPUT ${batch_dir}/unity_${index}.cxx CONTENT "${content}" @ONLY)
+        list(APPEND kept ${batch_dir}/unity_${index}.cxx)
+        math(EXPR first "${first} + ${CMAKE_UNITY_BUILD_BATCH_SIZE}")
+    endwhile()
+    set_target_properties(${target} PROPERTIES SOURCES "${kept}" UNITY_BUILD OFF)
+endfunction()
+function(qv_batch_directory directory)
+    get_directory_property(subdirectories DIRECTORY ${directory} SUBDIRECTORIES)
+    foreach(subdirectory IN LISTS subdirectories)
+        qv_batch_directory(${subdirectory})
+    endforeach()
+    get_directory_property(targets DIRECTORY ${directory} BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+        get_target_property(unity ${target} UNITY_BUILD)
+        if(unity)
+            qv_batch_sources(${target})
+        endif()
     endforeach()
 endfunction()
 if(CMAKE_UNITY_BUILD)
-    cmake_language(DEFER CALL qv_mark_separate_sources)
+    cmake_language(DEFER CALL qv_batch_directory ${CMAKE_SOURCE_DIR})
 endif()
 
 # The heavy headers nearly every file includes, compiled once for the whole build and reused by
