@@ -6,9 +6,13 @@
 //
 // The maker server runs in a second process of this program, so the processor time of this
 // process over the run, the queue's writes and deletes included, is the client's alone; the
-// ratio that matters compares it with the floor's. The wall time of the run, the server's
-// handling included, is listed beside it, and so is the process's peak resident memory, which
-// should not grow with the records. 1,000,000 records run when QV_BENCH_MILLION=1.
+// ratio that matters compares it with the floor's. Both sides count user and kernel time (the
+// floor's on its one thread, the client's over all its threads), and both write to a file kept
+// open from a warm-up on, so neither pays for a fresh file's first growth. The floor does its
+// whole run five times after each client run and counts the median run: a single run of it
+// wanders with the writeback of the pages written just before. The wall time of the run, the
+// server's handling included, is listed beside it, and so is the process's peak resident
+// memory, which should not grow with the records. 1,000,000 records run when QV_BENCH_MILLION=1.
 #include "BenchProcessRole.h"
 #include "BenchRatio.h"
 #include "JXBluetooth/JXDayMeasurementData.h"
@@ -125,12 +129,40 @@ private:
     std::atomic<std::size_t> m_records { 0 };
 };
 
+// The day records from..to of a band's history, as one transfer.
+std::shared_ptr<JXDayMeasurementData> transferOf(std::size_t from, std::size_t to)
+{
+    auto transfer = std::make_shared<JXDayMeasurementData>();
+    transfer->contentDatas.reserve(to - from);
+    for (std::size_t i = from; i < to; ++i)
+        transfer->contentDatas.push_back({ static_cast<int>(i % 20000), 1.5, 100, 1700000000 + static_cast<std::int64_t>(i) * 60 });
+    return transfer;
+}
+
+// The records' rows as the queue writes them, for the floor.
+std::vector<jxReceiveDataSqliteModel> rowsOf(const JXDayMeasurementData& transfer, const std::string& userId)
+{
+    std::vector<jxReceiveDataSqliteModel> rows;
+    rows.reserve(transfer.contentDatas.size());
+    for (const auto& item : transfer.contentDatas) {
+        WalkingData record;
+        record.step = static_cast<unsigned long>(item.step);
+        record.calories = item.calories;
+        record.distance = static_cast<std::uint16_t>(item.distance);
+        record.deviceId = "bench-band";
+        record.userId = std::stoll(userId);
+        record.measurementTime = item.utc * 1000;
+        record.softVer = "V2.5";
+        rows.push_back({ record.dataId, userId, *yy_modelToJSONString(record), 1, 1 });
+    }
+    return rows;
+}
+
 // The rows the queue stores for the records, written and deleted with bare SQLite statements in
 // the queue's batches: each batch inserted in one transaction, then deleted in another.
 class PlainQueue {
 public:
     explicit PlainQueue(const std::string& path)
-        : m_path(path)
     {
         sqlite3_open(path.c_str(), &m_database);
         exec("PRAGMA journal_mode=WAL;");
@@ -148,9 +180,10 @@ public:
         sqlite3_finalize(m_insert);
         sqlite3_finalize(m_remove);
         sqlite3_close(m_database);
-        for (const char* suffix : { "", "-wal", "-shm" })
-            std::filesystem::remove(m_path + suffix);
     }
+
+    PlainQueue(const PlainQueue&) = delete;
+    PlainQueue& operator=(const PlainQueue&) = delete;
 
     void insertAndDelete(const std::vector<jxReceiveDataSqliteModel>& rows)
     {
@@ -175,11 +208,47 @@ public:
 private:
     void exec(const char* sql) { sqlite3_exec(m_database, sql, nullptr, nullptr, nullptr); }
 
-    std::string m_path;
     sqlite3* m_database { nullptr };
     sqlite3_stmt* m_insert { nullptr };
     sqlite3_stmt* m_remove { nullptr };
 };
+
+// The floor's seconds over the records of a run.
+struct FloorRun {
+    double cpu { 0 };
+    double wall { 0 };
+};
+
+// The records of a run through the plain queue, each transfer's rows made before its clock
+// starts, as the client's records are made before it is handed them.
+FloorRun runFloor(PlainQueue& plain, std::size_t count, const std::string& userId)
+{
+    FloorRun run;
+    for (std::size_t done = 0; done < count; done += kTransfer) {
+        auto rows = rowsOf(*transferOf(done, std::min(count, done + kTransfer)), userId);
+        auto start = Clock::now();
+        double cpuStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        plain.insertAndDelete(rows);
+        run.cpu += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart;
+        run.wall += secondsSince(start);
+    }
+    return run;
+}
+
+// The median of whole runs of the floor, its processor and wall time each taken apart.
+FloorRun medianFloor(PlainQueue& plain, std::size_t count, const std::string& userId)
+{
+    constexpr std::size_t kRuns = 5;
+    std::vector<double> cpu, wall;
+    for (std::size_t i = 0; i < kRuns; ++i) {
+        auto run = runFloor(plain, count, userId);
+        cpu.push_back(run.cpu);
+        wall.push_back(run.wall);
+    }
+    std::nth_element(cpu.begin(), cpu.begin() + kRuns / 2, cpu.end());
+    std::nth_element(wall.begin(), wall.begin() + kRuns / 2, wall.end());
+    return { cpu[kRuns / 2], wall[kRuns / 2] };
+}
 
 // One app home, maker server process, logged-in hub and queue for the whole run; the home goes
 // at exit, the server's process when this one ends.
@@ -190,6 +259,7 @@ struct Pipeline {
     std::shared_ptr<Band> band = std::make_shared<Band>();
     std::shared_ptr<jxReceiveDataManager> manager;
     std::shared_ptr<Confirmations> confirmations = std::make_shared<Confirmations>();
+    std::unique_ptr<PlainQueue> floor;
     std::string error;
 
     static Pipeline& shared()
@@ -228,6 +298,9 @@ private:
         hub->device(band, warmUp);
         RunLoop::main().runUntil([&] { return confirmations->records() > 0; }, 30);
         waitForSettles();
+        // The floor's file is opened once too, and warmed by a transfer of its own.
+        floor = std::make_unique<PlainQueue>((home / "plain.sqlite").string());
+        runFloor(*floor, kTransfer, userId);
     }
 
     // The server's process gets this program with the role set; its lines give the server's
@@ -288,35 +361,6 @@ private:
     }
 };
 
-// The day records from..to of a band's history, as one transfer.
-std::shared_ptr<JXDayMeasurementData> transferOf(std::size_t from, std::size_t to)
-{
-    auto transfer = std::make_shared<JXDayMeasurementData>();
-    transfer->contentDatas.reserve(to - from);
-    for (std::size_t i = from; i < to; ++i)
-        transfer->contentDatas.push_back({ static_cast<int>(i % 20000), 1.5, 100, 1700000000 + static_cast<std::int64_t>(i) * 60 });
-    return transfer;
-}
-
-// The records' rows as the queue writes them, for the floor.
-std::vector<jxReceiveDataSqliteModel> rowsOf(const JXDayMeasurementData& transfer, const std::string& userId)
-{
-    std::vector<jxReceiveDataSqliteModel> rows;
-    rows.reserve(transfer.contentDatas.size());
-    for (const auto& item : transfer.contentDatas) {
-        WalkingData record;
-        record.step = static_cast<unsigned long>(item.step);
-        record.calories = item.calories;
-        record.distance = static_cast<std::uint16_t>(item.distance);
-        record.deviceId = "bench-band";
-        record.userId = std::stoll(userId);
-        record.measurementTime = item.utc * 1000;
-        record.softVer = "V2.5";
-        rows.push_back({ record.dataId, userId, *yy_modelToJSONString(record), 1, 1 });
-    }
-    return rows;
-}
-
 void BM_MeasurementPipeline(benchmark::State& state)
 {
     const auto count = static_cast<std::size_t>(state.range(0));
@@ -326,7 +370,6 @@ void BM_MeasurementPipeline(benchmark::State& state)
         return;
     }
     auto& confirmations = *pipeline.confirmations;
-    auto scratch = (pipeline.home / ("plain-" + std::to_string(count) + ".sqlite")).string();
 
     double clientCpu = 0, floorCpu = 0, floorWall = 0, memoryPeak = 0;
     for (auto _ : state) {
@@ -355,15 +398,9 @@ void BM_MeasurementPipeline(benchmark::State& state)
             break;
         }
 
-        PlainQueue plain(scratch);
-        for (std::size_t done = 0; done < count; done += kTransfer) {
-            auto rows = rowsOf(*transferOf(done, std::min(count, done + kTransfer)), pipeline.userId);
-            auto floorStart = Clock::now();
-            double floorCpuStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-            plain.insertAndDelete(rows);
-            floorCpu += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - floorCpuStart;
-            floorWall += secondsSince(floorStart);
-        }
+        auto floor = medianFloor(*pipeline.floor, count, pipeline.userId);
+        floorCpu += floor.cpu;
+        floorWall += floor.wall;
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(count) * state.iterations());
     setBenchSeconds(state, "client_cpu_s", clientCpu);
