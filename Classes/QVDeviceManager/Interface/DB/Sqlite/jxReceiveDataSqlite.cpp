@@ -44,6 +44,7 @@ jxReceiveDataSqlite::~jxReceiveDataSqlite()
 {
     {
         std::lock_guard lock(m_readerMutex);
+        m_waitingQuery.reset();
         m_reader.reset();
     }
     workIn([this] {
@@ -273,12 +274,20 @@ bool jxReceiveDataSqlite::hasWaitingDataWithUserId(const std::string& userId, un
         m_reader = openSQLiteConnection(m_path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX);
     if (!m_reader)
         return true;
-    SQLiteStatement waiting(m_reader.get(), "SELECT 1 FROM jx_receiveData WHERE userid = ? AND sync = 0 AND datatype = ? LIMIT 1;");
-    if (!waiting.ok())
+    // Asked at every hand-over: prepared once.
+    if (!m_waitingQuery)
+        m_waitingQuery = std::make_unique<SQLiteStatement>(m_reader.get(), "SELECT 1 FROM jx_receiveData WHERE userid = ? AND sync = 0 AND datatype = ? LIMIT 1;");
+    if (!m_waitingQuery->ok()) {
+        m_waitingQuery.reset();
         return true;
+    }
+    auto& waiting = *m_waitingQuery;
     waiting.bind(1, userId);
     waiting.bind(2, static_cast<long long>(dataType));
     int status = waiting.step();
+    // A statement left on a row would keep its read transaction, and with it every later
+    // commit, in the write-ahead log.
+    sqlite3_reset(waiting.get());
     return status != SQLITE_DONE;
 }
 
