@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <thread>
@@ -175,6 +176,26 @@ TEST_F(QueueTest, LookingForWaitingRowsDoesNotWaitForTheQueue)
     EXPECT_TRUE(m_db->hasWaitingDataWithUserId("42", 1));
     release = true;
     m_db->workIn([] { });
+}
+
+// A look that found a row holds no read transaction after it: the write-ahead log can still be
+// checkpointed to its end and truncated.
+TEST_F(QueueTest, LookingForWaitingRowsLeavesTheLogFreeToCheckpoint)
+{
+    ASSERT_TRUE(m_db->jxInsertDataWithModelAry({ row("a") }));
+    ASSERT_TRUE(m_db->hasWaitingDataWithUserId("42", 1));
+    ASSERT_TRUE(m_db->jxInsertDataWithModelAry({ row("b") }));
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(m_path.c_str(), &other), SQLITE_OK);
+    int busy = -1;
+    sqlite3_exec(other, "PRAGMA wal_checkpoint(TRUNCATE);", [](void* into, int, char** values, char**) {
+        *static_cast<int*>(into) = std::atoi(values[0]);
+        return 0;
+    }, &busy, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(busy, 0);
+    EXPECT_TRUE(m_db->hasWaitingDataWithUserId("42", 1)) << "the kept look still reads";
 }
 
 TEST_F(QueueTest, ConcurrentTakersNeverShareARow)
