@@ -1,18 +1,19 @@
 // Step records from the hub's intake through the queue and the upload to the maker server
 // until every row is deleted again, beside the floor: plain SQLite inserting and deleting the
-// same rows in the same 1,000-row transactions, in a table made as the queue makes its own, at
-// the queue's durability (WAL, synchronous=NORMAL). A band hands its records over in transfers
-// of 1,000, each after the previous one was confirmed.
+// same rows in the same 1,000-row transactions, in a table made as the queue makes its own,
+// with statements of the queue's shape, at the queue's durability (WAL, synchronous=NORMAL).
+// A band hands its records over in transfers of 1,000, each after the previous one was
+// confirmed.
 //
 // The maker server runs in a second process of this program, so the processor time of this
 // process over the run, the queue's writes and deletes included, is the client's alone; the
 // ratio that matters compares it with the floor's. Both sides count user and kernel time (the
 // floor's on its one thread, the client's over all its threads), and both write to a file kept
-// open from a warm-up on, so neither pays for a fresh file's first growth. The floor does its
-// whole run five times after each client run and counts the median run: a single run of it
-// wanders with the writeback of the pages written just before. The wall time of the run, the
-// server's handling included, is listed beside it, and so is the process's peak resident
-// memory, which should not grow with the records. 1,000,000 records run when QV_BENCH_MILLION=1.
+// open from a warm-up on, so neither pays for a new file's first growth. The floor does its
+// whole run five times after each client run and counts the median run, so one run slowed by
+// what ran just before it does not move the figure. The wall time of the run, the server's
+// handling included, is listed beside it, and so is the process's peak resident memory, which
+// should not grow with the records. 1,000,000 records run when QV_BENCH_MILLION=1.
 #include "BenchProcessRole.h"
 #include "BenchRatio.h"
 #include "JXBluetooth/JXDayMeasurementData.h"
@@ -159,9 +160,14 @@ std::vector<jxReceiveDataSqliteModel> rowsOf(const JXDayMeasurementData& transfe
 }
 
 // The rows the queue stores for the records, written and deleted with bare SQLite statements in
-// the queue's batches: each batch inserted in one transaction, then deleted in another.
+// the queue's batches: each batch inserted in one transaction, as the queue writes them, 50 rows
+// to a statement, then deleted in another.
 class PlainQueue {
 public:
+    // A transfer's rows are a whole number of statements' worth.
+    static constexpr std::size_t kRowsPerInsert = 50;
+    static_assert(kTransfer % kRowsPerInsert == 0);
+
     explicit PlainQueue(const std::string& path)
     {
         sqlite3_open(path.c_str(), &m_database);
@@ -171,7 +177,10 @@ public:
              "sync integer NOT NULL,datatype integer NOT NULL);");
         exec("CREATE INDEX jx_receiveData_waiting_rows ON jx_receiveData (userid, datatype) WHERE sync = 0;");
         exec("CREATE UNIQUE INDEX jx_receiveData_unique_dataid ON jx_receiveData (dataid);");
-        sqlite3_prepare_v2(m_database, "INSERT INTO jx_receiveData (dataid,userid,data,sync,datatype) VALUES (?,?,?,1,1);", -1, &m_insert, nullptr);
+        std::string insert = "INSERT INTO jx_receiveData (dataid,userid,data,sync,datatype) VALUES (?,?,?,1,1)";
+        for (std::size_t i = 1; i < kRowsPerInsert; ++i)
+            insert += ",(?,?,?,1,1)";
+        sqlite3_prepare_v2(m_database, insert.c_str(), -1, &m_insert, nullptr);
         sqlite3_prepare_v2(m_database, "DELETE FROM jx_receiveData WHERE dataid = ?;", -1, &m_remove, nullptr);
     }
 
@@ -188,10 +197,14 @@ public:
     void insertAndDelete(const std::vector<jxReceiveDataSqliteModel>& rows)
     {
         exec("BEGIN");
-        for (const auto& row : rows) {
-            sqlite3_bind_text(m_insert, 1, row.dataId.c_str(), static_cast<int>(row.dataId.size()), SQLITE_STATIC);
-            sqlite3_bind_text(m_insert, 2, row.userId.c_str(), static_cast<int>(row.userId.size()), SQLITE_STATIC);
-            sqlite3_bind_text(m_insert, 3, row.data.c_str(), static_cast<int>(row.data.size()), SQLITE_STATIC);
+        for (std::size_t done = 0; done < rows.size(); done += kRowsPerInsert) {
+            for (std::size_t i = 0; i < kRowsPerInsert; ++i) {
+                const auto& row = rows[done + i];
+                int first = static_cast<int>(i) * 3;
+                sqlite3_bind_text(m_insert, first + 1, row.dataId.c_str(), static_cast<int>(row.dataId.size()), SQLITE_STATIC);
+                sqlite3_bind_text(m_insert, first + 2, row.userId.c_str(), static_cast<int>(row.userId.size()), SQLITE_STATIC);
+                sqlite3_bind_text(m_insert, first + 3, row.data.c_str(), static_cast<int>(row.data.size()), SQLITE_STATIC);
+            }
             sqlite3_step(m_insert);
             sqlite3_reset(m_insert);
         }

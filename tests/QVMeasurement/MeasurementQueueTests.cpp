@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -50,6 +51,27 @@ TEST_F(QueueTest, WritingADataIdTwiceKeepsOneRowWithTheSecondValues)
     ASSERT_TRUE(rows);
     ASSERT_EQ(rows->size(), 1u);
     EXPECT_EQ((*rows)[0], row("a", "{\"step\":2}", 3, "7"));
+}
+
+// Rows are written many to a statement: whatever the size of a batch, every row lands once, and
+// a dataid given twice keeps its later values, whether the two fall in one statement or not.
+TEST_F(QueueTest, ABatchOfAnySizeKeepsEveryRowAndTheLaterOfARepeatedDataId)
+{
+    for (std::size_t size : { 1, 2, 49, 50, 51, 99, 1000 }) {
+        SCOPED_TRACE(size);
+        ASSERT_TRUE(m_db->deleteAll());
+        std::vector<jxReceiveDataSqliteModel> rows;
+        for (std::size_t i = 0; i < size; ++i)
+            rows.push_back(row("r" + std::to_string(i), "{\"i\":" + std::to_string(i) + "}"));
+        rows.push_back(row("r0", "{\"again\":true}", 3, "7"));
+        ASSERT_TRUE(m_db->jxInsertDataWithModelAry(rows));
+
+        auto stored = m_db->selectDataWithWhere("1 ORDER BY dataid", {});
+        ASSERT_TRUE(stored);
+        rows.erase(rows.begin());
+        std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.dataId < b.dataId; });
+        EXPECT_EQ(*stored, rows);
+    }
 }
 
 TEST_F(QueueTest, CommitsGoToTheWriteAheadLogAndSyncAtCheckpoints)
