@@ -8,12 +8,14 @@
 // The maker server runs in a second process of this program, so the processor time of this
 // process over the run, the queue's writes and deletes included, is the client's alone; the
 // ratio that matters compares it with the floor's. Both sides count user and kernel time (the
-// floor's on its one thread, the client's over all its threads), and both write to a file kept
-// open from a warm-up on, so neither pays for a new file's first growth. The floor does its
-// whole run five times after each client run and counts the median run, so one run slowed by
-// what ran just before it does not move the figure. The wall time of the run, the server's
-// handling included, is listed beside it, and so is the process's peak resident memory, which
-// should not grow with the records. 1,000,000 records run when QV_BENCH_MILLION=1.
+// floor's on its one thread, the client's over all its threads). The floor's batch of each
+// transfer runs right after the client has settled that transfer, so a machine that grows
+// busier or quieter during a run weighs on both sides alike; its time is taken out of the
+// client's figures. The batch runs twice and the second run is timed: its file, kept open
+// from the start as the queue's is, and its caches are as warm as in batches run back to back.
+// The wall time of the run, the server's handling included, is listed beside it, and so is
+// the process's peak resident memory, which should not grow with the records. 1,000,000
+// records run when QV_BENCH_MILLION=1.
 #include "BenchProcessRole.h"
 #include "BenchRatio.h"
 #include "JXBluetooth/JXDayMeasurementData.h"
@@ -226,41 +228,21 @@ private:
     sqlite3_stmt* m_remove { nullptr };
 };
 
-// The floor's seconds over the records of a run.
-struct FloorRun {
+// The floor's seconds over one transfer's rows.
+struct FloorBatch {
     double cpu { 0 };
     double wall { 0 };
 };
 
-// The records of a run through the plain queue, each transfer's rows made before its clock
-// starts, as the client's records are made before it is handed them.
-FloorRun runFloor(PlainQueue& plain, std::size_t count, const std::string& userId)
+// The rows through the plain queue twice: the first pass warms what it touches, as the floor's
+// batches back to back would, and the second is timed.
+FloorBatch floorBatch(PlainQueue& plain, const std::vector<jxReceiveDataSqliteModel>& rows)
 {
-    FloorRun run;
-    for (std::size_t done = 0; done < count; done += kTransfer) {
-        auto rows = rowsOf(*transferOf(done, std::min(count, done + kTransfer)), userId);
-        auto start = Clock::now();
-        double cpuStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-        plain.insertAndDelete(rows);
-        run.cpu += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart;
-        run.wall += secondsSince(start);
-    }
-    return run;
-}
-
-// The median of whole runs of the floor, its processor and wall time each taken apart.
-FloorRun medianFloor(PlainQueue& plain, std::size_t count, const std::string& userId)
-{
-    constexpr std::size_t kRuns = 5;
-    std::vector<double> cpu, wall;
-    for (std::size_t i = 0; i < kRuns; ++i) {
-        auto run = runFloor(plain, count, userId);
-        cpu.push_back(run.cpu);
-        wall.push_back(run.wall);
-    }
-    std::nth_element(cpu.begin(), cpu.begin() + kRuns / 2, cpu.end());
-    std::nth_element(wall.begin(), wall.begin() + kRuns / 2, wall.end());
-    return { cpu[kRuns / 2], wall[kRuns / 2] };
+    plain.insertAndDelete(rows);
+    auto start = Clock::now();
+    double cpuStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    plain.insertAndDelete(rows);
+    return { cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart, secondsSince(start) };
 }
 
 // One app home, maker server process, logged-in hub and queue for the whole run; the home goes
@@ -311,9 +293,8 @@ private:
         hub->device(band, warmUp);
         RunLoop::main().runUntil([&] { return confirmations->records() > 0; }, 30);
         waitForSettles();
-        // The floor's file is opened once too, and warmed by a transfer of its own.
+        // The floor's file is opened once too.
         floor = std::make_unique<PlainQueue>((home / "plain.sqlite").string());
-        runFloor(*floor, kTransfer, userId);
     }
 
     // The server's process gets this program with the role set; its lines give the server's
@@ -389,6 +370,9 @@ void BM_MeasurementPipeline(benchmark::State& state)
         double residentPeak = residentBytes();
         auto start = Clock::now();
         double cpuStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        // The floor's batches run on this thread between the transfers, so both sides meet the
+        // machine as it is at the time; what they take is left out of the client's figures.
+        double asideCpu = 0, asideWall = 0;
         bool confirmed = true;
         // Each transfer is made as the band hands it over, so the records of the whole run are
         // never in memory at once.
@@ -400,20 +384,27 @@ void BM_MeasurementPipeline(benchmark::State& state)
             if (!confirmed)
                 break;
             residentPeak = std::max(residentPeak, residentBytes());
+
+            // The transfer's settle runs first, so the floor's batch runs beside nothing of the
+            // client's.
+            auto asideStart = Clock::now();
+            double asideCpuStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+            pipeline.waitForSettles();
+            auto batch = floorBatch(*pipeline.floor, rowsOf(*transfer, pipeline.userId));
+            floorCpu += batch.cpu;
+            floorWall += batch.wall;
+            asideCpu += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - asideCpuStart;
+            asideWall += secondsSince(asideStart);
         }
         pipeline.waitForSettles();
-        clientCpu += cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart;
-        state.SetIterationTime(secondsSince(start));
+        clientCpu += cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart - asideCpu;
+        state.SetIterationTime(secondsSince(start) - asideWall);
         memoryPeak = std::max(memoryPeak, residentPeak);
         auto left = pipeline.manager->db().selectDataWithWhere("1 = 1 LIMIT 1", {});
         if (!confirmed || !left || !left->empty()) {
             state.SkipWithError("not every record reached the server and left the queue");
             break;
         }
-
-        auto floor = medianFloor(*pipeline.floor, count, pipeline.userId);
-        floorCpu += floor.cpu;
-        floorWall += floor.wall;
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(count) * state.iterations());
     setBenchSeconds(state, "client_cpu_s", clientCpu);
