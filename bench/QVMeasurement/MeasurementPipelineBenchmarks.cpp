@@ -286,12 +286,11 @@ private:
         hub->getLSDeviceWithBlueDevice(band);
         hub->addDelegate(confirmations);
         manager = jxReceiveDataManager::shareInstance();
-        // Whatever the login retried is out of the way first, and a first upload opens what
-        // the process opens once (the connection, the formatters), as the floor's file is open.
-        auto warmUp = std::make_shared<JXDayMeasurementData>();
-        warmUp->contentDatas.push_back({ 1, 1.5, 100, 1600000000 });
-        hub->device(band, warmUp);
-        RunLoop::main().runUntil([&] { return confirmations->records() > 0; }, 30);
+        // Whatever the login retried is out of the way first, and a first upload of a whole
+        // transfer opens what the process opens once (the connection, the formatters) and
+        // grows what a transfer fills, as the floor's file is open.
+        hub->device(band, transferOf(0, kTransfer));
+        RunLoop::main().runUntil([&] { return confirmations->records() >= kTransfer; }, 30);
         waitForSettles();
         // The floor's file is opened once too.
         floor = std::make_unique<PlainQueue>((home / "plain.sqlite").string());
