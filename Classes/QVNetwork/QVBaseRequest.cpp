@@ -62,7 +62,11 @@ Data QVBaseRequest::bodyData() const
         size += key.size() + text.size() + 4;
     std::vector<std::uint8_t> body;
     body.reserve(size + 256);
-    auto add = [&](std::string_view text) { body.insert(body.end(), text.begin(), text.end()); };
+    // As bytes, so each piece is one block copy rather than a conversion per character.
+    auto add = [&](std::string_view text) {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+        body.insert(body.end(), bytes, bytes + text.size());
+    };
     std::string piece;
     auto member = [&](const std::string& key) {
         piece.assign(body.size() > 1 ? "," : "");

@@ -1,14 +1,21 @@
 // Step records from the hub's intake through the queue and the upload to the maker server
 // until every row is deleted again, beside the floor: plain SQLite inserting and deleting the
-// same rows in the same 1,000-row transactions, in a table made as the queue makes its own, at
-// the queue's durability (WAL, synchronous=NORMAL). A band hands its records over in transfers
-// of 1,000, each after the previous one was confirmed.
+// same rows in the same 1,000-row transactions, in a table made as the queue makes its own,
+// with statements of the queue's shape, at the queue's durability (WAL, synchronous=NORMAL).
+// A band hands its records over in transfers of 1,000, each after the previous one was
+// confirmed.
 //
 // The maker server runs in a second process of this program, so the processor time of this
 // process over the run, the queue's writes and deletes included, is the client's alone; the
-// ratio that matters compares it with the floor's. The wall time of the run, the server's
-// handling included, is listed beside it, and so is the process's peak resident memory, which
-// should not grow with the records. 1,000,000 records run when QV_BENCH_MILLION=1.
+// ratio that matters compares it with the floor's. Both sides count user and kernel time (the
+// floor's on its one thread, the client's over all its threads). The floor's batch of each
+// transfer runs right after the client has settled that transfer, so a machine that grows
+// busier or quieter during a run weighs on both sides alike; its time is taken out of the
+// client's figures. The batch runs twice and the second run is timed: its file, kept open
+// from the start as the queue's is, and its caches are as warm as in batches run back to back.
+// The wall time of the run, the server's handling included, is listed beside it, and so is
+// the process's peak resident memory, which should not grow with the records. 1,000,000
+// records run when QV_BENCH_MILLION=1.
 #include "BenchProcessRole.h"
 #include "BenchRatio.h"
 #include "JXBluetooth/JXDayMeasurementData.h"
@@ -125,12 +132,45 @@ private:
     std::atomic<std::size_t> m_records { 0 };
 };
 
+// The day records from..to of a band's history, as one transfer.
+std::shared_ptr<JXDayMeasurementData> transferOf(std::size_t from, std::size_t to)
+{
+    auto transfer = std::make_shared<JXDayMeasurementData>();
+    transfer->contentDatas.reserve(to - from);
+    for (std::size_t i = from; i < to; ++i)
+        transfer->contentDatas.push_back({ static_cast<int>(i % 20000), 1.5, 100, 1700000000 + static_cast<std::int64_t>(i) * 60 });
+    return transfer;
+}
+
+// The records' rows as the queue writes them, for the floor.
+std::vector<jxReceiveDataSqliteModel> rowsOf(const JXDayMeasurementData& transfer, const std::string& userId)
+{
+    std::vector<jxReceiveDataSqliteModel> rows;
+    rows.reserve(transfer.contentDatas.size());
+    for (const auto& item : transfer.contentDatas) {
+        WalkingData record;
+        record.step = static_cast<unsigned long>(item.step);
+        record.calories = item.calories;
+        record.distance = static_cast<std::uint16_t>(item.distance);
+        record.deviceId = "bench-band";
+        record.userId = std::stoll(userId);
+        record.measurementTime = item.utc * 1000;
+        record.softVer = "V2.5";
+        rows.push_back({ record.dataId, userId, *yy_modelToJSONString(record), 1, 1 });
+    }
+    return rows;
+}
+
 // The rows the queue stores for the records, written and deleted with bare SQLite statements in
-// the queue's batches: each batch inserted in one transaction, then deleted in another.
+// the queue's batches: each batch inserted in one transaction, as the queue writes them, 50 rows
+// to a statement, then deleted in another.
 class PlainQueue {
 public:
+    // A transfer's rows are a whole number of statements' worth.
+    static constexpr std::size_t kRowsPerInsert = 50;
+    static_assert(kTransfer % kRowsPerInsert == 0);
+
     explicit PlainQueue(const std::string& path)
-        : m_path(path)
     {
         sqlite3_open(path.c_str(), &m_database);
         exec("PRAGMA journal_mode=WAL;");
@@ -139,7 +179,10 @@ public:
              "sync integer NOT NULL,datatype integer NOT NULL);");
         exec("CREATE INDEX jx_receiveData_waiting_rows ON jx_receiveData (userid, datatype) WHERE sync = 0;");
         exec("CREATE UNIQUE INDEX jx_receiveData_unique_dataid ON jx_receiveData (dataid);");
-        sqlite3_prepare_v2(m_database, "INSERT INTO jx_receiveData (dataid,userid,data,sync,datatype) VALUES (?,?,?,1,1);", -1, &m_insert, nullptr);
+        std::string insert = "INSERT INTO jx_receiveData (dataid,userid,data,sync,datatype) VALUES (?,?,?,1,1)";
+        for (std::size_t i = 1; i < kRowsPerInsert; ++i)
+            insert += ",(?,?,?,1,1)";
+        sqlite3_prepare_v2(m_database, insert.c_str(), -1, &m_insert, nullptr);
         sqlite3_prepare_v2(m_database, "DELETE FROM jx_receiveData WHERE dataid = ?;", -1, &m_remove, nullptr);
     }
 
@@ -148,17 +191,22 @@ public:
         sqlite3_finalize(m_insert);
         sqlite3_finalize(m_remove);
         sqlite3_close(m_database);
-        for (const char* suffix : { "", "-wal", "-shm" })
-            std::filesystem::remove(m_path + suffix);
     }
+
+    PlainQueue(const PlainQueue&) = delete;
+    PlainQueue& operator=(const PlainQueue&) = delete;
 
     void insertAndDelete(const std::vector<jxReceiveDataSqliteModel>& rows)
     {
         exec("BEGIN");
-        for (const auto& row : rows) {
-            sqlite3_bind_text(m_insert, 1, row.dataId.c_str(), static_cast<int>(row.dataId.size()), SQLITE_STATIC);
-            sqlite3_bind_text(m_insert, 2, row.userId.c_str(), static_cast<int>(row.userId.size()), SQLITE_STATIC);
-            sqlite3_bind_text(m_insert, 3, row.data.c_str(), static_cast<int>(row.data.size()), SQLITE_STATIC);
+        for (std::size_t done = 0; done < rows.size(); done += kRowsPerInsert) {
+            for (std::size_t i = 0; i < kRowsPerInsert; ++i) {
+                const auto& row = rows[done + i];
+                int first = static_cast<int>(i) * 3;
+                sqlite3_bind_text(m_insert, first + 1, row.dataId.c_str(), static_cast<int>(row.dataId.size()), SQLITE_STATIC);
+                sqlite3_bind_text(m_insert, first + 2, row.userId.c_str(), static_cast<int>(row.userId.size()), SQLITE_STATIC);
+                sqlite3_bind_text(m_insert, first + 3, row.data.c_str(), static_cast<int>(row.data.size()), SQLITE_STATIC);
+            }
             sqlite3_step(m_insert);
             sqlite3_reset(m_insert);
         }
@@ -175,11 +223,27 @@ public:
 private:
     void exec(const char* sql) { sqlite3_exec(m_database, sql, nullptr, nullptr, nullptr); }
 
-    std::string m_path;
     sqlite3* m_database { nullptr };
     sqlite3_stmt* m_insert { nullptr };
     sqlite3_stmt* m_remove { nullptr };
 };
+
+// The floor's seconds over one transfer's rows.
+struct FloorBatch {
+    double cpu { 0 };
+    double wall { 0 };
+};
+
+// The rows through the plain queue twice: the first pass warms what it touches, as the floor's
+// batches back to back would, and the second is timed.
+FloorBatch floorBatch(PlainQueue& plain, const std::vector<jxReceiveDataSqliteModel>& rows)
+{
+    plain.insertAndDelete(rows);
+    auto start = Clock::now();
+    double cpuStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    plain.insertAndDelete(rows);
+    return { cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart, secondsSince(start) };
+}
 
 // One app home, maker server process, logged-in hub and queue for the whole run; the home goes
 // at exit, the server's process when this one ends.
@@ -190,6 +254,7 @@ struct Pipeline {
     std::shared_ptr<Band> band = std::make_shared<Band>();
     std::shared_ptr<jxReceiveDataManager> manager;
     std::shared_ptr<Confirmations> confirmations = std::make_shared<Confirmations>();
+    std::unique_ptr<PlainQueue> floor;
     std::string error;
 
     static Pipeline& shared()
@@ -221,13 +286,14 @@ private:
         hub->getLSDeviceWithBlueDevice(band);
         hub->addDelegate(confirmations);
         manager = jxReceiveDataManager::shareInstance();
-        // Whatever the login retried is out of the way first, and a first upload opens what
-        // the process opens once (the connection, the formatters), as the floor's file is open.
-        auto warmUp = std::make_shared<JXDayMeasurementData>();
-        warmUp->contentDatas.push_back({ 1, 1.5, 100, 1600000000 });
-        hub->device(band, warmUp);
-        RunLoop::main().runUntil([&] { return confirmations->records() > 0; }, 30);
+        // Whatever the login retried is out of the way first, and a first upload of a whole
+        // transfer opens what the process opens once (the connection, the formatters) and
+        // grows what a transfer fills, as the floor's file is open.
+        hub->device(band, transferOf(0, kTransfer));
+        RunLoop::main().runUntil([&] { return confirmations->records() >= kTransfer; }, 30);
         waitForSettles();
+        // The floor's file is opened once too.
+        floor = std::make_unique<PlainQueue>((home / "plain.sqlite").string());
     }
 
     // The server's process gets this program with the role set; its lines give the server's
@@ -288,35 +354,6 @@ private:
     }
 };
 
-// The day records from..to of a band's history, as one transfer.
-std::shared_ptr<JXDayMeasurementData> transferOf(std::size_t from, std::size_t to)
-{
-    auto transfer = std::make_shared<JXDayMeasurementData>();
-    transfer->contentDatas.reserve(to - from);
-    for (std::size_t i = from; i < to; ++i)
-        transfer->contentDatas.push_back({ static_cast<int>(i % 20000), 1.5, 100, 1700000000 + static_cast<std::int64_t>(i) * 60 });
-    return transfer;
-}
-
-// The records' rows as the queue writes them, for the floor.
-std::vector<jxReceiveDataSqliteModel> rowsOf(const JXDayMeasurementData& transfer, const std::string& userId)
-{
-    std::vector<jxReceiveDataSqliteModel> rows;
-    rows.reserve(transfer.contentDatas.size());
-    for (const auto& item : transfer.contentDatas) {
-        WalkingData record;
-        record.step = static_cast<unsigned long>(item.step);
-        record.calories = item.calories;
-        record.distance = static_cast<std::uint16_t>(item.distance);
-        record.deviceId = "bench-band";
-        record.userId = std::stoll(userId);
-        record.measurementTime = item.utc * 1000;
-        record.softVer = "V2.5";
-        rows.push_back({ record.dataId, userId, *yy_modelToJSONString(record), 1, 1 });
-    }
-    return rows;
-}
-
 void BM_MeasurementPipeline(benchmark::State& state)
 {
     const auto count = static_cast<std::size_t>(state.range(0));
@@ -326,13 +363,15 @@ void BM_MeasurementPipeline(benchmark::State& state)
         return;
     }
     auto& confirmations = *pipeline.confirmations;
-    auto scratch = (pipeline.home / ("plain-" + std::to_string(count) + ".sqlite")).string();
 
     double clientCpu = 0, floorCpu = 0, floorWall = 0, memoryPeak = 0;
     for (auto _ : state) {
         double residentPeak = residentBytes();
         auto start = Clock::now();
         double cpuStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        // The floor's batches run on this thread between the transfers, so both sides meet the
+        // machine as it is at the time; what they take is left out of the client's figures.
+        double asideCpu = 0, asideWall = 0;
         bool confirmed = true;
         // Each transfer is made as the band hands it over, so the records of the whole run are
         // never in memory at once.
@@ -344,25 +383,26 @@ void BM_MeasurementPipeline(benchmark::State& state)
             if (!confirmed)
                 break;
             residentPeak = std::max(residentPeak, residentBytes());
+
+            // The transfer's settle runs first, so the floor's batch runs beside nothing of the
+            // client's.
+            auto asideStart = Clock::now();
+            double asideCpuStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+            pipeline.waitForSettles();
+            auto batch = floorBatch(*pipeline.floor, rowsOf(*transfer, pipeline.userId));
+            floorCpu += batch.cpu;
+            floorWall += batch.wall;
+            asideCpu += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - asideCpuStart;
+            asideWall += secondsSince(asideStart);
         }
         pipeline.waitForSettles();
-        clientCpu += cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart;
-        state.SetIterationTime(secondsSince(start));
+        clientCpu += cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart - asideCpu;
+        state.SetIterationTime(secondsSince(start) - asideWall);
         memoryPeak = std::max(memoryPeak, residentPeak);
         auto left = pipeline.manager->db().selectDataWithWhere("1 = 1 LIMIT 1", {});
         if (!confirmed || !left || !left->empty()) {
             state.SkipWithError("not every record reached the server and left the queue");
             break;
-        }
-
-        PlainQueue plain(scratch);
-        for (std::size_t done = 0; done < count; done += kTransfer) {
-            auto rows = rowsOf(*transferOf(done, std::min(count, done + kTransfer)), pipeline.userId);
-            auto floorStart = Clock::now();
-            double floorCpuStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-            plain.insertAndDelete(rows);
-            floorCpu += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - floorCpuStart;
-            floorWall += secondsSince(floorStart);
         }
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(count) * state.iterations());

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <thread>
@@ -49,6 +51,27 @@ TEST_F(QueueTest, WritingADataIdTwiceKeepsOneRowWithTheSecondValues)
     ASSERT_TRUE(rows);
     ASSERT_EQ(rows->size(), 1u);
     EXPECT_EQ((*rows)[0], row("a", "{\"step\":2}", 3, "7"));
+}
+
+// Rows are written many to a statement: whatever the size of a batch, every row lands once, and
+// a dataid given twice keeps its later values, whether the two fall in one statement or not.
+TEST_F(QueueTest, ABatchOfAnySizeKeepsEveryRowAndTheLaterOfARepeatedDataId)
+{
+    for (std::size_t size : { 1, 2, 49, 50, 51, 99, 1000 }) {
+        SCOPED_TRACE(size);
+        ASSERT_TRUE(m_db->deleteAll());
+        std::vector<jxReceiveDataSqliteModel> rows;
+        for (std::size_t i = 0; i < size; ++i)
+            rows.push_back(row("r" + std::to_string(i), "{\"i\":" + std::to_string(i) + "}"));
+        rows.push_back(row("r0", "{\"again\":true}", 3, "7"));
+        ASSERT_TRUE(m_db->jxInsertDataWithModelAry(rows));
+
+        auto stored = m_db->selectDataWithWhere("1 ORDER BY dataid", {});
+        ASSERT_TRUE(stored);
+        rows.erase(rows.begin());
+        std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.dataId < b.dataId; });
+        EXPECT_EQ(*stored, rows);
+    }
 }
 
 TEST_F(QueueTest, CommitsGoToTheWriteAheadLogAndSyncAtCheckpoints)
@@ -175,6 +198,26 @@ TEST_F(QueueTest, LookingForWaitingRowsDoesNotWaitForTheQueue)
     EXPECT_TRUE(m_db->hasWaitingDataWithUserId("42", 1));
     release = true;
     m_db->workIn([] { });
+}
+
+// A look that found a row holds no read transaction after it: the write-ahead log can still be
+// checkpointed to its end and truncated.
+TEST_F(QueueTest, LookingForWaitingRowsLeavesTheLogFreeToCheckpoint)
+{
+    ASSERT_TRUE(m_db->jxInsertDataWithModelAry({ row("a") }));
+    ASSERT_TRUE(m_db->hasWaitingDataWithUserId("42", 1));
+    ASSERT_TRUE(m_db->jxInsertDataWithModelAry({ row("b") }));
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(m_path.c_str(), &other), SQLITE_OK);
+    int busy = -1;
+    sqlite3_exec(other, "PRAGMA wal_checkpoint(TRUNCATE);", [](void* into, int, char** values, char**) {
+        *static_cast<int*>(into) = std::atoi(values[0]);
+        return 0;
+    }, &busy, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(busy, 0);
+    EXPECT_TRUE(m_db->hasWaitingDataWithUserId("42", 1)) << "the kept look still reads";
 }
 
 TEST_F(QueueTest, ConcurrentTakersNeverShareARow)

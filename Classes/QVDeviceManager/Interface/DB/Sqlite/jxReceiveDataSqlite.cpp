@@ -11,8 +11,23 @@ namespace {
 
 const char s_queueKey = 0;
 
-constexpr const char* kUpsert = "INSERT INTO jx_receiveData (dataid,userid,data,sync,datatype) VALUES (?,?,?,?,?) ON CONFLICT(dataid) DO UPDATE SET "
-                                "userid = excluded.userid, data = excluded.data, sync = excluded.sync, datatype = excluded.datatype;";
+// Rows are written this many to a statement, the rest one by one: a statement's start and end,
+// the update of the id sequence among them, are paid once for all its rows.
+constexpr std::size_t kRowsPerUpsert = 50;
+constexpr int kColumnsPerRow = 5;
+
+// The upsert of rows rows; a later row of a dataid replaces an earlier one as it would in
+// statements of its own.
+std::string upsertOf(std::size_t rows)
+{
+    std::string sql = "INSERT INTO jx_receiveData (dataid,userid,data,sync,datatype) VALUES ";
+    for (std::size_t i = 0; i < rows; ++i)
+        sql += i == 0 ? "(?,?,?,?,?)" : ",(?,?,?,?,?)";
+    return sql + " ON CONFLICT(dataid) DO UPDATE SET userid = excluded.userid, data = excluded.data, sync = excluded.sync, datatype = excluded.datatype;";
+}
+
+const std::string s_upsertOne = upsertOf(1);
+const std::string s_upsertMany = upsertOf(kRowsPerUpsert);
 constexpr const char* kDeleteDataId = "DELETE FROM jx_receiveData WHERE dataid = ?;";
 constexpr const char* kReleaseDataId = "UPDATE jx_receiveData SET sync = 0 WHERE dataid = ?;";
 
@@ -44,6 +59,7 @@ jxReceiveDataSqlite::~jxReceiveDataSqlite()
 {
     {
         std::lock_guard lock(m_readerMutex);
+        m_waitingQuery.reset();
         m_reader.reset();
     }
     workIn([this] {
@@ -173,21 +189,29 @@ sqlite3_stmt* jxReceiveDataSqlite::statement(sqlite3* database, const char* sql)
 
 bool jxReceiveDataSqlite::upsert(sqlite3* database, const std::vector<jxReceiveDataSqliteModel>& rows)
 {
-    sqlite3_stmt* upsert = statement(database, kUpsert);
-    if (!upsert)
+    sqlite3_stmt* one = statement(database, s_upsertOne.c_str());
+    sqlite3_stmt* many = statement(database, s_upsertMany.c_str());
+    if (!one || !many)
         return false;
     bool ok = true;
-    for (const auto& row : rows) {
-        bindKept(upsert, 1, row.dataId);
-        bindKept(upsert, 2, row.userId);
-        bindKept(upsert, 3, row.data);
-        sqlite3_bind_int64(upsert, 4, row.sync);
-        sqlite3_bind_int64(upsert, 5, static_cast<sqlite3_int64>(row.dataType));
-        if (!(ok = runOnce(upsert)))
-            break;
+    for (std::size_t done = 0; ok && done < rows.size();) {
+        std::size_t count = rows.size() - done >= kRowsPerUpsert ? kRowsPerUpsert : 1;
+        sqlite3_stmt* upsert = count == 1 ? one : many;
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto& row = rows[done + i];
+            int first = static_cast<int>(i) * kColumnsPerRow;
+            bindKept(upsert, first + 1, row.dataId);
+            bindKept(upsert, first + 2, row.userId);
+            bindKept(upsert, first + 3, row.data);
+            sqlite3_bind_int64(upsert, first + 4, row.sync);
+            sqlite3_bind_int64(upsert, first + 5, static_cast<sqlite3_int64>(row.dataType));
+        }
+        ok = runOnce(upsert);
+        done += count;
     }
     // The texts bound were the rows', which go after this.
-    sqlite3_clear_bindings(upsert);
+    sqlite3_clear_bindings(one);
+    sqlite3_clear_bindings(many);
     return ok;
 }
 
@@ -273,12 +297,20 @@ bool jxReceiveDataSqlite::hasWaitingDataWithUserId(const std::string& userId, un
         m_reader = openSQLiteConnection(m_path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX);
     if (!m_reader)
         return true;
-    SQLiteStatement waiting(m_reader.get(), "SELECT 1 FROM jx_receiveData WHERE userid = ? AND sync = 0 AND datatype = ? LIMIT 1;");
-    if (!waiting.ok())
+    // Asked at every hand-over: prepared once.
+    if (!m_waitingQuery)
+        m_waitingQuery = std::make_unique<SQLiteStatement>(m_reader.get(), "SELECT 1 FROM jx_receiveData WHERE userid = ? AND sync = 0 AND datatype = ? LIMIT 1;");
+    if (!m_waitingQuery->ok()) {
+        m_waitingQuery.reset();
         return true;
+    }
+    auto& waiting = *m_waitingQuery;
     waiting.bind(1, userId);
     waiting.bind(2, static_cast<long long>(dataType));
     int status = waiting.step();
+    // A statement left on a row would keep its read transaction, and with it every later
+    // commit, in the write-ahead log.
+    sqlite3_reset(waiting.get());
     return status != SQLITE_DONE;
 }
 

@@ -83,4 +83,5 @@ private:
     std::map<const char*, std::unique_ptr<SQLiteStatement>> m_statements;
     std::mutex m_readerMutex;
     SQLiteConnection m_reader; // opened on first use
+    std::unique_ptr<SQLiteStatement> m_waitingQuery; // on m_reader; finalized before it closes
 };
