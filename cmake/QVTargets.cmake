@@ -135,10 +135,14 @@ function(qv_library target)
     target_precompile_headers(${target} REUSE_FROM qv_pch)
 endfunction()
 
-# qv_test_suite(<target> SOURCES ... LIBS ... [TIMEOUT seconds, 300 by default])
+# qv_test_suite(<target> SOURCES ... LIBS ... [TIMEOUT seconds, 300 by default]
+#               [WAITING <GoogleTest filter>])
 # A GoogleTest program whose cases CTest runs one process per test, each with its own app home.
+# Each case takes one of the "cores" that ./run's resource file counts, except the WAITING ones,
+# which spend their time waiting on real time (a server's late reply, a client's time-out): they
+# run beside the others instead of holding a core idle.
 function(qv_test_suite target)
-    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "TIMEOUT;WAITING" "SOURCES;LIBS" ${ARGN})
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)
     endif()
@@ -150,8 +154,15 @@ function(qv_test_suite target)
     if(CMAKE_UNITY_BUILD)
         target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
     endif()
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${ARG_TIMEOUT}
-        ENVIRONMENT "QV_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    set(properties TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "QV_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    if(ARG_WAITING)
+        gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_FILTER "*-${ARG_WAITING}"
+            PROPERTIES ${properties} RESOURCE_GROUPS "cores:1")
+        gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_FILTER "${ARG_WAITING}"
+            PROPERTIES ${properties})
+    else()
+        gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties} RESOURCE_GROUPS "cores:1")
+    endif()
 endfunction()
 
 # qv_benchmark(<target> SOURCES ... LIBS ...)
