@@ -46,55 +46,72 @@ void QVBaseRequest::addStringValue(Value value, const std::string& key)
     m_dataDict[key] = std::move(value);
 }
 
-void QVBaseRequest::addJSONTextValue(std::string jsonText, const std::string& key)
+std::vector<std::uint8_t> QVBaseRequest::jsonTextValueStart(const std::string& key)
 {
-    m_jsonTextValues[key] = std::move(jsonText);
+    std::string start = "{";
+    appendJSONText(start, key);
+    start += ':';
+    return { start.begin(), start.end() };
+}
+
+void QVBaseRequest::addJSONTextValue(std::vector<std::uint8_t> started, const std::string& key)
+{
+    started.push_back('}');
+    m_jsonTextValues[key] = std::make_shared<const Data>(std::move(started));
 }
 
 Data QVBaseRequest::bodyData() const
 {
     if (m_jsonTextValues.empty() || !m_dataDict.is_object())
         return Data::dataWithString(toJSONString(m_dataDict));
-    // Written once, straight into the bytes that are sent: a list of thousands of records is
-    // not copied through a text first.
+    const auto& members = m_dataDict.get_ref<const Value::object_t&>();
+    // Written once, straight into the bytes that are sent.
     std::size_t size = 2;
-    for (const auto& [key, text] : m_jsonTextValues)
-        size += key.size() + text.size() + 4;
-    std::vector<std::uint8_t> body;
-    body.reserve(size + 256);
+    for (const auto& [key, body] : m_jsonTextValues)
+        size += body->length();
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(size + 256);
     // As bytes, so each piece is one block copy rather than a conversion per character.
     auto add = [&](std::string_view text) {
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-        body.insert(body.end(), bytes, bytes + text.size());
+        const auto* first = reinterpret_cast<const std::uint8_t*>(text.data());
+        bytes.insert(bytes.end(), first, first + text.size());
     };
-    std::string piece;
-    auto member = [&](const std::string& key) {
-        piece.assign(body.size() > 1 ? "," : "");
-        appendJSONText(piece, key);
-        piece += ':';
+    auto comma = [&] {
+        if (bytes.size() > 1)
+            add(",");
     };
     add("{");
     // Both lists are in key order: the body's members are written in one merging pass.
-    const auto& members = m_dataDict.get_ref<const Value::object_t&>();
     auto value = members.begin();
+    std::string piece;
     auto addValue = [&] {
-        member(value->first);
+        comma();
+        piece.clear();
+        appendJSONText(piece, value->first);
+        piece += ':';
         appendJSON(piece, value->second);
         add(piece);
     };
-    for (const auto& [key, text] : m_jsonTextValues) {
+    for (const auto& [key, body] : m_jsonTextValues) {
         for (; value != members.end() && value->first <= key; ++value) {
             if (value->first != key)
                 addValue();
         }
-        member(key);
-        add(piece);
-        add(text);
+        comma();
+        // The member as it stands in its own body, between that body's braces.
+        add(body->view().substr(1, body->length() - 2));
     }
     for (; value != members.end(); ++value)
         addValue();
     add("}");
-    return Data(std::move(body));
+    return Data(std::move(bytes));
+}
+
+std::shared_ptr<const Data> QVBaseRequest::sharedBodyData() const
+{
+    if (m_jsonTextValues.size() == 1 && m_dataDict.is_object() && m_dataDict.empty())
+        return m_jsonTextValues.begin()->second;
+    return std::make_shared<const Data>(bodyData());
 }
 
 void QVBaseRequest::addDictionaryValue(Value dictionary)

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class ServerCommunicationDelegate;
 
@@ -72,13 +73,17 @@ public:
     // Any value goes into the body as it is; a null value does nothing.
     void addStringValue(Value value, const std::string& key);
     // A body member given as its JSON text, already written (a list of thousands of records
-    // need not be built as a Value first): it goes into the body as it is. Not in dataDict();
-    // it stands over a member of the same key there, until addStringValue gives the key again.
-    void addJSONTextValue(std::string jsonText, const std::string& key);
-    const std::map<std::string, std::string>& jsonTextValues() const { return m_jsonTextValues; }
+    // need not be built as a Value first), straight into the bytes of a body that holds it
+    // alone: jsonTextValueStart(key) followed by the value's text. It goes into the body as it
+    // is. Not in dataDict(); it stands over a member of the same key there, until
+    // addStringValue gives the key again.
+    static std::vector<std::uint8_t> jsonTextValueStart(const std::string& key);
+    void addJSONTextValue(std::vector<std::uint8_t> started, const std::string& key);
     // The body's compact JSON text: the members of dataDict() and the JSON text members, in
     // key order.
     Data bodyData() const;
+    // The same bytes; a body that is one JSON text member alone is shared, not copied.
+    std::shared_ptr<const Data> sharedBodyData() const;
     // Every member of an object; anything else does nothing.
     void addDictionaryValue(Value dictionary);
     // A number as its text, a text as it is, anything else (or nothing) "".
@@ -121,7 +126,8 @@ private:
     std::map<std::string, std::string> m_customHeaders;
     std::string m_method { "GET" };
     Value m_dataDict = Value::object();
-    std::map<std::string, std::string> m_jsonTextValues;
+    // By key: the bytes of a body holding the member alone.
+    std::map<std::string, std::shared_ptr<const Data>> m_jsonTextValues;
     std::optional<std::string> m_dataDictJSON;
     Value m_binaryDataArray = Value::array();
     Value m_fileDataArray = Value::array();

@@ -423,7 +423,7 @@ std::optional<ServerCommunicationManager::Prepared> ServerCommunicationManager::
     NSMutableURLRequest http(*url);
     http.setHTTPMethod(uppercaseString(request->method()));
     if (http.HTTPMethod() == "POST")
-        http.setHTTPBody(request->bodyData());
+        http.setSharedHTTPBody(request->sharedBodyData());
     http.setValue(kJsonContentType, "Content-Type");
     for (auto& [field, value] : headerDic())
         http.addValue(value, field);

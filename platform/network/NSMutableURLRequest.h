@@ -26,6 +26,8 @@ public:
     const Data* HTTPBody() const { return m_body.get(); }
     const std::shared_ptr<const Data>& sharedHTTPBody() const { return m_body; }
     void setHTTPBody(std::optional<Data> body) { m_body = body ? std::make_shared<const Data>(std::move(*body)) : nullptr; }
+    // The bytes shared with whoever else holds them, not copied.
+    void setSharedHTTPBody(std::shared_ptr<const Data> body) { m_body = std::move(body); }
     double timeoutInterval() const { return m_timeoutInterval; }
     void setTimeoutInterval(double seconds);
     // Whether a time-out was given here; otherwise the session's configuration decides.

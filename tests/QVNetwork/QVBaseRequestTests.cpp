@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -137,6 +139,46 @@ TEST(QVBaseRequestTest, BodyParameters)
     EXPECT_EQ(request->dataDict()["k%20y"], "a%20b/c");
     request->addEncode("", "empty");
     EXPECT_FALSE(request->dataDict().contains("empty"));
+}
+
+// JSON text members join the body's other members in key order, in the bytes sent as in the
+// body read back; a later value of a key stands over an earlier one of either kind.
+TEST(QVBaseRequestTest, JSONTextMembersJoinTheBodyInKeyOrder)
+{
+    struct Member {
+        std::string key;
+        std::string text; // JSON text member
+        Value value; // else a dataDict member
+    };
+    struct Case {
+        const char* name;
+        std::vector<Member> members;
+        std::string body;
+    };
+    const Case cases[] = {
+        { "alone", { { "list", "[1,2]", {} } }, R"({"list":[1,2]})" },
+        { "among values", { { "z", "", 7 }, { "list", "[1,2]", {} }, { "a", "", "x" } }, R"({"a":"x","list":[1,2],"z":7})" },
+        { "two, a value between", { { "d", "\"t\"", {} }, { "c", "", 1 }, { "b", "{}", {} } }, R"({"b":{},"c":1,"d":"t"})" },
+        { "over a value", { { "list", "", "old" }, { "list", "[]", {} } }, R"({"list":[]})" },
+        { "under a later value", { { "list", "[]", {} }, { "list", "", "new" } }, R"({"list":"new"})" },
+        { "a key to escape", { { "q\"k", "1", {} } }, R"({"q\"k":1})" },
+    };
+    for (const auto& test : cases) {
+        auto request = QVBaseRequest::make();
+        for (const auto& member : test.members) {
+            if (member.text.empty()) {
+                request->addStringValue(member.value, member.key);
+                continue;
+            }
+            auto started = QVBaseRequest::jsonTextValueStart(member.key);
+            started.insert(started.end(), member.text.begin(), member.text.end());
+            request->addJSONTextValue(std::move(started), member.key);
+        }
+        EXPECT_EQ(request->bodyData().view(), test.body) << test.name;
+        auto shared = request->sharedBodyData();
+        ASSERT_TRUE(shared) << test.name;
+        EXPECT_EQ(shared->view(), test.body) << test.name;
+    }
 }
 
 TEST(QVBaseRequestTest, PartsAndHeadersSkipEmptyInput)

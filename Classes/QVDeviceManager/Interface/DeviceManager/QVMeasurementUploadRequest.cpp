@@ -17,9 +17,9 @@ void QVMeasurementUploadRequest::setRecordList(const std::string& listKey, Value
     addStringValue(std::move(list), listKey);
 }
 
-void QVMeasurementUploadRequest::setRecordListText(const std::string& listKey, std::string listJSON)
+void QVMeasurementUploadRequest::setRecordListText(const std::string& listKey, std::vector<std::uint8_t> started)
 {
-    addJSONTextValue(std::move(listJSON), listKey);
+    addJSONTextValue(std::move(started), listKey);
 }
 
 Value QVMeasurementUploadRequest::numberOr(long long number, Value fallback)

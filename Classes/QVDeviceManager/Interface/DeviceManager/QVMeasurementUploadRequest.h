@@ -35,8 +35,9 @@ protected:
     // by member: a braced dictionary copies every member once more, for thousands of records.
     void setRecordList(const std::string& listKey, Value list);
     // The same with the list's JSON text already written, for the types that come in thousands:
-    // the records go to the body's text without a dictionary each.
-    void setRecordListText(const std::string& listKey, std::string listJSON);
+    // the records go to the body's bytes without a dictionary each. started:
+    // jsonTextValueStart(listKey) followed by the list's text.
+    void setRecordListText(const std::string& listKey, std::vector<std::uint8_t> started);
 
     // A record's unset (zero) values are sent as the key's fallback.
     static Value numberOr(long long number, Value fallback);

@@ -8,32 +8,34 @@ QVUploadBindStepRequest::QVUploadBindStepRequest()
 void QVUploadBindStepRequest::setRequestParameters(const std::vector<std::shared_ptr<WalkingData>>& records)
 {
     // A band hands over its day in thousands of records: each is written straight into the
-    // list's text, its keys in the order a dictionary of them would have.
-    std::string list;
-    list.reserve(2 + records.size() * 200);
-    list += '[';
+    // bytes of the body, its keys in the order a dictionary of them would have.
+    auto body = jsonTextValueStart("list");
+    body.reserve(body.size() + 3 + records.size() * 200);
+    body.push_back('[');
     auto now = nowSeconds();
+    // Each record's text is written here first, where it stays in the cache, then copied whole.
+    std::string item;
     for (const auto& record : records) {
-        if (list.size() > 1)
-            list += ',';
-        list += "{\"calories\":";
-        appendJSONNumber(list, record->calories);
-        list += ",\"dataSource\":3,\"deviceId\":";
-        appendJSONText(list, record->deviceId);
-        list += ",\"distance\":";
-        appendJSONNumber(list, record->distance);
-        list += ",\"id\":";
-        appendJSONText(list, record->dataId);
-        list += ",\"measurementTime\":";
-        appendJSONNumber(list, record->measurementTime);
-        list += ",\"requestTime\":";
-        appendJSONNumber(list, now);
-        list += ",\"step\":";
-        appendJSONNumber(list, record->step);
-        list += ",\"userId\":";
-        appendJSONNumber(list, record->userId);
-        list += '}';
+        item.assign(body.back() == '[' ? "" : ",");
+        item += "{\"calories\":";
+        appendJSONNumber(item, record->calories);
+        item += ",\"dataSource\":3,\"deviceId\":";
+        appendJSONText(item, record->deviceId);
+        item += ",\"distance\":";
+        appendJSONNumber(item, record->distance);
+        item += ",\"id\":";
+        appendJSONText(item, record->dataId);
+        item += ",\"measurementTime\":";
+        appendJSONNumber(item, record->measurementTime);
+        item += ",\"requestTime\":";
+        appendJSONNumber(item, now);
+        item += ",\"step\":";
+        appendJSONNumber(item, record->step);
+        item += ",\"userId\":";
+        appendJSONNumber(item, record->userId);
+        item += '}';
+        body.insert(body.end(), item.begin(), item.end());
     }
-    list += ']';
-    setRecordListText("list", std::move(list));
+    body.push_back(']');
+    setRecordListText("list", std::move(body));
 }
