@@ -133,8 +133,10 @@ TEST_F(WebViewControllerTest, AFirstLoadThatFailsShowsTheFailureAndReloadLoadsTh
     ASSERT_TRUE(restarted.start(&why)) << why;
     restarted.exportEnvironment();
     window->layoutIfNeeded();
+    auto reloading = NavigationWatcher::watch(screen->webView());
     ASSERT_TRUE(TouchInjector::tapView(*background->failedView()->reloadButton()));
-    EXPECT_TRUE(pageReaches(*screen, "!!window.qvPage && qvPage.bridge"));
+    EXPECT_TRUE(pageReaches(*screen, "!!window.qvPage && qvPage.bridge")) << reloading->lastFailure();
+    reloading.reset();
     EXPECT_TRUE(screen->hasLoadedInitialUrl());
     EXPECT_FALSE(screen->webView()->isHidden());
     EXPECT_TRUE(background->isHidden());
@@ -143,7 +145,7 @@ TEST_F(WebViewControllerTest, AFirstLoadThatFailsShowsTheFailureAndReloadLoadsTh
     restarted.stop();
     auto watcher = NavigationWatcher::watch(screen->webView());
     script(*screen, "location.reload(); true");
-    ASSERT_TRUE(waitFor([&] { return watcher->finished() + watcher->failed() > 0; }));
+    ASSERT_TRUE(waitFor([&] { return watcher->finished() + watcher->failed() > 0; })) << watcher->lastFailure();
     EXPECT_EQ(watcher->failed(), 1);
     EXPECT_FALSE(screen->webView()->isHidden());
     EXPECT_TRUE(background->isHidden());

@@ -121,6 +121,8 @@ public:
     const std::vector<Decision>& decisions() const { return *m_decisions; }
     int finished() const { return m_finished; }
     int failed() const { return m_failed; }
+    // What went wrong last, for a test's failure message.
+    const std::string& lastFailure() const { return m_lastFailure; }
 
     bool webViewDecidePolicyForNavigationAction(WKWebView& view, const WKNavigationAction& action, ActionDecisionHandler handler) override
     {
@@ -159,25 +161,33 @@ public:
     {
         if (auto next = m_next.lock())
             next->webViewDidFailNavigation(view, navigation, error);
-        ++m_failed;
+        noteFailure(error);
     }
     void webViewDidFailProvisionalNavigation(WKWebView& view, const std::shared_ptr<WKNavigation>& navigation, const std::shared_ptr<NSError>& error) override
     {
         if (auto next = m_next.lock())
             next->webViewDidFailProvisionalNavigation(view, navigation, error);
-        ++m_failed;
+        noteFailure(error);
     }
     void webViewWebContentProcessDidTerminate(WKWebView& view) override
     {
         if (auto next = m_next.lock())
             next->webViewWebContentProcessDidTerminate(view);
+        m_lastFailure = "the web process ended";
     }
 
 private:
+    void noteFailure(const std::shared_ptr<NSError>& error)
+    {
+        ++m_failed;
+        m_lastFailure = error ? error->domain() + " " + std::to_string(error->code()) + ": " + error->localizedDescription() : "no error";
+    }
+
     std::weak_ptr<WKWebView> m_view;
     std::weak_ptr<WKNavigationDelegate> m_next;
     // Shared with decision handlers that may outlive the watcher.
     std::shared_ptr<std::vector<Decision>> m_decisions = std::make_shared<std::vector<Decision>>();
     int m_finished { 0 };
     int m_failed { 0 };
+    std::string m_lastFailure;
 };
