@@ -11,6 +11,9 @@
 
 namespace fs = std::filesystem;
 
+// The checkout's resources folder, written into the build.
+const char* checkoutResourcesDirectory();
+
 namespace {
 
 std::string mainBundlePath()
@@ -19,7 +22,7 @@ std::string mainBundlePath()
         return resources;
     if (const char* source = std::getenv("QV_SOURCE_DIR"); source && *source)
         return std::string(source) + "/resources";
-    return QV_RESOURCES_DIR;
+    return checkoutResourcesDirectory();
 }
 
 bool isFile(const fs::path& path)

@@ -11,6 +11,9 @@
 #include <sstream>
 #include <iterator>
 
+// Where the build put the decoder.
+const char* loganDecodeProgram();
+
 namespace {
 
 std::filesystem::path home()
@@ -67,7 +70,7 @@ CommandResult run(const std::string& command)
 std::string decodeCommand(const std::filesystem::path& file, const std::string& key = kLoganTestKey)
 {
     std::ostringstream command;
-    command << LOGAN_DECODE_PATH << " '" << file.string() << "' --key '" << key << "' --iv " << kLoganTestIV;
+    command << loganDecodeProgram() << " '" << file.string() << "' --key '" << key << "' --iv " << kLoganTestIV;
     return command.str();
 }
 
@@ -122,7 +125,7 @@ TEST(LoganDecode, ReportsAWrongKeyAndAnUnfinishedChunk)
     EXPECT_NE(torn.out.find("burst 2 line 39"), std::string::npos);
 
     for (const std::string& arguments : { std::string(" '") + file.string() + "'", std::string(" --key x --iv y"), std::string(" '") + file.string() + "' --key short --iv short" })
-        EXPECT_EQ(run(std::string(LOGAN_DECODE_PATH) + arguments).status, 2) << arguments;
+        EXPECT_EQ(run(std::string(loganDecodeProgram()) + arguments).status, 2) << arguments;
 }
 
 }

@@ -17,6 +17,9 @@
 
 using Log = std::vector<std::string>;
 
+// A folder of the build, for the pictures.
+const char* alertRenderDirectory();
+
 namespace {
 
 const std::string kLongMessage = "Keep the wristband close to the phone while the new firmware is installed. The upgrade takes a few "
@@ -385,7 +388,7 @@ void writeScreen(const std::string& name)
             window->drawViewHierarchyInRect(window->frame(), true);
     auto image = UIGraphicsGetImageFromCurrentImageContext();
     UIGraphicsEndImageContext();
-    std::filesystem::path folder = QV_RENDER_DIR;
+    std::filesystem::path folder = alertRenderDirectory();
     std::filesystem::create_directories(folder);
     auto png = UIImagePNGRepresentation(image);
     ASSERT_TRUE(png);

@@ -11,6 +11,9 @@
 #include <unistd.h>
 #include <vector>
 
+// Where the build put the program.
+const char* makerServerProgram();
+
 namespace {
 
 struct Child {
@@ -20,7 +23,7 @@ struct Child {
 
 Child launch(const std::vector<std::string>& options)
 {
-    std::vector<std::string> arguments { MAKER_SERVER_PROGRAM };
+    std::vector<std::string> arguments { makerServerProgram() };
     arguments.insert(arguments.end(), options.begin(), options.end());
     int pipeFds[2];
     if (pipe(pipeFds) != 0)

@@ -13,6 +13,10 @@
 #include <cstdlib>
 #include <string>
 
+// The checkout's bundles, written into the build.
+const char* iconOutputDirectory();
+const char* hostBundleDirectory();
+
 namespace {
 
 bool writeIcon(const Icon& icon, int scale, const std::string& folder)
@@ -55,8 +59,8 @@ bool writeAnimation(const AnimatedIcon& icon, const std::string& folder)
 
 int main(int argc, char** argv)
 {
-    std::string folder = argc > 1 ? argv[1] : std::string(QV_ICON_OUTPUT_DIR);
-    std::string hostFolder = argc > 2 ? argv[2] : std::string(QV_HOST_BUNDLE_DIR);
+    std::string folder = argc > 1 ? argv[1] : std::string(iconOutputDirectory());
+    std::string hostFolder = argc > 2 ? argv[2] : std::string(hostBundleDirectory());
     int written = 0;
     for (const Icon& icon : IconCatalog::all()) {
         for (int scale : { 2, 3 }) {

@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <fstream>
 
+// The checkout's QVDeviceManager.bundle, written into the build.
+const char* shippedProductBundleDirectory();
+
 namespace {
 
 bool isWristbandCode(std::int64_t code)
@@ -42,7 +45,7 @@ std::string ProductCatalogue::bundleDirectory()
 {
     if (const char* resources = std::getenv("QV_RESOURCES"); resources && *resources)
         return std::string(resources) + "/QVDeviceManager.bundle";
-    return QV_MAKER_PRODUCT_BUNDLE;
+    return shippedProductBundleDirectory();
 }
 
 const ProductCatalogue& ProductCatalogue::shared()

@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+// The checkout's resources folder, written into the build.
+const char* picturesResourcesDirectory();
+
 namespace {
 
 using Kind = ProductPainter::Kind;
@@ -131,7 +134,7 @@ bool drawDeviceIcons(const std::string& resources)
 
 int main(int argc, char** argv)
 {
-    std::string resources = argc > 1 ? argv[1] : std::string(QV_RESOURCES_DIR);
+    std::string resources = argc > 1 ? argv[1] : std::string(picturesResourcesDirectory());
     if (!drawCatalogue(resources) || !drawDeviceIcons(resources))
         return EXIT_FAILURE;
     std::printf("pictures written under %s\n", resources.c_str());
