@@ -163,18 +163,26 @@ function(qv_library target)
 endfunction()
 
 # qv_test_suite(<target> SOURCES ... LIBS ... [TIMEOUT seconds, 300 by default]
-#               [WAITING <GoogleTest filter>])
+#               [WAITING <GoogleTest filter>] [COST <regular expression> <seconds> ...])
 # A GoogleTest program whose cases CTest runs one process per test, each with its own app home.
 # Each case takes one of the "cores" that ./run's resource file counts, except the WAITING ones,
 # which spend their time waiting on real time (a server's late reply, a client's time-out): they
 # run beside the others instead of holding a core idle.
+# COST tells ctest about how many seconds the cases whose names match take on a busy core under
+# the sanitizers (the first expression that matches counts): it starts the costliest first, so a
+# long case does not start last and hold up the end of the run. A tree's later runs go by the
+# times ctest measured itself.
 function(qv_test_suite target)
-    cmake_parse_arguments(ARG "" "TIMEOUT;WAITING" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "TIMEOUT;WAITING" "SOURCES;LIBS;COST" ${ARGN})
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)
     endif()
     add_executable(${target} ${ARG_SOURCES})
     target_link_libraries(${target} PRIVATE qv_test_support ${ARG_LIBS} GTest::gtest GTest::gmock)
+    # Position-dependent: each case is a process of its own, and a position-independent one
+    # starts by writing a relocation into every page of pointers it holds, a million of them
+    # with the sanitizers' records of globals and checks.
+    target_link_options(${target} PRIVATE -no-pie)
     target_precompile_headers(${target} REUSE_FROM qv_test_pch)
     # Fixtures live in anonymous namespaces; in a batch GCC takes every file but the batch for a
     # header, and would warn of each test derived from one.
@@ -182,13 +190,31 @@ function(qv_test_suite target)
         target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
     endif()
     set(properties TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "QV_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    set(lists ${target}_TESTS)
     if(ARG_WAITING)
-        gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_FILTER "*-${ARG_WAITING}"
+        gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_FILTER "*-${ARG_WAITING}" TEST_LIST ${target}_TESTS
             PROPERTIES ${properties} RESOURCE_GROUPS "cores:1")
-        gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_FILTER "${ARG_WAITING}"
+        gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_FILTER "${ARG_WAITING}" TEST_LIST ${target}_WAITING_TESTS
             PROPERTIES ${properties})
+        list(APPEND lists ${target}_WAITING_TESTS)
     else()
         gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties} RESOURCE_GROUPS "cores:1")
+    endif()
+    if(ARG_COST)
+        # Read by ctest after the discovered tests, whose names it goes through.
+        list(JOIN lists " " lists)
+        set(script "foreach(test IN LISTS ${lists})\n")
+        set(branch if)
+        while(ARG_COST)
+            list(POP_FRONT ARG_COST pattern seconds)
+            string(APPEND script "    ${branch}(test MATCHES [=[${pattern}]=])\n"
+                "        set_tests_properties(\"\${test}\" PROPERTIES COST ${seconds})\n")
+            set(branch elseif)
+        endwhile()
+        string(APPEND script "    endif()\nendforeach()\n")
+        set(file "${CMAKE_CURRENT_BINARY_DIR}/${target}_costs.cmake")
+        file(CONFIGURE OUTPUT "${file}" CONTENT "${script}" @ONLY)
+        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${file}")
     endif()
 endfunction()
 
