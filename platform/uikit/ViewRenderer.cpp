@@ -16,7 +16,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
+#include <optional>
 
 namespace {
 
@@ -120,6 +122,38 @@ int boxForDeviation(CGFloat sigma)
 {
     int box = static_cast<int>(std::floor(sigma * 3 * std::sqrt(2 * std::numbers::pi) / 4 + 0.5));
     return box % 2 == 0 ? box + 1 : box;
+}
+
+// The smallest rectangle of an image surface's pixels that holds all it draws, in pixels;
+// nothing when it is all clear.
+std::optional<cairo_rectangle_int_t> inkedPixels(cairo_surface_t* surface)
+{
+    int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+    if (cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32)
+        return cairo_rectangle_int_t { 0, 0, width, height };
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    int left = width, right = -1, top = -1, bottom = -1;
+    for (int y = 0; y < height; ++y) {
+        // Premultiplied: a clear pixel is all zero.
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
+        int first = 0;
+        while (first < width && !row[first])
+            ++first;
+        if (first == width)
+            continue;
+        int last = width - 1;
+        while (!row[last])
+            --last;
+        left = std::min(left, first), right = std::max(right, last);
+        if (top < 0)
+            top = y;
+        bottom = y;
+    }
+    if (top < 0)
+        return std::nullopt;
+    return cairo_rectangle_int_t { left, top, right - left + 1, bottom - top + 1 };
 }
 
 void boxBlur(cairo_surface_t* surface, int box)
@@ -308,15 +342,19 @@ void ViewRenderer::drawShadow(const CALayer& presented, cairo_pattern_t* content
         return;
     double offsetX = 0, offsetY = 0;
     cairo_surface_get_device_offset(source, &offsetX, &offsetY);
-    int width = cairo_image_surface_get_width(source), height = cairo_image_surface_get_height(source);
+    // The group is as large as the clip, often the whole screen; only the part the layer drew
+    // is blurred.
+    auto inked = inkedPixels(source);
+    if (!inked)
+        return;
 
     // The shadow is the content's alpha, blurred: three box passes come close to a Gaussian.
     int box = boxForDeviation(presented.shadowRadius() * deviceScale(cr) / 2);
     int pad = 3 * (box / 2) + 1;
-    CairoSurfacePtr shadow(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width + 2 * pad, height + 2 * pad));
+    CairoSurfacePtr shadow(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, inked->width + 2 * pad, inked->height + 2 * pad));
     {
         CairoContextPtr copy(cairo_create(shadow.get()));
-        cairo_set_source_surface(copy.get(), source, pad + offsetX, pad + offsetY);
+        cairo_set_source_surface(copy.get(), source, pad - inked->x + offsetX, pad - inked->y + offsetY);
         cairo_paint(copy.get());
     }
     boxBlur(shadow.get(), box);
@@ -330,7 +368,7 @@ void ViewRenderer::drawShadow(const CALayer& presented, cairo_pattern_t* content
     cairo_identity_matrix(cr);
     cairo_set_source_rgba(cr, color.red, color.green, color.blue, color.alpha * std::min<CGFloat>(presented.shadowOpacity(), 1));
     // The group surface's pixel (0, 0) sits at minus its device offset.
-    cairo_mask_surface(cr, shadow.get(), -offsetX - pad + dx, -offsetY - pad + dy);
+    cairo_mask_surface(cr, shadow.get(), -offsetX + inked->x - pad + dx, -offsetY + inked->y - pad + dy);
     cairo_restore(cr);
 }
 
