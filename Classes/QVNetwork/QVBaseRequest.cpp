@@ -46,18 +46,27 @@ void QVBaseRequest::addStringValue(Value value, const std::string& key)
     m_dataDict[key] = std::move(value);
 }
 
-std::vector<std::uint8_t> QVBaseRequest::jsonTextValueStart(const std::string& key)
+QVBaseRequest::JSONTextMember::JSONTextMember(std::string key)
+    : m_key(std::move(key))
 {
     std::string start = "{";
-    appendJSONText(start, key);
+    appendJSONText(start, m_key);
     start += ':';
-    return { start.begin(), start.end() };
+    append(start);
 }
 
-void QVBaseRequest::addJSONTextValue(std::vector<std::uint8_t> started, const std::string& key)
+QVBaseRequest::JSONTextMember QVBaseRequest::jsonTextMember(std::string key)
 {
-    started.push_back('}');
-    m_jsonTextValues[key] = std::make_shared<const Data>(std::move(started));
+    return JSONTextMember(std::move(key));
+}
+
+void QVBaseRequest::addJSONTextMember(JSONTextMember member)
+{
+    // A member moved from has no start: it gives nothing.
+    if (member.m_bytes.empty())
+        return;
+    member.append('}');
+    m_jsonTextValues[std::move(member.m_key)] = std::make_shared<const Data>(std::move(member.m_bytes));
 }
 
 Data QVBaseRequest::bodyData() const

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class ServerCommunicationDelegate;
@@ -72,13 +73,37 @@ public:
 
     // Any value goes into the body as it is; a null value does nothing.
     void addStringValue(Value value, const std::string& key);
-    // A body member given as its JSON text, already written (a list of thousands of records
-    // need not be built as a Value first), straight into the bytes of a body that holds it
-    // alone: jsonTextValueStart(key) followed by the value's text. It goes into the body as it
-    // is. Not in dataDict(); it stands over a member of the same key there, until
-    // addStringValue gives the key again.
-    static std::vector<std::uint8_t> jsonTextValueStart(const std::string& key);
-    void addJSONTextValue(std::vector<std::uint8_t> started, const std::string& key);
+    // A body member given as its JSON text, written by the caller (a list of thousands of
+    // records need not be built as a Value first) straight into the bytes of a body that holds
+    // it alone. Handed out for a key by jsonTextMember, which has written the body's start and
+    // the key; the caller appends the value's JSON text, which goes into the body as it is, and
+    // gives the member back with addJSONTextMember, which ends the body. Move-only: the bytes
+    // are never copied on the way.
+    class JSONTextMember {
+    public:
+        JSONTextMember(JSONTextMember&&) = default;
+        JSONTextMember& operator=(JSONTextMember&&) = default;
+
+        // Room for this many more bytes of the value.
+        void reserve(std::size_t valueBytes) { m_bytes.reserve(m_bytes.size() + valueBytes + 1); }
+        void append(std::string_view text)
+        {
+            const auto* first = reinterpret_cast<const std::uint8_t*>(text.data());
+            m_bytes.insert(m_bytes.end(), first, first + text.size());
+        }
+        void append(char character) { m_bytes.push_back(static_cast<std::uint8_t>(character)); }
+
+    private:
+        friend class QVBaseRequest;
+        explicit JSONTextMember(std::string key);
+
+        std::string m_key;
+        std::vector<std::uint8_t> m_bytes; // the body so far: its start, the key, the value
+    };
+    static JSONTextMember jsonTextMember(std::string key);
+    // Not in dataDict(); it stands over a member of the same key there, until addStringValue
+    // gives the key again.
+    void addJSONTextMember(JSONTextMember member);
     // The body's compact JSON text: the members of dataDict() and the JSON text members, in
     // key order.
     Data bodyData() const;

@@ -1,4 +1,6 @@
 #include "QVDeviceManager/Interface/DB/Sqlite/jxReceiveDataSqlite.h"
+#include "QVDeviceManager/Interface/DeviceManager/jxReceiveDataManager.h"
+#include "YYModel/NSObject+YYModel.h"
 
 #include "dispatch/DispatchQueue.h"
 #include "foundation/NSFileManager.h"
@@ -11,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -263,4 +266,75 @@ TEST_F(QueueTest, EachDatabaseIsOnlyOnItsOwnQueue)
         });
     });
     EXPECT_TRUE(otherSeesItsQueue);
+}
+
+// Records handed in are stored one row per dataid, the last given in the place of the first, each
+// row with its own user and JSON text; a record that is null is left out. A transfer's thousands
+// of records go in one batch, repeats included.
+TEST_F(QueueTest, HandedInRecordsAreStoredOncePerDataIdWithTheLastValues)
+{
+    struct Record {
+        std::string dataId;
+        long long user;
+        unsigned long step;
+    };
+    struct Case {
+        std::string name;
+        std::vector<std::optional<Record>> handed; // nullopt: a null record
+        std::vector<Record> stored;                // in the order of the rows
+    };
+    std::vector<Case> cases {
+        { "distinct", { Record { "a", 1, 1 }, Record { "b", 1, 2 } }, { { "a", 1, 1 }, { "b", 1, 2 } } },
+        { "a repeat keeps the last in the first's place", { Record { "a", 1, 1 }, Record { "b", 1, 2 }, Record { "a", 2, 3 } },
+            { { "a", 2, 3 }, { "b", 1, 2 } } },
+        { "a null is left out", { std::nullopt, Record { "a", 1, 1 }, std::nullopt }, { { "a", 1, 1 } } },
+        { "users alternate", { Record { "a", 7, 1 }, Record { "b", 8, 2 }, Record { "c", 7, 3 }, Record { "d", 7, 4 } },
+            { { "a", 7, 1 }, { "b", 8, 2 }, { "c", 7, 3 }, { "d", 7, 4 } } },
+    };
+    // Thousands, each dataid given up to three times apart.
+    Case many { "3,000 records over 2,000 dataids", {}, {} };
+    std::map<std::string, std::size_t> place;
+    for (unsigned long i = 0; i < 3000; ++i) {
+        Record record { "id" + std::to_string((i * 7919) % 2000), static_cast<long long>(i % 3), i };
+        many.handed.push_back(record);
+        if (auto [at, added] = place.try_emplace(record.dataId, many.stored.size()); added)
+            many.stored.push_back(record);
+        else
+            many.stored[at->second] = record;
+    }
+    cases.push_back(std::move(many));
+
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        auto manager = jxReceiveDataManager::make(m_path + ".manager");
+        ASSERT_TRUE(manager->db().deleteAll());
+        std::vector<std::shared_ptr<QVReceiveData>> handed;
+        for (const auto& given : test.handed) {
+            if (!given) {
+                handed.push_back(nullptr);
+                continue;
+            }
+            auto record = std::make_shared<WalkingData>();
+            record->dataId = given->dataId;
+            record->userId = given->user;
+            record->step = given->step;
+            handed.push_back(record);
+        }
+        manager->saveWithDataAry(handed, 1);
+        auto rows = manager->db().selectDataWithWhere("1 ORDER BY id", {});
+        ASSERT_TRUE(rows);
+        ASSERT_EQ(rows->size(), test.stored.size());
+        for (std::size_t i = 0; i < rows->size(); ++i) {
+            const auto& row = (*rows)[i];
+            const auto& expected = test.stored[i];
+            EXPECT_EQ(row.dataId, expected.dataId) << i;
+            EXPECT_EQ(row.userId, std::to_string(expected.user)) << i;
+            EXPECT_EQ(row.sync, 0) << i;
+            auto read = yy_modelWithJSON<WalkingData>(row.data);
+            ASSERT_TRUE(read) << row.data;
+            EXPECT_EQ(read->dataId, expected.dataId) << i;
+            EXPECT_EQ(read->userId, expected.user) << i;
+            EXPECT_EQ(read->step, expected.step) << i;
+        }
+    }
 }

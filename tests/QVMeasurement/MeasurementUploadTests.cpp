@@ -1,6 +1,7 @@
 #include "MeasurementTestSupport.h"
 
 #include "QVDeviceManager/Interface/DeviceManager/QVMeasurementUploadRequest.h"
+#include "QVDeviceManager/Interface/DeviceManager/bracelet/QVUploadBindStepRequest.h"
 
 #include <sqlite3.h>
 
@@ -402,4 +403,49 @@ TEST_F(MeasurementServerTest, SavedAndUploadedRecordsGoFromMemoryWithTheWaitingR
     EXPECT_EQ(left[0].sync, 0);
     ASSERT_TRUE(waitFor([&] { return !listener->batches().empty(); }));
     EXPECT_EQ(listener->batches()[0].records.size(), 4u);
+}
+
+// A step upload writes each record's device and user as the record has them, whether the records
+// around it share them or not, and its list is the body's only member.
+TEST(StepUploadBody, EachRecordKeepsItsOwnDeviceAndUser)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, long long>> records; // device id, user id
+    };
+    const Case cases[] = {
+        { "none", {} },
+        { "one", { { "band-1", 7 } } },
+        { "shared", { { "band-1", 7 }, { "band-1", 7 }, { "band-1", 7 } } },
+        { "devices alternate", { { "band-1", 7 }, { "band-2", 7 }, { "band-1", 7 } } },
+        { "users alternate", { { "band-1", 7 }, { "band-1", 8 }, { "band-1", 7 } } },
+        { "a device id to escape", { { "quote\"back\\slash", 7 }, { "", 0 }, { "\u00e9t\u00e9", 7 } } },
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::vector<std::shared_ptr<WalkingData>> records;
+        for (const auto& [device, user] : test.records) {
+            auto record = std::make_shared<WalkingData>();
+            record->deviceId = device;
+            record->userId = user;
+            record->step = records.size() + 1;
+            record->calories = 1.5;
+            records.push_back(record);
+        }
+        auto request = QVUploadBindStepRequest::make();
+        request->setRequestParameters(records);
+        auto body = parseJSON(request->bodyData().view());
+        ASSERT_TRUE(body && body->is_object()) << request->bodyData().view();
+        ASSERT_EQ(body->size(), 1u);
+        const auto& list = (*body)["list"];
+        ASSERT_TRUE(list.is_array());
+        ASSERT_EQ(list.size(), records.size());
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            EXPECT_EQ(list[i]["deviceId"], records[i]->deviceId) << i;
+            EXPECT_EQ(list[i]["userId"], records[i]->userId) << i;
+            EXPECT_EQ(list[i]["id"], records[i]->dataId) << i;
+            EXPECT_EQ(list[i]["step"], records[i]->step) << i;
+        }
+        EXPECT_EQ(request->sharedBodyData()->view(), request->bodyData().view());
+    }
 }

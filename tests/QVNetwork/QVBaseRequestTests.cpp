@@ -170,15 +170,25 @@ TEST(QVBaseRequestTest, JSONTextMembersJoinTheBodyInKeyOrder)
                 request->addStringValue(member.value, member.key);
                 continue;
             }
-            auto started = QVBaseRequest::jsonTextValueStart(member.key);
-            started.insert(started.end(), member.text.begin(), member.text.end());
-            request->addJSONTextValue(std::move(started), member.key);
+            auto written = QVBaseRequest::jsonTextMember(member.key);
+            written.append(member.text);
+            request->addJSONTextMember(std::move(written));
         }
         EXPECT_EQ(request->bodyData().view(), test.body) << test.name;
         auto shared = request->sharedBodyData();
         ASSERT_TRUE(shared) << test.name;
         EXPECT_EQ(shared->view(), test.body) << test.name;
     }
+
+    // A member is written in pieces; one moved from gives nothing when given back.
+    auto request = QVBaseRequest::make();
+    auto list = QVBaseRequest::jsonTextMember("list");
+    list.append('[');
+    list.append("1]");
+    auto kept = std::move(list);
+    request->addJSONTextMember(std::move(list)); // NOLINT(bugprone-use-after-move)
+    request->addJSONTextMember(std::move(kept));
+    EXPECT_EQ(request->bodyData().view(), R"({"list":[1]})");
 }
 
 TEST(QVBaseRequestTest, PartsAndHeadersSkipEmptyInput)

@@ -17,9 +17,9 @@ void QVMeasurementUploadRequest::setRecordList(const std::string& listKey, Value
     addStringValue(std::move(list), listKey);
 }
 
-void QVMeasurementUploadRequest::setRecordListText(const std::string& listKey, std::vector<std::uint8_t> started)
+void QVMeasurementUploadRequest::setRecordListText(JSONTextMember list)
 {
-    addJSONTextValue(std::move(started), listKey);
+    addJSONTextMember(std::move(list));
 }
 
 Value QVMeasurementUploadRequest::numberOr(long long number, Value fallback)

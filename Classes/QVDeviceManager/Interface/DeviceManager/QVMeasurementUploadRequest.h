@@ -34,10 +34,10 @@ protected:
     // The body key holding the per-record dictionaries. Subclasses fill each dictionary member
     // by member: a braced dictionary copies every member once more, for thousands of records.
     void setRecordList(const std::string& listKey, Value list);
-    // The same with the list's JSON text already written, for the types that come in thousands:
-    // the records go to the body's bytes without a dictionary each. started:
-    // jsonTextValueStart(listKey) followed by the list's text.
-    void setRecordListText(const std::string& listKey, std::vector<std::uint8_t> started);
+    // The same with the list's JSON text written into a member the request handed out for the
+    // list's key (jsonTextMember), for the types that come in thousands: the records go to the
+    // body's bytes without a dictionary each.
+    void setRecordListText(JSONTextMember list);
 
     // A record's unset (zero) values are sent as the key's fallback.
     static Value numberOr(long long number, Value fallback);

@@ -6,9 +6,13 @@
 #include "QVDeviceManager/Interface/DeviceManager/scales/QVScalesSyncDataManager.h"
 #include "QVDeviceManager/QVDeviceManagerClasses.h"
 #include "QVDeviceManager/Utils/QVDataUtil.h"
+#include "YYModel/YYModelMeta.h"
 
+#include <functional>
+#include <limits>
+#include <optional>
 #include <string_view>
-#include <unordered_map>
+#include <typeinfo>
 #include <unordered_set>
 
 namespace {
@@ -86,44 +90,90 @@ std::vector<std::shared_ptr<QVReceiveData>> jxReceiveDataManager::latestPerDataI
 {
     std::vector<std::shared_ptr<QVReceiveData>> latest;
     latest.reserve(records.size());
-    std::unordered_map<std::string_view, std::size_t> byDataId;
-    byDataId.reserve(records.size());
+    // Each record's place in latest by its dataid, in a table of open slots at most half full:
+    // one block for a transfer of thousands, not one per record.
+    std::size_t slots = 16;
+    while (slots < records.size() * 2)
+        slots *= 2;
+    constexpr std::size_t kOpen = std::numeric_limits<std::size_t>::max();
+    std::vector<std::size_t> placeBySlot(slots, kOpen);
+    std::hash<std::string_view> hash;
     for (const auto& record : records) {
         if (!record)
             continue;
-        if (auto [at, added] = byDataId.try_emplace(record->dataId, latest.size()); !added)
-            latest[at->second] = record;
-        else
+        std::string_view dataId = record->dataId;
+        auto slot = hash(dataId) & (slots - 1);
+        while (placeBySlot[slot] != kOpen && latest[placeBySlot[slot]]->dataId != dataId)
+            slot = (slot + 1) & (slots - 1);
+        if (placeBySlot[slot] != kOpen) {
+            latest[placeBySlot[slot]] = record;
+        } else {
+            placeBySlot[slot] = latest.size();
             latest.push_back(record);
+        }
     }
     return latest;
 }
 
-std::vector<jxReceiveDataSqliteModel> jxReceiveDataManager::rowsOf(const std::vector<std::shared_ptr<QVReceiveData>>& records, unsigned long dataType,
-    const std::string& takenFor)
+void jxReceiveDataManager::store(const std::vector<std::shared_ptr<QVReceiveData>>& records, unsigned long dataType, const std::string& takenFor)
 {
-    std::vector<jxReceiveDataSqliteModel> rows;
-    rows.reserve(records.size());
+    // Every row's JSON text and user id go into one buffer, not a string each; the rows name
+    // their parts once it is written, when it no longer moves.
+    struct Part {
+        const QVReceiveData* record;
+        std::size_t data, dataEnd, userId, userIdEnd; // offsets in texts
+    };
+    std::string texts;
+    texts.reserve(records.size() * 256);
+    std::vector<Part> parts;
+    parts.reserve(records.size());
+    // A record is written as its own class, whose description is looked up under a lock: once
+    // for a run of records of one class.
+    const std::type_info* lastClass = nullptr;
+    const YYModelMeta* description = nullptr;
     for (const auto& record : records) {
-        auto json = yy_modelToJSONString(*record);
-        if (!json) {
+        const std::type_info& recordClass = typeid(*record);
+        if (!lastClass || recordClass != *lastClass) {
+            lastClass = &recordClass;
+            description = YYModelMeta::forType(recordClass);
+        }
+        auto start = texts.size();
+        bool written = description ? description->appendJSONTextOf(dynamic_cast<const void*>(record.get()), texts)
+                                   : yy_modelAppendJSONText<QVReceiveData>(*record, texts);
+        if (!written) {
+            texts.resize(start);
             QVDataUtil::log2file("measurement %@ has no JSON form, not queued", record->dataId);
             continue;
         }
-        auto userId = std::to_string(record->userId);
-        long sync = !takenFor.empty() && userId == takenFor ? 1 : 0;
-        rows.push_back({ record->dataId, std::move(userId), std::move(*json), sync, dataType });
+        Part part { record.get(), start, texts.size(), 0, 0 };
+        // A transfer's records are most often one user's: the text of its id is written once.
+        if (!parts.empty() && parts.back().record->userId == record->userId) {
+            part.userId = parts.back().userId;
+            part.userIdEnd = parts.back().userIdEnd;
+        } else {
+            part.userId = texts.size();
+            texts += std::to_string(record->userId);
+            part.userIdEnd = texts.size();
+        }
+        parts.push_back(part);
     }
-    return rows;
+    std::string_view all = texts;
+    std::vector<jxReceiveDataSqliteRow> rows;
+    rows.reserve(parts.size());
+    for (const auto& part : parts) {
+        auto userId = all.substr(part.userId, part.userIdEnd - part.userId);
+        long sync = !takenFor.empty() && userId == takenFor ? 1 : 0;
+        rows.push_back({ part.record->dataId, userId, all.substr(part.data, part.dataEnd - part.data), sync, dataType });
+    }
+    if (!m_db->jxInsertRows(rows))
+        QVDataUtil::log2file("queueing %@ measurements of type %@ failed", rows.size(), dataType);
 }
 
 void jxReceiveDataManager::saveWithDataAry(const std::vector<std::shared_ptr<QVReceiveData>>& records, unsigned long dataType)
 {
     if (records.empty())
         return;
-    auto rows = rowsOf(latestPerDataId(records), dataType, {});
-    if (!m_db->jxInsertDataWithModelAry(rows))
-        QVDataUtil::log2file("queueing %@ measurements of type %@ failed", rows.size(), dataType);
+    store(latestPerDataId(records), dataType, {});
 }
 
 void jxReceiveDataManager::saveAndUploadWithDataAry(const std::vector<std::shared_ptr<QVReceiveData>>& records, unsigned long dataType,
@@ -137,11 +187,19 @@ void jxReceiveDataManager::saveAndUploadWithDataAry(const std::vector<std::share
     auto latest = latestPerDataId(records);
     std::vector<jxTakenRow> taken;
     taken.reserve(latest.size());
+    // A transfer's records are most often one user's: whether a user id is the user's is
+    // worked out once for it.
+    std::optional<long long> lastUser;
+    bool lastIsUser = false;
     for (const auto& record : latest) {
-        if (std::to_string(record->userId) != userId)
+        if (record->userId != lastUser) {
+            lastUser = record->userId;
+            lastIsUser = std::to_string(record->userId) == userId;
+        }
+        if (!lastIsUser)
             continue;
-        // A record sent from memory needs only its id beside it; its JSON goes to the queue.
-        taken.push_back({ { record->dataId, userId, {}, 1, dataType }, record });
+        // A record sent from memory is its own row; its JSON goes to the queue.
+        taken.push_back({ {}, record });
     }
     // The user's rows already waiting go in the same request; a fresh record stands for the
     // row of its dataid, which the insert below replaces. Most often none wait: looking first
@@ -159,12 +217,7 @@ void jxReceiveDataManager::saveAndUploadWithDataAry(const std::vector<std::share
     // The records' JSON and their insert run on the queue while the upload goes out. The call
     // returns once they are stored, since the device need not hand them over again; the
     // upload's settle comes after the insert on the queue.
-    m_db->workAlongside(
-        [&] {
-            auto rows = rowsOf(latest, dataType, userId);
-            if (!m_db->jxInsertDataWithModelAry(rows))
-                QVDataUtil::log2file("queueing %@ measurements of type %@ failed", rows.size(), dataType);
-        },
+    m_db->workAlongside([&] { store(latest, dataType, userId); },
         [&] {
             if (!taken.empty())
                 extracted(std::move(taken), [] { }, dataType, userId);
@@ -183,15 +236,15 @@ void jxReceiveDataManager::checkUnsynchronizedDataForUserId(const std::string& u
 void jxReceiveDataManager::extracted(std::vector<jxTakenRow> taken, std::function<void()> block, unsigned long dataType, const std::string& userId)
 {
     auto self = sharedFrom(this);
-    // Shared, not copied, by the blocks the upload's reply passes through; the settle, which
-    // runs once, takes the ids over.
-    auto takenIds = std::make_shared<std::vector<std::string>>();
-    takenIds->reserve(taken.size());
-    for (const auto& item : taken)
-        takenIds->push_back(item.row.dataId);
-    parseDataWith(taken, dataType, [self, takenIds, dataType, userId, block](const jxUploadResult& result) {
-        self->settle(std::move(*takenIds), result, dataType, userId, block);
+    // Shared, not copied, by the blocks the upload's reply passes through, and kept until the
+    // settle has named their dataids to the queue.
+    auto kept = std::make_shared<std::vector<jxTakenRow>>(std::move(taken));
+    parseDataWith(*kept, dataType, [self, kept, dataType, userId, block](const jxUploadResult& result) {
+        self->settle(kept, result, dataType, userId, block);
     });
+    // The rows' JSON texts have been read into the records sent: only their dataids stay.
+    for (auto& item : *kept)
+        std::string().swap(item.row.data);
 }
 
 void jxReceiveDataManager::parseDataWith(const std::vector<jxTakenRow>& rows, unsigned long dataType, ParseBlock block)
@@ -247,31 +300,35 @@ void jxReceiveDataManager::parseDataWith(const std::vector<jxTakenRow>& rows, un
     jxUploadResult result;
     result.isSuccess = true;
     for (const auto& row : rows)
-        result.dropped.push_back(row.row.dataId);
+        result.dropped.push_back(row.dataId());
     block(result);
 }
 
-bool jxReceiveDataManager::sentAllInOrder(const std::vector<std::string>& takenIds, const jxUploadResult& result)
+bool jxReceiveDataManager::sentAllInOrder(const std::vector<jxTakenRow>& taken, const jxUploadResult& result)
 {
-    if (!result.isSuccess || !result.dropped.empty() || result.sent.size() != takenIds.size())
+    if (!result.isSuccess || !result.dropped.empty() || result.sent.size() != taken.size())
         return false;
-    for (std::size_t i = 0; i < takenIds.size(); ++i) {
-        if (result.sent[i]->dataId != takenIds[i])
+    for (std::size_t i = 0; i < taken.size(); ++i) {
+        // A record sent from memory is the taken one itself.
+        if (result.sent[i] != taken[i].record && result.sent[i]->dataId != taken[i].dataId())
             return false;
     }
     return true;
 }
 
-void jxReceiveDataManager::settle(std::vector<std::string> takenIds, const jxUploadResult& result, unsigned long dataType,
+void jxReceiveDataManager::settle(std::shared_ptr<const std::vector<jxTakenRow>> taken, const jxUploadResult& result, unsigned long dataType,
     const std::string& userId, std::function<void()> block)
 {
     for (const auto& dataId : result.dropped)
         QVDataUtil::log2file("measurement %@ of type %@ dropped without upload", dataId, dataType);
-    std::vector<std::string> deleted, released;
-    auto count = takenIds.size();
-    if (sentAllInOrder(takenIds, result)) {
+    // The dataids are the taken rows' own, which the queue's block keeps.
+    std::vector<std::string_view> deleted, released;
+    auto count = taken->size();
+    if (sentAllInOrder(*taken, result)) {
         // The usual upload: the server took every row, in the order they were taken.
-        deleted = std::move(takenIds);
+        deleted.reserve(count);
+        for (const auto& item : *taken)
+            deleted.push_back(item.dataId());
     } else {
         std::unordered_set<std::string_view> gone(result.dropped.begin(), result.dropped.end());
         if (result.isSuccess) {
@@ -279,16 +336,16 @@ void jxReceiveDataManager::settle(std::vector<std::string> takenIds, const jxUpl
                 gone.insert(record->dataId);
         }
         deleted.reserve(gone.size());
-        for (auto& dataId : takenIds)
-            (gone.contains(dataId) ? deleted : released).push_back(std::move(dataId));
+        for (const auto& item : *taken)
+            (gone.contains(item.dataId()) ? deleted : released).push_back(item.dataId());
     }
     bool releasedAny = !released.empty();
     // Deleting the sent rows and releasing the others is one transaction, so a row is never
     // both gone from the queue and unconfirmed, nor sent and still waiting. The listeners need
     // not wait for it: the rows stay taken until then, and whatever touches the queue next
     // (the next records, a take) runs after it on the queue.
-    m_db->workLater([self = sharedFrom(this), deleted = std::move(deleted), released = std::move(released), count, dataType] {
-        if (!self->m_db->jxSettleTakenData(deleted, released))
+    m_db->workLater([self = sharedFrom(this), taken = std::move(taken), deleted = std::move(deleted), released = std::move(released), count, dataType] {
+        if (!self->m_db->jxSettleTakenIds(deleted, released))
             QVDataUtil::log2file("settling %@ measurements of type %@ failed", count, dataType);
     });
 

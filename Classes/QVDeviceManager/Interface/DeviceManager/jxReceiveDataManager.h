@@ -24,11 +24,14 @@ struct jxUploadResult {
     bool retryLater { false };
 };
 
-// A row taken for an upload, with the record it was made from while that is still in memory,
-// so the upload needs no read back of the row's JSON.
+// A row taken for an upload: the row read from the queue, or the record it was made from while
+// that is still in memory, so the upload needs no read back of the row's JSON (the row is then
+// left empty: the record's fields are the row's).
 struct jxTakenRow {
     jxReceiveDataSqliteModel row;
     std::shared_ptr<QVReceiveData> record;
+
+    const std::string& dataId() const { return record ? record->dataId : row.dataId; }
 };
 
 // The measurement queue's manager: stores records as waiting rows, takes the waiting rows of a
@@ -82,7 +85,7 @@ public:
             else if (auto record = yy_modelWithJSON<Record>(item.row.data))
                 records.push_back(std::move(record));
             else
-                undecodable.push_back(item.row.dataId);
+                undecodable.push_back(item.dataId());
         }
         return records;
     }
@@ -90,16 +93,16 @@ public:
 private:
     // One record per dataid, the last given, in the place of the first; no null.
     static std::vector<std::shared_ptr<QVReceiveData>> latestPerDataId(const std::vector<std::shared_ptr<QVReceiveData>>& records);
-    // The records as rows of the type; the rows of the user takenFor (when not empty) are
-    // marked as taken, the others wait.
-    static std::vector<jxReceiveDataSqliteModel> rowsOf(const std::vector<std::shared_ptr<QVReceiveData>>& records, unsigned long dataType,
-        const std::string& takenFor);
+    // The records as rows of the type, stored in one transaction; the rows of the user takenFor
+    // (when not empty) are marked as taken, the others wait.
+    void store(const std::vector<std::shared_ptr<QVReceiveData>>& records, unsigned long dataType, const std::string& takenFor);
     // Marks are already set by the take; this starts the upload and settles the rows.
     void extracted(std::vector<jxTakenRow> taken, std::function<void()> block, unsigned long dataType, const std::string& userId);
-    void settle(std::vector<std::string> takenIds, const jxUploadResult& result, unsigned long dataType, const std::string& userId,
-        std::function<void()> block);
+    // The taken rows are kept, not copied, until the settle has named them to the queue.
+    void settle(std::shared_ptr<const std::vector<jxTakenRow>> taken, const jxUploadResult& result, unsigned long dataType,
+        const std::string& userId, std::function<void()> block);
     // Whether the server took every taken row and the records it took are the rows in order.
-    static bool sentAllInOrder(const std::vector<std::string>& takenIds, const jxUploadResult& result);
+    static bool sentAllInOrder(const std::vector<jxTakenRow>& taken, const jxUploadResult& result);
 
     std::unique_ptr<jxReceiveDataSqlite> m_db;
 };

@@ -7,6 +7,9 @@
 
 #include <sqlite3.h>
 
+#include <condition_variable>
+#include <mutex>
+
 namespace {
 
 const char s_queueKey = 0;
@@ -32,7 +35,7 @@ constexpr const char* kDeleteDataId = "DELETE FROM jx_receiveData WHERE dataid =
 constexpr const char* kReleaseDataId = "UPDATE jx_receiveData SET sync = 0 WHERE dataid = ?;";
 
 // Binds a text the caller keeps as it is until the statement is reset: no copy of it.
-void bindKept(sqlite3_stmt* statement, int index, const std::string& text)
+void bindKept(sqlite3_stmt* statement, int index, std::string_view text)
 {
     sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
 }
@@ -43,6 +46,11 @@ bool runOnce(sqlite3_stmt* statement)
     int status = sqlite3_step(statement);
     sqlite3_reset(statement);
     return status == SQLITE_DONE;
+}
+
+std::vector<std::string_view> viewsOf(const std::vector<std::string>& texts)
+{
+    return { texts.begin(), texts.end() };
 }
 
 }
@@ -103,10 +111,19 @@ void jxReceiveDataSqlite::workAlongside(std::function<void()> work, const std::f
         meanwhile();
         return;
     }
-    dispatch_async(m_queue, std::move(work));
+    // The work tells its end itself: no second block for the queue to wake for.
+    std::mutex mutex;
+    std::condition_variable condition;
+    bool done = false;
+    dispatch_async(m_queue, [&, work = std::move(work)] {
+        work();
+        std::lock_guard lock(mutex);
+        done = true;
+        condition.notify_one();
+    });
     meanwhile();
-    // The queue is serial: an empty block ends after the work.
-    dispatch_sync(m_queue, [] { });
+    std::unique_lock lock(mutex);
+    condition.wait(lock, [&] { return done; });
 }
 
 bool jxReceiveDataSqlite::execute(const std::string& sql)
@@ -187,7 +204,7 @@ sqlite3_stmt* jxReceiveDataSqlite::statement(sqlite3* database, const char* sql)
     return kept->ok() ? kept->get() : nullptr;
 }
 
-bool jxReceiveDataSqlite::upsert(sqlite3* database, const std::vector<jxReceiveDataSqliteModel>& rows)
+bool jxReceiveDataSqlite::upsert(sqlite3* database, const std::vector<jxReceiveDataSqliteRow>& rows)
 {
     sqlite3_stmt* one = statement(database, s_upsertOne.c_str());
     sqlite3_stmt* many = statement(database, s_upsertMany.c_str());
@@ -215,7 +232,7 @@ bool jxReceiveDataSqlite::upsert(sqlite3* database, const std::vector<jxReceiveD
     return ok;
 }
 
-bool jxReceiveDataSqlite::runForDataIds(sqlite3* database, const char* sql, const std::vector<std::string>& dataIds)
+bool jxReceiveDataSqlite::runForDataIds(sqlite3* database, const char* sql, const std::vector<std::string_view>& dataIds)
 {
     if (dataIds.empty())
         return true;
@@ -223,7 +240,7 @@ bool jxReceiveDataSqlite::runForDataIds(sqlite3* database, const char* sql, cons
     if (!perRow)
         return false;
     bool ok = true;
-    for (const auto& dataId : dataIds) {
+    for (auto dataId : dataIds) {
         bindKept(perRow, 1, dataId);
         if (!(ok = runOnce(perRow)))
             break;
@@ -233,6 +250,15 @@ bool jxReceiveDataSqlite::runForDataIds(sqlite3* database, const char* sql, cons
 }
 
 bool jxReceiveDataSqlite::jxInsertDataWithModelAry(const std::vector<jxReceiveDataSqliteModel>& rows)
+{
+    std::vector<jxReceiveDataSqliteRow> written;
+    written.reserve(rows.size());
+    for (const auto& row : rows)
+        written.push_back({ row.dataId, row.userId, row.data, row.sync, row.dataType });
+    return jxInsertRows(written);
+}
+
+bool jxReceiveDataSqlite::jxInsertRows(const std::vector<jxReceiveDataSqliteRow>& rows)
 {
     return execSqliteInTransaction([&](sqlite3* database) { return upsert(database, rows); });
 }
@@ -324,10 +350,16 @@ std::vector<jxReceiveDataSqliteModel> jxReceiveDataSqlite::jxTakeWaitingDataWith
 
 bool jxReceiveDataSqlite::jxDeleteSqlWith(const std::vector<std::string>& dataIds)
 {
-    return execSqliteInTransaction([&](sqlite3* database) { return runForDataIds(database, kDeleteDataId, dataIds); });
+    auto deleted = viewsOf(dataIds);
+    return execSqliteInTransaction([&](sqlite3* database) { return runForDataIds(database, kDeleteDataId, deleted); });
 }
 
 bool jxReceiveDataSqlite::jxSettleTakenData(const std::vector<std::string>& deleted, const std::vector<std::string>& released)
+{
+    return jxSettleTakenIds(viewsOf(deleted), viewsOf(released));
+}
+
+bool jxReceiveDataSqlite::jxSettleTakenIds(const std::vector<std::string_view>& deleted, const std::vector<std::string_view>& released)
 {
     return execSqliteInTransaction([&](sqlite3* database) {
         return runForDataIds(database, kDeleteDataId, deleted) && runForDataIds(database, kReleaseDataId, released);

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The queue of measurement records waiting for upload: one SQLite file shared by all users,
@@ -41,6 +42,8 @@ public:
     bool jxCreateTable();
     // Inserts or updates by dataid, all in one exclusive transaction.
     bool jxInsertDataWithModelAry(const std::vector<jxReceiveDataSqliteModel>& rows);
+    // The same with texts the caller keeps until it returns: a batch's rows need not be copied.
+    bool jxInsertRows(const std::vector<jxReceiveDataSqliteRow>& rows);
     // "SELECT * FROM jx_receiveData WHERE <condition>" with ? placeholders bound to values;
     // nullopt when the statement cannot run.
     std::optional<std::vector<jxReceiveDataSqliteModel>> selectDataWithWhere(const std::string& condition, const std::vector<Value>& bindings);
@@ -58,6 +61,8 @@ public:
     // Ends an upload in one exclusive transaction: deletes the rows of deleted and puts the
     // rows of released back to waiting.
     bool jxSettleTakenData(const std::vector<std::string>& deleted, const std::vector<std::string>& released);
+    // The same with dataids the caller keeps until it returns.
+    bool jxSettleTakenIds(const std::vector<std::string_view>& deleted, const std::vector<std::string_view>& released);
     bool jxResetAllDataSyn();
     bool deleteAll();
     // Runs the block inside "begin exclusive transaction": commit on true, rollback on false.
@@ -70,9 +75,9 @@ private:
     // The statement of the SQL on the queue's connection, prepared on first use and kept: a batch
     // steps it once per row. Null when it cannot be prepared, or for another connection.
     sqlite3_stmt* statement(sqlite3* database, const char* sql);
-    bool upsert(sqlite3* database, const std::vector<jxReceiveDataSqliteModel>& rows);
+    bool upsert(sqlite3* database, const std::vector<jxReceiveDataSqliteRow>& rows);
     // Runs the statement of one dataid parameter for each of the dataids.
-    bool runForDataIds(sqlite3* database, const char* sql, const std::vector<std::string>& dataIds);
+    bool runForDataIds(sqlite3* database, const char* sql, const std::vector<std::string_view>& dataIds);
     // Within a transaction: the waiting rows of the user and type, marked as taken.
     bool takeWaiting(sqlite3* database, const std::string& userId, unsigned long dataType, std::vector<jxReceiveDataSqliteModel>& taken);
 

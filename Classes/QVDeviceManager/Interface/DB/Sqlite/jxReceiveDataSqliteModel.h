@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // One row of the measurement queue.
 struct jxReceiveDataSqliteModel {
@@ -11,4 +12,13 @@ struct jxReceiveDataSqliteModel {
     unsigned long dataType { 0 };
 
     bool operator==(const jxReceiveDataSqliteModel&) const = default;
+};
+
+// A row to write whose texts the caller keeps until the write returns.
+struct jxReceiveDataSqliteRow {
+    std::string_view dataId;
+    std::string_view userId;
+    std::string_view data;
+    long sync { 0 };
+    unsigned long dataType { 0 };
 };
