@@ -146,14 +146,14 @@ TEST_F(QueueTest, SettlingDeletesAndReleasesExactlyTheNamedRows)
     std::vector<std::string> deleted, released;
     for (std::size_t i = 0; i < awkward.size(); ++i)
         (i % 2 ? released : deleted).push_back(awkward[i]);
-    ASSERT_TRUE(m_db->jxSettleTakenData(deleted, released));
+    ASSERT_TRUE(m_db->jxSettleTakenIds({ deleted.begin(), deleted.end() }, { released.begin(), released.end() }));
     auto waiting = m_db->jxSelectSqlDataWithUserId("42", 1);
     EXPECT_EQ(ids(waiting), released) << "released rows wait again";
     auto left = m_db->selectDataWithWhere("sync = 1", {});
     ASSERT_TRUE(left);
     EXPECT_EQ(ids(*left), std::vector<std::string>({ "bystander" })) << "a row not named stays taken";
 
-    EXPECT_TRUE(m_db->jxSettleTakenData({}, {})) << "nothing to settle";
+    EXPECT_TRUE(m_db->jxSettleTakenIds({}, {})) << "nothing to settle";
     ASSERT_TRUE(m_db->jxDeleteSqlWith(released));
     EXPECT_TRUE(m_db->jxSelectSqlDataWithUserId("42", 1).empty());
 }

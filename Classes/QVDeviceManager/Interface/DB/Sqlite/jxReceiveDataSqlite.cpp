@@ -354,11 +354,6 @@ bool jxReceiveDataSqlite::jxDeleteSqlWith(const std::vector<std::string>& dataId
     return execSqliteInTransaction([&](sqlite3* database) { return runForDataIds(database, kDeleteDataId, deleted); });
 }
 
-bool jxReceiveDataSqlite::jxSettleTakenData(const std::vector<std::string>& deleted, const std::vector<std::string>& released)
-{
-    return jxSettleTakenIds(viewsOf(deleted), viewsOf(released));
-}
-
 bool jxReceiveDataSqlite::jxSettleTakenIds(const std::vector<std::string_view>& deleted, const std::vector<std::string_view>& released)
 {
     return execSqliteInTransaction([&](sqlite3* database) {

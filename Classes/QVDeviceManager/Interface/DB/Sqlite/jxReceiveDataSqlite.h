@@ -59,9 +59,7 @@ public:
     // Deletes the rows of the dataids, all in one exclusive transaction.
     bool jxDeleteSqlWith(const std::vector<std::string>& dataIds);
     // Ends an upload in one exclusive transaction: deletes the rows of deleted and puts the
-    // rows of released back to waiting.
-    bool jxSettleTakenData(const std::vector<std::string>& deleted, const std::vector<std::string>& released);
-    // The same with dataids the caller keeps until it returns.
+    // rows of released back to waiting. The caller keeps the dataids until it returns.
     bool jxSettleTakenIds(const std::vector<std::string_view>& deleted, const std::vector<std::string_view>& released);
     bool jxResetAllDataSyn();
     bool deleteAll();
