@@ -71,6 +71,32 @@ JXVirtualDeviceConfig simulatedDevice(unsigned type, const char* model, const ch
     return config;
 }
 
+// A maker writes a release's notes in its users' language; the releases' own notes are Chinese.
+std::string releaseNotes(const MakerFirmware& firmware, const std::string& language)
+{
+    struct Notes {
+        const char* version;
+        const char* language;
+        const char* text;
+    };
+    static constexpr Notes kNotes[] = {
+        { "V210", "zh-Hant", "心率更準；續航更長" },
+        { "V210", "en", "More accurate heart rate；Longer battery life" },
+        { "V210", "ko", "더 정확한 심박수；더 긴 배터리 수명" },
+        { "V210", "ru", "Точнее пульс；Дольше работа от батареи" },
+        { "V210", "uk", "Точніший пульс；Довша робота від батареї" },
+        { "V046", "zh-Hant", "連接更穩定；支援新錶盤" },
+        { "V046", "en", "A steadier connection；New watch faces" },
+        { "V046", "ko", "더 안정적인 연결；새 워치 페이스" },
+        { "V046", "ru", "Стабильнее соединение；Новые циферблаты" },
+        { "V046", "uk", "Стабільніше з'єднання；Нові циферблати" },
+    };
+    for (const auto& notes : kNotes)
+        if (firmware.softwareVersion == notes.version && language == notes.language)
+            return notes.text;
+    return firmware.describe;
+}
+
 std::string joined(const std::vector<std::string>& parts, const char* separator = ", ")
 {
     std::string text;
@@ -432,9 +458,11 @@ DemoScenario::Outcome DemoScenario::makeActive()
     return { true, active->name() + " " + active->mac() + " is active; monitored: " + joined(monitored) };
 }
 
-bool DemoScenario::releaseFirmware(const MakerFirmware& firmware, std::string* error)
+bool DemoScenario::releaseFirmware(const MakerFirmware& original, std::string* error)
 {
     constexpr std::size_t kImageSize = 64 * 1024;
+    MakerFirmware firmware = original;
+    firmware.describe = releaseNotes(original, m_options.language);
     if (m_server) {
         std::string image(kImageSize, '\0');
         for (std::size_t index = 0; index < image.size(); ++index)
