@@ -2,6 +2,7 @@
 
 #include "DemoPacer.h"
 #include "DemoRecordsScreen.h"
+#include "DemoTexts.h"
 #include "DemoWaterfallScreen.h"
 
 #include "QVBluetoothUIKit/BaseView/QVSegmentedSlider.h"
@@ -82,7 +83,7 @@ bool DemoKitTour::answerAlert(DemoPacer& pacer, long index)
 
 bool DemoKitTour::progressHUDs()
 {
-    auto screen = pushHostScreen("Sync");
+    auto screen = pushHostScreen(demoText("Sync"));
     if (!screen)
         return false;
     auto& root = *screen->view();
@@ -94,14 +95,14 @@ bool DemoKitTour::progressHUDs()
         areas.push_back(UIView::make(CGRectMake(0, top + index * third, bounds.width(), third)));
         root.addSubview(areas.back());
     }
-    showActivityIndicatorViewWithTitle(*areas[0], "Syncing");
+    showActivityIndicatorViewWithTitle(*areas[0], demoText("Syncing"));
     auto round = QVWProgressHUD::showHUDAddedTo(*areas[1], true);
     round->setMode(QVWProgressHUDIndicatorMode::AnnularDeterminate);
-    round->label()->setText("Uploading 60%");
+    round->label()->setText(demoText("Uploading {percent}%", { { "percent", "60" } }));
     round->setProgress(0.6f);
     auto bar = QVWProgressHUD::showHUDAddedTo(*areas[2], true);
     bar->setMode(QVWProgressHUDIndicatorMode::DeterminateHorizontalBar);
-    bar->label()->setText("Downloading 30%");
+    bar->label()->setText(demoText("Downloading {percent}%", { { "percent", "30" } }));
     bar->setProgress(0.3f);
     settle(0.6);
     m_picture("Progress HUDs", "The host's sync screen: the spinner, the round progress and the bar progress of the kit's HUD");
@@ -110,17 +111,19 @@ bool DemoKitTour::progressHUDs()
 
 bool DemoKitTour::alerts()
 {
-    auto screen = pushHostScreen("Records");
+    auto screen = pushHostScreen(demoText("Records"));
     if (!screen)
         return false;
-    TKAlertViewController::initWithTitle("Sync finished", "All records of the week are on the server.", {}, std::nullopt, { "OK" })->show();
+    TKAlertViewController::initWithTitle(demoText("Sync finished"), demoText("All records of the week are on the server."), {}, std::nullopt, { demoText("OK") })
+        ->show();
     if (!m_pacer.waitFor([] { return TKAlertManager::visibleAlert() && !TKAlertManager::visibleAlert()->isAnimating(); }, kScreenWait))
         return false;
     settle(0.3);
     m_picture("Alert with a title", "The host's alert: a title, a message and one button");
     if (!answerAlert(m_pacer, 0))
         return false;
-    TKAlertViewController::initWithTitle("Share the record", "Where should today's record go?", {}, "Cancel", { "Messages", "Mail", "Save as picture" })
+    TKAlertViewController::initWithTitle(demoText("Share the record"), demoText("Where should today's record go?"), {}, demoText("Cancel"),
+        { demoText("Messages"), demoText("Mail"), demoText("Save as picture") })
         ->show();
     if (!m_pacer.waitFor([] { return TKAlertManager::visibleAlert() && !TKAlertManager::visibleAlert()->isAnimating(); }, kScreenWait))
         return false;
@@ -131,7 +134,7 @@ bool DemoKitTour::alerts()
 
 bool DemoKitTour::popUpAndPickers()
 {
-    auto screen = pushHostScreen("Profile");
+    auto screen = pushHostScreen(demoText("Profile"));
     if (!screen)
         return false;
     auto popUp = QVWPopupView::initWithFrame(m_window.bounds());
@@ -143,7 +146,7 @@ bool DemoKitTour::popUpAndPickers()
     auto text = UILabel::make(CGRectMake(16, 16, card->bounds().width() - 32, 148));
     text->setNumberOfLines(0);
     text->setTextAlignment(NSTextAlignment::Center);
-    text->setText("Welcome! Your profile helps the wristband count calories.");
+    text->setText(demoText("Welcome! Your profile helps the wristband count calories."));
     card->addSubview(text);
     popUp->contentView()->addSubview(card);
     popUp->showInView(*screen->view(), true);
@@ -169,14 +172,14 @@ bool DemoKitTour::popUpAndPickers()
 
 bool DemoKitTour::segmentedSlider()
 {
-    auto screen = pushHostScreen("Heart-rate zones");
+    auto screen = pushHostScreen(demoText("Heart-rate zones"));
     if (!screen)
         return false;
     const CGRect bounds = screen->view()->bounds();
     auto slider = QVSegmentedSlider::make(CGRectMake(20, screen->view()->safeAreaInsets().top + 80, bounds.width() - 40, 120));
     slider->setControlPoints({ 40, 100, 130, 160, 200 });
     slider->setControlPointTitles({ "40", "100", "130", "160", "200" });
-    slider->setSegmentNames({ "Rest", "Fat burn", "Cardio", "Peak" });
+    slider->setSegmentNames({ demoText("Rest"), demoText("Fat burn"), demoText("Cardio"), demoText("Peak") });
     slider->setSegmentColors({ hex(0x8BC34A), hex(0xFFC107), hex(0xFF9800), hex(0xF44336) });
     slider->setSelectedValue(110);
     screen->view()->addSubview(slider);
@@ -205,7 +208,7 @@ bool DemoKitTour::historyTable()
     m_picture("Table without records", "Nothing to show yet: the placeholder's no-data face");
     std::vector<std::string> records;
     for (int day = 1; day <= 24; ++day)
-        records.push_back("Day " + std::to_string(day) + ": " + std::to_string(6000 + 137 * day) + " steps");
+        records.push_back(demoText("Day {day}: {steps} steps", { { "day", std::to_string(day) }, { "steps", std::to_string(6000 + 137 * day) } }));
     screen->showRecords(records);
     settle(0.4);
 

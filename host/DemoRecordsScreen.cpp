@@ -1,5 +1,6 @@
 #include "DemoRecordsScreen.h"
 
+#include "DemoTexts.h"
 #include "QVBluetoothUIKit/BaseView/QVWGSTableViewBackgroundView.h"
 #include "QVBluetoothUIKit/FirstPageRefreshControl/QVWRefreshControl.h"
 #include "QVBluetoothUIKit/QVWSwipeTableCell/QVWSwipeButton.h"
@@ -18,7 +19,7 @@ constexpr const char* kCellIdentifier = "record";
 void DemoRecordsScreen::viewDidLoad()
 {
     QVWGSTableVIewController::viewDidLoad();
-    setTitle("History");
+    setTitle(demoText("History"));
     m_refreshControl = QVWRefreshControl::make();
     m_refreshControl->setDelegate(sharedFrom(this));
     tableView()->addSubview(m_refreshControl);
@@ -29,14 +30,14 @@ void DemoRecordsScreen::showLoading()
 {
     m_records.clear();
     tableView()->reloadData();
-    showMessage("Loading the history…", QVWGSTableViewBackgroundState::Loading, {});
+    showMessage(demoText("Loading the history…"), QVWGSTableViewBackgroundState::Loading, {});
 }
 
 void DemoRecordsScreen::showNoRecords()
 {
     m_records.clear();
     tableView()->reloadData();
-    showMessage("No records yet", QVWGSTableViewBackgroundState::NoData, {});
+    showMessage(demoText("No records yet"), QVWGSTableViewBackgroundState::NoData, {});
 }
 
 void DemoRecordsScreen::showRecords(std::vector<std::string> records)
@@ -51,8 +52,8 @@ std::shared_ptr<UITableViewCell> DemoRecordsScreen::tableViewCellForRowAtIndexPa
     auto cell = std::dynamic_pointer_cast<QVWSwipeTableCell>(table.dequeueReusableCellWithIdentifier(kCellIdentifier));
     if (!cell) {
         cell = QVWSwipeTableCell::make(UITableViewCellStyle::Default, kCellIdentifier);
-        cell->setRightButtons({ QVWSwipeButton::buttonWithTitle("Delete", UIColor::redColor()),
-            QVWSwipeButton::buttonWithTitle("Share", UIColor::lightGrayColor()) });
+        cell->setRightButtons({ QVWSwipeButton::buttonWithTitle(demoText("Delete"), UIColor::redColor()),
+            QVWSwipeButton::buttonWithTitle(demoText("Share"), UIColor::lightGrayColor()) });
     }
     cell->textLabel()->setText(m_records[static_cast<std::size_t>(indexPath.row)]);
     return cell;
@@ -86,6 +87,6 @@ void DemoRecordsScreen::refreshControlDidTriggerLoading(QVWRefreshControl& contr
         auto strongTable = table.lock();
         auto strongRefresh = refresh.lock();
         if (strongTable && strongRefresh)
-            strongRefresh->scrollViewDataSourceDidFinishedLoading(*strongTable, "Up to date", 0.5);
+            strongRefresh->scrollViewDataSourceDidFinishedLoading(*strongTable, demoText("Up to date"), 0.5);
     });
 }

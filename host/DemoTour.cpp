@@ -3,6 +3,7 @@
 #include "DemoKitTour.h"
 #include "DemoPacer.h"
 #include "DemoScreenBook.h"
+#include "DemoTexts.h"
 
 #include "DeviceBind/JXBindingViewController.h"
 #include "DeviceBind/JXChooseBindDeviceViewController.h"
@@ -146,7 +147,7 @@ std::shared_ptr<UIViewController> hostHomeScreen()
     home->setTitle("qvhost");
     home->view()->setBackgroundColor(UIColor::whiteColor());
     auto label = UILabel::make();
-    label->setText("A host application");
+    label->setText(demoText("A host application"));
     label->setTextAlignment(NSTextAlignment::Center);
     label->setFrame(CGRectMake(0, 200, home->view()->bounds().width(), 30));
     home->view()->addSubview(label);

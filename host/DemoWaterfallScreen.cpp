@@ -1,5 +1,6 @@
 #include "DemoWaterfallScreen.h"
 
+#include "DemoTexts.h"
 #include "QVBluetoothUIKit/WaterfallLayout/FYRCollectionViewWaterfallLayout.h"
 #include "graphics/UIColor.h"
 #include "uikit/UICollectionViewCell.h"
@@ -16,14 +17,14 @@ constexpr int kCardLabelTag = 1;
 void DemoWaterfallScreen::viewDidLoad()
 {
     UIViewController::viewDidLoad();
-    setTitle("Activity wall");
+    setTitle(demoText("Activity wall"));
     view()->setBackgroundColor(UIColor::whiteColor());
     const char* kinds[] = { "Walk", "Run", "Swim", "Ride" };
     for (int day = 0; day < 12; ++day) {
-        std::string text = std::string(kinds[day % 4]) + ", day " + std::to_string(day + 1);
+        std::string text = demoText("{kind}, day {day}", { { "kind", demoText(kinds[day % 4]) }, { "day", std::to_string(day + 1) } });
         // Every third card carries a note, and is taller for it.
         if (day % 3 == 0)
-            text += "\nA new best this week";
+            text += "\n" + demoText("A new best this week");
         m_cards.push_back({ text, static_cast<CGFloat>(day % 3 == 0 ? 150 : 90 + 20 * (day % 2)) });
     }
     auto layout = FYRCollectionViewWaterfallLayout::make();

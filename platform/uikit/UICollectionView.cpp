@@ -67,12 +67,17 @@ std::shared_ptr<UICollectionReusableView> UICollectionView::dequeue(const std::s
     return m_reusePool.dequeue(key, identifier);
 }
 
-std::shared_ptr<UICollectionViewCell> UICollectionView::dequeueReusableCellWithReuseIdentifier(const std::string& identifier, const NSIndexPath&)
+std::shared_ptr<UICollectionViewCell> UICollectionView::dequeueReusableCellWithReuseIdentifier(const std::string& identifier, const NSIndexPath& indexPath)
 {
-    if (auto cell = std::dynamic_pointer_cast<UICollectionViewCell>(dequeue(cellKey(identifier), identifier)))
-        return cell;
-    auto cell = UICollectionViewCell::make();
-    cell->setReuseIdentifier(identifier);
+    auto cell = std::dynamic_pointer_cast<UICollectionViewCell>(dequeue(cellKey(identifier), identifier));
+    if (!cell) {
+        cell = UICollectionViewCell::make();
+        cell->setReuseIdentifier(identifier);
+    }
+    // The cell comes sized for its place, so the data source lays its content out in it.
+    if (!m_needsReload && !m_needsPrepare)
+        if (auto attributes = m_layout->layoutAttributesForItemAtIndexPath(indexPath))
+            cell->takeLayoutAttributes(*attributes);
     return cell;
 }
 

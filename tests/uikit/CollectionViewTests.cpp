@@ -33,7 +33,9 @@ public:
     long collectionViewNumberOfItemsInSection(UICollectionView&, long section) override { return items[section]; }
     std::shared_ptr<UICollectionViewCell> collectionViewCellForItemAtIndexPath(UICollectionView& view, const NSIndexPath& path) override
     {
-        return view.dequeueReusableCellWithReuseIdentifier("cell", path);
+        auto cell = view.dequeueReusableCellWithReuseIdentifier("cell", path);
+        dequeuedSizes.push_back(cell->bounds().size);
+        return cell;
     }
     std::shared_ptr<UICollectionReusableView> collectionViewViewForSupplementaryElementOfKindAtIndexPath(UICollectionView& view,
         const std::string& kind, const NSIndexPath& path) override
@@ -42,6 +44,7 @@ public:
     }
 
     std::vector<long> items;
+    std::vector<CGSize> dequeuedSizes;
 };
 
 class Delegate : public UICollectionViewDelegateFlowLayout {
@@ -153,6 +156,14 @@ TEST_F(CollectionViewTest, OnlyVisibleItemsHaveCellsAndScrollingReusesThem)
     ASSERT_TRUE(cell && cell->applied);
     EXPECT_EQ(cell->frame(), cell->applied->frame());
     EXPECT_EQ(view->indexPathForCell(*cell), cell->applied->indexPath());
+}
+
+TEST_F(CollectionViewTest, ACellComesFromTheQueueSizedForItsPlace)
+{
+    // A data source lays the cell's content out in its bounds: they are the item's at once.
+    makeView({ 2, 1 });
+    const std::vector<CGSize> expected { { 100, 50 }, { 100, 50 }, { 300, 20 } };
+    EXPECT_EQ(dataSource->dequeuedSizes, expected);
 }
 
 TEST_F(CollectionViewTest, AFlingRestsWhereTheLayoutSays)
