@@ -218,7 +218,9 @@ public:
         auto upgrading = QVWOTAUpgradingViewController::make();
         upgrading->setDeviceInfo(olderBand());
         upgrading->setOtaDict(firmwareOffer());
-        push(upgrading);
+        // Slid in as the info screen pushes it: the hint blurs the screen it finds laid out.
+        navigation->pushViewController(upgrading, true);
+        run(1);
         return upgrading;
     }
     void openOlderBandPairingHint() { m_keep = openOlderBandUpgrading()->v207HintView(); }
