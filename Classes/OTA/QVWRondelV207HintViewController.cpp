@@ -30,6 +30,8 @@ const std::string kKeyPrefix = "OTA_V_2_1.RondelV207HintVC.";
 constexpr CGFloat kNarrowScreenWidth = 320;
 constexpr CGFloat kInitialContentHeight = 568;
 constexpr CGFloat kMargin = 15;
+// The steps start that far inside the first picture's left edge.
+constexpr CGFloat kStepInset = 15;
 constexpr CGFloat kStepFontSize = 16;
 constexpr CGFloat kHintFontSize = 14;
 constexpr CGFloat kButtonGap = 37;
@@ -147,7 +149,7 @@ void QVWRondelV207HintViewController::viewDidLoad()
 QVWRondelV207HintViewController::TextColumns QVWRondelV207HintViewController::textColumns()
 {
     CGFloat screenWidth = UIScreen::mainScreen().bounds().size.width;
-    CGFloat stepLeft = (screenWidth - sizeOf(m_imageView1).width) / 2 + 15;
+    CGFloat stepLeft = (screenWidth - sizeOf(m_imageView1).width) / 2 + kStepInset;
     return { screenWidth - 2 * kMargin, stepLeft, screenWidth - kMargin - stepLeft, screenWidth <= kNarrowScreenWidth ? 12.0 : 14.0 };
 }
 
@@ -196,7 +198,7 @@ void QVWRondelV207HintViewController::updateViewConstraints()
         });
         // The steps wrap between the picture's inset and the right margin.
         auto stepColumn = [&](MASConstraintMaker& make) {
-            make.left().equalTo(mas_left(m_imageView1)).offset(15);
+            make.left().equalTo(mas_left(m_imageView1)).offset(kStepInset);
             make.width().equalTo(columns.stepWidth);
         };
         mas_makeConstraints(m_quiteWechatLabel, [&](MASConstraintMaker& make) {
