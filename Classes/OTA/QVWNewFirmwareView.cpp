@@ -22,6 +22,12 @@
 namespace {
 
 constexpr CGFloat kFixedContentHeight = 87;
+// The title's and the version's lines as the card's fixed part counts them; a longer device
+// name or a taller font makes the card taller by what they need beyond that.
+constexpr CGFloat kTitleLineHeight = 18;
+constexpr CGFloat kVersionLineHeight = 13;
+constexpr CGFloat kTitleInset = 8;
+constexpr CGFloat kVersionInset = 12;
 constexpr CGFloat kSeparatorThickness = 0.51;
 constexpr CGFloat kButtonHeight = 44;
 
@@ -67,6 +73,7 @@ void QVWNewFirmwareView::commonInit()
     m_titleLabel->setFont(UIFont::boldSystemFontOfSize(18));
     m_titleLabel->setTextColor(colorWithRGB(74, 74, 74));
     m_titleLabel->setTextAlignment(NSTextAlignment::Center);
+    m_titleLabel->setNumberOfLines(0);
     m_versionNumLabel = UILabel::make();
     m_versionNumLabel->setFont(UIFont::systemFontOfSize(13));
     m_versionNumLabel->setTextColor(colorWithRGB(65, 65, 65));
@@ -94,8 +101,12 @@ CGFloat QVWNewFirmwareView::iconHeight() const
 
 CGFloat QVWNewFirmwareView::heightThatFitContentForContainetView() const
 {
+    auto heightBeyond = [](const UILabel& label, CGFloat inset, CGFloat lineHeight) {
+        return std::max<CGFloat>(0, label.sizeThatFits(CGSizeMake(kContainerWidth - 2 * inset, CGFLOAT_MAX)).height - lineHeight);
+    };
     CGFloat textHeight = m_versionInfoTextView->sizeThatFits(CGSizeMake(kContainerWidth, CGFLOAT_MAX)).height;
-    return std::clamp(textHeight + iconHeight() + kFixedContentHeight, kMinimumContainerHeight, kMaximumContainerHeight);
+    CGFloat labels = heightBeyond(*m_titleLabel, kTitleInset, kTitleLineHeight) + heightBeyond(*m_versionNumLabel, kVersionInset, kVersionLineHeight);
+    return std::clamp(textHeight + iconHeight() + kFixedContentHeight + labels, kMinimumContainerHeight, kMaximumContainerHeight);
 }
 
 void QVWNewFirmwareView::setUpWithDeviceName(const std::string& deviceName, const std::string& versionNum, const std::vector<std::string>& featureStrings)
@@ -129,16 +140,14 @@ void QVWNewFirmwareView::updateConstraints()
             make.size().equalTo(iconSize);
         });
         mas_makeConstraints(m_titleLabel, [&](MASConstraintMaker& make) {
-            make.left().equalTo(m_containerView).offset(8);
-            make.right().equalTo(m_containerView).offset(-8);
+            make.left().equalTo(m_containerView).offset(kTitleInset);
+            make.right().equalTo(m_containerView).offset(-kTitleInset);
             make.top().equalTo(m_containerView).offset(iconSize.height - 21);
-            make.height().equalTo(18);
         });
         mas_makeConstraints(m_versionNumLabel, [&](MASConstraintMaker& make) {
-            make.left().equalTo(m_containerView).offset(12);
-            make.right().equalTo(m_containerView).offset(-12);
+            make.left().equalTo(m_containerView).offset(kVersionInset);
+            make.right().equalTo(m_containerView).offset(-kVersionInset);
             make.top().equalTo(mas_bottom(m_titleLabel)).offset(24);
-            make.height().equalTo(13);
         });
         mas_makeConstraints(m_cancleButton, [&](MASConstraintMaker& make) {
             make.left().bottom().equalTo(m_containerView);

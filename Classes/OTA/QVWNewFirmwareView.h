@@ -26,8 +26,9 @@ public:
     explicit QVWNewFirmwareView(const CGRect& frame);
 
     void setUpWithDeviceName(const std::string& deviceName, const std::string& versionNum, const std::vector<std::string>& featureStrings);
-    // The text's height at the card's width, the icon's height and the fixed parts, kept
-    // between the minimum and the maximum.
+    // The text's height at the card's width, the icon's height, the fixed parts and whatever
+    // the title's and the version's lines need beyond them, kept between the minimum and the
+    // maximum.
     CGFloat heightThatFitContentForContainetView() const;
 
     const std::shared_ptr<UIButton>& cancleButton() const { return m_cancleButton; }

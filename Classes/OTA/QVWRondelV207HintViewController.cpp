@@ -8,6 +8,8 @@
 #include "QVBluetoothUIKit/HUD/UIViewController+QVWProgressHUD.h"
 #include "QVBluetoothUIKit/TKAlert/TKAlertViewController.h"
 #include "QVBluetoothUIKitFoundation/UIImage/NSBundle+QVBluetoothUIImage.h"
+#include "graphics/NSMutableAttributedString.h"
+#include "graphics/NSTextAttachment.h"
 #include "graphics/UIColor.h"
 #include "graphics/UIFont.h"
 #include "graphics/UIImage.h"
@@ -20,11 +22,21 @@
 #include "uikit/UIScreen.h"
 #include "uikit/UIScrollView.h"
 
+#include <cfloat>
+
 namespace {
 
 const std::string kKeyPrefix = "OTA_V_2_1.RondelV207HintVC.";
 constexpr CGFloat kNarrowScreenWidth = 320;
 constexpr CGFloat kInitialContentHeight = 568;
+constexpr CGFloat kMargin = 15;
+// The steps start that far inside the first picture's left edge.
+constexpr CGFloat kStepInset = 15;
+constexpr CGFloat kStepFontSize = 16;
+constexpr CGFloat kHintFontSize = 14;
+constexpr CGFloat kButtonGap = 37;
+// Keeps the icon on the line of the word before it.
+const std::string kNoBreakSpace = "\u00A0";
 
 std::shared_ptr<UILabel> whiteLabel(const std::string& text, std::shared_ptr<UIFont> font)
 {
@@ -32,6 +44,7 @@ std::shared_ptr<UILabel> whiteLabel(const std::string& text, std::shared_ptr<UIF
     label->setText(text);
     label->setFont(std::move(font));
     label->setTextColor(UIColor::whiteColor());
+    label->setNumberOfLines(0);
     return label;
 }
 
@@ -46,6 +59,30 @@ std::shared_ptr<UIImageView> centredImageView(std::shared_ptr<UIImage> image)
 CGSize sizeOf(const std::shared_ptr<UIImageView>& imageView)
 {
     return imageView->image() ? imageView->image()->size() : CGSizeZero;
+}
+
+// White text in the font with the info icon standing in it between the pieces, centred on the
+// middle of the line.
+std::shared_ptr<NSAttributedString> textWithInfoIcon(const std::string& before, const std::string& after, CGFloat fontSize)
+{
+    auto font = UIFont::systemFontOfSize(fontSize);
+    auto attributes = NSAttributes::withFont(font, UIColor::whiteColor());
+    auto text = NSMutableAttributedString::make(before + kNoBreakSpace, attributes);
+    if (auto icon = qv_bluetoothUIImage("OTA_Detail Disclosure")) {
+        CGSize size = icon->size();
+        CGFloat middle = (font->ascender() + font->descender()) / 2;
+        auto attachment = NSTextAttachment::make();
+        attachment->setImage(icon);
+        attachment->setBounds(CGRectMake(0, middle - size.height / 2, size.width, size.height));
+        text->appendAttributedString(*NSAttributedString::attributedStringWithAttachment(attachment));
+    }
+    text->appendAttributedString(*NSAttributedString::make(after, attributes));
+    return text;
+}
+
+CGFloat textHeight(const std::shared_ptr<UILabel>& label, CGFloat width)
+{
+    return label->sizeThatFits(CGSizeMake(width, CGFLOAT_MAX)).height;
 }
 
 } // namespace
@@ -72,8 +109,7 @@ void QVWRondelV207HintViewController::loadView()
     root->addSubview(m_scrollView);
     m_scrollView->addSubview(m_contentView);
     for (const std::shared_ptr<UIView>& element : std::initializer_list<std::shared_ptr<UIView>> { m_titleLabel, m_quiteWechatLabel, m_hintLabel1,
-             m_hintLabel2, m_iconImageView, m_separatorLabel, m_extraHintLabel1, m_iconImageView2, m_extraHintLabel2, m_imageView1, m_hintLabel3,
-             m_imageView2, m_gotoSettingButton })
+             m_hintLabel2, m_extraHintLabel1, m_imageView1, m_hintLabel3, m_imageView2, m_gotoSettingButton })
         m_contentView->addSubview(element);
 }
 
@@ -87,16 +123,15 @@ void QVWRondelV207HintViewController::buildViews()
     m_contentView = UIView::make();
     m_titleLabel = whiteLabel(qvw_otaText(kKeyPrefix + "ignoreSystemConnectionStr"), UIFont::boldSystemFontOfSize(18));
     m_titleLabel->setTextAlignment(NSTextAlignment::Center);
-    m_quiteWechatLabel = whiteLabel(qvw_otaText(kKeyPrefix + "quiteWeChatStr"), UIFont::systemFontOfSize(16));
-    m_hintLabel1 = whiteLabel(qvw_otaText(kKeyPrefix + "stepOneStr"), UIFont::systemFontOfSize(16));
-    m_hintLabel2 = whiteLabel(qvw_otaText(kKeyPrefix + "stepTwoStr"), UIFont::systemFontOfSize(16));
-    m_iconImageView = centredImageView(qv_bluetoothUIImage("OTA_Detail Disclosure"));
-    m_separatorLabel = whiteLabel(";", UIFont::systemFontOfSize(16));
-    m_extraHintLabel1 = whiteLabel(qvw_otaText(kKeyPrefix + "ExtraHintStr1"), UIFont::systemFontOfSize(14));
-    m_iconImageView2 = centredImageView(qv_bluetoothUIImage("OTA_Detail Disclosure"));
-    m_extraHintLabel2 = whiteLabel(qvw_otaText(kKeyPrefix + "ExtraHintStr2"), UIFont::systemFontOfSize(14));
+    m_quiteWechatLabel = whiteLabel(qvw_otaText(kKeyPrefix + "quiteWeChatStr"), UIFont::systemFontOfSize(kStepFontSize));
+    m_hintLabel1 = whiteLabel(qvw_otaText(kKeyPrefix + "stepOneStr"), UIFont::systemFontOfSize(kStepFontSize));
+    m_hintLabel2 = whiteLabel({}, UIFont::systemFontOfSize(kStepFontSize));
+    m_hintLabel2->setAttributedText(textWithInfoIcon(qvw_otaText(kKeyPrefix + "stepTwoStr"), ";", kStepFontSize));
+    m_extraHintLabel1 = whiteLabel({}, UIFont::systemFontOfSize(kHintFontSize));
+    m_extraHintLabel1->setAttributedText(
+        textWithInfoIcon(qvw_otaText(kKeyPrefix + "ExtraHintStr1"), " " + qvw_otaText(kKeyPrefix + "ExtraHintStr2"), kHintFontSize));
     m_imageView1 = centredImageView(imageWithName("OTA_img_setting"));
-    m_hintLabel3 = whiteLabel(qvw_otaText(kKeyPrefix + "stepThreeStr"), UIFont::systemFontOfSize(16));
+    m_hintLabel3 = whiteLabel(qvw_otaText(kKeyPrefix + "stepThreeStr"), UIFont::systemFontOfSize(kStepFontSize));
     m_imageView2 = centredImageView(imageWithName("OTA_img_Bluetooth"));
     m_gotoSettingButton = qvw_otaButton("device_next");
     m_gotoSettingButton->addTarget(sharedFrom(this), &QVWRondelV207HintViewController::didTapConfirmButton, UIControlEventTouchUpInside);
@@ -111,9 +146,20 @@ void QVWRondelV207HintViewController::viewDidLoad()
     m_scrollView->setContentSize(CGSizeMake(UIScreen::mainScreen().bounds().size.width, contentViewHeight()));
 }
 
+QVWRondelV207HintViewController::TextColumns QVWRondelV207HintViewController::textColumns()
+{
+    CGFloat screenWidth = UIScreen::mainScreen().bounds().size.width;
+    CGFloat stepLeft = (screenWidth - sizeOf(m_imageView1).width) / 2 + kStepInset;
+    return { screenWidth - 2 * kMargin, stepLeft, screenWidth - kMargin - stepLeft, screenWidth <= kNarrowScreenWidth ? 12.0 : 14.0 };
+}
+
 CGFloat QVWRondelV207HintViewController::contentViewHeight()
 {
-    return sizeOf(m_imageView1).height + sizeOf(m_imageView2).height + kContentHeightWithoutImages;
+    TextColumns columns = textColumns();
+    CGFloat texts = textHeight(m_titleLabel, columns.titleWidth) + textHeight(m_extraHintLabel1, columns.stepWidth - columns.hintIndent);
+    for (const auto& step : { m_quiteWechatLabel, m_hintLabel1, m_hintLabel2, m_hintLabel3 })
+        texts += textHeight(step, columns.stepWidth);
+    return texts + sizeOf(m_imageView1).height + sizeOf(m_imageView2).height + kContentHeightWithoutTextsAndImages;
 }
 
 const std::shared_ptr<UIBarButtonItem>& QVWRondelV207HintViewController::leftCancleBarButtonItem()
@@ -144,56 +190,41 @@ void QVWRondelV207HintViewController::updateViewConstraints()
             make.width().equalTo(screenWidth);
             make.height().equalTo(contentViewHeight());
         });
+        TextColumns columns = textColumns();
         mas_makeConstraints(m_titleLabel, [&](MASConstraintMaker& make) {
-            make.left().right().equalTo(m_contentView);
+            make.left().equalTo(m_contentView).offset(kMargin);
+            make.right().equalTo(m_contentView).offset(-kMargin);
             make.top().equalTo(m_contentView).offset(94);
-            make.height().equalTo(18);
         });
+        // The steps wrap between the picture's inset and the right margin.
+        auto stepColumn = [&](MASConstraintMaker& make) {
+            make.left().equalTo(mas_left(m_imageView1)).offset(kStepInset);
+            make.width().equalTo(columns.stepWidth);
+        };
         mas_makeConstraints(m_quiteWechatLabel, [&](MASConstraintMaker& make) {
             make.top().equalTo(mas_bottom(m_titleLabel)).offset(20);
-            make.height().equalTo(16);
-            make.left().equalTo(mas_left(m_imageView1)).offset(15);
+            stepColumn(make);
         });
         mas_makeConstraints(m_hintLabel1, [&](MASConstraintMaker& make) {
             make.top().equalTo(mas_bottom(m_quiteWechatLabel)).offset(8);
-            make.height().equalTo(16);
-            make.left().equalTo(mas_left(m_quiteWechatLabel));
+            stepColumn(make);
         });
         mas_makeConstraints(m_hintLabel2, [&](MASConstraintMaker& make) {
             make.top().equalTo(mas_bottom(m_hintLabel1)).offset(8);
-            make.height().equalTo(16);
-            make.left().equalTo(mas_left(m_quiteWechatLabel));
-        });
-        mas_makeConstraints(m_iconImageView, [&](MASConstraintMaker& make) {
-            make.left().equalTo(mas_right(m_hintLabel2)).offset(8);
-            make.centerY().equalTo(m_hintLabel2);
-        });
-        mas_makeConstraints(m_separatorLabel, [&](MASConstraintMaker& make) {
-            make.left().equalTo(mas_right(m_iconImageView)).offset(2);
-            make.centerY().equalTo(m_iconImageView);
+            stepColumn(make);
         });
         mas_makeConstraints(m_extraHintLabel1, [&](MASConstraintMaker& make) {
             make.top().equalTo(mas_bottom(m_hintLabel2)).offset(8);
-            make.height().equalTo(14);
-            make.left().equalTo(mas_left(m_quiteWechatLabel)).offset(screenWidth <= kNarrowScreenWidth ? 12 : 14);
-        });
-        mas_makeConstraints(m_iconImageView2, [&](MASConstraintMaker& make) {
-            make.left().equalTo(mas_right(m_extraHintLabel1));
-            make.centerY().equalTo(m_extraHintLabel1);
-        });
-        mas_makeConstraints(m_extraHintLabel2, [&](MASConstraintMaker& make) {
-            make.left().equalTo(mas_right(m_iconImageView2));
-            make.centerY().equalTo(m_iconImageView2);
-            make.height().equalTo(14);
+            make.left().equalTo(mas_left(m_quiteWechatLabel)).offset(columns.hintIndent);
+            make.width().equalTo(columns.stepWidth - columns.hintIndent);
         });
         mas_makeConstraints(m_imageView1, [&](MASConstraintMaker& make) {
             make.centerX().equalTo(m_contentView);
-            make.top().equalTo(mas_bottom(m_extraHintLabel2)).offset(15);
+            make.top().equalTo(mas_bottom(m_extraHintLabel1)).offset(15);
         });
         mas_makeConstraints(m_hintLabel3, [&](MASConstraintMaker& make) {
             make.top().equalTo(mas_bottom(m_imageView1)).offset(15);
-            make.left().equalTo(mas_left(m_hintLabel1));
-            make.height().equalTo(16);
+            stepColumn(make);
         });
         mas_makeConstraints(m_imageView2, [&](MASConstraintMaker& make) {
             make.top().equalTo(mas_bottom(m_hintLabel3)).offset(15);
@@ -203,6 +234,8 @@ void QVWRondelV207HintViewController::updateViewConstraints()
             make.left().equalTo(m_contentView).offset(25);
             make.right().equalTo(m_contentView).offset(-25);
             make.height().equalTo(44);
+            // The content's height is measured; rounding must not push the button onto the picture.
+            make.top().greaterThanOrEqualTo(mas_bottom(m_imageView2)).offset(kButtonGap);
             make.bottom().equalTo(m_contentView).offset(-83);
         });
     }

@@ -23,8 +23,8 @@ class UIScrollView;
 // hint and lets the user try again or leave.
 class QVWRondelV207HintViewController : public QVWBaseViewController, public TKAlertViewControllerDelegate {
 public:
-    // The content above, between and below the two pictures.
-    static constexpr CGFloat kContentHeightWithoutImages = 443;
+    // The space above, between and below the texts, the two pictures and the button.
+    static constexpr CGFloat kContentHeightWithoutTextsAndImages = 347;
 
     static std::shared_ptr<QVWRondelV207HintViewController> make() { return std::make_shared<QVWRondelV207HintViewController>(); }
     // A hint screen alone in a new navigation controller, for the caller to present.
@@ -40,7 +40,8 @@ public:
     void viewDidLoad() override;
     void updateViewConstraints() override;
 
-    // The two pictures' heights and the fixed content around them.
+    // The texts' heights at the widths this screen gives them, the two pictures' heights and
+    // the fixed space around them.
     CGFloat contentViewHeight();
 
     void tryPop(UIBarButtonItem* sender);
@@ -55,7 +56,10 @@ public:
     const std::shared_ptr<UIView>& contentView() const { return m_contentView; }
     const std::shared_ptr<UILabel>& titleLabel() const { return m_titleLabel; }
     const std::shared_ptr<UILabel>& quiteWechatLabel() const { return m_quiteWechatLabel; }
+    const std::shared_ptr<UILabel>& hintLabel1() const { return m_hintLabel1; }
+    const std::shared_ptr<UILabel>& hintLabel2() const { return m_hintLabel2; }
     const std::shared_ptr<UILabel>& extraHintLabel1() const { return m_extraHintLabel1; }
+    const std::shared_ptr<UILabel>& hintLabel3() const { return m_hintLabel3; }
     const std::shared_ptr<UIImageView>& imageView1() const { return m_imageView1; }
     const std::shared_ptr<UIImageView>& imageView2() const { return m_imageView2; }
     const std::shared_ptr<UIButton>& gotoSettingButton() const { return m_gotoSettingButton; }
@@ -64,6 +68,16 @@ public:
 
 private:
     void buildViews();
+    // Where the texts go across the screen: the title between the margins, the steps from 15
+    // inside the first picture to the right margin, the hint on how to open the band's details
+    // indented under them.
+    struct TextColumns {
+        CGFloat titleWidth;
+        CGFloat stepLeft;
+        CGFloat stepWidth;
+        CGFloat hintIndent;
+    };
+    TextColumns textColumns();
 
     std::shared_ptr<QVDevice> m_deviceInfo;
     std::weak_ptr<QVWRondelV207HintViewControllerDelegate> m_delegate;
@@ -74,12 +88,9 @@ private:
     std::shared_ptr<UILabel> m_titleLabel;
     std::shared_ptr<UILabel> m_quiteWechatLabel;
     std::shared_ptr<UILabel> m_hintLabel1;
+    // The info icon stands inline in these two texts, so it follows their words in every language.
     std::shared_ptr<UILabel> m_hintLabel2;
-    std::shared_ptr<UIImageView> m_iconImageView;
-    std::shared_ptr<UILabel> m_separatorLabel;
     std::shared_ptr<UILabel> m_extraHintLabel1;
-    std::shared_ptr<UIImageView> m_iconImageView2;
-    std::shared_ptr<UILabel> m_extraHintLabel2;
     std::shared_ptr<UIImageView> m_imageView1;
     std::shared_ptr<UILabel> m_hintLabel3;
     std::shared_ptr<UIImageView> m_imageView2;

@@ -124,6 +124,9 @@ void UINavigationController::layoutChildren()
     CGFloat barTop = container->window() ? container->safeAreaInsets().top
                                          : UIScreen::mainScreen().safeAreaInsets(UIApplication::sharedApplication().isStatusBarHidden()).top;
     if (!m_animatingBar) {
+        // The bar's background reaches up to the window's top from wherever the bar stands.
+        if (bar->frame().origin.y != barTop)
+            bar->setNeedsLayout();
         bar->setFrame(CGRectMake(0, barTop, container->bounds().size.width, UINavigationBar::kHeight));
         bar->setHidden(m_navigationBarHidden);
     }

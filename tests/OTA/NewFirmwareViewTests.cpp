@@ -39,10 +39,15 @@ protected:
         host->layoutIfNeeded();
     }
 
+    static CGFloat needed(const UIView& view, CGFloat width) { return view.sizeThatFits(CGSizeMake(width, CGFLOAT_MAX)).height; }
+
+    // The features, the icon and the fixed parts, with the title and the version as tall as
+    // their lines need beyond the 18 and 13 points the fixed parts count.
     static CGFloat expectedHeight(const QVWNewFirmwareView& popUp)
     {
-        CGFloat text = popUp.versionInfoTextView()->sizeThatFits(CGSizeMake(290, CGFLOAT_MAX)).height;
-        return std::clamp<CGFloat>(text + qv_bluetoothUIImage("OTA_img_Upgrade prompt")->size().height + 87, 300, 450);
+        CGFloat text = needed(*popUp.versionInfoTextView(), 290);
+        CGFloat labels = needed(*popUp.titleLabel(), 274) - 18 + needed(*popUp.versionNumLabel(), 266) - 13;
+        return std::clamp<CGFloat>(text + qv_bluetoothUIImage("OTA_img_Upgrade prompt")->size().height + 87 + labels, 300, 450);
     }
 
     VirtualClock clock;
@@ -86,6 +91,41 @@ TEST_F(NewFirmwareView, CardGrowsWithTheFeaturesBetweenItsLimits)
         popUp->hideAnimated(false);
         run(0.3);
     }
+}
+
+TEST_F(NewFirmwareView, ALongDeviceNameWrapsTheTitleAndTheCardGrowsByItsLines)
+{
+    QVBluetoothUIUIConfig::defaultConfig().setLanguageCode("en");
+    UIScreen::mainScreen().setBounds(CGRectMake(0, 0, 320, 568));
+    host->setFrame(UIScreen::mainScreen().bounds());
+    const std::vector<std::string> features(6, "Longer battery life");
+    auto cardFor = [&](const std::string& name) {
+        auto popUp = QVWNewFirmwareView::make();
+        popUp->setFrame(host->bounds());
+        popUp->setUpWithDeviceName(name, "V210", features);
+        popUp->showInView(host->rootViewController()->view(), false);
+        run(0.3);
+        return popUp;
+    };
+    auto shortName = cardFor("Rondel");
+    auto longName = cardFor("QV Blood Pressure Monitor B1");
+
+    const auto& title = *longName->titleLabel();
+    EXPECT_EQ(title.text(), "New firmware for QV Blood Pressure Monitor B1");
+    CGFloat oneLine = shortName->titleLabel()->frame().size.height;
+    EXPECT_GE(title.frame().size.height, 2 * oneLine - 1) << "the name goes on the next line, not behind an ellipsis";
+    EXPECT_GE(title.frame().size.height, needed(title, title.frame().size.width));
+    EXPECT_DOUBLE_EQ(title.frame().origin.x, 8);
+    EXPECT_DOUBLE_EQ(CGRectGetMaxX(title.frame()), 282);
+    // What follows moves down with it, and the card grows by the title's extra lines.
+    CGRect version = longName->versionNumLabel()->frame();
+    EXPECT_DOUBLE_EQ(version.origin.y, CGRectGetMaxY(title.frame()) + 24);
+    EXPECT_GE(version.size.height, needed(*longName->versionNumLabel(), version.size.width));
+    EXPECT_DOUBLE_EQ(longName->versionInfoTextView()->frame().origin.y, CGRectGetMaxY(version) + 6);
+    EXPECT_DOUBLE_EQ(longName->containerView()->frame().size.height - shortName->containerView()->frame().size.height,
+        title.frame().size.height - oneLine);
+    EXPECT_DOUBLE_EQ(longName->containerView()->frame().size.height, expectedHeight(*longName));
+    EXPECT_TRUE(writeScreenPNG(*host, "ota-new-firmware-long-name.png"));
 }
 
 TEST_F(NewFirmwareView, ShowsTheOfferAndStaysUntilAButtonActs)

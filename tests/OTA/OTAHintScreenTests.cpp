@@ -10,7 +10,11 @@
 #include "uikit/UIImageView.h"
 #include "uikit/UINavigationController.h"
 #include "uikit/UINavigationItem.h"
+#include "uikit/UILabel.h"
 #include "uikit/UIScrollView.h"
+
+#include <cfloat>
+#include <utility>
 
 namespace {
 
@@ -32,14 +36,23 @@ public:
     int proceeded { 0 };
 };
 
-TEST_F(OTAHintScreen, InstructionScreenLaysOutItsStepsAroundThePictures)
+TEST_F(OTAHintScreen, InstructionScreenWrapsItsStepsWithinTheMarginsAroundThePictures)
 {
     struct Case {
         CGSize screen;
+        const char* language;
+        const char* title;
         CGFloat extraIndent;
     };
-    for (const Case c : { Case { { 320, 568 }, 12 }, Case { { 375, 667 }, 14 } }) {
-        SCOPED_TRACE(c.screen.width);
+    const Case cases[] = {
+        { { 320, 568 }, "en", "Prepare to update", 12 },
+        { { 320, 568 }, "ru", "Подготовка к обновлению", 12 },
+        { { 375, 667 }, "zh-Hans", "升级准备", 14 },
+        { { 414, 896 }, "uk", "Підготовка до оновлення", 14 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " at " + std::to_string(static_cast<int>(c.screen.width)));
+        QVBluetoothUIUIConfig::defaultConfig().setLanguageCode(c.language);
         ScreenSize size(c.screen);
         window->setFrame(UIScreen::mainScreen().bounds());
         auto delegate = std::make_shared<ProceedOnlyDelegate>();
@@ -48,16 +61,41 @@ TEST_F(OTAHintScreen, InstructionScreenLaysOutItsStepsAroundThePictures)
         ASSERT_TRUE(hint);
         window->setRootViewController(wrapped);
         run(0.5);
-        EXPECT_EQ(hint->title(), "升级准备");
-        CGFloat pictures = hint->imageView1()->image()->size().height + hint->imageView2()->image()->size().height;
-        EXPECT_DOUBLE_EQ(hint->contentViewHeight(), 443 + pictures);
-        EXPECT_EQ(hint->scrollView()->contentSize(), CGSizeMake(c.screen.width, 443 + pictures));
-        EXPECT_DOUBLE_EQ(hint->extraHintLabel1()->frame().origin.x - hint->quiteWechatLabel()->frame().origin.x, c.extraIndent);
+        EXPECT_EQ(hint->title(), c.title);
+
+        // Every text wraps between the margins, each line as tall as its font needs.
+        const std::pair<const char*, UILabel*> texts[] = { { "title", hint->titleLabel().get() }, { "step 1", hint->quiteWechatLabel().get() },
+            { "step 2", hint->hintLabel1().get() }, { "step 3", hint->hintLabel2().get() }, { "details hint", hint->extraHintLabel1().get() },
+            { "step 4", hint->hintLabel3().get() } };
+        CGFloat textHeights = 0;
+        for (const auto& [name, label] : texts) {
+            SCOPED_TRACE(name);
+            CGRect frame = label->frame();
+            EXPECT_GE(frame.origin.x, 15);
+            EXPECT_LE(CGRectGetMaxX(frame), c.screen.width - 15 + 0.01);
+            EXPECT_GE(frame.size.height + 0.5, label->sizeThatFits(CGSizeMake(frame.size.width, CGFLOAT_MAX)).height);
+            textHeights += frame.size.height;
+        }
+        // The icon stands in the texts that name it, so it goes where their words leave it room.
+        auto icon = std::string("\uFFFC");
+        EXPECT_EQ(hint->hintLabel2()->attributedText()->string(),
+            qvw_otaText("OTA_V_2_1.RondelV207HintVC.stepTwoStr") + "\u00A0" + icon + ";");
+        EXPECT_EQ(hint->extraHintLabel1()->attributedText()->string(), qvw_otaText("OTA_V_2_1.RondelV207HintVC.ExtraHintStr1") + "\u00A0" + icon
+                + " " + qvw_otaText("OTA_V_2_1.RondelV207HintVC.ExtraHintStr2"));
+
+        // The steps hang from the first picture; the hint on the details is indented under them.
         EXPECT_DOUBLE_EQ(hint->quiteWechatLabel()->frame().origin.x - hint->imageView1()->frame().origin.x, 15);
+        EXPECT_DOUBLE_EQ(hint->extraHintLabel1()->frame().origin.x - hint->quiteWechatLabel()->frame().origin.x, c.extraIndent);
         EXPECT_DOUBLE_EQ(hint->titleLabel()->frame().origin.y, 94);
+        EXPECT_GE(hint->imageView1()->frame().origin.y, CGRectGetMaxY(hint->extraHintLabel1()->frame()) + 15 - 0.01);
+
+        // The content is as tall as its texts, pictures and gaps, and scrolls to the button.
+        CGFloat pictures = hint->imageView1()->image()->size().height + hint->imageView2()->image()->size().height;
+        EXPECT_NEAR(hint->contentViewHeight(), QVWRondelV207HintViewController::kContentHeightWithoutTextsAndImages + pictures + textHeights, 1);
+        EXPECT_EQ(hint->scrollView()->contentSize(), CGSizeMake(c.screen.width, hint->contentViewHeight()));
         EXPECT_DOUBLE_EQ(CGRectGetMaxY(hint->gotoSettingButton()->frame()), hint->contentView()->bounds().size.height - 83);
-        if (c.screen.width == 375)
-            renderScreen("ota-hint-screen");
+        EXPECT_GE(hint->gotoSettingButton()->frame().origin.y, CGRectGetMaxY(hint->imageView2()->frame()) + 37 - 0.01);
+        renderScreen(std::string("ota-hint-screen-") + c.language + "-" + std::to_string(static_cast<int>(c.screen.width)));
 
         // A delegate without a cancel answer leaves the back item without effect.
         hint->tryPop(nullptr);
@@ -66,6 +104,47 @@ TEST_F(OTAHintScreen, InstructionScreenLaysOutItsStepsAroundThePictures)
         window->setRootViewController(navigation);
         run(0.2);
     }
+    QVBluetoothUIUIConfig::defaultConfig().setLanguageCode("zh-Hans");
+}
+
+TEST_F(OTAHintScreen, OnTheSmallestPhoneInEnglishAFingerDragsTheStepsUpToNextAndOnToTheUpgrade)
+{
+    QVBluetoothUIUIConfig::defaultConfig().setLanguageCode("en");
+    ScreenSize size({ 320, 568 });
+    window->setFrame(UIScreen::mainScreen().bounds());
+    auto band = connectedBand("C4:00:00:00:32:02", "QV608", "V30");
+    auto delegate = std::make_shared<ProceedOnlyDelegate>();
+    auto wrapped = QVWRondelV207HintViewController::wrappInUINavigationControllerWithDelegate(delegate, band);
+    auto hint = std::dynamic_pointer_cast<QVWRondelV207HintViewController>(wrapped->viewControllers().front());
+    ASSERT_TRUE(hint);
+    window->setRootViewController(wrapped);
+    run(0.5);
+
+    // The wrapped steps push Next below the screen's end; the finger drags it up.
+    const auto& next = *hint->gotoSettingButton();
+    auto nextInWindow = [&] { return next.convertRectToView(next.bounds(), window.get()); };
+    EXPECT_GT(CGRectGetMaxY(nextInWindow()), 568);
+    for (int drag = 0; drag < 3 && CGRectGetMaxY(nextInWindow()) > 568; ++drag) {
+        ASSERT_TRUE(TouchInjector::panAlongPath({ { 160, 450 }, { 160, 200 }, { 160, 200 } }, 0.4));
+        run(1);
+    }
+    ASSERT_LE(CGRectGetMaxY(nextInWindow()), 568);
+
+    ASSERT_TRUE(TouchInjector::tapView(next));
+    auto hud = QVWProgressHUD::HUDForView(*hint->view());
+    ASSERT_TRUE(hud);
+    EXPECT_EQ(hud->label()->text(), "Checking whether the band can be updated…");
+    run(1.5);
+    ASSERT_EQ(alert(), hint->completeStepAlertView());
+    EXPECT_EQ(alert()->titleView()->text(), "Ready to update");
+    EXPECT_EQ(alert()->messageView()->text(), "Keep the band close to your phone until the update is complete.");
+    renderScreen("ota-hint-ready-en-320");
+    ASSERT_TRUE(tapAlertButton(0));
+    EXPECT_EQ(delegate->proceeded, 1);
+
+    window->setRootViewController(navigation);
+    run(0.2);
+    QVBluetoothUIUIConfig::defaultConfig().setLanguageCode("zh-Hans");
 }
 
 TEST_F(OTAHintScreen, OlderBandGoesThroughBothHintsToItsUpgrade)

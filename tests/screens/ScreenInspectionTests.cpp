@@ -10,7 +10,10 @@
 #include "DeviceInfo/QVWMyDeviceListViewController.h"
 #include "NSBundle+QVBluetoothUI.h"
 #include "OTA/QVWOTAInfoViewController.h"
+#include "OTA/QVWNewFirmwareView.h"
 #include "OTA/QVWOTAUpgradingViewController.h"
+#include "OTA/QVWRondelV207HintViewController.h"
+#include "OTA/QVWV207IgnoreParingHintView.h"
 #include "QVBluetoothUIKit/BaseView/QVWActionSheet.h"
 #include "QVBluetoothUIKit/BaseViewController/QVWBaseViewController.h"
 #include "QVBluetoothUIKit/HUD/QVWProgressHUD.h"
@@ -197,6 +200,57 @@ public:
         push(upgrading);
     }
 
+    // The unpairing steps an older band's upgrade presents over the info screen.
+    std::shared_ptr<QVWRondelV207HintViewController> openOlderBandSteps()
+    {
+        auto wrapped = QVWRondelV207HintViewController::wrappInUINavigationControllerWithDelegate({}, olderBand());
+        navigation->topViewController()->presentViewController(wrapped, false, nullptr);
+        run(0.5);
+        return std::dynamic_pointer_cast<QVWRondelV207HintViewController>(wrapped->viewControllers().front());
+    }
+    void openOlderBandStepsScreen() { openOlderBandSteps(); }
+    void openOlderBandReady() { openOlderBandSteps()->handleUpgradeCheckResult(QVWOTAUpgradeCheckResult::CanUpgrade); }
+    void openOlderBandBluetoothOff() { openOlderBandSteps()->handleUpgradeCheckResult(QVWOTAUpgradeCheckResult::BluetoothOff); }
+
+    // The upgrading screen of an older band covers itself with the pairing hint until it is confirmed.
+    std::shared_ptr<QVWOTAUpgradingViewController> openOlderBandUpgrading()
+    {
+        auto upgrading = QVWOTAUpgradingViewController::make();
+        upgrading->setDeviceInfo(olderBand());
+        upgrading->setOtaDict(firmwareOffer());
+        // Slid in as the info screen pushes it: the hint blurs the screen it finds laid out.
+        navigation->pushViewController(upgrading, true);
+        run(1);
+        return upgrading;
+    }
+    void openOlderBandPairingHint() { m_keep = openOlderBandUpgrading()->v207HintView(); }
+
+    // Upgraded, the older band asks for Bluetooth to be restarted.
+    void openOlderBandRestartBluetooth()
+    {
+        auto upgrading = openOlderBandUpgrading();
+        upgrading->v207HintView()->hideAnimated(false);
+        upgrading->transitionToUpgradeViewState(QVWOTAUpgradeViewState::Succeeded);
+    }
+
+    // A band of the older family: no firmware recorded, and the offer's V2.0.8 keeps it there.
+    std::shared_ptr<QVDevice> olderBand()
+    {
+        EXPECT_TRUE(m_olderBand && QVWOTAUtility::isDeviceRondelButNotRondelPlusAndFirmwareLowerThanV207(*m_olderBand));
+        return m_olderBand;
+    }
+
+    // The host's pop-up over the device's details, for the longest name of the maker's products.
+    void openNewFirmwarePopUp()
+    {
+        openDeviceDetail();
+        auto popUp = QVWNewFirmwareView::make();
+        popUp->setFrame(window->bounds());
+        popUp->setUpWithDeviceName("QV Blood Pressure Monitor B1", "V2.0.8", { "Faster sync", "Longer battery life" });
+        popUp->showInView(window, false);
+        m_keep = popUp;
+    }
+
     // The UI kit's pieces over a plain screen under the bar.
     std::shared_ptr<UIViewController> plainScreen()
     {
@@ -236,6 +290,9 @@ protected:
     {
         registerDeviceBindClasses();
         SettingScreenTest::SetUp();
+        // Bound before the first screen is staged: the binding's own sync must not run under it.
+        if (std::string_view(GetParam().name).starts_with("older-band"))
+            m_olderBand = hubDevice(boundDevice("C4:00:00:00:32:07", "4", "QV608"));
     }
 
     void TearDown() override
@@ -274,6 +331,7 @@ protected:
     void picture(const std::string& name) { EXPECT_TRUE(writeShownWindowsPNG("inspected-" + name + ".png")); }
 
     std::shared_ptr<UIView> m_keep;
+    std::shared_ptr<QVDevice> m_olderBand;
 };
 
 TEST_P(ScreenInspection, EverySizeAndLanguageShowsNothingWrong)
@@ -345,6 +403,12 @@ const ScreenCase kScreens[] = {
     { "setting-182", &ScreenInspection::openMessageReminders },
     { "firmware-info", &ScreenInspection::openFirmwareInfo },
     { "firmware-upgrading", &ScreenInspection::openFirmwareUpgrading },
+    { "older-band-steps", &ScreenInspection::openOlderBandStepsScreen },
+    { "older-band-bluetooth-off", &ScreenInspection::openOlderBandBluetoothOff },
+    { "older-band-ready", &ScreenInspection::openOlderBandReady },
+    { "older-band-pairing-hint", &ScreenInspection::openOlderBandPairingHint },
+    { "older-band-restart-bluetooth", &ScreenInspection::openOlderBandRestartBluetooth },
+    { "new-firmware-pop-up", &ScreenInspection::openNewFirmwarePopUp },
     { "text-hint", &ScreenInspection::openTextHint },
     { "spinner", &ScreenInspection::openSpinner },
     { "action-sheet", &ScreenInspection::openActionSheet },

@@ -91,14 +91,18 @@ std::string shownText(const UIView& view)
     return "";
 }
 
-// What a person would look at or touch: not a plain container.
+bool holdsContent(const UIView& view);
+
+// What a person would look at or touch: not a plain container, nor a switched-off touch area
+// that shows nothing, such as a backdrop's that does not close it.
 bool hasContent(const UIView& view)
 {
     if (auto* label = dynamic_cast<const UILabel*>(&view))
         return !labelText(*label).empty();
     if (auto* image = dynamic_cast<const UIImageView*>(&view))
         return image->displayedImage() != nullptr;
-    return dynamic_cast<const UIControl*>(&view) != nullptr;
+    auto* control = dynamic_cast<const UIControl*>(&view);
+    return control && (control->isEnabled() || colorAlpha(view.backgroundColor()) > 0.05 || holdsContent(view));
 }
 
 // Lays a colour over an opaque one.
@@ -174,6 +178,13 @@ std::string formatSize(CGSize size)
     return out.str();
 }
 
+std::string formatRect(CGRect rect)
+{
+    std::ostringstream out;
+    out << "(" << rect.origin.x << ", " << rect.origin.y << ", " << rect.size.width << ", " << rect.size.height << ")";
+    return out.str();
+}
+
 } // namespace
 
 struct ScreenInspector::Walk {
@@ -183,6 +194,28 @@ struct ScreenInspector::Walk {
     std::vector<ScreenFinding> findings;
 
     CGRect inWindow(const UIView& view) const { return view.convertRectToView(view.bounds(), &window); }
+
+    static CGRect everywhere()
+    {
+        CGFloat unlimited = std::numeric_limits<CGFloat>::max() / 4;
+        return CGRectMake(-unlimited, -unlimited, 2 * unlimited, 2 * unlimited);
+    }
+
+    // What a clipping view can show of its subviews: its bounds, and for a scroll view what
+    // scrolling brings into them along the axes its content is longer.
+    CGRect scrollableArea(const UIView& view) const
+    {
+        CGRect area = view.bounds();
+        auto* scroll = dynamic_cast<const UIScrollView*>(&view);
+        if (scroll && scroll->isScrollEnabled()) {
+            UIEdgeInsets inset = scroll->adjustedContentInset();
+            CGSize content = scroll->contentSize();
+            CGFloat minX = std::min(area.minX(), -inset.left), maxX = std::max(area.maxX(), content.width + inset.right);
+            CGFloat minY = std::min(area.minY(), -inset.top), maxY = std::max(area.maxY(), content.height + inset.bottom);
+            area = CGRectMake(minX, minY, maxX - minX, maxY - minY);
+        }
+        return view.convertRectToView(area, &window);
+    }
 
     // Whether the view holds a shown backdrop over the whole window, which covers what lies
     // beneath on purpose.
@@ -240,6 +273,8 @@ const char* screenFindingKindName(ScreenFindingKind kind)
         return "other language";
     case ScreenFindingKind::OutsideWindow:
         return "outside the window";
+    case ScreenFindingKind::OutOfReach:
+        return "out of reach";
     case ScreenFindingKind::Covered:
         return "covered";
     case ScreenFindingKind::SmallControl:
@@ -304,23 +339,24 @@ std::vector<ScreenFinding> ScreenInspector::inspect(const UIWindow& window) cons
     // A window smaller than the screen keeps its own edges; the unsafe strips are the screen's.
     walk.unsafe.top = std::max<CGFloat>(0, walk.unsafe.top - window.frame().minY());
     walk.unsafe.bottom = std::max<CGFloat>(0, walk.unsafe.bottom - (screen.maxY() - window.frame().maxY()));
-    CGFloat unlimited = std::numeric_limits<CGFloat>::max() / 4;
     for (const auto& subview : window.subviews())
-        visit(*subview, CGRectMake(-unlimited, -unlimited, 2 * unlimited, 2 * unlimited), false, walk);
+        visit(*subview, Walk::everywhere(), Walk::everywhere(), false, walk);
     return std::move(walk.findings);
 }
 
-void ScreenInspector::visit(const UIView& view, CGRect clipRect, bool scrolled, Walk& walk) const
+void ScreenInspector::visit(const UIView& view, CGRect clipRect, CGRect reach, bool scrolled, Walk& walk) const
 {
     if (!shows(view))
         return;
     CGRect frame = walk.inWindow(view);
+    if (hasContent(view) && !contains(reach, frame))
+        walk.add(ScreenFindingKind::OutOfReach, view, frame, "cut at " + formatRect(reach) + " by a container that clips it");
     CGRect visible = intersection(frame, clipRect);
     if (isEmpty(visible)) {
         // Nothing of it shows; a view that does not clip may still show its subviews.
         if (!view.clipsToBounds())
             for (const auto& subview : view.subviews())
-                visit(*subview, clipRect, scrolled, walk);
+                visit(*subview, clipRect, reach, scrolled, walk);
         return;
     }
     if (!contains(walk.windowBounds, visible) && hasContent(view))
@@ -351,8 +387,13 @@ void ScreenInspector::visit(const UIView& view, CGRect clipRect, bool scrolled, 
     scrolled = scrolled || (scroll && scroll->isScrollEnabled()) || dynamic_cast<const UIPickerView*>(&view);
     if (view.clipsToBounds())
         clipRect = visible;
+    // A picker's wheel turns any of its rows into sight.
+    if (dynamic_cast<const UIPickerView*>(&view))
+        reach = walk.everywhere();
+    else if (view.clipsToBounds())
+        reach = intersection(reach, walk.scrollableArea(view));
     for (const auto& subview : view.subviews())
-        visit(*subview, clipRect, scrolled, walk);
+        visit(*subview, clipRect, reach, scrolled, walk);
 }
 
 void ScreenInspector::checkUnsafeArea(const UIView& view, CGRect visible, Walk& walk) const

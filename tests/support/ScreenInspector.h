@@ -18,6 +18,9 @@ enum class ScreenFindingKind {
     OtherLanguage,
     // A view reaches past the window's edges.
     OutsideWindow,
+    // A view reaches past the edges of a container that clips it, where no scrolling brings
+    // that part into sight.
+    OutOfReach,
     // A view lies under an opaque sibling drawn after it.
     Covered,
     // A control smaller than a fingertip (44 x 44 pt).
@@ -62,7 +65,8 @@ public:
 private:
     struct Walk;
 
-    void visit(const UIView& view, CGRect clipRect, bool scrolled, Walk& walk) const;
+    // clipRect: what the clipping containers show now; reach: what scrolling them can show.
+    void visit(const UIView& view, CGRect clipRect, CGRect reach, bool scrolled, Walk& walk) const;
     void checkUnsafeArea(const UIView& view, CGRect visible, Walk& walk) const;
     void checkBackdrop(const UIView& view, CGRect visible, Walk& walk) const;
     void checkLabel(const UIView& view, CGRect frame, Walk& walk) const;
