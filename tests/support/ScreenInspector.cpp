@@ -444,10 +444,10 @@ void ScreenInspector::checkEdges(const UIView& view, CGRect frame, Walk& walk) c
 {
     // Less than that between a text and the window's side, and the eye loses the line's end.
     constexpr CGFloat kLeastMargin = 8;
-    // A label that leaves the window is reported as such.
-    if (!contains(walk.windowBounds, frame))
-        return;
     const auto& label = static_cast<const UILabel&>(view);
+    // A label that leaves the window is reported as such.
+    if (labelText(label).empty() || !contains(walk.windowBounds, frame))
+        return;
     CGFloat room = label.bounds().size.width;
     CGFloat unlimited = std::numeric_limits<CGFloat>::max() / 4;
     CGFloat width = std::min(room, label.sizeThatFits({ label.numberOfLines() == 1 ? unlimited : room, unlimited }).width);
