@@ -26,6 +26,10 @@ namespace {
 constexpr CGFloat kIconSide = 48;
 constexpr CGFloat kNameArrowGap = 10;
 constexpr CGFloat kNameMinimumScale = 0.7;
+// The activate button's title sits 13 after the connection text; the padding around it gives
+// a fingertip room to tap the short title.
+constexpr CGFloat kActivateTitleGap = 13;
+constexpr UIEdgeInsets kActivateTouchPadding { 12, 8, 12, 8 };
 
 struct ConnectionLook {
     const char* icon;
@@ -84,6 +88,9 @@ void QVWMineBraceletTableViewCell::setupUI()
     // A long name stays on its line before the arrow: smaller, then cut at its end.
     m_deviceNameLabel->setAdjustsFontSizeToFitWidth(true);
     m_deviceNameLabel->setMinimumScaleFactor(kNameMinimumScale);
+    // The name gives way; otherwise the arrow, as firm as the name, could be squeezed past
+    // nothing and the name run over it.
+    m_deviceNameLabel->setContentCompressionResistancePriority(UILayoutPriorityDefaultLow, UILayoutConstraintAxis::Horizontal);
     m_rightArrowImageView = UIImageView::make();
     m_rightArrowImageView->setImage(qv_bluetoothUIImage("Mine_zh_icn_arrow"));
     m_electricityLabel = UILabel::make();
@@ -95,6 +102,7 @@ void QVWMineBraceletTableViewCell::setupUI()
     m_reconnectButton->setTitle("启用", UIControlStateNormal);
     m_reconnectButton->titleLabel()->setFont(UIFont::systemFontOfSize(14));
     m_reconnectButton->setTitleColor(qvw_actionBlueColor(), UIControlStateNormal);
+    m_reconnectButton->setContentEdgeInsets(kActivateTouchPadding);
     // The cell owns the button, so the button's block never outlives the cell it points at.
     m_reconnectButton->addAction([this](UIControl&) { reconnectDeviceClickEvent(); }, UIControlEventTouchUpInside);
 
@@ -134,7 +142,7 @@ void QVWMineBraceletTableViewCell::setupUI()
         make.centerY().equalTo(m_connectLabel);
     });
     mas_makeConstraints(m_reconnectButton, [&](MASConstraintMaker& make) {
-        make.left().equalTo(mas_right(m_connectLabel)).offset(13);
+        make.left().equalTo(mas_right(m_connectLabel)).offset(kActivateTitleGap - kActivateTouchPadding.left);
         make.centerY().equalTo(m_connectLabel);
     });
 }

@@ -38,8 +38,8 @@ constexpr CGFloat kShortScreenHeight = 480;
 constexpr CGFloat kHintLineSpacing = 7;
 constexpr UILayoutPriority kRingCentrePriority = 700;
 constexpr CGFloat kRingHintGap = 10;
-// A long hint wraps short of the screen's edges instead of touching them.
-constexpr CGFloat kHintSideInset = 20;
+// The hint keeps the bottom buttons' distance from the sides, so its lines never reach them.
+constexpr CGFloat kHintSideMargin = 25;
 constexpr double kUpgradingFadeDuration = 0.5;
 constexpr double kSucceededFadeDuration = 0.95;
 // The download fills the ring up to here, the device up to kDeviceShare more.
@@ -172,10 +172,10 @@ void QVWOTAUpgradingViewController::updateViewConstraints()
         const auto& root = view();
         bool shortScreen = UIScreen::mainScreen().bounds().size.height <= kShortScreenHeight;
         mas_makeConstraints(m_gradientView, [&](MASConstraintMaker& make) { make.edges().equalTo(root); });
-        CGFloat hintHeight = m_hintMessageLabel->sizeThatFits(CGSizeMake(root->bounds().size.width - 2 * kHintSideInset, CGFLOAT_MAX)).height;
+        CGFloat hintHeight = m_hintMessageLabel->sizeThatFits(CGSizeMake(root->bounds().size.width - 2 * kHintSideMargin, CGFLOAT_MAX)).height;
         mas_makeConstraints(m_hintMessageLabel, [&](MASConstraintMaker& make) {
-            make.left().equalTo(root).offset(kHintSideInset);
-            make.right().equalTo(root).offset(-kHintSideInset);
+            make.left().equalTo(root).offset(kHintSideMargin);
+            make.right().equalTo(root).offset(-kHintSideMargin);
             make.top().equalTo(root).offset(shortScreen ? 74 : 112);
             m_hintMessageHeightConstraint = make.height().equalTo(hintHeight);
         });
@@ -427,7 +427,7 @@ void QVWOTAUpgradingViewController::updateHintLabelWithMessage(const std::option
     m_hintMessageLabel->setAttributedText(qv_attributedStringWithString(
         message.value_or(""), UIFont::systemFontOfSize(18), UIColor::whiteColor(), kHintLineSpacing, NSTextAlignment::Center));
     if (m_hintMessageHeightConstraint) {
-        CGFloat width = view()->bounds().size.width - 2 * kHintSideInset;
+        CGFloat width = view()->bounds().size.width - 2 * kHintSideMargin;
         m_hintMessageHeightConstraint->offset(m_hintMessageLabel->sizeThatFits(CGSizeMake(width, CGFLOAT_MAX)).height);
     }
 }

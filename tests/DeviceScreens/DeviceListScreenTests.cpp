@@ -110,22 +110,40 @@ TEST_F(DeviceListScreen, GroupsAndOrdersTheDevices)
     EXPECT_EQ(detail->device()->id(), "scale");
 }
 
-// A name longer than the row stays before the arrow on every phone: first smaller, then cut.
+// A name longer than the row stays before the arrow on every phone, in every state of a row:
+// first smaller, then cut. The arrow keeps its picture's size and the activate button, on the
+// line below, a fingertip's size before the arrow.
 TEST_F(DeviceListScreen, LongNamesStopBeforeTheArrow)
 {
     storeDevice("long", "C4:00:00:00:01:21", "4", 1, 10, "Korvane手环Rondel HR 2 Pro Max with a rather long name");
     storeDevice("short", "C4:00:00:00:01:22", "4", 0, 20, "QV657-B");
+    storeDevice("long-inactive", "C4:00:00:00:01:23", "4", 0, 30, "QV Rondel Plus HR Pro Max with a Long Name");
+    storeDevice("long-monitor", "C4:00:00:00:01:24", "8", 0, 40, "QV Blood Pressure Monitor B1 Professional");
     for (CGSize phone : { CGSizeMake(320, 568), CGSizeMake(375, 667), CGSizeMake(414, 896) }) {
         SCOPED_TRACE(sizeName(phone));
         useScreen(phone);
         push(UIViewController::make());
         auto list = openList();
-        for (long row : { 0L, 1L }) {
-            auto cell = cellAt(*list, 0, row);
+        for (NSIndexPath path : { NSIndexPath { 0, 0 }, NSIndexPath { 0, 1 }, NSIndexPath { 0, 2 }, NSIndexPath { 2, 0 } }) {
+            auto cell = cellAt(*list, path.section, path.row);
             ASSERT_TRUE(cell);
+            SCOPED_TRACE(cell->deviceNameLabel()->text().value_or(""));
             const CGRect name = cell->deviceNameLabel()->frame();
-            EXPECT_LE(CGRectGetMaxX(name), cell->rightArrowImageView()->frame().origin.x - 10);
+            const CGRect arrow = cell->rightArrowImageView()->frame();
+            EXPECT_LE(CGRectGetMaxX(name), arrow.origin.x - 10);
             EXPECT_EQ(cell->deviceNameLabel()->numberOfLines(), 1);
+            EXPECT_EQ(arrow.size, cell->rightArrowImageView()->image()->size());
+            EXPECT_DOUBLE_EQ(CGRectGetMaxX(arrow), cell->contentView()->bounds().size.width - 15);
+            const auto& button = *cell->reconnectButton();
+            if (button.isHidden())
+                continue;
+            EXPECT_GE(button.frame().size.width, 44);
+            EXPECT_GE(button.frame().size.height, 44);
+            EXPECT_LE(CGRectGetMaxX(button.frame()), arrow.origin.x);
+            EXPECT_LE(CGRectGetMaxY(button.frame()), cell->contentView()->bounds().size.height);
+            EXPECT_NEAR(CGRectGetMinX(button.titleLabel()->convertRectToView(button.titleLabel()->bounds(), cell->contentView().get())),
+                CGRectGetMaxX(cell->connectLabel()->frame()) + 13, 0.5)
+                << "the title keeps its place after the connection text";
         }
         const auto& shortName = *cellAt(*list, 0, 1)->deviceNameLabel();
         EXPECT_NEAR(shortName.frame().size.width, shortName.intrinsicContentSize().width, 0.01) << "a short name keeps its size";
@@ -190,7 +208,10 @@ TEST_F(DeviceListScreen, EnablingMakesAWristbandTheActiveOne)
     // The hint covers the screen until it has faded out.
     run(2.5);
 
-    ASSERT_TRUE(TouchInjector::tapView(*cellAt(*list, 0, 1)->reconnectButton()));
+    // A fingertip a little below the short title still meets the button.
+    const auto& button = *cellAt(*list, 0, 1)->reconnectButton();
+    CGRect title = button.titleLabel()->convertRectToView(button.titleLabel()->bounds(), window.get());
+    ASSERT_TRUE(TouchInjector::tapAtPoint(CGPointMake(CGRectGetMidX(title), CGRectGetMaxY(title) + 8)));
     ASSERT_TRUE(settle([&] { return recorded("QVSetActiveDevice").size() == 3; }));
     ASSERT_TRUE(settle([&] { return ids(list->devices()[0]).front() == second; }, 3)) << ids(list->devices()[0])[0] << " " << second;
     EXPECT_TRUE(cellAt(*list, 0, 0)->reconnectButton()->isHidden());

@@ -147,7 +147,7 @@ TEST_F(TableBackgroundViewTests, ChildrenLayOutAroundTheMiddle)
     // The no-network picture is 80 high: the text's centre is (80 + 22) / 2 - 36 below the middle.
     auto failed = m_view->failedView();
     EXPECT_NEAR(midY(failed->hintLabel()), cy + 15, 0.01);
-    EXPECT_EQ(failed->hintLabel()->frame().size.width, 375);
+    EXPECT_EQ(failed->hintLabel()->frame(), CGRectMake(30, failed->hintLabel()->frame().origin.y, 315, failed->hintLabel()->frame().size.height));
     // At least 15 high, and a whole line of its font.
     EXPECT_GE(failed->hintLabel()->frame().size.height, std::max<CGFloat>(15, failed->hintLabel()->font()->lineHeight()));
     EXPECT_NEAR(CGRectGetMaxY(failed->iconImageView()->frame()), CGRectGetMinY(failed->hintLabel()->frame()) - 22, 0.01);
@@ -175,6 +175,27 @@ TEST_F(TableBackgroundViewTests, NoDataTextWrapsAndMovesBelowAnIcon)
     m_window->layoutIfNeeded();
     EXPECT_NEAR(midY(noData->hintLabel()), cy + 27.5, 0.01);
     EXPECT_NEAR(CGRectGetMaxY(noData->iconImageView()->frame()), CGRectGetMinY(noData->hintLabel()->frame()) - 15, 0.01);
+}
+
+// The reason wraps within the sides' margins and grows about its centre; the picture and the
+// reload button keep their distances to it.
+TEST_F(TableBackgroundViewTests, FailedTextWrapsWithinTheMargins)
+{
+    show("No network", State::Failed);
+    auto failed = m_view->failedView();
+    const auto& label = failed->hintLabel();
+    const CGFloat centre = midY(label);
+    const CGFloat oneLine = label->frame().size.height;
+
+    m_view->showMessage(std::nullopt, State::Nothing);
+    show("No network connection. Please check your network settings and the signal where you are, then try again.", State::Failed);
+    EXPECT_GT(label->frame().size.height, oneLine * 2);
+    EXPECT_LE(label->sizeThatFits(CGSizeMake(label->frame().size.width, 1e6)).height, label->frame().size.height + 0.5) << "nothing cut";
+    EXPECT_DOUBLE_EQ(label->frame().origin.x, QVWGSTVBVFailedView::kTextMargin);
+    EXPECT_DOUBLE_EQ(CGRectGetMaxX(label->frame()), 375 - QVWGSTVBVFailedView::kTextMargin);
+    EXPECT_NEAR(midY(label), centre, 0.01);
+    EXPECT_NEAR(CGRectGetMaxY(failed->iconImageView()->frame()), CGRectGetMinY(label->frame()) - 22, 0.01);
+    EXPECT_NEAR(CGRectGetMinY(failed->reloadButton()->frame()), CGRectGetMaxY(label->frame()) + 22, 0.01);
 }
 
 TEST_F(TableBackgroundViewTests, TapsReachTheDelegate)

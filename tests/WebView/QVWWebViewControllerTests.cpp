@@ -122,6 +122,14 @@ TEST_F(WebViewControllerTest, AFirstLoadThatFailsShowsTheFailureAndReloadLoadsTh
     EXPECT_FALSE(background->isHidden());
     EXPECT_TRUE(showsText(*background, text("hint_net_off")));
     EXPECT_FALSE(screen->hasLoadedInitialUrl());
+    // The English reason is wider than the phone's text room: it wraps within the margins, uncut.
+    window->layoutIfNeeded();
+    const auto& reason = *background->failedView()->hintLabel();
+    const CGRect reasonFrame = reason.convertRectToView(reason.bounds(), window.get());
+    EXPECT_DOUBLE_EQ(reasonFrame.origin.x, QVWGSTVBVFailedView::kTextMargin);
+    EXPECT_DOUBLE_EQ(CGRectGetMaxX(reasonFrame), 375 - QVWGSTVBVFailedView::kTextMargin);
+    EXPECT_GT(reasonFrame.size.height, 2 * reason.font()->lineHeight() - 1) << "two lines";
+    EXPECT_LE(reason.sizeThatFits(CGSizeMake(reasonFrame.size.width, 1e6)).height, reasonFrame.size.height + 0.5);
     render(*screen, "web-load-failed");
 
     MakerServer::Options options;

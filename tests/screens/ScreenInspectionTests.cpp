@@ -7,6 +7,7 @@
 #include "DeviceBind/QVWBindingDeviceView.h"
 #include "DeviceBind/QVWChooseActivetyDeviceViewController.h"
 #include "DeviceInfo/JXBaseDeviceInfoViewController.h"
+#include "DeviceInfo/QVWMineBraceletTableViewCell.h"
 #include "DeviceInfo/QVWMyDeviceListViewController.h"
 #include "NSBundle+QVBluetoothUI.h"
 #include "OTA/QVWOTAInfoViewController.h"
@@ -15,15 +16,19 @@
 #include "OTA/QVWRondelV207HintViewController.h"
 #include "OTA/QVWV207IgnoreParingHintView.h"
 #include "QVBluetoothUIKit/BaseView/QVWActionSheet.h"
+#include "QVBluetoothUIKit/BaseView/QVWGSTableViewBackgroundView.h"
 #include "QVBluetoothUIKit/BaseViewController/QVWBaseViewController.h"
 #include "QVBluetoothUIKit/HUD/QVWProgressHUD.h"
 #include "QVBluetoothUIKit/HUD/UIView+QVWProgressHUD.h"
 #include "QVBluetoothUIKit/TKAlert/TKAlertManager.h"
 #include "QVBluetoothUIKit/TKAlert/TKAlertViewController.h"
 #include "QVBluetoothUIUIConfig.h"
+#include "WebView/WebViewController/QVWWebViewController.h"
+#include "foundation/NSURL.h"
 #include "graphics/NSAttributedString.h"
 #include "graphics/UIColor.h"
 #include "graphics/UIGraphics.h"
+#include "support/RefusingPort.h"
 #include "support/ScreenInspector.h"
 #include "uikit/UIApplication.h"
 
@@ -49,6 +54,9 @@ struct Accepted {
     const char* reason;
 };
 
+constexpr const char* kLongDeviceName = "a device's name is the user's own and may be of any length; the row gives it the room before the arrow, "
+                                        "shrinks it to 70 % and ends it with an ellipsis";
+
 // A row reads: { "screen", kind, "view class", "its superview's class", "text", "size", "language", "why it is right" }.
 const std::vector<Accepted> kAccepted = {
     { "", ScreenFindingKind::SmallControl, "UISwitch", "", "", "", "",
@@ -72,6 +80,13 @@ const std::vector<Accepted> kAccepted = {
         "the code's text field takes the keyboard's input from under the boxes that show the digits" },
     { "setting-126", ScreenFindingKind::MissingPicture, "UIImageView", "UITableViewCellEditControl", "", "", "",
         "the setting cell clears the table's tick marks to show its own mark on the right" },
+    { "", ScreenFindingKind::TextCut, "UILabel", "UIView", "QV Rondel Plus HR Pro Max with a Long Name", "", "", kLongDeviceName },
+    { "", ScreenFindingKind::TextCut, "UILabel", "UIView", "Rondel 手环的第二条腕带 Rondel HR 2 Pro", "", "", kLongDeviceName },
+    { "", ScreenFindingKind::TextCut, "UILabel", "UIView", "客厅里全家共用的体脂秤 QV318-C Plus", "", "", kLongDeviceName },
+    { "", ScreenFindingKind::TextCut, "UILabel", "UIView", "QV Blood Pressure Monitor B1 Professional", "", "", kLongDeviceName },
+    { "web-page-failed", ScreenFindingKind::Covered, "UIButton", "QVWGSTVBVFailedView", "", "", "",
+        "the failed view's clear background button lies behind its picture, text and reload button, so that the reload button keeps "
+        "its own taps" },
     { "firmware-info", ScreenFindingKind::TextCut, "UILabel", "", "V2.0.8", "", "",
         "the version's line is 18 high for an 18-point font by the screen's layout; the text spills less than 5 into the 11 gaps "
         "above and below it and nothing is cut" },
@@ -108,6 +123,49 @@ std::ostream& operator<<(std::ostream& out, const ScreenCase& screen)
 class ScreenInspection : public SettingScreenTest, public testing::WithParamInterface<ScreenCase> {
 public:
     void openDeviceList() { push(std::make_shared<QVWMyDeviceListViewController>()); }
+
+    // A device of the user's list, as a pull would have left it.
+    void storeDevice(const std::string& id, const std::string& productTypeCode, long long communicationType, const std::string& name)
+    {
+        auto& store = hub->localDataHelper();
+        store.DeviceWithDictionary({ { "id", id }, { "mac", "C4:00:00:00:31:" + id.substr(id.size() - 2) }, { "productTypeCode", productTypeCode },
+            { "isActive", 0 }, { "created", 10 }, { "isDelete", 0 }, { "name", name }, { "communicationType", communicationType } });
+        store.deviceUserWithDictionary({ { "id", "user-of-" + id }, { "deviceId", id }, { "userId", userId }, { "isDelete", 0 } });
+    }
+
+    // Names longer than a row in each state of a row: the active wristband with its battery (or
+    // charging), one that waits for its "启用" button, a Wi-Fi scale and a Bluetooth monitor. The
+    // rows first show short names, as they do before a pull brings the names the user gave.
+    void openDeviceListOfLongNames(bool charging)
+    {
+        const std::pair<const char*, const char*> names[] = { { "QV657-B", "QV Rondel Plus HR Pro Max with a Long Name" },
+            { "QV657-B", "Rondel 手环的第二条腕带 Rondel HR 2 Pro" }, { "QV318-C", "客厅里全家共用的体脂秤 QV318-C Plus" },
+            { "QV812-B", "QV Blood Pressure Monitor B1 Professional" } };
+        auto showNames = [&](bool longNames) {
+            auto name = [&](std::size_t row) { return longNames ? names[row].second : names[row].first; };
+            hub->localDataHelper().deviceWithId(deviceId)->setName(name(0));
+            storeDevice("long-band-01", "4", 4, name(1));
+            storeDevice("long-scale-02", "1", 2, name(2));
+            storeDevice("long-monitor-03", "8", 4, name(3));
+            hub->saveDataBase();
+        };
+        showNames(false);
+        openDeviceList();
+        showNames(true);
+        // The battery's news rebuilds the list.
+        JXSimulator::setBattery(kMac, 55, charging);
+        settle([&] { return battery() == (charging ? "充电中..." : "55%"); }, 3);
+    }
+    void openDeviceListOfLongNames() { openDeviceListOfLongNames(false); }
+    void openDeviceListOfLongNamesCharging() { openDeviceListOfLongNames(true); }
+
+    // The battery figure of the active wristband's row, once the list shows it.
+    std::string battery()
+    {
+        auto* list = dynamic_cast<QVWMyDeviceListViewController*>(top());
+        auto cell = list ? std::dynamic_pointer_cast<QVWMineBraceletTableViewCell>(list->tableView()->cellForRowAtIndexPath({ 0, 0 })) : nullptr;
+        return cell && !cell->electricityLabel()->isHidden() ? cell->electricityLabel()->text().value_or("") : "";
+    }
 
     void openDeviceDetail()
     {
@@ -285,6 +343,17 @@ public:
         alert->show();
     }
 
+    // A data page whose server cannot be reached: the web screen's failure view.
+    void openWebPageFailed()
+    {
+        auto screen = QVWWebViewController::make();
+        screen->setUrl(NSURL::URLWithString("https://127.0.0.1:" + std::to_string(m_unreachable.port()) + "/step/0.0.1/home.html"));
+        push(screen);
+        const auto& background = screen->loadingBackgroundView();
+        EXPECT_TRUE(settle([&] { return background->currentState() == QVWGSTableViewBackgroundState::Failed; }, 10));
+        run(QVWGSTableViewBackgroundView::kFadeDuration);
+    }
+
 protected:
     void SetUp() override
     {
@@ -332,6 +401,7 @@ protected:
 
     std::shared_ptr<UIView> m_keep;
     std::shared_ptr<QVDevice> m_olderBand;
+    RefusingPort m_unreachable;
 };
 
 TEST_P(ScreenInspection, EverySizeAndLanguageShowsNothingWrong)
@@ -376,6 +446,8 @@ TEST_P(ScreenInspection, EverySizeAndLanguageShowsNothingWrong)
 
 const ScreenCase kScreens[] = {
     { "device-list", &ScreenInspection::openDeviceList },
+    { "device-list-long-names", &ScreenInspection::openDeviceListOfLongNames },
+    { "device-list-long-names-charging", &ScreenInspection::openDeviceListOfLongNamesCharging },
     { "device-detail", &ScreenInspection::openDeviceDetail },
     { "search-and-bind", &ScreenInspection::openSearchAndBind },
     { "search", &ScreenInspection::openSearch },
@@ -413,6 +485,7 @@ const ScreenCase kScreens[] = {
     { "spinner", &ScreenInspection::openSpinner },
     { "action-sheet", &ScreenInspection::openActionSheet },
     { "alert", &ScreenInspection::openAlert },
+    { "web-page-failed", &ScreenInspection::openWebPageFailed },
 };
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenInspection, testing::ValuesIn(kScreens), [](const auto& info) {

@@ -4,6 +4,7 @@
 #include "foundation/NSBundle.h"
 #include "foundation/StringsTable.h"
 #include "graphics/NSAttributedString.h"
+#include "graphics/NSParagraphStyle.h"
 #include "graphics/UIColor.h"
 #include "uikit/CALayer.h"
 #include "uikit/UIApplication.h"
@@ -287,6 +288,8 @@ const char* screenFindingKindName(ScreenFindingKind kind)
         return "backdrop gap";
     case ScreenFindingKind::PanelUnseen:
         return "panel unseen";
+    case ScreenFindingKind::TextAtEdge:
+        return "text at the edge";
     }
     return "?";
 }
@@ -362,8 +365,10 @@ void ScreenInspector::visit(const UIView& view, CGRect clipRect, CGRect reach, b
     if (!contains(walk.windowBounds, visible) && hasContent(view))
         walk.add(ScreenFindingKind::OutsideWindow, view, frame, "beyond the window's " + formatSize(walk.windowBounds.size));
 
-    if (dynamic_cast<const UILabel*>(&view))
+    if (dynamic_cast<const UILabel*>(&view)) {
         checkLabel(view, frame, walk);
+        checkEdges(view, frame, walk);
+    }
 
     auto* control = dynamic_cast<const UIControl*>(&view);
     if (control && control->isEnabled() && control->isUserInteractionEnabled()
@@ -417,8 +422,10 @@ void ScreenInspector::checkUnsafeArea(const UIView& view, CGRect visible, Walk& 
     }
     auto* control = dynamic_cast<const UIControl*>(&view);
     bool touchable = control && control->isEnabled() && control->isUserInteractionEnabled();
-    // A touch area over the whole screen, behind a sheet, is meant to reach both strips.
-    if ((touchable && !(top && bottom)) || dynamic_cast<const UIPickerView*>(&view))
+    // A touch area over the whole screen, behind a sheet or a placeholder's content, is meant to
+    // reach the strips.
+    bool wholeScreen = (top && bottom) || contains(visible, window);
+    if ((touchable && !wholeScreen) || dynamic_cast<const UIPickerView*>(&view))
         walk.add(ScreenFindingKind::UnsafeArea, view, visible, top ? "under the status bar" : "on the home indicator");
 }
 
@@ -472,6 +479,31 @@ void ScreenInspector::checkLabel(const UIView& view, CGRect frame, Walk& walk) c
     bool cutHeight = needed.height > room.height + kLineSlack;
     if (cutWidth || cutHeight)
         walk.add(ScreenFindingKind::TextCut, view, frame, "needs " + formatSize({ neededWidth, needed.height }) + " in " + formatSize(room));
+}
+
+void ScreenInspector::checkEdges(const UIView& view, CGRect frame, Walk& walk) const
+{
+    // Less than that between a text and the window's side, and the eye loses the line's end.
+    constexpr CGFloat kLeastMargin = 8;
+    const auto& label = static_cast<const UILabel&>(view);
+    // A label that leaves the window is reported as such.
+    if (labelText(label).empty() || !contains(walk.windowBounds, frame))
+        return;
+    CGFloat room = label.bounds().size.width;
+    CGFloat unlimited = std::numeric_limits<CGFloat>::max() / 4;
+    CGFloat width = std::min(room, label.sizeThatFits({ label.numberOfLines() == 1 ? unlimited : room, unlimited }).width);
+    NSTextAlignment alignment = label.textAlignment();
+    if (auto attributed = label.attributedText(); attributed && !attributed->runs().empty())
+        if (const auto& paragraph = attributed->runs().front().attributes.paragraphStyle)
+            alignment = paragraph->alignment();
+    CGFloat minX = alignment == NSTextAlignment::Center ? frame.midX() - width / 2
+        : alignment == NSTextAlignment::Right           ? frame.maxX() - width
+                                                        : frame.minX();
+    CGFloat leftMargin = minX - walk.windowBounds.minX();
+    CGFloat rightMargin = walk.windowBounds.maxX() - (minX + width);
+    if (std::min(leftMargin, rightMargin) < kLeastMargin - kSlack)
+        walk.add(ScreenFindingKind::TextAtEdge, view, frame,
+            "runs from " + std::to_string(static_cast<int>(leftMargin)) + " to " + std::to_string(static_cast<int>(rightMargin)) + " of the window's sides");
 }
 
 void ScreenInspector::checkLanguage(const UIView& view, const std::string& text, CGRect frame, Walk& walk) const

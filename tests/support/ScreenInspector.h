@@ -34,6 +34,8 @@ enum class ScreenFindingKind {
     BackdropGap,
     // A rounded panel that holds content but cannot be told from what lies behind it.
     PanelUnseen,
+    // A text that reaches the window's left or right edge, with no margin to read it by.
+    TextAtEdge,
 };
 
 struct ScreenFinding {
@@ -71,6 +73,7 @@ private:
     void checkBackdrop(const UIView& view, CGRect visible, Walk& walk) const;
     void checkLabel(const UIView& view, CGRect frame, Walk& walk) const;
     void checkLanguage(const UIView& view, const std::string& text, CGRect frame, Walk& walk) const;
+    void checkEdges(const UIView& view, CGRect frame, Walk& walk) const;
     void checkCovering(const UIView& view, CGRect frame, Walk& walk) const;
     void checkPanel(const UIView& view, CGRect frame, Walk& walk) const;
 

@@ -23,6 +23,8 @@ QVWGSTVBVFailedView::QVWGSTVBVFailedView(const CGRect& frame)
     m_iconImageView->setContentMode(UIViewContentMode::Center);
     m_iconImageView->setImage(qv_bluetoothUIImage("GS_icon_network"));
     m_hintLabel->setText(qv_localizedStringForKey("network"));
+    // A long reason wraps rather than lose its end on a narrow phone.
+    m_hintLabel->setNumberOfLines(0);
     m_reloadButton->setTitle(qv_localizedStringForKey("reload"), UIControlStateNormal);
     // Behind the rest, so that the reload button keeps its own taps.
     addSubview(m_backgroundButton);
@@ -38,11 +40,13 @@ void QVWGSTVBVFailedView::updateConstraints()
         const auto& image = m_iconImageView->image();
         CGFloat labelOffset = image ? (image->size().height + kIconSpacing) / 2 - 36 : -25;
         mas_makeConstraints(m_backgroundButton, [this](MASConstraintMaker& make) { make.edges().equalTo(this); });
-        // 15 pt, or a whole line of the font where that is taller, so that the text is not cut.
+        // At least 15 pt, or a whole line of the font where that is taller, so that the text is
+        // not cut; more lines grow it about its centre.
         CGFloat labelHeight = std::max<CGFloat>(QVWGSTVBVLabelStyle::kLineHeight, std::ceil(m_hintLabel->font()->lineHeight()));
         mas_makeConstraints(m_hintLabel, [this, labelOffset, labelHeight](MASConstraintMaker& make) {
-            make.left().right().equalTo(this);
-            make.height().equalTo(labelHeight);
+            make.left().equalTo(this).offset(kTextMargin);
+            make.right().equalTo(this).offset(-kTextMargin);
+            make.height().greaterThanOrEqualTo(labelHeight);
             make.centerY().equalTo(this).offset(labelOffset);
         });
         mas_makeConstraints(m_iconImageView, [this](MASConstraintMaker& make) {
