@@ -14,6 +14,8 @@
 namespace {
 
 constexpr CGFloat kShortScreenHeight = 480;
+// The title keeps the button's distance from the sides, so a long one wraps short of the edges.
+constexpr CGFloat kTitleSideMargin = 25;
 
 } // namespace
 
@@ -59,7 +61,8 @@ void QVWV207IgnoreParingHintView::updateConstraints()
             make.bottom().equalTo(mas_centerY(content)).offset(shortScreen ? 40 : 0);
         });
         mas_makeConstraints(m_titleLabel, [&](MASConstraintMaker& make) {
-            make.left().right().equalTo(content);
+            make.left().equalTo(content).offset(kTitleSideMargin);
+            make.right().equalTo(content).offset(-kTitleSideMargin);
             make.bottom().equalTo(mas_top(m_imageView)).offset(-27);
         });
         mas_makeConstraints(m_confirmButton, [&](MASConstraintMaker& make) {
