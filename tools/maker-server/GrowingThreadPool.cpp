@@ -37,7 +37,7 @@ void GrowingThreadPool::shutdown()
         thread.join();
 }
 
-std::size_t GrowingThreadPool::threadCount()
+std::size_t GrowingThreadPool::threadCount() const
 {
     std::lock_guard lock(m_mutex);
     return m_threads.size();

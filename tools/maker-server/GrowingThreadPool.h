@@ -22,13 +22,13 @@ public:
     // Runs the tasks already queued, then joins the threads.
     void shutdown() override;
 
-    std::size_t threadCount();
+    std::size_t threadCount() const;
 
 private:
     void work();
 
     const std::size_t m_maxThreads;
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_queued;
     std::deque<std::function<void()>> m_tasks;
     std::vector<std::thread> m_threads;
