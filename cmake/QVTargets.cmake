@@ -151,19 +151,20 @@ target_precompile_headers(qv_pch PRIVATE ${QV_PRECOMPILED_HEADERS})
 add_library(qv_test_pch OBJECT ${CMAKE_BINARY_DIR}/qv_pch.cpp)
 target_link_libraries(qv_test_pch PRIVATE nlohmann_json::nlohmann_json GTest::gtest GTest::gmock)
 target_precompile_headers(qv_test_pch PRIVATE ${QV_PRECOMPILED_HEADERS} <gtest/gtest.h>)
-# Under the sanitizers the optimiser took most of the CPU a test file costs to compile, and
-# the tests spend their run time in the libraries, which stay optimised: the tests' own code,
-# and the header it shares, compile unoptimised there.
+# The optimiser took most of the CPU a test file costs to compile, and the tests spend their run
+# time in the libraries: the tests' own code, and the header it shares, compile at -O1 in the
+# Release tree and unoptimised under the sanitizers.
 if(QV_SANITIZE)
-    target_compile_options(qv_test_pch PRIVATE -O0)
+    set(QV_TEST_OPTIMIZATION -O0)
+elseif(CMAKE_BUILD_TYPE STREQUAL "Release")
+    set(QV_TEST_OPTIMIZATION -O1)
 endif()
+target_compile_options(qv_test_pch PRIVATE ${QV_TEST_OPTIMIZATION})
 
 # qv_test_code(<target>): a target of test code, which shares the tests' precompiled header.
 function(qv_test_code target)
     target_precompile_headers(${target} REUSE_FROM qv_test_pch)
-    if(QV_SANITIZE)
-        target_compile_options(${target} PRIVATE -O0)
-    endif()
+    target_compile_options(${target} PRIVATE ${QV_TEST_OPTIMIZATION})
 endfunction()
 
 # qv_library(<target> INCLUDE <dir> SOURCES ... LIBS ...)
