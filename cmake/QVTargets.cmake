@@ -151,6 +151,21 @@ target_precompile_headers(qv_pch PRIVATE ${QV_PRECOMPILED_HEADERS})
 add_library(qv_test_pch OBJECT ${CMAKE_BINARY_DIR}/qv_pch.cpp)
 target_link_libraries(qv_test_pch PRIVATE nlohmann_json::nlohmann_json GTest::gtest GTest::gmock)
 target_precompile_headers(qv_test_pch PRIVATE ${QV_PRECOMPILED_HEADERS} <gtest/gtest.h>)
+# The optimiser took most of the CPU a test file costs to compile, and the tests spend their run
+# time in the libraries: the tests' own code, and the header it shares, compile at -O1 in the
+# Release tree and unoptimised under the sanitizers.
+if(QV_SANITIZE)
+    set(QV_TEST_OPTIMIZATION -O0)
+elseif(CMAKE_BUILD_TYPE STREQUAL "Release")
+    set(QV_TEST_OPTIMIZATION -O1)
+endif()
+target_compile_options(qv_test_pch PRIVATE ${QV_TEST_OPTIMIZATION})
+
+# qv_test_code(<target>): a target of test code, which shares the tests' precompiled header.
+function(qv_test_code target)
+    target_precompile_headers(${target} REUSE_FROM qv_test_pch)
+    target_compile_options(${target} PRIVATE ${QV_TEST_OPTIMIZATION})
+endfunction()
 
 # qv_library(<target> INCLUDE <dir> SOURCES ... LIBS ...)
 # One static library per folder; INCLUDE is the directory its headers are reached from.
@@ -183,7 +198,7 @@ function(qv_test_suite target)
     # starts by writing a relocation into every page of pointers it holds, a million of them
     # with the sanitizers' records of globals and checks.
     target_link_options(${target} PRIVATE -no-pie)
-    target_precompile_headers(${target} REUSE_FROM qv_test_pch)
+    qv_test_code(${target})
     # Fixtures live in anonymous namespaces; in a batch GCC takes every file but the batch for a
     # header, and would warn of each test derived from one.
     if(CMAKE_UNITY_BUILD)

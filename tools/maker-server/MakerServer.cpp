@@ -6,6 +6,7 @@
 #include "maker-server/DataPages.h"
 #include "maker-server/DeviceApi.h"
 #include "maker-server/Envelope.h"
+#include "maker-server/GrowingThreadPool.h"
 #include "maker-server/JsonFields.h"
 #include "maker-server/MeasurementKind.h"
 #include "maker-server/PageIcons.h"
@@ -293,7 +294,7 @@ bool MakerServer::Impl::listen(httplib::Server& server, int requestedPort, int& 
 
 void MakerServer::Impl::install(httplib::Server& server)
 {
-    server.new_task_queue = [] { return new httplib::ThreadPool(32); };
+    server.new_task_queue = [] { return new GrowingThreadPool(32); };
     server.set_keep_alive_timeout(5);
     // A connection serves many requests, as common servers let it (the library closes it
     // after five).
