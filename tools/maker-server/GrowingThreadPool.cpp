@@ -18,7 +18,8 @@ void GrowingThreadPool::enqueue(std::function<void()> task)
         std::lock_guard lock(m_mutex);
         m_tasks.push_back(std::move(task));
         // Each idle thread takes one of the waiting tasks; the rest need threads of their own.
-        if (m_tasks.size() > m_idle && m_threads.size() < m_maxThreads)
+        // After shutdown no thread starts: nothing would join it.
+        if (!m_stopping && m_tasks.size() > m_idle && m_threads.size() < m_maxThreads)
             m_threads.emplace_back([this] { work(); });
     }
     m_queued.notify_one();
