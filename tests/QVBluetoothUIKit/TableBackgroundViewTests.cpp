@@ -3,6 +3,7 @@
 #include "NSBundle+QVBluetoothUI.h"
 #include "QVBluetoothUIKit/BaseView/QVWButton.h"
 #include "QVBluetoothUIKit/BaseView/QVWGSTVBVFailedView.h"
+#include "QVBluetoothUIKit/BaseView/QVWGSTVBVLabelStyle.h"
 #include "QVBluetoothUIKit/BaseView/QVWGSTVBVLoadingView.h"
 #include "QVBluetoothUIKit/BaseView/QVWGSTVBVNoDateView.h"
 #include "QVBluetoothUIKit/FirstPageRefreshControl/QVWRefreshControlAnimationView.h"
@@ -169,7 +170,10 @@ TEST_F(TableBackgroundViewTests, NoDataTextWrapsAndMovesBelowAnIcon)
     m_view->showMessage(std::nullopt, State::Nothing);
     show(longText, State::NoData);
     EXPECT_GT(noData->hintLabel()->frame().size.height, oneLine * 3);
-    EXPECT_EQ(noData->hintLabel()->frame().size.width, 375);
+    EXPECT_DOUBLE_EQ(noData->hintLabel()->frame().origin.x, QVWGSTVBVLabelStyle::kTextMargin);
+    EXPECT_DOUBLE_EQ(CGRectGetMaxX(noData->hintLabel()->frame()), 375 - QVWGSTVBVLabelStyle::kTextMargin);
+    EXPECT_LE(noData->hintLabel()->sizeThatFits(CGSizeMake(375 - 2 * QVWGSTVBVLabelStyle::kTextMargin, 1e6)).height,
+        noData->hintLabel()->frame().size.height + 0.5) << "nothing cut";
 
     m_view->setIconImageForNoDataView(squareImage(40));
     m_window->layoutIfNeeded();
@@ -191,8 +195,8 @@ TEST_F(TableBackgroundViewTests, FailedTextWrapsWithinTheMargins)
     show("No network connection. Please check your network settings and the signal where you are, then try again.", State::Failed);
     EXPECT_GT(label->frame().size.height, oneLine * 2);
     EXPECT_LE(label->sizeThatFits(CGSizeMake(label->frame().size.width, 1e6)).height, label->frame().size.height + 0.5) << "nothing cut";
-    EXPECT_DOUBLE_EQ(label->frame().origin.x, QVWGSTVBVFailedView::kTextMargin);
-    EXPECT_DOUBLE_EQ(CGRectGetMaxX(label->frame()), 375 - QVWGSTVBVFailedView::kTextMargin);
+    EXPECT_DOUBLE_EQ(label->frame().origin.x, QVWGSTVBVLabelStyle::kTextMargin);
+    EXPECT_DOUBLE_EQ(CGRectGetMaxX(label->frame()), 375 - QVWGSTVBVLabelStyle::kTextMargin);
     EXPECT_NEAR(midY(label), centre, 0.01);
     EXPECT_NEAR(CGRectGetMaxY(failed->iconImageView()->frame()), CGRectGetMinY(label->frame()) - 22, 0.01);
     EXPECT_NEAR(CGRectGetMinY(failed->reloadButton()->frame()), CGRectGetMaxY(label->frame()) + 22, 0.01);

@@ -4,6 +4,7 @@
 #include "QVBluetoothUIKit/BaseView/QVWActionSheet.h"
 #include "QVBluetoothUIKit/BaseView/QVWButton.h"
 #include "QVBluetoothUIKit/BaseView/QVWGSTVBVFailedView.h"
+#include "QVBluetoothUIKit/BaseView/QVWGSTVBVLabelStyle.h"
 #include "QVBluetoothUIKit/BaseView/QVWGSTableViewBackgroundView.h"
 #include "QVBluetoothUIKit/BaseView/WDTitleView.h"
 #include "QVBluetoothUIKit/TKAlert/TKAlertViewAction.h"
@@ -126,8 +127,8 @@ TEST_F(WebViewControllerTest, AFirstLoadThatFailsShowsTheFailureAndReloadLoadsTh
     window->layoutIfNeeded();
     const auto& reason = *background->failedView()->hintLabel();
     const CGRect reasonFrame = reason.convertRectToView(reason.bounds(), window.get());
-    EXPECT_DOUBLE_EQ(reasonFrame.origin.x, QVWGSTVBVFailedView::kTextMargin);
-    EXPECT_DOUBLE_EQ(CGRectGetMaxX(reasonFrame), 375 - QVWGSTVBVFailedView::kTextMargin);
+    EXPECT_DOUBLE_EQ(reasonFrame.origin.x, QVWGSTVBVLabelStyle::kTextMargin);
+    EXPECT_DOUBLE_EQ(CGRectGetMaxX(reasonFrame), 375 - QVWGSTVBVLabelStyle::kTextMargin);
     EXPECT_GT(reasonFrame.size.height, 2 * reason.font()->lineHeight() - 1) << "two lines";
     EXPECT_LE(reason.sizeThatFits(CGSizeMake(reasonFrame.size.width, 1e6)).height, reasonFrame.size.height + 0.5);
     render(*screen, "web-load-failed");

@@ -18,10 +18,12 @@
 #include "QVBluetoothUIKit/BaseView/QVWActionSheet.h"
 #include "QVBluetoothUIKit/BaseView/QVWGSTableViewBackgroundView.h"
 #include "QVBluetoothUIKit/BaseViewController/QVWBaseViewController.h"
+#include "QVBluetoothUIKit/BaseViewController/QVWGSTableVIewController.h"
 #include "QVBluetoothUIKit/HUD/QVWProgressHUD.h"
 #include "QVBluetoothUIKit/HUD/UIView+QVWProgressHUD.h"
 #include "QVBluetoothUIKit/TKAlert/TKAlertManager.h"
 #include "QVBluetoothUIKit/TKAlert/TKAlertViewController.h"
+#include "QVBluetoothUIKitFoundation/UIImage/NSBundle+QVBluetoothUIImage.h"
 #include "QVBluetoothUIUIConfig.h"
 #include "WebView/WebViewController/QVWWebViewController.h"
 #include "foundation/NSURL.h"
@@ -343,6 +345,17 @@ public:
         alert->show();
     }
 
+    // A list with nothing in it: a picture above a text long enough to wrap.
+    void openEmptyList()
+    {
+        auto screen = QVWGSTableVIewController::make();
+        screen->setTitle(qv_localizedStringForKey("title_device_update").value_or(""));
+        push(screen);
+        screen->setIconImageForNoDataView(qv_bluetoothUIImage("GS_icon_network"));
+        screen->showMessage(qv_localizedStringForKey("device_ota_fail_connect_us"), QVWGSTableViewBackgroundState::NoData, {});
+        run(QVWGSTableViewBackgroundView::kFadeDuration);
+    }
+
     // A data page whose server cannot be reached: the web screen's failure view.
     void openWebPageFailed()
     {
@@ -486,6 +499,7 @@ const ScreenCase kScreens[] = {
     { "action-sheet", &ScreenInspection::openActionSheet },
     { "alert", &ScreenInspection::openAlert },
     { "web-page-failed", &ScreenInspection::openWebPageFailed },
+    { "empty-list", &ScreenInspection::openEmptyList },
 };
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenInspection, testing::ValuesIn(kScreens), [](const auto& info) {

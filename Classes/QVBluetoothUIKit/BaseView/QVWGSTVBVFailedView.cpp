@@ -44,8 +44,8 @@ void QVWGSTVBVFailedView::updateConstraints()
         // not cut; more lines grow it about its centre.
         CGFloat labelHeight = std::max<CGFloat>(QVWGSTVBVLabelStyle::kLineHeight, std::ceil(m_hintLabel->font()->lineHeight()));
         mas_makeConstraints(m_hintLabel, [this, labelOffset, labelHeight](MASConstraintMaker& make) {
-            make.left().equalTo(this).offset(kTextMargin);
-            make.right().equalTo(this).offset(-kTextMargin);
+            make.left().equalTo(this).offset(QVWGSTVBVLabelStyle::kTextMargin);
+            make.right().equalTo(this).offset(-QVWGSTVBVLabelStyle::kTextMargin);
             make.height().greaterThanOrEqualTo(labelHeight);
             make.centerY().equalTo(this).offset(labelOffset);
         });

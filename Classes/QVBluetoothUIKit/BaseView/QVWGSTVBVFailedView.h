@@ -15,8 +15,6 @@ public:
     static constexpr CGFloat kIconSpacing = 22;
     static constexpr CGFloat kButtonSpacing = 22;
     static constexpr CGSize kButtonSize { 200, 50 };
-    // The reason's text keeps this far from either side.
-    static constexpr CGFloat kTextMargin = 30;
 
     static std::shared_ptr<QVWGSTVBVFailedView> make(const CGRect& frame = CGRectZero) { return std::make_shared<QVWGSTVBVFailedView>(frame); }
     explicit QVWGSTVBVFailedView(const CGRect& frame);

@@ -43,7 +43,8 @@ void QVWGSTVBVNoDateView::setUpIconImage(std::shared_ptr<UIImage> image)
 
 CGFloat QVWGSTVBVNoDateView::labelHeight() const
 {
-    return m_hintLabel->sizeThatFits(CGSizeMake(UIScreen::mainScreen().bounds().size.width, std::numeric_limits<CGFloat>::max())).height;
+    const CGFloat width = UIScreen::mainScreen().bounds().size.width - 2 * QVWGSTVBVLabelStyle::kTextMargin;
+    return m_hintLabel->sizeThatFits(CGSizeMake(width, std::numeric_limits<CGFloat>::max())).height;
 }
 
 CGFloat QVWGSTVBVNoDateView::labelCenterOffset() const
@@ -58,7 +59,8 @@ void QVWGSTVBVNoDateView::updateConstraints()
         m_hasAddedConstraints = true;
         mas_makeConstraints(m_backgroundButton, [this](MASConstraintMaker& make) { make.edges().equalTo(this); });
         mas_makeConstraints(m_hintLabel, [this](MASConstraintMaker& make) {
-            make.left().right().equalTo(this);
+            make.left().equalTo(this).offset(QVWGSTVBVLabelStyle::kTextMargin);
+            make.right().equalTo(this).offset(-QVWGSTVBVLabelStyle::kTextMargin);
             m_labelHeight = make.height().equalTo(labelHeight());
             m_labelCenter = make.centerY().equalTo(this).offset(labelCenterOffset());
         });
