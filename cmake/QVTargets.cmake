@@ -4,11 +4,10 @@ include(GoogleTest)
 # target's sources compile in batches, one compiler run per batch. A source whose file-local
 # names (constants, helpers, test doubles in an anonymous namespace) repeat a neighbour's, or
 # that opens a namespace to all that follows, compiles on its own. QV_UNITY=OFF compiles file by
-# file, for quicker rebuilds while working on one file. The fuzz tree, which builds a few folders
-# of its own choosing, compiles file by file.
-if(QV_UNITY AND NOT QV_FUZZ)
+# file, for quicker rebuilds while working on one file.
+if(QV_UNITY)
     set(CMAKE_UNITY_BUILD ON)
-    set(CMAKE_UNITY_BUILD_BATCH_SIZE 12)
+    set(CMAKE_UNITY_BUILD_BATCH_SIZE 48)
 endif()
 set(QV_SEPARATE_SOURCES
     Classes/DeviceBind/QVWBluetoothSearchingDeviceView.cpp
@@ -153,18 +152,20 @@ target_link_libraries(qv_test_pch PRIVATE nlohmann_json::nlohmann_json GTest::gt
 target_precompile_headers(qv_test_pch PRIVATE ${QV_PRECOMPILED_HEADERS} <gtest/gtest.h>)
 # The optimiser took most of the CPU a test file costs to compile, and the tests spend their run
 # time in the libraries: the tests' own code, and the header it shares, compile at -O1 in the
-# Release tree and unoptimised under the sanitizers.
+# Release tree and unoptimised under the sanitizers. There the checks of null and misaligned
+# pointers, on every access the tests' templates make, took another seventh of the tree's test
+# compile time; the libraries keep them, and a null access in a test still stops it with a report.
 if(QV_SANITIZE)
-    set(QV_TEST_OPTIMIZATION -O0)
+    set(QV_TEST_CODE_OPTIONS -O0 -fno-sanitize=null,alignment)
 elseif(CMAKE_BUILD_TYPE STREQUAL "Release")
-    set(QV_TEST_OPTIMIZATION -O1)
+    set(QV_TEST_CODE_OPTIONS -O1)
 endif()
-target_compile_options(qv_test_pch PRIVATE ${QV_TEST_OPTIMIZATION})
+target_compile_options(qv_test_pch PRIVATE ${QV_TEST_CODE_OPTIONS})
 
 # qv_test_code(<target>): a target of test code, which shares the tests' precompiled header.
 function(qv_test_code target)
     target_precompile_headers(${target} REUSE_FROM qv_test_pch)
-    target_compile_options(${target} PRIVATE ${QV_TEST_OPTIMIZATION})
+    target_compile_options(${target} PRIVATE ${QV_TEST_CODE_OPTIONS})
 endfunction()
 
 # qv_library(<target> INCLUDE <dir> SOURCES ... LIBS ...)
