@@ -13,6 +13,8 @@
 #include "network/ReachabilityOverride.h"
 #include "support/VirtualClock.h"
 
+#include <limits>
+
 namespace {
 
 class LiveDevice : public JXDeviceProtocol {
@@ -195,6 +197,68 @@ TEST_F(MeasurementIntake, EachDataTypeCodeMakesItsRecordsOrNothing)
             EXPECT_EQ(row.dataType, c.dataType);
             EXPECT_EQ(row.userId, userIdText);
         }
+        auto first = parseJSON(queued[0].data).value_or(nlohmann::json());
+        for (auto& [key, value] : c.fields.items())
+            EXPECT_EQ(first[key], value) << key;
+    }
+}
+
+// A broken or hostile device sends values its record cannot hold: a time whose milliseconds
+// overflow, speeds that are no number. Such a time drops only its own record; a speed without
+// an integer value is left unknown.
+TEST_F(MeasurementIntake, ValuesARecordCannotHoldAreNotStoredAsGarbage)
+{
+    constexpr auto kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr auto kInfinity = std::numeric_limits<double>::infinity();
+    constexpr std::int64_t kBeyondMilliseconds = std::numeric_limits<std::int64_t>::max() / 100;
+    struct Case {
+        const char* name;
+        std::shared_ptr<JXMeasurementData> data;
+        std::shared_ptr<JXDeviceProtocol> from;
+        std::size_t count;
+        nlohmann::json fields; // of the first record
+    };
+    auto byMac = std::make_shared<LiveDevice>("", "AA:BB:CC:DD:EE:01");
+    auto sport = [](double maxSpeed, double avgSpeed) {
+        return made<JXSportMeasurementData>(0x72, [=](auto& data) {
+            data.maxSpeed = maxSpeed;
+            data.avgSpeed = avgSpeed;
+            data.start = 1700000000;
+        });
+    };
+    const Case cases[] = {
+        { "a day item whose milliseconds overflow, between sound ones",
+            made<JXDayMeasurementData>(0x51, [](auto& data) {
+                data.contentDatas = { { 10, 1, 5, 1700000000 }, { 11, 1, 5, kBeyondMilliseconds }, { 12, 1, 5, -kBeyondMilliseconds },
+                    { 13, 1, 5, 1700000900 } };
+            }),
+            band, 2, { { "step", 10 }, { "measurementTime", 1700000000000LL } } },
+        { "a weighing whose milliseconds overflow", made<JXWeightMeasurementData>(0x4802, [](auto& data) {
+             data.utc = kBeyondMilliseconds;
+             data.weightValue = 70;
+         }),
+            byMac, 0, {} },
+        { "a blood-pressure reading whose milliseconds overflow", made<JXBloodPressureMeasurementData>(0x4902, [](auto& data) {
+             data.utc = -kBeyondMilliseconds;
+             data.systolic = 120;
+             data.diastolic = 80;
+         }),
+            byMac, 0, {} },
+        { "speeds that are no number", sport(kNaN, kNaN), band, 1, { { "maxSpeed", 0.0 }, { "avgSpeed", 0.0 }, { "startTime", 1700000000 } } },
+        { "infinite speeds", sport(kInfinity, -kInfinity), band, 1, { { "maxSpeed", 0.0 }, { "avgSpeed", 0.0 } } },
+        { "speeds beyond any integer", sport(1e300, -1e300), band, 1, { { "maxSpeed", 0.0 }, { "avgSpeed", 0.0 } } },
+    };
+
+    ReachabilityOverride::set(0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager->db().deleteAll();
+        hub->device(c.from, c.data);
+        ASSERT_TRUE(waitUntilSettled());
+        auto queued = rows();
+        ASSERT_EQ(queued.size(), c.count);
+        if (!c.count)
+            continue;
         auto first = parseJSON(queued[0].data).value_or(nlohmann::json());
         for (auto& [key, value] : c.fields.items())
             EXPECT_EQ(first[key], value) << key;

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <ctime>
+#include <optional>
 
 namespace {
 
@@ -62,6 +63,26 @@ void queue(const Records& records, QVMeasurementDataType type, long long userId,
         manager->saveWithDataAry(records, dataType);
 }
 
+// A device's time in seconds as milliseconds; none when they do not fit, as from a device whose
+// clock is broken: such a time names no moment the server could keep.
+std::optional<long long> millisecondsOf(std::int64_t seconds, const char* kind)
+{
+    long long milliseconds = 0;
+    if (__builtin_mul_overflow(seconds, 1000, &milliseconds)) {
+        QVDataUtil::log2file("%@ at %@ s dropped: its time has no milliseconds", kind, seconds);
+        return std::nullopt;
+    }
+    return milliseconds;
+}
+
+// The integer value of a device's speed; 0, unknown, when it has none (not a number, or beyond
+// any integer).
+long long integerSpeedOf(double speed)
+{
+    constexpr double kBeyond = 9223372036854775808.0; // 2^63
+    return speed > -kBeyond && speed < kBeyond ? static_cast<long long>(speed) : 0;
+}
+
 template<typename Data>
 const Data& as(const JXMeasurementData& data)
 {
@@ -78,17 +99,21 @@ void handlerWithDayData(const QVDeviceManager& hub, const JXDayMeasurementData& 
     Records records;
     records.reserve(data.contentDatas.size());
     for (const auto& item : data.contentDatas) {
+        auto measurementTime = millisecondsOf(item.utc, "day activity");
+        if (!measurementTime)
+            continue;
         auto record = std::make_shared<WalkingData>();
         record->step = static_cast<unsigned long>(item.step);
         record->calories = item.calories;
         record->distance = static_cast<std::uint16_t>(item.distance);
         record->deviceId = deviceId;
         record->userId = userId;
-        record->measurementTime = item.utc * 1000;
+        record->measurementTime = *measurementTime;
         record->softVer = softVer;
         records.push_back(std::move(record));
     }
-    queue(records, QVMeasurementDataType::Steps, userId, true);
+    if (!records.empty())
+        queue(records, QVMeasurementDataType::Steps, userId, true);
 }
 
 void handlerWithSleepData(const QVDeviceManager& hub, const JXSleepMeasurementData& data, const JXDeviceProtocol& device)
@@ -149,8 +174,8 @@ void handlerWithSportData(const QVDeviceManager& hub, const JXSportMeasurementDa
     record->exerciseType = QVDeviceManager::exerciseTypeWithSportMode(data.sportMode);
     record->sportSubMode = data.subMode;
     record->sportMode = data.sportMode;
-    record->maxSpeed = static_cast<double>(static_cast<long long>(data.maxSpeed));
-    record->avgSpeed = static_cast<float>(static_cast<long long>(data.avgSpeed));
+    record->maxSpeed = static_cast<double>(integerSpeedOf(data.maxSpeed));
+    record->avgSpeed = static_cast<float>(integerSpeedOf(data.avgSpeed));
     record->startTime = data.start;
     record->endTime = data.end;
     record->exerciseTime = data.sportTime;
@@ -179,9 +204,12 @@ void handlerWithSportState(QVDeviceManager& hub, const JXSportStateMeasurementDa
 
 void handlerWithWeightData(const QVDeviceManager& hub, const JXWeightMeasurementData& data, const JXDeviceProtocol& device)
 {
+    auto measurementDate = millisecondsOf(data.utc, "weighing");
+    if (!measurementDate)
+        return;
     auto record = std::make_shared<WeightData>();
     stamp(*record, userIdOf(hub), hubDeviceByMac(hub, device));
-    record->measurementDate = data.utc * 1000;
+    record->measurementDate = *measurementDate;
     record->resistance50K = data.impedanceValue;
     record->weight = data.weightValue;
     record->deviceUserNo = data.userNumber;
@@ -192,9 +220,12 @@ void handlerWithBpData(const QVDeviceManager& hub, const JXBloodPressureMeasurem
 {
     if (data.systolic == 0 || data.diastolic == 0)
         return;
+    auto measurementDate = millisecondsOf(data.utc, "blood-pressure reading");
+    if (!measurementDate)
+        return;
     auto record = std::make_shared<QVBloodPressureData>();
     stamp(*record, userIdOf(hub), hubDeviceByMac(hub, device));
-    record->measurementDate = data.utc * 1000;
+    record->measurementDate = *measurementDate;
     record->systolicPressure = data.systolic;
     record->diastolicPressure = data.diastolic;
     record->userNo = data.userID;
