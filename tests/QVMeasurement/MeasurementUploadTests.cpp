@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <regex>
 #include <set>
@@ -448,4 +449,21 @@ TEST(StepUploadBody, EachRecordKeepsItsOwnDeviceAndUser)
         }
         EXPECT_EQ(request->sharedBodyData()->view(), request->bodyData().view());
     }
+}
+
+// A device whose clock is broken gives a first sample so late that the last one's time
+// overflows: the workout is still sent, with no end time, like one with no time at all.
+TEST_F(MeasurementServerTest, ASportHeartRateWhoseEndOverflowsIsSentWithoutAnEnd)
+{
+    auto late = record<HeartRateData>();
+    late->measurementDate = std::numeric_limits<long long>::max() - 30;
+    late->utcoffset = 60;
+    late->heartRateList = { 100, 110 };
+    auto type = static_cast<unsigned long>(QVMeasurementDataType::SportHeartRate);
+    manager->saveWithDataAry({ late }, type);
+    manager->checkUnsynchronizedDataForUserId(userIdText, type, [] { });
+    ASSERT_TRUE(waitFor([&] { return rows().empty(); }));
+    auto records = stored("QVSyncSportHeartRate");
+    ASSERT_EQ(records.size(), 1u);
+    expectHolds(records[0], { { "heartRates", "646e" }, { "endMeasurementDate", "" }, { "quantityOfHeartRate", 2 } });
 }

@@ -1,5 +1,19 @@
 #include "QVDeviceManager/Interface/DeviceManager/bracelet/QVSyncSportHeartRateRequest.h"
 
+namespace {
+
+// The time of the end of the samples; none when a broken clock puts it beyond any time.
+std::string endTextOf(const HeartRateData& record, long long count)
+{
+    long long span = 0;
+    long long end = 0;
+    if (__builtin_mul_overflow(count, record.utcoffset, &span) || __builtin_add_overflow(record.measurementDate, span, &end))
+        return "";
+    return QVMeasurementUploadRequest::timeToStr(end);
+}
+
+}
+
 QVSyncSportHeartRateRequest::QVSyncSportHeartRateRequest()
     : QVMeasurementUploadRequest("QVSyncSportHeartRate")
 {
@@ -11,7 +25,7 @@ void QVSyncSportHeartRateRequest::setRequestParameters(const std::vector<std::sh
     auto now = nowMilliseconds();
     for (const auto& record : records) {
         auto count = static_cast<long long>(record->heartRateList.size());
-        Value end = record->measurementDate == 0 ? Value("") : Value(timeToStr(record->measurementDate + count * record->utcoffset));
+        Value end = record->measurementDate == 0 ? Value("") : Value(endTextOf(*record, count));
         Value& item = list.emplace_back(Value::object());
         item["userId"] = numberOr(record->userId, "");
         item["deviceId"] = record->deviceId;
