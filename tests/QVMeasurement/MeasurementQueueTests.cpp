@@ -12,6 +12,8 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <thread>
@@ -338,3 +340,67 @@ TEST_F(QueueTest, HandedInRecordsAreStoredOncePerDataIdWithTheLastValues)
         }
     }
 }
+namespace {
+
+std::string contentsOf(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return { std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>() };
+}
+
+// A queue file cut off halfway, as a full disk or a lost write might leave it.
+void writeTruncatedQueue(const std::string& path)
+{
+    {
+        jxReceiveDataSqlite written(path);
+        ASSERT_TRUE(written.jxCreateDB());
+        std::vector<jxReceiveDataSqliteModel> rows;
+        for (int i = 0; i < 2000; ++i)
+            rows.push_back(row("old" + std::to_string(i), std::string(300, 'd')));
+        ASSERT_TRUE(written.jxInsertDataWithModelAry(rows));
+    }
+    sqlite3* database = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &database), SQLITE_OK);
+    sqlite3_exec(database, "PRAGMA wal_checkpoint(TRUNCATE);", nullptr, nullptr, nullptr);
+    sqlite3_close(database);
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+}
+
+}
+
+// A damaged queue file would refuse every record from then on: the queue starts over in a new
+// file, and the damaged one is kept aside as it was, for whatever it still holds.
+TEST_F(QueueTest, ADamagedFileIsKeptAsideAndTheQueueStartsOver)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> damage;
+    };
+    const Case cases[] = {
+        { "not a database", [](const std::string& path) { std::ofstream(path, std::ios::binary) << std::string(8192, 'x'); } },
+        { "cut off halfway", writeTruncatedQueue },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto folder = std::filesystem::path(std::getenv("QV_HOME")) / c.name;
+        std::filesystem::create_directories(folder);
+        auto path = (folder / "jxReceiveData.sqlite").string();
+        c.damage(path);
+        auto damaged = contentsOf(path);
+
+        jxReceiveDataSqlite reopened(path);
+        EXPECT_TRUE(reopened.jxCreateDB());
+        ASSERT_TRUE(reopened.jxInsertDataWithModelAry({ row("new") }));
+        EXPECT_EQ(ids(reopened.jxTakeWaitingDataWithUserId("42", 1)), std::vector<std::string>({ "new" }));
+
+        std::vector<std::string> keptAside;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            if (entry.path().filename().string().starts_with("jxReceiveData.sqlite.damaged") && !entry.path().string().ends_with("-wal")
+                && !entry.path().string().ends_with("-shm"))
+                keptAside.push_back(entry.path().string());
+        }
+        ASSERT_EQ(keptAside.size(), 1u);
+        EXPECT_EQ(contentsOf(keptAside[0]), damaged);
+    }
+}
+

@@ -1,5 +1,6 @@
 #include "QVDeviceManager/Interface/DB/Sqlite/jxReceiveDataSqlite.h"
 
+#include "QVDeviceManager/Utils/QVDataUtil.h"
 #include "coredata/SQLiteStatement.h"
 #include "foundation/FilePermissions.h"
 #include "foundation/NSPathUtilities.h"
@@ -8,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 
 namespace {
@@ -135,20 +137,58 @@ bool jxReceiveDataSqlite::jxCreateDB()
 {
     bool ok = false;
     workIn([&] {
-        if (!m_database) {
-            FilePermissions::prepareDatabaseFile(m_path);
-            m_database = openSQLiteConnection(m_path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX);
-            if (!m_database)
-                return;
-            // With a write-ahead log, NORMAL syncs at checkpoints instead of at every commit: a
-            // crash of the application loses nothing committed, only a power cut could lose the
-            // last commits, which the device still holds and hands over again.
-            execute("PRAGMA journal_mode=WAL;");
-            execute("PRAGMA synchronous=NORMAL;");
-        }
-        ok = jxCreateTable() && jxResetAllDataSyn();
+        ok = open() && jxCreateTable() && jxResetAllDataSyn();
+        if (ok || !isDamaged())
+            return;
+        // A damaged file would refuse every record from now on: it is kept aside as it is, for
+        // whatever it still holds, and the queue starts over in a new one.
+        QVDataUtil::log2file("measurement queue %@ is damaged, kept aside as %@", m_path, setAside());
+        ok = open() && jxCreateTable() && jxResetAllDataSyn();
     });
     return ok;
+}
+
+bool jxReceiveDataSqlite::open()
+{
+    if (m_database)
+        return true;
+    FilePermissions::prepareDatabaseFile(m_path);
+    m_database = openSQLiteConnection(m_path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX);
+    if (!m_database)
+        return false;
+    // With a write-ahead log, NORMAL syncs at checkpoints instead of at every commit: a crash
+    // of the application loses nothing committed, only a power cut could lose the last
+    // commits, which the device still holds and hands over again.
+    execute("PRAGMA journal_mode=WAL;");
+    execute("PRAGMA synchronous=NORMAL;");
+    return true;
+}
+
+bool jxReceiveDataSqlite::isDamaged()
+{
+    if (!m_database)
+        return false;
+    SQLiteStatement check(m_database.get(), "PRAGMA quick_check(1);");
+    int status = check.ok() ? check.step() : sqlite3_errcode(m_database.get());
+    if (status == SQLITE_ROW)
+        return check.columnText(0) != "ok";
+    return status == SQLITE_NOTADB || status == SQLITE_CORRUPT;
+}
+
+std::string jxReceiveDataSqlite::setAside()
+{
+    m_statements.clear();
+    m_database.reset();
+    std::error_code error;
+    std::string aside = m_path + ".damaged";
+    for (int copy = 2; std::filesystem::exists(aside, error); ++copy)
+        aside = m_path + ".damaged-" + std::to_string(copy);
+    // The log and its index are the damaged file's, not the new one's.
+    for (const char* part : { "", "-wal", "-shm" }) {
+        if (std::filesystem::exists(m_path + part, error))
+            std::filesystem::rename(m_path + part, aside + part, error);
+    }
+    return aside;
 }
 
 bool jxReceiveDataSqlite::jxCreateTable()

@@ -37,7 +37,8 @@ public:
     // done. On the queue itself, work runs first.
     void workAlongside(std::function<void()> work, const std::function<void()>& meanwhile);
 
-    // Opens the file, creates the table and puts rows left in flight back to waiting.
+    // Opens the file, creates the table and puts rows left in flight back to waiting. A file
+    // that is no database, or a damaged one, is set aside and a new one started.
     bool jxCreateDB();
     bool jxCreateTable();
     // Inserts or updates by dataid, all in one exclusive transaction.
@@ -67,6 +68,12 @@ public:
     bool execSqliteInTransaction(const std::function<bool(sqlite3*)>& block);
 
 private:
+    // Opens the file unless open already; false when it cannot be opened at all.
+    bool open();
+    // Whether the open file is no database, or one whose pages do not read back.
+    bool isDamaged();
+    // Closes the file and moves it, with its log, to a name of its own beside it; that name.
+    std::string setAside();
     bool execute(const std::string& sql);
     // One row per dataid, so a write is one upsert; files from before keep their latest row.
     bool uniqueDataIds();
