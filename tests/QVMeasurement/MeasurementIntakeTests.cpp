@@ -204,8 +204,9 @@ TEST_F(MeasurementIntake, EachDataTypeCodeMakesItsRecordsOrNothing)
 }
 
 // A broken or hostile device sends values its record cannot hold: a time whose milliseconds
-// overflow, speeds that are no number. Such a time drops only its own record; a speed without
-// an integer value is left unknown.
+// overflow, a negative count, quantities that are no number. Such a time, or a weight that is no
+// number, drops only its own record; any other such value is left unknown, as 0, which is what
+// the record would read back from the queue as.
 TEST_F(MeasurementIntake, ValuesARecordCannotHoldAreNotStoredAsGarbage)
 {
     constexpr auto kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -244,6 +245,29 @@ TEST_F(MeasurementIntake, ValuesARecordCannotHoldAreNotStoredAsGarbage)
              data.diastolic = 80;
          }),
             byMac, 0, {} },
+        { "a day item with a negative count and calories that are no number",
+            made<JXDayMeasurementData>(0x51, [](auto& data) { data.contentDatas = { { -5, kNaN, 5, 1700000000 } }; }), band, 1,
+            { { "step", 0 }, { "calories", 0.0 }, { "distance", 5 } } },
+        { "a day item with infinite calories", made<JXDayMeasurementData>(0x51, [](auto& data) { data.contentDatas = { { 7, -kInfinity, 5, 1700000000 } }; }),
+            band, 1, { { "step", 7 }, { "calories", 0.0 } } },
+        { "a weighing that is no number", made<JXWeightMeasurementData>(0x4802, [](auto& data) {
+             data.utc = 1700000000;
+             data.weightValue = kNaN;
+         }),
+            byMac, 0, {} },
+        { "an infinite weighing", made<JXWeightMeasurementData>(0x4802, [](auto& data) {
+             data.utc = 1700000000;
+             data.weightValue = kInfinity;
+         }),
+            byMac, 0, {} },
+        { "a workout's calories and distance that are no number", made<JXSportMeasurementData>(0x72, [](auto& data) {
+             data.calories = kNaN;
+             data.distance = kInfinity;
+             data.step = 10;
+         }),
+            band, 1, { { "calories", 0.0 }, { "distance", 0.0 }, { "totalStep", 10 } } },
+        { "a workout's calories beyond a float", made<JXSportMeasurementData>(0x72, [](auto& data) { data.calories = 1e300; }), band, 1,
+            { { "calories", 0.0 } } },
         { "speeds that are no number", sport(kNaN, kNaN), band, 1, { { "maxSpeed", 0.0 }, { "avgSpeed", 0.0 }, { "startTime", 1700000000 } } },
         { "infinite speeds", sport(kInfinity, -kInfinity), band, 1, { { "maxSpeed", 0.0 }, { "avgSpeed", 0.0 } } },
         { "speeds beyond any integer", sport(1e300, -1e300), band, 1, { { "maxSpeed", 0.0 }, { "avgSpeed", 0.0 } } },

@@ -13,7 +13,9 @@
 #include "QVDeviceManager/Utils/QVDataUtil.h"
 
 #include <array>
+#include <cmath>
 #include <ctime>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -83,6 +85,24 @@ long long integerSpeedOf(double speed)
     return speed > -kBeyond && speed < kBeyond ? static_cast<long long>(speed) : 0;
 }
 
+// A measured quantity; 0, unknown, when it is no number or beyond its record's type. JSON has no
+// such numbers: the queue would read them back as 0 anyway.
+double measuredOf(double value)
+{
+    return std::isfinite(value) ? value : 0;
+}
+
+float measuredFloatOf(double value)
+{
+    return std::isfinite(value) && std::fabs(value) <= std::numeric_limits<float>::max() ? static_cast<float>(value) : 0;
+}
+
+// A count that a device cannot have made less than none of; unknown, 0, when it says so.
+unsigned long countOf(int count)
+{
+    return count < 0 ? 0 : static_cast<unsigned long>(count);
+}
+
 template<typename Data>
 const Data& as(const JXMeasurementData& data)
 {
@@ -103,8 +123,8 @@ void handlerWithDayData(const QVDeviceManager& hub, const JXDayMeasurementData& 
         if (!measurementTime)
             continue;
         auto record = std::make_shared<WalkingData>();
-        record->step = static_cast<unsigned long>(item.step);
-        record->calories = item.calories;
+        record->step = countOf(item.step);
+        record->calories = measuredOf(item.calories);
         record->distance = static_cast<std::uint16_t>(item.distance);
         record->deviceId = deviceId;
         record->userId = userId;
@@ -179,12 +199,12 @@ void handlerWithSportData(const QVDeviceManager& hub, const JXSportMeasurementDa
     record->startTime = data.start;
     record->endTime = data.end;
     record->exerciseTime = data.sportTime;
-    record->calories = static_cast<float>(data.calories);
+    record->calories = measuredFloatOf(data.calories);
     record->maxHeartRate = data.maxHr;
     record->avgHeartRate = data.avgHr;
     record->avgSportFrequency = data.avgStepFreq;
     record->maxSportFrequency = data.maxStepFreq;
-    record->distance = data.distance;
+    record->distance = measuredOf(data.distance);
     record->totalStep = data.step;
     queue({ record }, QVMeasurementDataType::Sport, record->userId, true);
 }
@@ -204,6 +224,10 @@ void handlerWithSportState(QVDeviceManager& hub, const JXSportStateMeasurementDa
 
 void handlerWithWeightData(const QVDeviceManager& hub, const JXWeightMeasurementData& data, const JXDeviceProtocol& device)
 {
+    if (!std::isfinite(data.weightValue)) {
+        QVDataUtil::log2file("weighing at %@ s dropped: its weight is no number", data.utc);
+        return;
+    }
     auto measurementDate = millisecondsOf(data.utc, "weighing");
     if (!measurementDate)
         return;
