@@ -85,6 +85,19 @@ TEST_F(DeviceObjectTest, LiveDeviceOnlyAnswersFromTheFramework)
     EXPECT_FALSE(device->isChanging());
 }
 
+// A device that reports more than a full battery (255 is a common "unknown") gives no reading,
+// so the screens show none rather than "255%" beside a full icon.
+TEST_F(DeviceObjectTest, ABatteryAboveFullIsNoReading)
+{
+    const std::pair<unsigned, std::optional<unsigned>> levels[] = { { 0, 0u }, { 100, 100u }, { 101, std::nullopt }, { 255, std::nullopt } };
+    auto live = std::make_shared<FakeBlueDevice>();
+    auto device = QVDevice::initWithBlueDevice(live);
+    for (auto [reported, read] : levels) {
+        live->m_battery = JXBatteryInfo { reported, false };
+        EXPECT_EQ(device->batteryPercentage(), read) << reported;
+    }
+}
+
 TEST_F(DeviceObjectTest, StoredRowOnlyHasNoLiveValues)
 {
     auto device = stored({ { "name", "Scale" }, { "mac", "BB:01" }, { "productTypeCode", "10" }, { "isActive", 1 }, { "imgUrl", "a.png,b.png" },

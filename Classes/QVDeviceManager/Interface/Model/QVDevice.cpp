@@ -93,7 +93,8 @@ std::optional<unsigned> QVDevice::batteryPercentage() const
 {
     auto live = blueDevice();
     auto battery = live ? live->batteryInfo() : std::nullopt;
-    if (!battery)
+    // More than a full battery is no reading: devices send 255 for "unknown".
+    if (!battery || battery->batteryPercentage > 100)
         return std::nullopt;
     return battery->batteryPercentage;
 }

@@ -31,7 +31,7 @@ public:
     std::string mac() const { return macAddress().string(); }
     std::optional<std::string> sn() const;
     std::optional<std::string> id() const;
-    // Whole percent; nothing until the live device has reported its battery.
+    // Whole percent; nothing until the live device has reported a battery of 0 to 100.
     std::optional<unsigned> batteryPercentage() const;
     bool isChanging() const;
     bool isActive() const;
