@@ -97,7 +97,7 @@ float measuredFloatOf(double value)
     return std::isfinite(value) && std::fabs(value) <= std::numeric_limits<float>::max() ? static_cast<float>(value) : 0;
 }
 
-// A count that a device cannot have made less than none of; unknown, 0, when it says so.
+// A device's count; a negative one counts nothing and is left unknown, as 0.
 unsigned long countOf(int count)
 {
     return count < 0 ? 0 : static_cast<unsigned long>(count);
