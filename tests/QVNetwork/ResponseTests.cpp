@@ -2,6 +2,7 @@
 #include "QVNetwork/ErrorObject.h"
 #include "QVNetwork/QVDMJsonResponse.h"
 #include "QVNetwork/QVJSonResponse.h"
+#include "QVNetwork/QVReplyEnvelope.h"
 #include "QVNetwork/RequestErrorStringUtility.h"
 #include "QVNetwork/ServerCommunicationManager.h"
 #include "foundation/NSNotificationCenter.h"
@@ -49,6 +50,43 @@ TEST(QVJSonResponseTest, EnvelopeParsing)
         if (c.reply) {
             EXPECT_EQ(response.data(), *parseJSON(c.reply)) << c.name << ": data keeps the whole envelope";
         }
+    }
+}
+
+// Copying, comparing or writing a value recurses once per level of nesting, so a reply of a
+// few hundred kilobytes of brackets is no envelope: read as JSON it would overflow the stack.
+TEST(QVReplyEnvelopeTest, RepliesNestedBeyondTheLimitAreNoJson)
+{
+    auto nested = [](std::size_t depth, const std::string& inside = "1") {
+        return std::string(depth, '[') + inside + std::string(depth, ']');
+    };
+    auto envelope = [](const std::string& data) { return R"({"code":200,"msg":"ok","data":)" + data + "}"; };
+    constexpr std::size_t limit = QVReplyEnvelope::kMaximumNesting;
+    struct Case {
+        const char* name;
+        std::string body;
+        bool json;
+    };
+    const Case cases[] = {
+        { "an envelope at the limit", envelope(nested(limit - 1)), true },
+        { "an envelope one level beyond", envelope(nested(limit)), false },
+        { "objects beyond the limit", envelope(nested(0, [&] {
+              std::string text;
+              for (std::size_t level = 0; level < limit; ++level)
+                  text += R"({"a":)";
+              return text + "1" + std::string(limit, '}');
+          }())), false },
+        { "brackets inside a text do not nest", envelope('"' + std::string(4 * limit, '[') + R"(\"[")"), true },
+        { "deep, then closed: only the depth at once counts", "[" + nested(limit / 2) + "," + nested(limit / 2) + "]", true },
+        { "half a million levels", nested(500000), false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Value reply = QVReplyEnvelope::parse(Data::dataWithString(c.body));
+        EXPECT_EQ(!reply.is_null(), c.json);
+        // What every reply goes through on its way to the caller.
+        Value kept = reply;
+        EXPECT_EQ(QVReplyEnvelope(kept).isSuccess(), c.json && reply.is_object());
     }
 }
 
