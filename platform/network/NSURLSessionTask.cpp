@@ -239,10 +239,13 @@ URLTransfer::Callbacks NSURLSessionTask::transferCallbacks()
                 delegate->URLSessionTaskDidSendBodyData(*self->m_session, *self, bytes, total, expected);
         });
     };
-    callbacks.headers = [self](long, const HTTPHeaderFields& headers) {
+    callbacks.headers = [self](long, const std::string& url, const HTTPHeaderFields& headers) {
         auto& configuration = self->m_session->configuration();
-        if (configuration.HTTPShouldSetCookies)
-            configuration.HTTPCookieStorage->setCookies(NSHTTPCookie::cookiesWithResponseHeaderFields(headers, self->m_request.URL()), self->m_request.URL());
+        if (!configuration.HTTPShouldSetCookies)
+            return;
+        // Each response of a redirect chain speaks for the URL it answered, not the first one.
+        auto answered = NSURL::URLWithString(url).value_or(self->m_request.URL());
+        configuration.HTTPCookieStorage->setCookies(NSHTTPCookie::cookiesWithResponseHeaderFields(headers, answered), answered);
     };
     callbacks.received = [self](const char* bytes, std::size_t length, std::int64_t total, std::int64_t expected) {
         {

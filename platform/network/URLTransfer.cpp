@@ -154,14 +154,19 @@ void URLTransfer::complete(Outcome outcome, int curlCode)
     result.statusCode = m_statusCode;
     result.httpVersion = m_httpVersion;
     result.headers = m_responseHeaders;
-    result.effectiveURL = m_request.url;
-    char* effective = nullptr;
-    if (m_handle && curl_easy_getinfo(m_handle, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
-        result.effectiveURL = effective;
+    result.effectiveURL = currentURL();
     if (m_callbacks.completed)
         m_callbacks.completed(std::move(result));
     // Only now: whoever waits for the transfer has been told.
     --s_underWay;
+}
+
+std::string URLTransfer::currentURL() const
+{
+    char* effective = nullptr;
+    if (m_handle && curl_easy_getinfo(m_handle, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
+        return effective;
+    return m_request.url;
 }
 
 std::size_t URLTransfer::underWayCount()
@@ -201,7 +206,7 @@ std::size_t URLTransfer::onHeader(char* buffer, std::size_t size, std::size_t co
                 return 0;
             }
             if (transfer.m_callbacks.headers)
-                transfer.m_callbacks.headers(transfer.m_statusCode, transfer.m_responseHeaders);
+                transfer.m_callbacks.headers(transfer.m_statusCode, transfer.currentURL(), transfer.m_responseHeaders);
         }
     } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
         transfer.m_responseHeaders.append(trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));

@@ -56,8 +56,8 @@ public:
     struct Callbacks {
         // Body bytes handed to the connection: this time, in all, and the body's size.
         std::function<void(std::int64_t bytes, std::int64_t total, std::int64_t expected)> sent;
-        // Each response's header block as it ends (redirects included).
-        std::function<void(long statusCode, const HTTPHeaderFields& headers)> headers;
+        // Each response's header block as it ends (redirects included), with the URL it answered.
+        std::function<void(long statusCode, const std::string& url, const HTTPHeaderFields& headers)> headers;
         // Body bytes of the final response; false stops the transfer as failed.
         std::function<bool(const char* bytes, std::size_t length, std::int64_t total, std::int64_t expected)> received;
         std::function<void(Result)> completed;
@@ -89,6 +89,8 @@ private:
     static int onProgress(void* self, std::int64_t downloadTotal, std::int64_t downloaded, std::int64_t uploadTotal, std::int64_t uploaded);
     static int onPrerequest(void* self, char* remoteAddress, char* localAddress, int remotePort, int localPort);
     void touch() { m_lastActivity = std::chrono::steady_clock::now(); }
+    // The URL of the request under way: after a redirect, the one it led to.
+    std::string currentURL() const;
     std::chrono::steady_clock::time_point deadline() const;
     // Stops the transfer with this outcome once the callback that decided it returns.
     void refuse(Outcome outcome, int curlCode);

@@ -1,3 +1,4 @@
+#include "LocalHttpServer.h"
 #include "NetworkTestServer.h"
 
 #include "network/NSHTTPCookie.h"
@@ -55,6 +56,38 @@ TEST_F(HTTPCookieRoundTrip, ResponseCookiesAreStoredAndSentBack)
 
     storage->deleteCookie(storage->cookies()[0]);
     EXPECT_EQ(echo("")["headers"]["Cookie"], "userId=100001");
+}
+
+// Each response of a redirect chain sets cookies for the URL it answered: a host the server
+// sends the client on to cannot plant cookies for the host the request started at.
+TEST(HTTPCookieRedirect, CookiesBelongToTheHostThatSetThem)
+{
+    LocalHttpServer server;
+    server.routes().Get("/start", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_header("Set-Cookie", "first=1");
+        response.set_redirect(server.url("/elsewhere/landing", "localhost"));
+    });
+    server.routes().Get("/elsewhere/landing", [](const httplib::Request&, httplib::Response& response) {
+        response.set_header("Set-Cookie", "planted=1");
+        response.set_content("{}", "application/json");
+    });
+    ASSERT_TRUE(server.start());
+    auto storage = std::make_shared<NSHTTPCookieStorage>();
+    auto configuration = NSURLSessionConfiguration::defaultSessionConfiguration();
+    configuration.HTTPCookieStorage = storage;
+    Awaited<long> status;
+    NSURLSession::sessionWithConfiguration(configuration)
+        ->dataTaskWithURL(*NSURL::URLWithString(server.url("/start")), [&](auto, std::shared_ptr<NSHTTPURLResponse> response, auto) {
+            status.set(response ? response->statusCode() : 0);
+        })
+        ->resume();
+    ASSERT_EQ(status.wait().value_or(0), 200);
+
+    auto start = server.url("/start");
+    auto landing = server.url("/elsewhere/other", "localhost");
+    EXPECT_EQ(cookieHeaderFor(*storage, start.c_str()), "first=1");
+    EXPECT_EQ(cookieHeaderFor(*storage, landing.c_str()), "planted=1") << "its default path is that of the landing URL";
+    EXPECT_EQ(cookieHeaderFor(*storage, server.url("/start", "localhost").c_str()), "");
 }
 
 TEST(HTTPCookie, SetCookieAttributes)
