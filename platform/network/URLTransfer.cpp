@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <tuple>
@@ -18,6 +19,13 @@ std::string trimmed(std::string_view text)
     while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' ' || text.back() == '\t'))
         text.remove_suffix(1);
     return std::string(text);
+}
+
+bool isHTTPS(std::string_view url)
+{
+    constexpr std::string_view scheme = "https:";
+    return url.size() >= scheme.size()
+        && std::equal(scheme.begin(), scheme.end(), url.begin(), [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
 }
 
 } // namespace
@@ -50,7 +58,8 @@ std::optional<int> URLTransfer::prepare()
     auto* h = m_handle;
     curl_easy_setopt(h, CURLOPT_URL, m_request.url.c_str());
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // A redirect never leads a request from HTTPS down to plain HTTP, where its body could be read.
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, isHTTPS(m_request.url) ? "https" : "http,https");
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(h, CURLOPT_MAXREDIRS, 16L);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);

@@ -1,3 +1,4 @@
+#include "LocalHttpServer.h"
 #include "NetworkTestServer.h"
 
 #include "dispatch/RunLoop.h"
@@ -564,4 +565,56 @@ TEST_F(URLSessionTest, APostAfterTheServerClosedTheIdleConnectionGoesOnANewOne)
     auto reply = fetch(session, request);
     EXPECT_FALSE(reply.error) << reply.error->description();
     EXPECT_EQ(json(reply)["body"], "once");
+}
+
+// A redirect may lead on to another host, never from HTTPS down to plain HTTP: that would send
+// the request again, a POST's body with it, where anyone on the way can read it.
+TEST(URLSessionRedirect, AnHttpsRequestIsNeverFollowedToPlainHttp)
+{
+    TestCertificateAuthority authority;
+    ASSERT_TRUE(authority.generate());
+    auto caFile = std::filesystem::path(NSTemporaryDirectory()) / "redirect-ca.pem";
+    ASSERT_TRUE(authority.writeCaFile(caFile.string()));
+    LocalHttpServer plain;
+    LocalHttpServer secure(authority);
+    std::atomic<int> plainArrivals { 0 };
+    auto answer = [](const httplib::Request& request, httplib::Response& response) { response.set_content(request.body, "application/json"); };
+    plain.routes().Post("/landing", [&](const httplib::Request& request, httplib::Response& response) {
+        ++plainArrivals;
+        answer(request, response);
+    });
+    plain.routes().Post("/hop", [&](const httplib::Request&, httplib::Response& response) { response.set_redirect(plain.url("/landing", "localhost"), 307); });
+    secure.routes().Post("/landing", answer);
+    secure.routes().Post("/down", [&](const httplib::Request&, httplib::Response& response) { response.set_redirect(plain.url("/landing"), 307); });
+    secure.routes().Post("/across", [&](const httplib::Request&, httplib::Response& response) { response.set_redirect(secure.url("/landing", "localhost"), 307); });
+    ASSERT_TRUE(plain.start());
+    ASSERT_TRUE(secure.start());
+
+    struct Case {
+        const char* name;
+        std::string url;
+        long code;
+        int plainArrivals;
+    };
+    const Case cases[] = {
+        { "https to http", secure.url("/down"), NSURLErrorUnsupportedURL, 0 },
+        { "https to https on another host", secure.url("/across"), 0, 0 },
+        { "http to http on another host", plain.url("/hop"), 0, 1 },
+    };
+    auto configuration = NSURLSessionConfiguration::defaultSessionConfiguration();
+    configuration.trustedCAFile = caFile.string();
+    auto session = NSURLSession::sessionWithConfiguration(configuration);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        plainArrivals = 0;
+        NSMutableURLRequest request(*NSURL::URLWithString(c.url));
+        request.setHTTPMethod("POST");
+        request.setHTTPBody(Data::dataWithString(R"({"user":"data"})"));
+        auto reply = fetch(session, request);
+        EXPECT_EQ(errorCode(reply), c.code);
+        EXPECT_EQ(plainArrivals, c.plainArrivals);
+        if (!c.code) {
+            EXPECT_EQ(json(reply)["user"], "data") << "the body went along";
+        }
+    }
 }
