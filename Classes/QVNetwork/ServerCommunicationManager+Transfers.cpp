@@ -33,13 +33,14 @@ bool isServerAnswer(const NSHTTPURLResponse& response)
     return type == "application/json" || type == "text/json" || type.ends_with("+json") || type == "text/html";
 }
 
-// A transfer fails on an HTTP error status too: the body is then an error page, not the file.
+// A download fails on any status but 200: an error page, no content, a part of the file or a
+// redirect that led nowhere is not the file, and would replace the one at the path.
 // A file download also fails when the server answered instead of sending the file.
 std::shared_ptr<NSError> downloadError(const std::shared_ptr<NSHTTPURLResponse>& response, const std::shared_ptr<NSError>& error, bool fileOnly)
 {
     if (error)
         return networkError(error->domain(), error->code());
-    if (response && response->statusCode() >= 400)
+    if (response && response->statusCode() != 200)
         return networkError(ServerCommunicationManager::kErrorDomain, response->statusCode());
     if (fileOnly && (!response || isServerAnswer(*response)))
         return networkError(NSURLErrorDomain, NSURLErrorBadServerResponse);

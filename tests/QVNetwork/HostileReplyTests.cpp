@@ -5,6 +5,8 @@
 #include "QVNetwork/QVBaseRequest.h"
 #include "QVNetwork/QVBaseResponse.h"
 #include "QVNetwork/ServerCommunicationManager.h"
+#include "foundation/NSFileManager.h"
+#include "foundation/NSPathUtilities.h"
 
 namespace {
 
@@ -17,6 +19,12 @@ public:
 
 private:
     std::string m_url;
+};
+
+// Only a 200 carries the whole file; the request map's download is a GET.
+class LocalDownloadRequest : public LocalRequest {
+public:
+    explicit LocalDownloadRequest(std::string url) : LocalRequest(std::move(url)) { setRequestHttpGet(); }
 };
 
 struct Answer {
@@ -59,4 +67,46 @@ TEST(HostileReplyTest, AReplyNestedAMillionLevelsDeepIsNoJson)
     auto sound = send("/sound");
     ASSERT_TRUE(sound.response);
     EXPECT_EQ(sound.response->ret(), QVResponseRetSuccess);
+}
+
+// A download answered with another status than 200 has not the file: no content, not modified,
+// a part of it, or a redirect that leads nowhere. Both download forms fail, and the file already
+// at the path stays as it was.
+TEST(HostileReplyTest, ADownloadAnsweredWithoutTheWholeFileFailsAndKeepsTheFileThere)
+{
+    struct Case {
+        const char* path;
+        int status;
+    };
+    const Case cases[] = { { "/empty", 204 }, { "/partial", 206 }, { "/nowhere", 302 }, { "/unchanged", 304 } };
+    LocalHttpServer server;
+    for (const Case& c : cases) {
+        server.routes().Get(c.path, [status = c.status](const httplib::Request&, httplib::Response& response) {
+            response.status = status;
+            if (status == 206) {
+                response.set_header("Content-Range", "bytes 0-3/600");
+                response.set_content("part", "application/octet-stream");
+            }
+        });
+    }
+    ASSERT_TRUE(server.start());
+    auto client = ServerCommunicationManager::GetServerCommunication();
+    auto file = NSHomeDirectory() + "/Documents/kept.bin";
+    NSFileManager::defaultManager().createDirectoryAtPath(NSHomeDirectory() + "/Documents", true);
+    auto kept = [&] { return Data::dataWithContentsOfFile(file).value_or(Data()).utf8String().value_or(""); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        Data::dataWithString("the file kept").writeToFile(file);
+        Awaited<bool> byUrl;
+        client->downloadWithUrl(server.url(c.path), file, nullptr, [&](const NSURL&) { byUrl.set(true); },
+            [&](const std::shared_ptr<NSError>&) { byUrl.set(false); });
+        EXPECT_EQ(byUrl.wait(), std::optional<bool>(false));
+        EXPECT_EQ(kept(), "the file kept");
+
+        Awaited<int> byRequest;
+        client->downloadWithRequest(std::make_shared<LocalDownloadRequest>(server.url(c.path)), file, nullptr,
+            [&](const auto&, const std::shared_ptr<QVBaseResponse>& response) { byRequest.set(response->ret()); });
+        EXPECT_EQ(byRequest.wait(), std::optional<int>(QVResponseRetInvalidData));
+        EXPECT_EQ(kept(), "the file kept");
+    }
 }
