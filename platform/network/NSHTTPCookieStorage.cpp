@@ -56,7 +56,18 @@ void NSHTTPCookieStorage::setCookie(const std::shared_ptr<NSHTTPCookie>& cookie)
             *existing = cookie;
     } else if (!expired) {
         m_cookies.push_back(cookie);
+        dropBeyondLimits(cookie->domain());
     }
+}
+
+// The cookies are kept in the order they were first set, so the oldest come first.
+void NSHTTPCookieStorage::dropBeyondLimits(const std::string& domain)
+{
+    auto ofDomain = [&](const auto& stored) { return stored->domain() == domain; };
+    if (static_cast<std::size_t>(std::count_if(m_cookies.begin(), m_cookies.end(), ofDomain)) > kMaximumCookiesPerDomain)
+        m_cookies.erase(std::find_if(m_cookies.begin(), m_cookies.end(), ofDomain));
+    if (m_cookies.size() > kMaximumCookies)
+        m_cookies.erase(m_cookies.begin());
 }
 
 void NSHTTPCookieStorage::setCookies(const std::vector<std::shared_ptr<NSHTTPCookie>>& cookies, const NSURL&, const std::optional<NSURL>&)

@@ -4,15 +4,20 @@
 #include "network/NSHTTPCookie.h"
 #include "runtime/NSObject.h"
 
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
 
 // The cookies of the process. A cookie replaces one with the same name, domain and path; an
-// expired one removes it. Safe from any thread.
+// expired one removes it. A new cookie beyond kMaximumCookiesPerDomain of its domain, or beyond
+// kMaximumCookies in all, takes the place of the oldest one there. Safe from any thread.
 class NSHTTPCookieStorage : public NSObject {
 public:
+    static constexpr std::size_t kMaximumCookiesPerDomain = 180;
+    static constexpr std::size_t kMaximumCookies = 3000;
+
     static std::shared_ptr<NSHTTPCookieStorage> sharedHTTPCookieStorage();
     NSHTTPCookieStorage() = default;
 
@@ -28,6 +33,8 @@ public:
 private:
     static bool sameCookie(const NSHTTPCookie& a, const NSHTTPCookie& b);
     void dropExpired() const; // m_mutex held
+    // Removes the oldest cookies of the domain, then of all, beyond the limits; m_mutex held.
+    void dropBeyondLimits(const std::string& domain);
 
     mutable std::mutex m_mutex;
     mutable std::vector<std::shared_ptr<NSHTTPCookie>> m_cookies;

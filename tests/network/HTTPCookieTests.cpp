@@ -144,6 +144,32 @@ TEST(HTTPCookie, StorageMatchesDomainPathAndSecurity)
     EXPECT_EQ(storage.cookies().size(), 2u) << "an already expired cookie deletes its namesake";
 }
 
+// A response may set thousands of cookies, each under a new name: the storage keeps the newest
+// few of each domain and a bounded number in all, so neither the memory, the time each new one
+// takes to store, nor the Cookie header of every later request grows without end.
+TEST(HTTPCookie, StorageKeepsTheNewestCookiesOfEachDomainWithinItsLimits)
+{
+    NSHTTPCookieStorage storage;
+    storage.setCookie(parsed("session=kept; Path=/", "https://other.example/"));
+    auto setMany = [&](const std::string& host, int count) {
+        for (int i = 0; i < count; ++i)
+            storage.setCookie(parsed("c" + std::to_string(i) + "=1; Path=/", ("https://" + host + "/").c_str()));
+    };
+    setMany("flood.example", 1000);
+    auto flooded = storage.cookiesForURL(*NSURL::URLWithString("https://flood.example/"));
+    ASSERT_EQ(flooded.size(), NSHTTPCookieStorage::kMaximumCookiesPerDomain);
+    EXPECT_EQ(flooded.front()->name(), "c" + std::to_string(1000 - NSHTTPCookieStorage::kMaximumCookiesPerDomain)) << "the oldest went first";
+    EXPECT_EQ(flooded.back()->name(), "c999");
+    EXPECT_EQ(cookieHeaderFor(storage, "https://other.example/"), "session=kept") << "another domain's cookies stay";
+
+    for (int host = 0; storage.cookies().size() < NSHTTPCookieStorage::kMaximumCookies; ++host)
+        setMany("h" + std::to_string(host) + ".example", static_cast<int>(NSHTTPCookieStorage::kMaximumCookiesPerDomain));
+    setMany("last.example", 10);
+    EXPECT_EQ(storage.cookies().size(), NSHTTPCookieStorage::kMaximumCookies);
+    EXPECT_EQ(cookieHeaderFor(storage, "https://other.example/"), "") << "beyond the total the oldest of all go first";
+    EXPECT_EQ(storage.cookiesForURL(*NSURL::URLWithString("https://last.example/")).size(), 10u);
+}
+
 TEST(HTTPCookie, PropertiesMakeCookies)
 {
     auto cookie = NSHTTPCookie::cookieWithProperties({ { NSHTTPCookieName, "accessToken" }, { NSHTTPCookieValue, "t" },
