@@ -2,6 +2,9 @@
 
 #include "foundation/NSDate.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include <algorithm>
 #include <cctype>
 #include <ctime>
@@ -58,6 +61,14 @@ std::optional<double> numberOf(const Value& value)
     if (value.is_string() && !value.get<std::string>().empty())
         return doubleValue(value);
     return std::nullopt;
+}
+
+bool isAddress(std::string host)
+{
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']')
+        host = host.substr(1, host.size() - 2);
+    in6_addr address;
+    return inet_pton(AF_INET, host.c_str(), &address) == 1 || inet_pton(AF_INET6, host.c_str(), &address) == 1;
 }
 
 } // namespace
@@ -125,8 +136,10 @@ std::shared_ptr<NSHTTPCookie> NSHTTPCookie::parseSetCookie(const std::string& fi
         if (key == "domain" && !value.empty()) {
             auto domain = lower(value.front() == '.' ? value : "." + value);
             auto bare = domain.substr(1);
-            // A response may only set cookies for its own host or a domain above it.
-            if (host != bare && !(host.size() > bare.size() && host.ends_with(domain)))
+            // A response may only set cookies for its own host or a domain above it, never for
+            // a whole top-level domain; an address has no domain above it.
+            bool above = bare.find('.') != std::string::npos && !isAddress(host) && host.size() > bare.size() && host.ends_with(domain);
+            if (host != bare && !above)
                 return nullptr;
             cookie->m_domain = domain;
         } else if (key == "path" && !value.empty() && value.front() == '/') {
