@@ -21,7 +21,7 @@ private:
     std::string m_url;
 };
 
-// Only a 200 carries the whole file; the request map's download is a GET.
+// A download sent as the request map's downloads are: a GET.
 class LocalDownloadRequest : public LocalRequest {
 public:
     explicit LocalDownloadRequest(std::string url) : LocalRequest(std::move(url)) { setRequestHttpGet(); }
