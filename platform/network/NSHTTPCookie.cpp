@@ -123,7 +123,9 @@ std::shared_ptr<NSHTTPCookie> NSHTTPCookie::parseSetCookie(const std::string& fi
     auto cookie = std::make_shared<NSHTTPCookie>();
     cookie->m_name = trim(std::string_view(parts.front()).substr(0, equals));
     cookie->m_value = trim(std::string_view(parts.front()).substr(equals + 1));
-    if (cookie->m_name.empty())
+    // Larger cookies are refused, as browsers do: every later request would carry them.
+    constexpr std::size_t kMaximumNameAndValueBytes = 4096;
+    if (cookie->m_name.empty() || cookie->m_name.size() + cookie->m_value.size() > kMaximumNameAndValueBytes)
         return nullptr;
     cookie->m_domain = host;
     cookie->m_path = defaultPath(url);

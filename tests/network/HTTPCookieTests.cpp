@@ -123,6 +123,8 @@ TEST(HTTPCookie, SetCookieAttributes)
         EXPECT_EQ(cookie->isSessionOnly(), c.session) << c.header;
     }
     EXPECT_DOUBLE_EQ(*parsed("a=1; Max-Age=60", "https://h/")->expiresDate(), VirtualClock::kStart + 60) << "Max-Age counts from the clock's now";
+    EXPECT_TRUE(parsed("big=" + std::string(4093, 'x'), "https://h/")) << "4096 bytes of name and value";
+    EXPECT_FALSE(parsed("big=" + std::string(4094, 'x'), "https://h/")) << "one byte more";
 }
 
 TEST(HTTPCookie, StorageMatchesDomainPathAndSecurity)
