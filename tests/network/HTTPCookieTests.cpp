@@ -59,15 +59,23 @@ TEST_F(HTTPCookieRoundTrip, ResponseCookiesAreStoredAndSentBack)
 }
 
 // Each response of a redirect chain sets cookies for the URL it answered: a host the server
-// sends the client on to cannot plant cookies for the host the request started at.
+// sends the client on to cannot plant cookies for the host the request started at, nor does it
+// get that host's cookies.
 TEST(HTTPCookieRedirect, CookiesBelongToTheHostThatSetThem)
 {
+    std::mutex mutex;
+    std::string sentToStart;
+    std::string sentToLanding;
     LocalHttpServer server;
-    server.routes().Get("/start", [&](const httplib::Request&, httplib::Response& response) {
+    server.routes().Get("/start", [&](const httplib::Request& request, httplib::Response& response) {
+        std::lock_guard lock(mutex);
+        sentToStart = request.get_header_value("Cookie");
         response.set_header("Set-Cookie", "first=1");
         response.set_redirect(server.url("/elsewhere/landing", "localhost"));
     });
-    server.routes().Get("/elsewhere/landing", [](const httplib::Request&, httplib::Response& response) {
+    server.routes().Get("/elsewhere/landing", [&](const httplib::Request& request, httplib::Response& response) {
+        std::lock_guard lock(mutex);
+        sentToLanding = request.get_header_value("Cookie");
         response.set_header("Set-Cookie", "planted=1");
         response.set_content("{}", "application/json");
     });
@@ -75,19 +83,26 @@ TEST(HTTPCookieRedirect, CookiesBelongToTheHostThatSetThem)
     auto storage = std::make_shared<NSHTTPCookieStorage>();
     auto configuration = NSURLSessionConfiguration::defaultSessionConfiguration();
     configuration.HTTPCookieStorage = storage;
-    Awaited<long> status;
-    NSURLSession::sessionWithConfiguration(configuration)
-        ->dataTaskWithURL(*NSURL::URLWithString(server.url("/start")), [&](auto, std::shared_ptr<NSHTTPURLResponse> response, auto) {
+    auto session = NSURLSession::sessionWithConfiguration(configuration);
+    auto follow = [&] {
+        Awaited<long> status;
+        session->dataTaskWithURL(*NSURL::URLWithString(server.url("/start")), [&](auto, std::shared_ptr<NSHTTPURLResponse> response, auto) {
             status.set(response ? response->statusCode() : 0);
-        })
-        ->resume();
-    ASSERT_EQ(status.wait().value_or(0), 200);
+        })->resume();
+        return status.wait().value_or(0);
+    };
+    ASSERT_EQ(follow(), 200);
 
     auto start = server.url("/start");
     auto landing = server.url("/elsewhere/other", "localhost");
     EXPECT_EQ(cookieHeaderFor(*storage, start.c_str()), "first=1");
     EXPECT_EQ(cookieHeaderFor(*storage, landing.c_str()), "planted=1") << "its default path is that of the landing URL";
     EXPECT_EQ(cookieHeaderFor(*storage, server.url("/start", "localhost").c_str()), "");
+
+    ASSERT_EQ(follow(), 200);
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(sentToStart, "first=1");
+    EXPECT_EQ(sentToLanding.find("first"), std::string::npos) << "the first host's cookies stay with it";
 }
 
 TEST(HTTPCookie, SetCookieAttributes)
