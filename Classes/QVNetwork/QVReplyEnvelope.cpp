@@ -2,38 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <string_view>
-
-namespace {
-
-// Whether the text opens more arrays and objects at once than the limit, brackets inside
-// strings aside.
-bool nestsDeeperThan(std::string_view text, std::size_t limit)
-{
-    std::size_t depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit)
-                return true;
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
-        }
-    }
-    return false;
-}
-
-} // namespace
 
 QVReplyEnvelope::QVReplyEnvelope(const Value& reply)
 {
@@ -55,7 +23,7 @@ int QVReplyEnvelope::codeOf(const Value& reply)
 
 Value QVReplyEnvelope::parse(const std::optional<Data>& body)
 {
-    if (!body || nestsDeeperThan(body->view(), kMaximumNesting))
+    if (!body)
         return Value();
     return parseJSON(body->view()).value_or(Value());
 }

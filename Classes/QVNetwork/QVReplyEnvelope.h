@@ -3,7 +3,6 @@
 #include "foundation/Data.h"
 #include "foundation/Value.h"
 
-#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -28,11 +27,7 @@ struct QVReplyEnvelope {
     // The code alone, by the same rule, for a reader that needs nothing else (no copy of data).
     static int codeOf(const Value& reply);
 
-    // Deeper than any reply the server means: copying or comparing such a value recurses once
-    // per level, and a few hundred kilobytes of brackets would overflow the stack.
-    static constexpr std::size_t kMaximumNesting = 512;
-
     // A reply body as JSON: null when there is none, it is not JSON, or it nests deeper than
-    // kMaximumNesting.
+    // kJSONMaximumNesting.
     static Value parse(const std::optional<Data>& body);
 };

@@ -1,5 +1,6 @@
 #include "foundation/Value.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -263,10 +264,39 @@ std::optional<bool> boolForKey(const Value& object, std::string_view key)
     return member.get<bool>();
 }
 
+std::size_t jsonNestingDepth(std::string_view text, std::size_t stopAfter)
+{
+    std::size_t depth = 0;
+    std::size_t deepest = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+            if (deepest > stopAfter)
+                break;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
 std::optional<Value> parseJSON(std::string_view text)
 {
     // No JSON text holds a raw NUL, and the library would read one as the end of its input.
     if (text.find('\0') != std::string_view::npos)
+        return std::nullopt;
+    if (jsonNestingDepth(text, kJSONMaximumNesting) > kJSONMaximumNesting)
         return std::nullopt;
     Value parsed = Value::parse(text, nullptr, false);
     if (parsed.is_discarded())

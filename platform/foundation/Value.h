@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -51,8 +52,15 @@ std::optional<long long> integerForKey(const Value& object, std::string_view key
 std::optional<double> doubleForKey(const Value& object, std::string_view key); // any number
 std::optional<bool> boolForKey(const Value& object, std::string_view key); // bool only
 
-// JSON text in and out without exceptions: nullopt for text that is not JSON; invalid UTF-8
-// in strings is replaced on output.
+// Deeper than any document this system reads or is sent: copying or comparing a value recurses
+// once per level, and a few hundred kilobytes of brackets would overflow the stack.
+constexpr std::size_t kJSONMaximumNesting = 512;
+// The depth of the deepest array or object of JSON text (0 for a scalar), brackets inside
+// strings aside; the scan stops once it passes stopAfter.
+std::size_t jsonNestingDepth(std::string_view text, std::size_t stopAfter);
+
+// JSON text in and out without exceptions: nullopt for text that is not JSON or nests deeper
+// than kJSONMaximumNesting; invalid UTF-8 in strings is replaced on output.
 std::optional<Value> parseJSON(std::string_view text);
 std::string toJSONString(const Value& value, bool prettyPrinted = false);
 

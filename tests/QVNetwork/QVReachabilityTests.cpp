@@ -116,7 +116,8 @@ TEST_F(QVReachabilityTest, NotifierStartsOnceAndTellsBlocksThenTheNotification)
 TEST_F(QVReachabilityTest, ClientPostsNetworkStatusChanges)
 {
     ReachabilityOverride::set(R);
-    auto client = ServerCommunicationManager::GetServerCommunication();
+    // The client may have been made by an earlier test: its monitor starts over here.
+    ServerCommunicationManager::startNetworkMonitoring();
     std::vector<Value> statuses;
     auto token = NSNotificationCenter::defaultCenter().addObserverForName(ServerCommunicationManager::kNetworkingStatusChangeNotification, nullptr,
         nullptr, [&](const NSNotification& notification) { statuses.push_back(notification.userInfo); });

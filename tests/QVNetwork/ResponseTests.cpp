@@ -61,7 +61,7 @@ TEST(QVReplyEnvelopeTest, RepliesNestedBeyondTheLimitAreNoJson)
         return std::string(depth, '[') + inside + std::string(depth, ']');
     };
     auto envelope = [](const std::string& data) { return R"({"code":200,"msg":"ok","data":)" + data + "}"; };
-    constexpr std::size_t limit = QVReplyEnvelope::kMaximumNesting;
+    constexpr std::size_t limit = kJSONMaximumNesting;
     struct Case {
         const char* name;
         std::string body;

@@ -124,6 +124,9 @@ TEST(Value, JSONTextWithoutExceptions)
     using namespace std::string_view_literals;
     EXPECT_EQ(parseJSON("[]\0garbage"sv), std::nullopt) << "the library stops at a NUL and drops what follows";
     EXPECT_EQ(parseJSON("{\"a\":\"b\0c\"}"sv), std::nullopt);
+    auto nested = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    EXPECT_TRUE(parseJSON(nested(kJSONMaximumNesting)));
+    EXPECT_EQ(parseJSON(nested(kJSONMaximumNesting + 1)), std::nullopt) << "a copy of it would recurse too deep";
     EXPECT_EQ(toJSONString(Value("\xff")), "\"\xEF\xBF\xBD\"") << "invalid UTF-8 must not throw";
     EXPECT_EQ(toJSONString(Value({ { "a", 1 } }), true), "{\n  \"a\": 1\n}");
 }
