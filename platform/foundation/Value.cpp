@@ -30,11 +30,7 @@ long long saturatingTruncate(double value)
 {
     if (std::isnan(value))
         return 0;
-    if (value >= 9223372036854775807.0)
-        return LLONG_MAX;
-    if (value <= -9223372036854775808.0)
-        return LLONG_MIN;
-    return static_cast<long long>(value);
+    return truncatedInteger(value).value_or(value > 0 ? LLONG_MAX : LLONG_MIN);
 }
 
 int clampToInt(long long value)
@@ -46,6 +42,14 @@ int clampToInt(long long value)
     return static_cast<int>(value);
 }
 
+} // namespace
+
+std::optional<long long> truncatedInteger(double number)
+{
+    constexpr double kBeyond = 9223372036854775808.0; // 2^63
+    if (number > -kBeyond && number < kBeyond)
+        return static_cast<long long>(number);
+    return std::nullopt;
 }
 
 long long integerValue(std::string_view text)

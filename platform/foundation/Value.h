@@ -35,6 +35,8 @@ inline bool boolValue(const char* text) { return boolValue(std::string_view(text
 // The same on a value: numbers convert (floats truncate toward zero), texts parse as above,
 // bool is 0 or 1, anything else is 0 / false.
 long long integerValue(const Value& value);
+// The integer part of a number; nullopt for NaN and for numbers beyond long long.
+std::optional<long long> truncatedInteger(double number);
 int intValue(const Value& value);
 double doubleValue(const Value& value);
 bool boolValue(const Value& value);

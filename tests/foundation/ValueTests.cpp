@@ -77,6 +77,11 @@ TEST(Value, NumbersConvertAndBoolStaysApart)
     EXPECT_EQ(integerValue(object["n"]), 0);
     EXPECT_EQ(integerValue(Value(1e300)), LLONG_MAX);
     EXPECT_EQ(integerValue(Value(std::nan(""))), 0);
+    EXPECT_EQ(integerValue(Value(-1e300)), LLONG_MIN);
+    EXPECT_EQ(truncatedInteger(-2.75), -2);
+    EXPECT_EQ(truncatedInteger(9007199254740992.0), 9007199254740992LL);
+    for (double beyond : { std::nan(""), HUGE_VAL, -HUGE_VAL, 9223372036854775808.0 })
+        EXPECT_EQ(truncatedInteger(beyond), std::nullopt) << beyond;
     EXPECT_TRUE(boolValue(object["f"]));
     EXPECT_FALSE(boolValue(object["n"]));
 

@@ -81,8 +81,7 @@ std::optional<long long> millisecondsOf(std::int64_t seconds, const char* kind)
 // any integer).
 long long integerSpeedOf(double speed)
 {
-    constexpr double kBeyond = 9223372036854775808.0; // 2^63
-    return speed > -kBeyond && speed < kBeyond ? static_cast<long long>(speed) : 0;
+    return truncatedInteger(speed).value_or(0);
 }
 
 // A measured quantity; 0, unknown, when it is no number or beyond its record's type. JSON has no

@@ -56,8 +56,10 @@ Value valueForAttribute(const Value& value, const NSAttributeDescription& attrib
             return Value(value.get<bool>() ? 1 : 0);
         if (value.is_string()) {
             double number = doubleValue(value.get<std::string>());
-            if (number == static_cast<double>(static_cast<long long>(number)))
-                return Value(static_cast<long long>(number));
+            // Only a whole number within the integer's range converts: "1e400" or "nan" stays
+            // a double.
+            if (auto whole = truncatedInteger(number); whole && static_cast<double>(*whole) == number)
+                return Value(*whole);
             return Value(number);
         }
         if (value.is_array() || value.is_object())
