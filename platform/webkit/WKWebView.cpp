@@ -109,6 +109,15 @@ std::shared_ptr<NSError> errorFromLoadError(const GError* error, const std::stri
     return NSError::errorWithDomain(domain, code, std::move(userInfo));
 }
 
+// A length of the page's window: a window the display server cannot make ends the process,
+// and a page sets how tall its view is.
+int pagePixels(CGFloat length)
+{
+    if (!(length >= 1))
+        return 1;
+    return static_cast<int>(std::lround(std::min<CGFloat>(length, WKWebView::kMaxPagePixels)));
+}
+
 std::shared_ptr<NSError> webKitError(long code, const std::string& description, Value extra = Value::object())
 {
     extra[NSLocalizedDescriptionKey] = description;
@@ -404,8 +413,8 @@ void WKWebView::resizeToBounds()
         m_pageScale = scale;
         webkit_web_view_set_zoom_level(m_webView, scale);
     }
-    int width = std::max(1, static_cast<int>(std::lround(bounds().size.width * scale)));
-    int height = std::max(1, static_cast<int>(std::lround(bounds().size.height * scale)));
+    int width = pagePixels(bounds().size.width * scale);
+    int height = pagePixels(bounds().size.height * scale);
     gtk_widget_set_size_request(GTK_WIDGET(m_webView), width, height);
     gtk_window_resize(GTK_WINDOW(m_window.get()), width, height);
 }

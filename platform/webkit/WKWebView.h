@@ -29,7 +29,7 @@ typedef struct _WebKitResponsePolicyDecision WebKitResponsePolicyDecision;
 typedef struct _WebKitWebView WebKitWebView;
 
 // A web page in the view tree, shown by WebKitGTK in an offscreen window of the view's size
-// in pixels at the screen's scale.
+// in pixels at the screen's scale, at most kMaxPagePixels a side.
 // Window snapshots draw the page's last picture, taken after each finished load and on
 // takeSnapshot. Main thread only.
 class WKWebView : public UIView {
@@ -37,6 +37,9 @@ public:
     using JavaScriptCompletion = std::function<void(const std::optional<Value>& result, const std::shared_ptr<NSError>& error)>;
     using SnapshotCompletion = std::function<void(const std::shared_ptr<UIImage>& image, const std::shared_ptr<NSError>& error)>;
     using ObserverId = std::uint64_t;
+
+    // Beyond any screen, well within what the display server can make a window of.
+    static constexpr int kMaxPagePixels = 8192;
 
     // initWithFrame:configuration: (a default configuration when none is given)
     static std::shared_ptr<WKWebView> make(const CGRect& frame = CGRectZero, std::shared_ptr<WKWebViewConfiguration> configuration = nullptr);

@@ -166,6 +166,15 @@ TEST_F(PageHandlerTest, TopPaddingMovesThePageAndTheDefaultBringsItBack)
     callAll(*screen, { { "back", "setWebViewTopPadding", "64", kSuccess } });
     window->layoutIfNeeded();
     EXPECT_EQ(screen->webView()->frame().origin.y, 64);
+
+    // A padding that makes the page a million points tall leaves the host and the page running.
+    callAll(*screen, { { "far-up", "setWebViewTopPadding", "-1000000", kSuccess } });
+    window->layoutIfNeeded();
+    EXPECT_GT(screen->webView()->frame().size.height, 1000000);
+    EXPECT_TRUE(waitFor([&] { return script(*screen, "window.innerHeight > 667") == Value(true); }, 5));
+    callAll(*screen, { { "home", "setWebViewTopPadding", "64", kSuccess } });
+    window->layoutIfNeeded();
+    EXPECT_TRUE(waitFor([&] { return script(*screen, "window.innerHeight") == Value(667 - 64); }, 5));
 }
 
 TEST_F(PageHandlerTest, ColourIsShownButNotKeptAndATitleShowsAHiddenBarAgain)

@@ -4,11 +4,13 @@
 #include "maker-server/MakerServer.h"
 #include "network/NSURLError.h"
 #include "support/VirtualClock.h"
+#include "uikit/UIScreen.h"
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 #include <chrono>
+#include <limits>
 #include <gtk/gtk.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -320,6 +322,25 @@ TEST_F(WKWebViewTest, ThePageFollowsTheViewsFrame)
     EXPECT_EQ(m_view->scrollView()->frame(), CGRectMake(0, 0, 200, 150));
     EXPECT_FALSE(m_view->scrollView()->bounces());
     EXPECT_TRUE(waitFor([&] { return evaluate(*m_view, "window.innerWidth + 'x' + window.innerHeight").value == Value("200x150"); }, 5));
+}
+
+// A page decides where its view sits (its top padding), so a frame may be far larger than any
+// screen; the host must not try to draw all of it.
+TEST_F(WKWebViewTest, AFrameLargerThanAnyScreenLeavesThePageDrawnAndTheHostRunning)
+{
+    m_view->loadHTMLString("<body></body>", m_server.url("/"));
+    ASSERT_TRUE(m_delegate->waitForLoad());
+    auto innerSize = [&] { return evaluate(*m_view, "[window.innerWidth, window.innerHeight]").value.value_or(Value()); };
+    const CGFloat maxPoints = WKWebView::kMaxPagePixels / UIScreen::mainScreen().scale();
+    for (CGFloat height : { CGFloat(1e6), CGFloat(1e308), std::numeric_limits<CGFloat>::infinity() }) {
+        m_view->setFrame(CGRectMake(0, 0, 320, height));
+        EXPECT_TRUE(waitFor([&] { return innerSize() == Value { 320, maxPoints }; }, 5)) << height << " " << innerSize();
+        bool drawn = false;
+        m_view->takeSnapshot([&](const std::shared_ptr<UIImage>& image, const std::shared_ptr<NSError>&) { drawn = image != nullptr; });
+        EXPECT_TRUE(waitFor([&] { return drawn; }, 5)) << height;
+    }
+    m_view->setFrame(CGRectMake(0, 0, 320, 480));
+    EXPECT_TRUE(waitFor([&] { return innerSize() == Value { 320, 480 }; }, 5)) << innerSize();
 }
 
 TEST_F(WKWebViewTest, AViewThatGoesTakesItsWindowWithIt)
