@@ -196,6 +196,16 @@ TEST_F(WebViewControllerTest, AJavaScriptAlertShowsTheAlertDialog)
     EXPECT_EQ(alertButtonTitles(*alert), (std::vector<std::string> { text("dialog_qq_yes") }));
     render(*screen, "web-alert");
     renderAlert("web-alert-dialog");
+
+    // A page that alerts in a loop gets one dialog at a time, not a stack the user cannot leave.
+    EXPECT_EQ(script(*screen, "for (var i = 0; i < 50; i++) alert('again ' + i); 'looped'"), Value("looped"));
+    EXPECT_EQ(TKAlertManager::alertSheetStack().size(), 1u);
+    EXPECT_EQ(TKAlertManager::visibleAlert(), alert);
+    TKAlertManager::cancelAllAlertsAnimated(false);
+    ASSERT_TRUE(waitFor([] { return TKAlertManager::alertSheetStack().empty(); }, 3));
+    EXPECT_EQ(script(*screen, "alert('Next'); 'after'"), Value("after"));
+    ASSERT_TRUE(waitFor([] { return TKAlertManager::visibleAlert() != nullptr; }, 3));
+    EXPECT_EQ(TKAlertManager::visibleAlert()->messageView()->text(), "Next");
 }
 
 TEST_F(WebViewControllerTest, AScreenThatClosesAfterPushLeavesTheStackAndReportsItsClose)

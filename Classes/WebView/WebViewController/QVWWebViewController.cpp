@@ -8,6 +8,7 @@
 #include "QVBluetoothUIKitFoundation/FoundationExtension/QVWRouteScheme.h"
 #include "QVBluetoothUIKit/HUD/UIView+QVWProgressHUD.h"
 #include "QVBluetoothUIKit/HUD/UIViewController+QVWProgressHUD.h"
+#include "QVBluetoothUIKit/TKAlert/TKAlertManager.h"
 #include "QVBluetoothUIKit/TKAlert/TKAlertViewController.h"
 #include "QVBluetoothUIKitFoundation/UIImage/NSBundle+QVBluetoothUIImage.h"
 #include "Router/QVWRouter.h"
@@ -509,8 +510,15 @@ std::shared_ptr<WKWebView> QVWWebViewController::webViewCreateWebViewWithConfigu
 void QVWWebViewController::webViewRunJavaScriptAlertPanelWithMessage(WKWebView&, const std::string& message, const WKFrameInfo&,
     std::function<void()> completionHandler)
 {
+    // The page goes on at once, so a page alerting in a loop would stack dialogs without end:
+    // while one of its dialogs is up, further alerts show nothing.
+    if (auto shown = m_pageAlert.lock(); shown && TKAlertManager::stackContainsAlert(*shown)) {
+        completionHandler();
+        return;
+    }
     auto alert = TKAlertViewController::initWithTitle(std::nullopt, message, {}, std::nullopt, { text("dialog_qq_yes") });
     alert->show();
+    m_pageAlert = alert;
     completionHandler();
 }
 

@@ -22,6 +22,7 @@
 class NSNotification;
 class QVWGSTableViewBackgroundView;
 class QVWKWebViewBridge;
+class TKAlertViewController;
 class UIBarButtonItem;
 class UIButton;
 class UIImage;
@@ -212,4 +213,6 @@ private:
     std::optional<std::string> m_qrCode;
     // Moves on with each long press, so that a late picture of an older press is dropped.
     unsigned long m_longPressGeneration { 0 };
+    // The dialog of the page's last alert, which the user may not have closed yet.
+    std::weak_ptr<TKAlertViewController> m_pageAlert;
 };
