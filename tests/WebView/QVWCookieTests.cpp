@@ -130,6 +130,39 @@ TEST_F(QVWCookieTest, PagesOfTheMakersDomainGetTheCookiesAndOtherOriginsDoNot)
     EXPECT_NE(cookies.find("accessToken=a+b/c=d&e"), std::string::npos) << cookies;
 }
 
+// The document-start script runs again in a realm a page has already rigged when the page
+// re-opens a document (its own or a frame's): the built-ins the page replaced must not let it
+// pass for the maker's domain.
+TEST_F(QVWCookieTest, APageThatRigsTheBuiltInsGetsNoAccountCookie)
+{
+    logIn("1001", "secret-token");
+    QVWCookieManager::setCookieWithURL(m_makerPage);
+    auto view = QVWWebKitSupport::createSharableWKWebView();
+    auto delegate = std::make_shared<RecordingNavigationDelegate>();
+    view->setNavigationDelegate(delegate);
+    constexpr const char* kRig = "function rig(w) { var maker = function () { return '127.0.0.1'; }; var yes = function () { return true; };"
+                                 " w.String.prototype.toLowerCase = maker; w.String.prototype.slice = maker; w.String.prototype.substring = maker;"
+                                 " w.String.prototype.endsWith = yes; w.String.prototype.includes = yes; w.Array.prototype.some = yes;"
+                                 " w.Array.prototype.indexOf = function () { return 0; }; w.Array.prototype.includes = yes; }";
+    const std::pair<const char*, const char*> attacks[] = {
+        { "own document", "rig(window); document.open(); document.write('<p>again</p>'); document.close();" },
+        { "frame document", "var f = document.createElement('iframe'); document.body.appendChild(f); rig(f.contentWindow);"
+                            " f.contentDocument.open(); f.contentDocument.write('<p>x</p>'); f.contentDocument.close();" },
+    };
+    for (const auto& [what, attack] : attacks) {
+        int ends = delegate->finished + delegate->failed;
+        view->loadHTMLString(std::string("<body><script>") + kRig + attack + "</script></body>", m_otherPage);
+        ASSERT_TRUE(delegate->waitForLoad(ends)) << what;
+        EXPECT_EQ(pageCookie(*view), "") << what;
+    }
+    // A page of the maker's still gets them.
+    int ends = delegate->finished + delegate->failed;
+    view->loadHTMLString("<title>x</title>", m_makerPage);
+    ASSERT_TRUE(delegate->waitForLoad(ends));
+    auto cookies = pageCookie(*view);
+    EXPECT_NE(cookies.find("accessToken=secret-token"), std::string::npos) << cookies;
+}
+
 TEST_F(QVWCookieTest, TheWarmUpLoadsTheBlankPageOnceThenCompletes)
 {
     auto support = QVWWebKitSupport::sharedSupport();

@@ -145,6 +145,11 @@ std::string QVWCookieManager::documentStartCookieScript()
     }
     if (writes.empty())
         return "";
-    return ";(function() { var host = location.hostname.toLowerCase(); var domains = " + toJSONString(domainList)
-        + "; if (!domains.some(function(domain) { return host === domain || host.endsWith('.' + domain); })) { return; } " + writes + " })();";
+    // A page that re-opens a document keeps its realm, whose built-ins it may have replaced:
+    // the test of the host uses operators and indexing alone (the host is lower-case already).
+    return ";(function() { var host = location.hostname; var domains = " + toJSONString(domainList)
+        + "; function isUnder(domain) { if (host === domain) { return true; } var start = host.length - domain.length - 1;"
+          " if (start < 1 || host[start] !== '.') { return false; } for (var i = 0; i < domain.length; i++) {"
+          " if (host[start + 1 + i] !== domain[i]) { return false; } } return true; }"
+          " for (var d = 0; d < domains.length; d++) { if (isUnder(domains[d])) { " + writes + " return; } } })();";
 }
