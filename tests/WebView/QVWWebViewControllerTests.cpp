@@ -206,6 +206,16 @@ TEST_F(WebViewControllerTest, AJavaScriptAlertShowsTheAlertDialog)
     EXPECT_EQ(script(*screen, "alert('Next'); 'after'"), Value("after"));
     ASSERT_TRUE(waitFor([] { return TKAlertManager::visibleAlert() != nullptr; }, 3));
     EXPECT_EQ(TKAlertManager::visibleAlert()->messageView()->text(), "Next");
+
+    // A message of megabytes, which would keep the host laying it out for seconds, shows its start.
+    TKAlertManager::cancelAllAlertsAnimated(false);
+    ASSERT_TRUE(waitFor([] { return TKAlertManager::alertSheetStack().empty(); }, 3));
+    EXPECT_EQ(script(*screen, "alert('中文 '.repeat(250000)); 'after'"), Value("after"));
+    ASSERT_TRUE(waitFor([] { return TKAlertManager::visibleAlert() != nullptr; }, 3));
+    std::string shown = TKAlertManager::visibleAlert()->messageView()->text().value_or("");
+    EXPECT_LE(shown.size(), QVWWebViewController::kMaxAlertMessageBytes + std::string("…").size());
+    EXPECT_TRUE(shown.starts_with("中文 中文 ")) << shown.substr(0, 40);
+    EXPECT_TRUE(shown.ends_with("…"));
 }
 
 TEST_F(WebViewControllerTest, AScreenThatClosesAfterPushLeavesTheStackAndReportsItsClose)

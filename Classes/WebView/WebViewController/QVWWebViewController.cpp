@@ -41,6 +41,7 @@
 #include "uikit/UINavigationItem.h"
 #include "uikit/UIPhotoAlbum.h"
 #include "uikit/UIScreen.h"
+#include "webkit/BoundedJSON.h"
 
 #include <algorithm>
 #include <cmath>
@@ -516,7 +517,8 @@ void QVWWebViewController::webViewRunJavaScriptAlertPanelWithMessage(WKWebView&,
         completionHandler();
         return;
     }
-    auto alert = TKAlertViewController::initWithTitle(std::nullopt, message, {}, std::nullopt, { text("dialog_qq_yes") });
+    auto alert = TKAlertViewController::initWithTitle(std::nullopt, BoundedJSON::excerpt(message, kMaxAlertMessageBytes), {}, std::nullopt,
+        { text("dialog_qq_yes") });
     alert->show();
     m_pageAlert = alert;
     completionHandler();

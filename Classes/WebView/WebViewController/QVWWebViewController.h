@@ -14,6 +14,7 @@
 #include "webkit/WKUIDelegate.h"
 #include "webkit/WKWebView.h"
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,6 +47,9 @@ public:
     static constexpr double kLongPressDuration = 1.0;
     static constexpr double kHintDuration = 1.0;
     static constexpr double kCloseReportClearDelay = 1.0;
+    // The most of a page's alert message a dialog shows: more is unreadable there, and laying
+    // out megabytes would hold the host for long.
+    static constexpr std::size_t kMaxAlertMessageBytes = 2000;
     static constexpr const char* kRouteName = "showUrlContent";
 
     static std::shared_ptr<QVWWebViewController> make() { return std::make_shared<QVWWebViewController>(); }
