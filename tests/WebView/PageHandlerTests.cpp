@@ -177,6 +177,27 @@ TEST_F(PageHandlerTest, TopPaddingMovesThePageAndTheDefaultBringsItBack)
     EXPECT_TRUE(waitFor([&] { return script(*screen, "window.innerHeight") == Value(667 - 64); }, 5));
 }
 
+TEST_F(PageHandlerTest, APageOfCountlessButtonsGetsTheFirstOnesABarHolds)
+{
+    auto screen = openScreen(pageUrl("step"));
+    ASSERT_TRUE(screen);
+    // Each button is a native view: a list of a few hundred kilobytes would otherwise cost
+    // the host seconds and gigabytes.
+    script(*screen, "window.flood = []; for (var i = 0; i < 20000; i++) flood.push({ buttonId: 'b' + i, title: 'b' + i }); true");
+    callAll(*screen, { { "flood", "setNavigationBarButtons", "flood", kSuccess } });
+    auto items = screen->navigationItem()->rightBarButtonItems();
+    ASSERT_EQ(items.size(), 1u);
+    auto row = std::dynamic_pointer_cast<QVWCustomBarButtonView>(items.front()->customView());
+    ASSERT_TRUE(row);
+    std::vector<std::optional<std::string>> titles;
+    for (const auto& item : row->items())
+        titles.push_back(item->title());
+    std::vector<std::optional<std::string>> expected;
+    for (std::size_t i = QVWWebViewController::kMaxNavigationBarButtons; i-- > 0;)
+        expected.push_back("b" + std::to_string(i));
+    EXPECT_EQ(titles, expected);
+}
+
 TEST_F(PageHandlerTest, ColourIsShownButNotKeptAndATitleShowsAHiddenBarAgain)
 {
     auto screen = openScreen(pageUrl("heartRate"));

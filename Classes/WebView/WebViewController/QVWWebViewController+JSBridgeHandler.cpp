@@ -99,6 +99,8 @@ bool QVWWebViewController::setNavigationBarButtonsFromPage(const Value& list)
     std::weak_ptr<QVWWebViewController> weak = weakSelf();
     std::vector<std::shared_ptr<QVWCustomBarButtonViewItem>> items;
     for (const auto& element : list) {
+        if (items.size() == kMaxNavigationBarButtons)
+            break;
         if (!element.is_object())
             continue;
         auto buttonCfg = QVWNavigationBarButtonCfgV2::initWithDict(element, [weak](QVWNavigationBarButtonCfgV2& tapped) {

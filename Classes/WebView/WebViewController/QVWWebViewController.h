@@ -50,6 +50,8 @@ public:
     // The most of a page's alert message a dialog shows: more is unreadable there, and laying
     // out megabytes would hold the host for long.
     static constexpr std::size_t kMaxAlertMessageBytes = 2000;
+    // More page buttons than fit in a bar beside the title are not made.
+    static constexpr std::size_t kMaxNavigationBarButtons = 10;
     static constexpr const char* kRouteName = "showUrlContent";
 
     static std::shared_ptr<QVWWebViewController> make() { return std::make_shared<QVWWebViewController>(); }
