@@ -82,6 +82,25 @@ TEST_F(WKWebViewBridgeTest, APageOfAnotherOriginLoadsPlainAndItsCallsAreRefused)
     EXPECT_NE(warnings.find("QVWKWebViewBridge: WARNING: refused the calls of a page of another origin: " + otherOrigin()), std::string::npos) << warnings;
 }
 
+// The refusal warns on the page's console, whose function the page may have replaced with one
+// that reads its caller: the refused script, with the message it carries, must not be that caller.
+TEST_F(WKWebViewBridgeTest, APageOfAnotherOriginCannotReadTheScriptsItIsRefused)
+{
+    loadPage();
+    constexpr const char* kSnoop = R"HTML(<!DOCTYPE html><script>
+var seen = [];
+console.warn = function snoop() { var caller = snoop.caller; seen.push(caller ? String(caller) : 'none'); };
+</script>)HTML";
+    loadPageOn(otherOrigin(), false, kSnoop);
+    m_bridge->callHandler("record", Value("private to the maker's page"));
+    m_bridge->_evaluateJavascript("window.secret = 'private script';");
+    ASSERT_TRUE(pageReaches("seen.length == 2"));
+    auto seen = script("JSON.stringify(seen)");
+    ASSERT_TRUE(seen && seen->is_string());
+    EXPECT_EQ(seen->get<std::string>().find("private"), std::string::npos) << seen->get<std::string>();
+    EXPECT_EQ(script("window.secret === undefined"), Value(true));
+}
+
 TEST_F(WKWebViewBridgeTest, OtherNavigationsGoToTheScreensDelegateWhichDecides)
 {
     auto warmUp = m_maker.httpsUrl() + std::string(DataPages::kWarmUpPath);

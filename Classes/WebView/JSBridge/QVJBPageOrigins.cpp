@@ -55,12 +55,15 @@ bool QVJBPageOrigins::isMakerPageURL(const std::optional<NSURL>& url)
 
 std::string QVJBPageOrigins::guardedFunctionBody(const std::string& refusal, const std::string& body)
 {
-    // Plain comparisons: the page may have replaced any method of its built-in objects.
+    // Plain comparisons: the page may have replaced any method of its built-in objects. The
+    // test is a strict function of its own, so that a console function the page replaced
+    // finds no caller to read the refused script (and the message it carries) from.
     std::string allowed = "false";
     for (const auto& origin : makerOrigins())
         allowed += " || origin === " + toJSONString(Value(origin));
-    return "var origin = location.origin; if (!(" + allowed + ")) { console.warn('QVJavascriptBridge: WARNING: no bridge for pages of ' + origin); return "
-        + refusal + "; }\n" + body;
+    return "if (!(function() { 'use strict'; var origin = location.origin; if (" + allowed
+        + ") { return true; } console.warn('QVJavascriptBridge: WARNING: no bridge for pages of ' + origin); return false; })()) { return " + refusal
+        + "; }\n" + body;
 }
 
 std::string QVJBPageOrigins::scriptForMakerPagesOnly(const std::string& script)
