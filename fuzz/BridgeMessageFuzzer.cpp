@@ -15,7 +15,7 @@ void checkMessage(const Value& message)
     if (!message.is_object())
         std::abort();
     std::string text = toJSONString(message);
-    if (BoundedJSON::nestingDepth(text, BoundedJSON::kPageLimits.maxDepth) > BoundedJSON::kPageLimits.maxDepth)
+    if (jsonNestingDepth(text, BoundedJSON::kPageLimits.maxDepth) > BoundedJSON::kPageLimits.maxDepth)
         std::abort();
     auto again = parseJSON(text);
     if (!again || *again != message)

@@ -1,7 +1,5 @@
 #include "webkit/BoundedJSON.h"
 
-#include <algorithm>
-
 namespace {
 
 bool isBlank(char c)
@@ -48,22 +46,6 @@ bool walkStructure(std::string_view text, Visitor&& visit, bool* stringsClose = 
 
 } // namespace
 
-std::size_t BoundedJSON::nestingDepth(std::string_view text, std::size_t stopAfter)
-{
-    std::size_t depth = 0;
-    std::size_t deepest = 0;
-    walkStructure(text, [&](std::size_t, char c) {
-        if (c == '[' || c == '{') {
-            deepest = std::max(deepest, ++depth);
-            return deepest <= stopAfter;
-        }
-        if ((c == ']' || c == '}') && depth > 0)
-            --depth;
-        return true;
-    });
-    return deepest;
-}
-
 std::optional<Value> BoundedJSON::parse(std::string_view text, const Limits& limits, std::string* why)
 {
     auto refuse = [why](std::string reason) -> std::optional<Value> {
@@ -73,7 +55,7 @@ std::optional<Value> BoundedJSON::parse(std::string_view text, const Limits& lim
     };
     if (text.size() > limits.maxBytes)
         return refuse("longer than " + std::to_string(limits.maxBytes) + " bytes");
-    if (nestingDepth(text, limits.maxDepth) > limits.maxDepth)
+    if (jsonNestingDepth(text, limits.maxDepth) > limits.maxDepth)
         return refuse("nested deeper than " + std::to_string(limits.maxDepth) + " levels");
     auto value = parseJSON(text);
     if (!value)

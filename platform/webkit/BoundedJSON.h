@@ -27,10 +27,6 @@ public:
     // (lone surrogates included). Scalars at the top are accepted.
     static std::optional<Value> parse(std::string_view text, const Limits& limits, std::string* why = nullptr);
 
-    // The depth of the deepest array or object (0 for a scalar); the scan stops once it passes
-    // stopAfter.
-    static std::size_t nestingDepth(std::string_view text, std::size_t stopAfter);
-
     // The text of each element of a JSON array, blanks trimmed, without parsing them: nullopt
     // when the text is not one array (brackets or strings that do not close). An element may
     // still be anything, even empty; each is parsed on its own.

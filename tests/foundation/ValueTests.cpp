@@ -130,6 +130,8 @@ TEST(Value, JSONTextWithoutExceptions)
     EXPECT_EQ(parseJSON("[]\0garbage"sv), std::nullopt) << "the library stops at a NUL and drops what follows";
     EXPECT_EQ(parseJSON("{\"a\":\"b\0c\"}"sv), std::nullopt);
     auto nested = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    EXPECT_EQ(jsonNestingDepth(R"({"a": [[], {}], "b": [[[0]]], "c": "[[[[[["})", 100), 4u);
+    EXPECT_EQ(jsonNestingDepth(nested(100000), 10), 11u) << "the scan stops past the limit";
     EXPECT_TRUE(parseJSON(nested(kJSONMaximumNesting)));
     EXPECT_EQ(parseJSON(nested(kJSONMaximumNesting + 1)), std::nullopt) << "a copy of it would recurse too deep";
     EXPECT_EQ(toJSONString(Value("\xff")), "\"\xEF\xBF\xBD\"") << "invalid UTF-8 must not throw";

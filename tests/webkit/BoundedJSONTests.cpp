@@ -40,8 +40,6 @@ TEST(BoundedJSON, TextIsMeasuredBeforeItIsParsed)
         EXPECT_EQ(value.has_value(), c.read) << c.text.substr(0, 40);
         EXPECT_EQ(why, c.why) << c.text.substr(0, 40);
     }
-    EXPECT_EQ(BoundedJSON::nestingDepth("{\"a\": [[], {}], \"b\": [[[0]]]}", 100), 4u);
-    EXPECT_EQ(BoundedJSON::nestingDepth(nested(100000), 10), 11u);
 }
 
 TEST(BoundedJSON, AnArraySplitsIntoItsElementTextsWithoutReadingThem)
