@@ -70,6 +70,10 @@ TEST(NavigationBarConfigTest, APageDictionaryIsReadOverTheConfigurationInForce)
     EXPECT_EQ(padded->topPadding, 10);
     EXPECT_FALSE(padded->barLineHidden);
     EXPECT_EQ(padded->backButtonType, 2u);
+    auto beyond = QVWWebVCNavigationBarConfig::initWithDict(Value { { "tintColorType", 1e30 }, { "backButtonType", -3 } }, old);
+    ASSERT_TRUE(beyond);
+    EXPECT_EQ(beyond->tintColorType, 2u) << "a number beyond any integer is no number";
+    EXPECT_EQ(beyond->backButtonType, 0u);
 
     // No keys, no dictionary or no configuration in force: nothing.
     EXPECT_FALSE(QVWWebVCNavigationBarConfig::initWithDict(Value::object(), old));

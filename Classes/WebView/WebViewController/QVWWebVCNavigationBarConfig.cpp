@@ -16,10 +16,13 @@ double numberOf(const Value& dict, const std::string& key, double fallback)
     return number.is_number() ? number.get<double>() : fallback;
 }
 
+// A negative number counts as 0; one beyond any integer (1e30) as no number.
 unsigned long unsignedOf(const Value& dict, const std::string& key, unsigned long fallback)
 {
-    double number = numberOf(dict, key, static_cast<double>(fallback));
-    return number < 0 ? 0 : static_cast<unsigned long>(number);
+    auto whole = truncatedInteger(numberOf(dict, key, static_cast<double>(fallback)));
+    if (!whole)
+        return fallback;
+    return *whole < 0 ? 0 : static_cast<unsigned long>(*whole);
 }
 
 bool boolOf(const Value& dict, const std::string& key, bool fallback)
