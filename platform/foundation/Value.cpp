@@ -1,5 +1,7 @@
 #include "foundation/Value.h"
 
+#include "foundation/JSONStructure.h"
+
 #include <algorithm>
 #include <charconv>
 #include <climits>
@@ -272,26 +274,15 @@ std::size_t jsonNestingDepth(std::string_view text, std::size_t stopAfter)
 {
     std::size_t depth = 0;
     std::size_t deepest = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
+    walkJSONStructure(text, [&](std::size_t, char c) {
+        if (c == '[' || c == '{') {
             deepest = std::max(deepest, ++depth);
-            if (deepest > stopAfter)
-                break;
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
+            return deepest <= stopAfter;
         }
-    }
+        if ((c == ']' || c == '}') && depth > 0)
+            --depth;
+        return true;
+    });
     return deepest;
 }
 

@@ -1,5 +1,7 @@
 #include "webkit/BoundedJSON.h"
 
+#include "foundation/JSONStructure.h"
+
 namespace {
 
 bool isBlank(char c)
@@ -14,34 +16,6 @@ std::string_view trimmed(std::string_view text)
     while (!text.empty() && isBlank(text.back()))
         text.remove_suffix(1);
     return text;
-}
-
-// Walks the text outside its strings, telling the visitor each structural character with the
-// depth it leaves; false when the visitor stops. Strings are skipped whole, escapes included.
-template<typename Visitor>
-bool walkStructure(std::string_view text, Visitor&& visit, bool* stringsClose = nullptr)
-{
-    bool inString = false;
-    bool escaped = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"')
-            inString = true;
-        else if ((c == '[' || c == '{' || c == ']' || c == '}' || c == ',') && !visit(i, c))
-            return false;
-    }
-    if (stringsClose)
-        *stringsClose = !inString;
-    return true;
 }
 
 } // namespace
@@ -73,7 +47,7 @@ std::optional<std::vector<std::string_view>> BoundedJSON::arrayElements(std::str
     std::size_t depth = 0;
     std::size_t start = 0;
     bool stringsClose = false;
-    bool balanced = walkStructure(inner, [&](std::size_t at, char c) {
+    bool balanced = walkJSONStructure(inner, [&](std::size_t at, char c) {
         if (c == '[' || c == '{') {
             ++depth;
         } else if (c == ']' || c == '}') {

@@ -74,6 +74,18 @@ protected:
         MeasurementServerTest::TearDown();
     }
 
+    // The rows the queue holds once the hub has taken in the data, on a queue emptied first;
+    // nullopt when the queue does not settle.
+    std::optional<std::vector<jxReceiveDataSqliteModel>> queuedFrom(const std::shared_ptr<JXDeviceProtocol>& from,
+        const std::shared_ptr<JXMeasurementData>& data)
+    {
+        manager->db().deleteAll();
+        hub->device(from, data);
+        if (!waitUntilSettled())
+            return std::nullopt;
+        return rows();
+    }
+
     std::shared_ptr<QVDeviceManager> hub;
     std::shared_ptr<LiveDevice> band = std::make_shared<LiveDevice>("dev-1", "AA:BB:CC:DD:EE:01");
 };
@@ -186,18 +198,16 @@ TEST_F(MeasurementIntake, EachDataTypeCodeMakesItsRecordsOrNothing)
     ReachabilityOverride::set(0);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        manager->db().deleteAll();
-        hub->device(c.from, c.data);
-        ASSERT_TRUE(waitUntilSettled());
-        auto queued = rows();
-        ASSERT_EQ(queued.size(), c.count);
+        auto queued = queuedFrom(c.from, c.data);
+        ASSERT_TRUE(queued);
+        ASSERT_EQ(queued->size(), c.count);
         if (!c.count)
             continue;
-        for (const auto& row : queued) {
+        for (const auto& row : *queued) {
             EXPECT_EQ(row.dataType, c.dataType);
             EXPECT_EQ(row.userId, userIdText);
         }
-        auto first = parseJSON(queued[0].data).value_or(nlohmann::json());
+        auto first = parseJSON((*queued)[0].data).value_or(nlohmann::json());
         for (auto& [key, value] : c.fields.items())
             EXPECT_EQ(first[key], value) << key;
     }
@@ -276,14 +286,12 @@ TEST_F(MeasurementIntake, ValuesARecordCannotHoldAreNotStoredAsGarbage)
     ReachabilityOverride::set(0);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        manager->db().deleteAll();
-        hub->device(c.from, c.data);
-        ASSERT_TRUE(waitUntilSettled());
-        auto queued = rows();
-        ASSERT_EQ(queued.size(), c.count);
+        auto queued = queuedFrom(c.from, c.data);
+        ASSERT_TRUE(queued);
+        ASSERT_EQ(queued->size(), c.count);
         if (!c.count)
             continue;
-        auto first = parseJSON(queued[0].data).value_or(nlohmann::json());
+        auto first = parseJSON((*queued)[0].data).value_or(nlohmann::json());
         for (auto& [key, value] : c.fields.items())
             EXPECT_EQ(first[key], value) << key;
     }

@@ -85,6 +85,23 @@ Value expectedReply(const char* reply)
     return *parseJSON(reply);
 }
 
+// The one row of buttons the page put in the bar; null when the bar holds anything else.
+std::shared_ptr<QVWCustomBarButtonView> barButtonRow(QVWWebViewController& screen)
+{
+    auto items = screen.navigationItem()->rightBarButtonItems();
+    return items.size() == 1 ? std::dynamic_pointer_cast<QVWCustomBarButtonView>(items.front()->customView()) : nullptr;
+}
+
+using Titles = std::vector<std::optional<std::string>>;
+
+Titles titlesOf(const QVWCustomBarButtonView& row)
+{
+    Titles titles;
+    for (const auto& item : row.items())
+        titles.push_back(item->title());
+    return titles;
+}
+
 class PageHandlerTest : public WebScreenTest {
 protected:
     // Calls each case from the page, then waits for a last call that always replies: the
@@ -122,14 +139,9 @@ TEST_F(PageHandlerTest, EachHandlerAnswersThePageAsItsTableSaysAndDoesItsPart)
     EXPECT_TRUE(screen->webView()->scrollView()->bounces());
     EXPECT_EQ(screen->titleView()->leftImageURL(), "");
     // The page's first button ends up rightmost.
-    auto items = screen->navigationItem()->rightBarButtonItems();
-    ASSERT_EQ(items.size(), 1u);
-    auto row = std::dynamic_pointer_cast<QVWCustomBarButtonView>(items.front()->customView());
+    auto row = barButtonRow(*screen);
     ASSERT_TRUE(row);
-    std::vector<std::optional<std::string>> titles;
-    for (const auto& item : row->items())
-        titles.push_back(item->title());
-    EXPECT_EQ(titles, (std::vector<std::optional<std::string>> { "third", "second", "first" }));
+    EXPECT_EQ(titlesOf(*row), (Titles { "third", "second", "first" }));
     window->layoutIfNeeded();
     ASSERT_TRUE(TouchInjector::tapView(*row->items()[1]->button()));
     EXPECT_TRUE(pageReaches(*screen, "qvPage.buttons.length === 1 && qvPage.buttons[0] === 'b2'"));
@@ -185,17 +197,12 @@ TEST_F(PageHandlerTest, APageOfCountlessButtonsGetsTheFirstOnesABarHolds)
     // the host seconds and gigabytes.
     script(*screen, "window.flood = []; for (var i = 0; i < 20000; i++) flood.push({ buttonId: 'b' + i, title: 'b' + i }); true");
     callAll(*screen, { { "flood", "setNavigationBarButtons", "flood", kSuccess } });
-    auto items = screen->navigationItem()->rightBarButtonItems();
-    ASSERT_EQ(items.size(), 1u);
-    auto row = std::dynamic_pointer_cast<QVWCustomBarButtonView>(items.front()->customView());
-    ASSERT_TRUE(row);
-    std::vector<std::optional<std::string>> titles;
-    for (const auto& item : row->items())
-        titles.push_back(item->title());
-    std::vector<std::optional<std::string>> expected;
+    Titles expected;
     for (std::size_t i = QVWWebViewController::kMaxNavigationBarButtons; i-- > 0;)
         expected.push_back("b" + std::to_string(i));
-    EXPECT_EQ(titles, expected);
+    auto row = barButtonRow(*screen);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(titlesOf(*row), expected);
 }
 
 TEST_F(PageHandlerTest, ColourIsShownButNotKeptAndATitleShowsAHiddenBarAgain)
