@@ -212,9 +212,35 @@ std::string QVWRouter::generateURLWithPattern(const std::string& pattern, const 
     }
     if (parameters.empty())
         return pattern;
-    std::string result = pattern;
-    for (std::size_t k = 0; k < placeholders.size(); ++k)
-        result = stringByReplacingOccurrencesOfString(result, placeholders[k], parameters[std::min(k, parameters.size() - 1)]);
+    // Only the pattern's own text is searched: a value is never searched again, so text in it
+    // that looks like a later placeholder stays as it is and cannot multiply the result.
+    struct Piece {
+        std::string text;
+        bool filled;
+    };
+    std::vector<Piece> pieces { { pattern, false } };
+    for (std::size_t k = 0; k < placeholders.size(); ++k) {
+        const std::string& placeholder = placeholders[k];
+        const std::string& value = parameters[std::min(k, parameters.size() - 1)];
+        std::vector<Piece> next;
+        for (auto& piece : pieces) {
+            if (piece.filled) {
+                next.push_back(std::move(piece));
+                continue;
+            }
+            std::size_t from = 0;
+            for (auto at = piece.text.find(placeholder); at != std::string::npos; at = piece.text.find(placeholder, from)) {
+                next.push_back({ piece.text.substr(from, at - from), false });
+                next.push_back({ value, true });
+                from = at + placeholder.size();
+            }
+            next.push_back({ piece.text.substr(from), false });
+        }
+        pieces = std::move(next);
+    }
+    std::string result;
+    for (const auto& piece : pieces)
+        result += piece.text;
     return result;
 }
 

@@ -149,6 +149,9 @@ TEST(QVWRouter, GeneratesURLsFromPatterns)
         { "ruzodorede://item/:id.html", { "5" }, "ruzodorede://item/5.html" },
         { "ruzodorede://user/:uid/detail", {}, "ruzodorede://user/:uid/detail" },
         { "ruzodorede://plain", { "1" }, "ruzodorede://plain" },
+        // Values are data: text in them that looks like a later placeholder stays as it is.
+        { "ruzodorede://user/:uid/:tab", { "a:tab", "posts" }, "ruzodorede://user/a:tab/posts" },
+        { "ruzodorede://:a/:b/:c/:d", { ":b:b:b:b", ":c:c:c:c", ":d:d:d:d", "x" }, "ruzodorede://:b:b:b:b/:c:c:c:c/:d:d:d:d/x" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(QVWRouter::generateURLWithPattern(c.pattern, c.parameters), c.expected) << c.pattern;
