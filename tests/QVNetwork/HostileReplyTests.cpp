@@ -1,6 +1,6 @@
 #include "ServerClientFixture.h"
 
-#include "../network/LocalHttpServer.h"
+#include "support/LocalHttpServer.h"
 
 #include "QVNetwork/QVBaseRequest.h"
 #include "QVNetwork/QVBaseResponse.h"

@@ -1,9 +1,8 @@
-#include "LocalHttpServer.h"
 #include "NetworkTestServer.h"
 
 #include "network/NSHTTPCookie.h"
 #include "network/NSHTTPCookieStorage.h"
-
+#include "support/LocalHttpServer.h"
 #include "support/VirtualClock.h"
 
 namespace {

@@ -1,4 +1,3 @@
-#include "LocalHttpServer.h"
 #include "NetworkTestServer.h"
 
 #include "dispatch/RunLoop.h"
@@ -7,6 +6,7 @@
 #include "network/NSURLError.h"
 #include "network/ReachabilityOverride.h"
 #include "network/URLTransfer.h"
+#include "support/LocalHttpServer.h"
 #include "support/WaitUntil.h"
 
 #include <atomic>
@@ -576,7 +576,7 @@ TEST(URLSessionRedirect, AnHttpsRequestIsNeverFollowedToPlainHttp)
     auto caFile = std::filesystem::path(NSTemporaryDirectory()) / "redirect-ca.pem";
     ASSERT_TRUE(authority.writeCaFile(caFile.string()));
     LocalHttpServer plain;
-    LocalHttpServer secure(authority);
+    LocalHttpServer secure(authority.serverCertificate(), authority.serverKey());
     std::atomic<int> plainArrivals { 0 };
     auto answer = [](const httplib::Request& request, httplib::Response& response) { response.set_content(request.body, "application/json"); };
     plain.routes().Post("/landing", [&](const httplib::Request& request, httplib::Response& response) {

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "foundation/NSURL.h"
-
-#include <httplib.h>
+#include "support/LocalHttpServer.h"
 
 #include <chrono>
 #include <map>
@@ -24,7 +23,7 @@ public:
 
     PageServer()
     {
-        m_server.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+        m_server.routes().Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
             Page page;
             {
                 std::lock_guard lock(m_mutex);
@@ -42,18 +41,7 @@ public:
                 response.set_header(name, value);
             response.set_content(page.body, "text/html; charset=utf-8");
         });
-        m_server.set_keep_alive_max_count(1);
-        m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
-        // Stopping before the listen loop runs would leave it running for good.
-        while (!m_server.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-
-    ~PageServer()
-    {
-        m_server.stop();
-        m_thread.join();
+        m_server.start();
     }
 
     void serve(const std::string& path, Page page)
@@ -63,7 +51,7 @@ public:
     }
     void serve(const std::string& path, std::string html) { serve(path, Page { std::move(html), {}, 0 }); }
 
-    std::string origin() const { return "http://127.0.0.1:" + std::to_string(m_port); }
+    std::string origin() const { return m_server.url(""); }
     NSURL url(const std::string& path) const { return *NSURL::URLWithString(origin() + path); }
 
     // The value of a header field in each request for the path so far ("" when absent).
@@ -79,10 +67,9 @@ public:
     }
 
 private:
-    httplib::Server m_server;
-    int m_port { 0 };
-    std::thread m_thread;
     std::mutex m_mutex;
     std::map<std::string, Page> m_pages;
     std::map<std::string, std::vector<httplib::Headers>> m_requests;
+    // Last, so that it stops before what its handlers use goes.
+    LocalHttpServer m_server;
 };

@@ -1,16 +1,15 @@
 #pragma once
 
-#include "maker-server/TestCertificateAuthority.h"
-
 #include <httplib.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
 
 // A server on an ephemeral loopback port whose routes a test writes, for replies the maker
-// server cannot give (raw bodies, redirects to another host or scheme). Plain HTTP, or HTTPS
-// with a certificate of the authority given.
+// server cannot give (raw bodies, redirects to another host or scheme, pictures, pages). Plain
+// HTTP, or HTTPS with the certificate and key given.
 class LocalHttpServer {
 public:
     LocalHttpServer()
@@ -18,8 +17,8 @@ public:
     {
         configure();
     }
-    explicit LocalHttpServer(const TestCertificateAuthority& authority)
-        : m_server(std::make_unique<httplib::SSLServer>(authority.serverCertificate(), authority.serverKey()))
+    LocalHttpServer(X509* certificate, EVP_PKEY* key)
+        : m_server(std::make_unique<httplib::SSLServer>(certificate, key))
         , m_scheme("https")
     {
         configure();
@@ -43,6 +42,9 @@ public:
             return false;
         // The socket already listens: connections wait for the loop to accept them.
         m_thread = std::thread([this] { m_server->listen_after_bind(); });
+        // Stopping before the loop runs would leave it running for good, and the join waiting.
+        while (!m_server->is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return true;
     }
 
