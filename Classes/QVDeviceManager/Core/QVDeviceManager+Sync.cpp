@@ -23,25 +23,6 @@ std::string lastPullKey(const std::string& userId)
     return "VeMar" + userId;
 }
 
-// Whether each list of a pull is absent, null, one row or rows. A reply holding anything else
-// under a list's name is not the server's state: storing the rest of it would move the mark of
-// the last pull past rows that never arrived.
-bool hasPulledLists(const Value& data)
-{
-    for (const char* name : { "devices", "deviceUsers", "deviceSettings", "deviceStatus" }) {
-        const Value& list = valueForKey(data, name);
-        if (list.is_null() || list.is_object())
-            continue;
-        if (!list.is_array())
-            return false;
-        for (const Value& row : list) {
-            if (!row.is_object())
-                return false;
-        }
-    }
-    return true;
-}
-
 enum class Entity { Device, DeviceStatus, DeviceSetting };
 
 // One kind of row waiting to be pushed: what was sent, and each row as it was when sent, so a
@@ -233,7 +214,7 @@ void QVDeviceManager::syncFromServerCompletion(CodeMessageBlock completion)
             }
             // A 200 without the pull's rows, or with rows that are not rows, is invalid data:
             // nothing is stored and the mark of the last pull stays.
-            if (!envelope.data.is_object() || !hasPulledLists(envelope.data)) {
+            if (!QVPulledRows::isWhole(envelope.data)) {
                 if (completion)
                     completion(QVResponseRetInvalidData, ServerCommunicationManager::kInvalidDataMessage);
                 return;

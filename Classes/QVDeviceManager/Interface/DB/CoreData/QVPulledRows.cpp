@@ -13,6 +13,11 @@
 
 namespace {
 
+constexpr const char* kDevices = "devices";
+constexpr const char* kDeviceUsers = "deviceUsers";
+constexpr const char* kDeviceSettings = "deviceSettings";
+constexpr const char* kDeviceStatuses = "deviceStatus";
+
 using SettingKey = std::pair<std::string_view, std::string_view>;
 
 struct SettingKeyHash {
@@ -98,6 +103,17 @@ void storeSettings(QVLocalDataHelper& helper, const QVServerRowList& settings, c
 
 } // namespace
 
+bool QVPulledRows::isWhole(const Value& data)
+{
+    if (!data.is_object())
+        return false;
+    for (const char* list : { kDevices, kDeviceUsers, kDeviceSettings, kDeviceStatuses }) {
+        if (!QVServerRows::isRowList(valueForKey(data, list)))
+            return false;
+    }
+    return true;
+}
+
 void QVPulledRows::store(QVLocalDataHelper& helper, Value data)
 {
     store(helper, std::make_shared<const Value>(std::move(data)));
@@ -106,10 +122,10 @@ void QVPulledRows::store(QVLocalDataHelper& helper, Value data)
 void QVPulledRows::store(QVLocalDataHelper& helper, const std::shared_ptr<const Value>& data)
 {
     helper.dataManager().performBatch([&] {
-        helper.storePulledDevices(QVServerRows::listOf(valueForKey(*data, "devices")), data);
-        helper.storePulledDeviceUsers(QVServerRows::listOf(valueForKey(*data, "deviceUsers")), data);
-        storeSettings(helper, QVServerRows::listOf(valueForKey(*data, "deviceSettings")), data);
+        helper.storePulledDevices(QVServerRows::listOf(valueForKey(*data, kDevices)), data);
+        helper.storePulledDeviceUsers(QVServerRows::listOf(valueForKey(*data, kDeviceUsers)), data);
+        storeSettings(helper, QVServerRows::listOf(valueForKey(*data, kDeviceSettings)), data);
         // Status rows are the server's too: stored as synced, like the devices.
-        helper.storePulledDeviceStatuses(QVServerRows::listOf(valueForKey(*data, "deviceStatus")), data);
+        helper.storePulledDeviceStatuses(QVServerRows::listOf(valueForKey(*data, kDeviceStatuses)), data);
     });
 }

@@ -2,6 +2,8 @@
 
 #include "QVDeviceManager/Interface/Model/QVMacAddress.h"
 
+#include <algorithm>
+
 namespace {
 
 void moveKey(Value& row, const char* from, const char* to)
@@ -34,6 +36,13 @@ QVServerRowList QVServerRows::listOf(const Value& value)
         }
     }
     return rows;
+}
+
+bool QVServerRows::isRowList(const Value& value)
+{
+    if (value.is_null() || value.is_object())
+        return true;
+    return value.is_array() && std::all_of(value.begin(), value.end(), [](const Value& element) { return element.is_object(); });
 }
 
 Value QVServerRows::rowFromServer(const Value& row, bool synced)

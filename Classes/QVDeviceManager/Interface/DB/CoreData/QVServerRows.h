@@ -20,6 +20,8 @@ public:
     // The objects of a list, by reference into it; a single dictionary counts as a list of one;
     // anything else is empty.
     static QVServerRowList listOf(const Value& value);
+    // Whether the value is what listOf reads whole: null, one dictionary, or a list of them.
+    static bool isRowList(const Value& value);
 
     // A server row for the store: "deleted" becomes "isDelete", and a synced row is marked so.
     static Value rowFromServer(const Value& row, bool synced);
