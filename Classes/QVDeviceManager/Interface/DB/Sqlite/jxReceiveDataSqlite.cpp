@@ -3,13 +3,13 @@
 #include "QVDeviceManager/Utils/QVDataUtil.h"
 #include "coredata/SQLiteStatement.h"
 #include "foundation/FilePermissions.h"
+#include "foundation/NSFileManager.h"
 #include "foundation/NSPathUtilities.h"
 #include "foundation/NSString.h"
 
 #include <sqlite3.h>
 
 #include <condition_variable>
-#include <filesystem>
 #include <mutex>
 
 namespace {
@@ -179,14 +179,14 @@ std::string jxReceiveDataSqlite::setAside()
 {
     m_statements.clear();
     m_database.reset();
-    std::error_code error;
+    auto& files = NSFileManager::defaultManager();
     std::string aside = m_path + ".damaged";
-    for (int copy = 2; std::filesystem::exists(aside, error); ++copy)
+    for (int copy = 2; files.fileExistsAtPath(aside); ++copy)
         aside = m_path + ".damaged-" + std::to_string(copy);
     // The log and its index are the damaged file's, not the new one's.
     for (const char* part : { "", "-wal", "-shm" }) {
-        if (std::filesystem::exists(m_path + part, error))
-            std::filesystem::rename(m_path + part, aside + part, error);
+        if (files.fileExistsAtPath(m_path + part))
+            files.moveItemAtPath(m_path + part, aside + part);
     }
     return aside;
 }
