@@ -4,7 +4,9 @@
 #include "DeviceBind/QVWEnterRandomCodeView.h"
 #include "DeviceInfo/JXBaseDeviceInfoViewController.h"
 #include "Masonry/UIView+MASAdditions.h"
+#include "QVBluetoothUIKit/BaseView/QVRandomCodeInputView.h"
 #include "QVBluetoothUIKit/BaseViewController/UIViewController+QVWNavigationBarControlling.h"
+#include "QVBluetoothUIKit/HUD/QVWProgressHUD.h"
 #include "QVBluetoothUIKit/HUD/UIViewController+QVWProgressHUD.h"
 #include "QVDeviceManager/ConstantConversion/QVDevice+Utility.h"
 #include "QVDeviceManager/Core/QVDeviceManager.h"
@@ -113,7 +115,8 @@ void JXBindingViewController::device(const std::shared_ptr<QVDevice>& reported, 
         break;
     }
     case QVDeviceBindState::RandomCodeWrong:
-        showHintMessage(*this, "验证码错误，请重新输入", kCodeRejectedHintDuration);
+        if (auto hud = showHintMessage(*this, "验证码错误，请重新输入", kCodeRejectedHintDuration))
+            hud->setOffset(CGPointMake(0, codeRejectedHintOffset()));
         handleBindStatusInputCodeFailed();
         break;
     case QVDeviceBindState::Bound:
@@ -152,6 +155,19 @@ void JXBindingViewController::bindingInputCodeUI()
     entry->setDelegate(std::static_pointer_cast<QVWEnterRandomCodeViewDelegate>(sharedFrom(this)));
     entry->clearAndReset();
     entry->setHintContent("请输入随机码", true);
+}
+
+CGFloat JXBindingViewController::codeRejectedHintOffset()
+{
+    // Centred on the screen the hint would lie on the code's own hint and the keyboard under
+    // it: it stands in the middle of the room above the code's boxes, where the fresh entry
+    // puts them again.
+    const auto& entry = bindingDeviceView()->enterRandomCodeView();
+    if (!entry || entry->isHidden() || !entry->inputView())
+        return 0;
+    const auto& row = entry->inputView();
+    const CGFloat rowTop = row->convertRectToView(row->bounds(), view().get()).origin.y;
+    return rowTop / 2 - view()->bounds().size.height / 2;
 }
 
 void JXBindingViewController::handleBindStatusInputCodeFailed()

@@ -66,6 +66,8 @@ private:
     void createUI();
     void handleBindStatusInputRandomCodeWihtLength(int length);
     void handleBindStatusInputCodeFailed();
+    // How far above the screen's middle the hint of a refused code stands.
+    CGFloat codeRejectedHintOffset();
     void handleBindStatusSuccess();
     void handleBindStatusFailedWithNetCode(int netCode);
     void bindingInputCodeUI();

@@ -65,10 +65,6 @@ void JXSearchDeviceViewController::startSearchingDevice()
     auto hub = QVDeviceManager::shareInstance();
     if (!hub->isBluetoothEnabled())
         return;
-    m_boundMacs.clear();
-    for (const auto& bound : hub->getBoundDevices().value_or(std::vector<std::shared_ptr<QVDevice>> {}))
-        if (auto mac = bound->macAddress(); !mac.isEmpty())
-            m_boundMacs.insert(std::move(mac));
     startSearchDeviceTimeoutTimer();
     searchingView()->startWaveAnimation();
     m_isSearching = true;
@@ -94,7 +90,7 @@ void JXSearchDeviceViewController::stopSearchingDevice()
 void JXSearchDeviceViewController::gatherSearchedRawDeviceInfo(const std::shared_ptr<QVDevice>& device)
 {
     // The hub reports a device it cannot name as null.
-    if (!device || m_boundMacs.contains(device->macAddress()))
+    if (!device)
         return;
     if (!m_rawDeviceInfoDict || m_rawDeviceInfoDict->empty()) {
         m_rawDeviceInfoDict.emplace();

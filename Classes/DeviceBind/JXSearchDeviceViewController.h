@@ -2,12 +2,10 @@
 
 #include "DeviceBind/JXSearchDeviceDelegate.h"
 #include "QVBluetoothUIKit/BaseViewController/QVWBaseViewController.h"
-#include "QVDeviceManager/Interface/Model/QVMacAddress.h"
 
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -65,6 +63,4 @@ private:
     bool m_isSearching { false };
     // Tells the reports of this search from late ones of an earlier search.
     unsigned m_searchNumber { 0 };
-    // The user's devices when the search started: they are not offered again.
-    std::set<QVMacAddress> m_boundMacs;
 };

@@ -25,8 +25,11 @@ constexpr CGFloat kActionButtonMargin = 70;
 constexpr CGFloat kAnswerButtonMargin = 30;
 constexpr CGFloat kAnswerButtonGap = 5.5;
 constexpr CGFloat kButtonBottom = 70;
-// Below the picture's: the link's distance to the button is the first thing to give.
+// Below the picture's: the link's distance to the button is the first thing to give, then its
+// fingertip's height.
 constexpr UILayoutPriority kGuideOffsetPriority = 650;
+constexpr UILayoutPriority kGuideTouchHeightPriority = 660;
+constexpr CGFloat kGuideTouchHeight = 44;
 
 } // namespace
 
@@ -176,6 +179,7 @@ void QVWBindingDeviceView::makeConstraints()
         make.bottom().equalTo(mas_top(m_actionButton)).offset(-50).priority(kGuideOffsetPriority);
         make.top().greaterThanOrEqualTo(mas_bottom(m_firstLabel)).offset(kJXMinimumGap);
         make.bottom().lessThanOrEqualTo(mas_top(m_actionButton)).offset(-kJXMinimumGap);
+        make.height().greaterThanOrEqualTo(kGuideTouchHeight).priority(kGuideTouchHeightPriority);
     });
     mas_makeConstraints(m_okBtn, [&](MASConstraintMaker& make) {
         make.height().equalTo(54);

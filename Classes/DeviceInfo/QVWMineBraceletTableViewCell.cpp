@@ -25,7 +25,6 @@ namespace {
 // The picture's side; its crop size is asked for in pixels of the screen.
 constexpr CGFloat kIconSide = 48;
 constexpr CGFloat kNameArrowGap = 10;
-constexpr CGFloat kNameMinimumScale = 0.7;
 // The activate button's title sits 13 after the connection text; the padding around it gives
 // a fingertip room to tap the short title.
 constexpr CGFloat kActivateTitleGap = 13;
@@ -85,9 +84,8 @@ void QVWMineBraceletTableViewCell::setupUI()
     m_deviceNameLabel = UILabel::make();
     m_deviceNameLabel->setTextColor(colorWithRGB(65, 65, 65));
     m_deviceNameLabel->setFont(isLanguageCN() ? UIFont::boldSystemFontOfSize(18) : UIFont::systemFontOfSize(18));
-    // A long name stays on its line before the arrow: smaller, then cut at its end.
-    m_deviceNameLabel->setAdjustsFontSizeToFitWidth(true);
-    m_deviceNameLabel->setMinimumScaleFactor(kNameMinimumScale);
+    // A long name stays on its line before the arrow, cut at its end in the font of the other
+    // rows' names.
     // The name gives way; otherwise the arrow, as firm as the name, could be squeezed past
     // nothing and the name run over it.
     m_deviceNameLabel->setContentCompressionResistancePriority(UILayoutPriorityDefaultLow, UILayoutConstraintAxis::Horizontal);

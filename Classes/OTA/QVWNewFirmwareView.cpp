@@ -28,6 +28,7 @@ constexpr CGFloat kTitleLineHeight = 18;
 constexpr CGFloat kVersionLineHeight = 13;
 constexpr CGFloat kTitleInset = 8;
 constexpr CGFloat kVersionInset = 12;
+constexpr CGFloat kFeatureTextInset = 8;
 constexpr CGFloat kSeparatorThickness = 0.51;
 constexpr CGFloat kButtonHeight = 44;
 
@@ -80,6 +81,10 @@ void QVWNewFirmwareView::commonInit()
     m_versionInfoTextView = UITextView::make();
     m_versionInfoTextView->setEditable(false);
     m_versionInfoTextView->setFont(UIFont::systemFontOfSize(13));
+    // The feature lines start where the version line does.
+    UIEdgeInsets textInset = m_versionInfoTextView->textContainerInset();
+    textInset.left = textInset.right = kVersionInset - kFeatureTextInset;
+    m_versionInfoTextView->setTextContainerInset(textInset);
     m_hSeparatorView = separatorView();
     m_vSeparatprView = separatorView();
     m_cancleButton = cardButton("device_ota_update_later", colorWithRGB(155, 155, 155));
@@ -161,8 +166,8 @@ void QVWNewFirmwareView::updateConstraints()
             make.width().height().equalTo(m_cancleButton);
         });
         mas_makeConstraints(m_versionInfoTextView, [&](MASConstraintMaker& make) {
-            make.left().equalTo(m_containerView).offset(8);
-            make.right().equalTo(m_containerView).offset(-8);
+            make.left().equalTo(m_containerView).offset(kFeatureTextInset);
+            make.right().equalTo(m_containerView).offset(-kFeatureTextInset);
             make.top().equalTo(mas_bottom(m_versionNumLabel)).offset(6);
             make.bottom().equalTo(mas_top(m_cancleButton)).offset(-19);
         });

@@ -23,14 +23,18 @@
 #include "uikit/UIScreen.h"
 #include "uikit/UITextView.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr CGFloat kFeatureLineSpacing = 7;
+constexpr CGFloat kTextFontSize = 18;
+constexpr CGFloat kTextLineHeight = 18;
 
 std::shared_ptr<UILabel> boldWhiteLabel()
 {
     auto label = UILabel::make();
-    label->setFont(UIFont::boldSystemFontOfSize(18));
+    label->setFont(UIFont::boldSystemFontOfSize(kTextFontSize));
     label->setTextColor(UIColor::whiteColor());
     label->setTextAlignment(NSTextAlignment::Center);
     return label;
@@ -93,12 +97,14 @@ void QVWOTAInfoViewController::updateViewConstraints()
         mas_makeConstraints(m_deviceNameLabel, [&](MASConstraintMaker& make) {
             make.left().right().equalTo(root);
             make.top().equalTo(mas_bottom(m_firmwareImageView)).offset(17);
-            make.height().equalTo(18);
+            // A name's letters may reach below the line (a Q's tail): where the font's line is
+            // taller than the layout's, the name gets the font's.
+            make.height().equalTo(std::max(kTextLineHeight, m_deviceNameLabel->font()->lineHeight()));
         });
         mas_makeConstraints(m_firmwareVersionLabel, [&](MASConstraintMaker& make) {
             make.left().right().equalTo(root);
             make.top().equalTo(mas_bottom(m_deviceNameLabel)).offset(11);
-            make.height().equalTo(18);
+            make.height().equalTo(kTextLineHeight);
         });
         mas_makeConstraints(m_upgradeButton, [&](MASConstraintMaker& make) {
             make.left().equalTo(root).offset(25);

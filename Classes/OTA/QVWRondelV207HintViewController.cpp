@@ -22,6 +22,7 @@
 #include "uikit/UIScreen.h"
 #include "uikit/UIScrollView.h"
 
+#include <algorithm>
 #include <cfloat>
 
 namespace {
@@ -32,9 +33,27 @@ constexpr CGFloat kInitialContentHeight = 568;
 constexpr CGFloat kMargin = 15;
 // The steps start that far inside the first picture's left edge.
 constexpr CGFloat kStepInset = 15;
+// The hint on opening the band's details is indented that far under the steps.
+constexpr CGFloat kHintIndent = 14;
+constexpr CGFloat kNarrowHintIndent = 12;
+constexpr CGFloat kTitleFontSize = 18;
 constexpr CGFloat kStepFontSize = 16;
 constexpr CGFloat kHintFontSize = 14;
+// The gradient starts under the navigation bar.
+constexpr CGFloat kGradientTop = 64;
+constexpr CGFloat kTitleTop = 94;
+constexpr CGFloat kTitleToSteps = 20;
+constexpr CGFloat kStepGap = 8;
+constexpr CGFloat kPictureGap = 15;
+// The second picture's centre lies that far left of the content's.
+constexpr CGFloat kSecondPictureShift = 7;
+constexpr CGFloat kButtonInset = 25;
+constexpr CGFloat kButtonHeight = 44;
 constexpr CGFloat kButtonGap = 37;
+constexpr CGFloat kButtonBottom = 83;
+// Above, between and below the six texts and two pictures.
+constexpr CGFloat kSpaceAroundTextsAndPictures =
+    kTitleTop + kTitleToSteps + 3 * kStepGap + 3 * kPictureGap + kButtonGap + kButtonHeight + kButtonBottom;
 // Keeps the icon on the line of the word before it.
 const std::string kNoBreakSpace = "\u00A0";
 
@@ -80,9 +99,10 @@ std::shared_ptr<NSAttributedString> textWithInfoIcon(const std::string& before, 
     return text;
 }
 
-CGFloat textHeight(const std::shared_ptr<UILabel>& label, CGFloat width)
+// A text has a line of its font's size, and more where it wraps or its font's line is taller.
+CGFloat textHeight(const std::shared_ptr<UILabel>& label, CGFloat width, CGFloat line)
 {
-    return label->sizeThatFits(CGSizeMake(width, CGFLOAT_MAX)).height;
+    return std::max(line, label->sizeThatFits(CGSizeMake(width, CGFLOAT_MAX)).height);
 }
 
 } // namespace
@@ -121,7 +141,7 @@ void QVWRondelV207HintViewController::buildViews()
     m_scrollView->setBackgroundColor(UIColor::clearColor());
     m_scrollView->setContentSize(CGSizeMake(screen.size.width, kInitialContentHeight));
     m_contentView = UIView::make();
-    m_titleLabel = whiteLabel(qvw_otaText(kKeyPrefix + "ignoreSystemConnectionStr"), UIFont::boldSystemFontOfSize(18));
+    m_titleLabel = whiteLabel(qvw_otaText(kKeyPrefix + "ignoreSystemConnectionStr"), UIFont::boldSystemFontOfSize(kTitleFontSize));
     m_titleLabel->setTextAlignment(NSTextAlignment::Center);
     m_quiteWechatLabel = whiteLabel(qvw_otaText(kKeyPrefix + "quiteWeChatStr"), UIFont::systemFontOfSize(kStepFontSize));
     m_hintLabel1 = whiteLabel(qvw_otaText(kKeyPrefix + "stepOneStr"), UIFont::systemFontOfSize(kStepFontSize));
@@ -150,16 +170,17 @@ QVWRondelV207HintViewController::TextColumns QVWRondelV207HintViewController::te
 {
     CGFloat screenWidth = UIScreen::mainScreen().bounds().size.width;
     CGFloat stepLeft = (screenWidth - sizeOf(m_imageView1).width) / 2 + kStepInset;
-    return { screenWidth - 2 * kMargin, stepLeft, screenWidth - kMargin - stepLeft, screenWidth <= kNarrowScreenWidth ? 12.0 : 14.0 };
+    return { screenWidth - 2 * kMargin, stepLeft, screenWidth - kMargin - stepLeft, screenWidth <= kNarrowScreenWidth ? kNarrowHintIndent : kHintIndent };
 }
 
 CGFloat QVWRondelV207HintViewController::contentViewHeight()
 {
     TextColumns columns = textColumns();
-    CGFloat texts = textHeight(m_titleLabel, columns.titleWidth) + textHeight(m_extraHintLabel1, columns.stepWidth - columns.hintIndent);
+    CGFloat texts = textHeight(m_titleLabel, columns.titleWidth, kTitleFontSize)
+        + textHeight(m_extraHintLabel1, columns.stepWidth - columns.hintIndent, kHintFontSize);
     for (const auto& step : { m_quiteWechatLabel, m_hintLabel1, m_hintLabel2, m_hintLabel3 })
-        texts += textHeight(step, columns.stepWidth);
-    return texts + sizeOf(m_imageView1).height + sizeOf(m_imageView2).height + kContentHeightWithoutTextsAndImages;
+        texts += textHeight(step, columns.stepWidth, kStepFontSize);
+    return texts + sizeOf(m_imageView1).height + sizeOf(m_imageView2).height + kSpaceAroundTextsAndPictures;
 }
 
 const std::shared_ptr<UIBarButtonItem>& QVWRondelV207HintViewController::leftCancleBarButtonItem()
@@ -182,7 +203,7 @@ void QVWRondelV207HintViewController::updateViewConstraints()
         CGFloat screenWidth = UIScreen::mainScreen().bounds().size.width;
         mas_makeConstraints(m_gradientView, [&](MASConstraintMaker& make) {
             make.left().right().bottom().equalTo(root);
-            make.top().equalTo(root).offset(64);
+            make.top().equalTo(root).offset(kGradientTop);
         });
         mas_makeConstraints(m_scrollView, [&](MASConstraintMaker& make) { make.edges().equalTo(root); });
         mas_makeConstraints(m_contentView, [&](MASConstraintMaker& make) {
@@ -194,7 +215,7 @@ void QVWRondelV207HintViewController::updateViewConstraints()
         mas_makeConstraints(m_titleLabel, [&](MASConstraintMaker& make) {
             make.left().equalTo(m_contentView).offset(kMargin);
             make.right().equalTo(m_contentView).offset(-kMargin);
-            make.top().equalTo(m_contentView).offset(94);
+            make.top().equalTo(m_contentView).offset(kTitleTop);
         });
         // The steps wrap between the picture's inset and the right margin.
         auto stepColumn = [&](MASConstraintMaker& make) {
@@ -202,41 +223,41 @@ void QVWRondelV207HintViewController::updateViewConstraints()
             make.width().equalTo(columns.stepWidth);
         };
         mas_makeConstraints(m_quiteWechatLabel, [&](MASConstraintMaker& make) {
-            make.top().equalTo(mas_bottom(m_titleLabel)).offset(20);
+            make.top().equalTo(mas_bottom(m_titleLabel)).offset(kTitleToSteps);
             stepColumn(make);
         });
         mas_makeConstraints(m_hintLabel1, [&](MASConstraintMaker& make) {
-            make.top().equalTo(mas_bottom(m_quiteWechatLabel)).offset(8);
+            make.top().equalTo(mas_bottom(m_quiteWechatLabel)).offset(kStepGap);
             stepColumn(make);
         });
         mas_makeConstraints(m_hintLabel2, [&](MASConstraintMaker& make) {
-            make.top().equalTo(mas_bottom(m_hintLabel1)).offset(8);
+            make.top().equalTo(mas_bottom(m_hintLabel1)).offset(kStepGap);
             stepColumn(make);
         });
         mas_makeConstraints(m_extraHintLabel1, [&](MASConstraintMaker& make) {
-            make.top().equalTo(mas_bottom(m_hintLabel2)).offset(8);
+            make.top().equalTo(mas_bottom(m_hintLabel2)).offset(kStepGap);
             make.left().equalTo(mas_left(m_quiteWechatLabel)).offset(columns.hintIndent);
             make.width().equalTo(columns.stepWidth - columns.hintIndent);
         });
         mas_makeConstraints(m_imageView1, [&](MASConstraintMaker& make) {
             make.centerX().equalTo(m_contentView);
-            make.top().equalTo(mas_bottom(m_extraHintLabel1)).offset(15);
+            make.top().equalTo(mas_bottom(m_extraHintLabel1)).offset(kPictureGap);
         });
         mas_makeConstraints(m_hintLabel3, [&](MASConstraintMaker& make) {
-            make.top().equalTo(mas_bottom(m_imageView1)).offset(15);
+            make.top().equalTo(mas_bottom(m_imageView1)).offset(kPictureGap);
             stepColumn(make);
         });
         mas_makeConstraints(m_imageView2, [&](MASConstraintMaker& make) {
-            make.top().equalTo(mas_bottom(m_hintLabel3)).offset(15);
-            make.centerX().equalTo(m_contentView).offset(-7);
+            make.top().equalTo(mas_bottom(m_hintLabel3)).offset(kPictureGap);
+            make.centerX().equalTo(m_contentView).offset(-kSecondPictureShift);
         });
         mas_makeConstraints(m_gotoSettingButton, [&](MASConstraintMaker& make) {
-            make.left().equalTo(m_contentView).offset(25);
-            make.right().equalTo(m_contentView).offset(-25);
-            make.height().equalTo(44);
+            make.left().equalTo(m_contentView).offset(kButtonInset);
+            make.right().equalTo(m_contentView).offset(-kButtonInset);
+            make.height().equalTo(kButtonHeight);
             // The content's height is measured; rounding must not push the button onto the picture.
             make.top().greaterThanOrEqualTo(mas_bottom(m_imageView2)).offset(kButtonGap);
-            make.bottom().equalTo(m_contentView).offset(-83);
+            make.bottom().equalTo(m_contentView).offset(-kButtonBottom);
         });
     }
     QVWBaseViewController::updateViewConstraints();

@@ -23,9 +23,6 @@ class UIScrollView;
 // hint and lets the user try again or leave.
 class QVWRondelV207HintViewController : public QVWBaseViewController, public TKAlertViewControllerDelegate {
 public:
-    // The space above, between and below the texts, the two pictures and the button.
-    static constexpr CGFloat kContentHeightWithoutTextsAndImages = 347;
-
     static std::shared_ptr<QVWRondelV207HintViewController> make() { return std::make_shared<QVWRondelV207HintViewController>(); }
     // A hint screen alone in a new navigation controller, for the caller to present.
     static std::shared_ptr<UINavigationController> wrappInUINavigationControllerWithDelegate(
@@ -40,8 +37,8 @@ public:
     void viewDidLoad() override;
     void updateViewConstraints() override;
 
-    // The texts' heights at the widths this screen gives them, the two pictures' heights and
-    // the fixed space around them.
+    // The two pictures' heights and the space around them, with each text a line of its font's
+    // size or, where it wraps or its font's line is taller, the height it needs.
     CGFloat contentViewHeight();
 
     void tryPop(UIBarButtonItem* sender);

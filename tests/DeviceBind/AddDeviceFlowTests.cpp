@@ -8,7 +8,10 @@
 #include "QVBluetoothUIKitFoundation/UIImage/NSBundle+QVBluetoothUIImage.h"
 #include "dispatch/NSTimer.h"
 #include "QVBluetoothUIKit/BaseView/QVRandomCodeInputView.h"
+#include "QVBluetoothUIKit/BaseView/QVWAppearance.h"
 #include "QVBluetoothUIKit/BaseView/QVWButton.h"
+#include "QVBluetoothUIKit/HUD/QVWHUDBackgroundView.h"
+#include "QVBluetoothUIKit/HUD/QVWProgressHUD.h"
 #include "graphics/UIColor.h"
 #include "uikit/UIActivityIndicatorView.h"
 #include "uikit/UIImageView.h"
@@ -185,6 +188,29 @@ TEST_F(AddDeviceFlow, TwoDevicesGoThroughTheChoiceWithTheStrongestPreselected)
     EXPECT_EQ(uppercaseString(container->bindingVC()->device()->mac()), "C4:00:00:00:21:02");
 }
 
+// A bound band that lost its pairing is in range beside a new one: the user is asked which,
+// and may pair the bound one again.
+TEST_F(AddDeviceFlow, ABoundBandBesideANewOneIsOfferedInTheChoice)
+{
+    auto deviceId = boundDevice("C4:00:00:00:2C:01", "4", "QV657-B");
+    JXVirtualDeviceConfig bound;
+    bound.deviceType = 1;
+    bound.mac = "c4:00:00:00:2c:01";
+    bound.modelName = "QV657-B";
+    bound.rssi = -40;
+    bound.deviceId = deviceId;
+    ASSERT_TRUE(JXSimulator::addDevice(bound));
+    addWristband("c4:00:00:00:2c:02", -70);
+    openFlow();
+    ASSERT_TRUE(settle([&] { return container->currentVC() == container->chooseBindVC(); }));
+    auto& choice = *container->chooseBindVC()->selectDeviceView();
+    ASSERT_EQ(choice.rawDeviceInfos().size(), 2u);
+    EXPECT_EQ(uppercaseString(choice.rawDeviceInfos()[0]->mac()), "C4:00:00:00:2C:01");
+    ASSERT_TRUE(TouchInjector::tapView(*choice.button()));
+    ASSERT_TRUE(reach(QVWBindingDeviceViewStateBinding, 3));
+    EXPECT_EQ(uppercaseString(container->bindingVC()->device()->mac()), "C4:00:00:00:2C:01");
+}
+
 TEST_F(AddDeviceFlow, TheChoiceWithoutDevicesDoesNothing)
 {
     auto chooser = std::make_shared<JXChooseBindDeviceViewController>();
@@ -225,6 +251,42 @@ TEST_F(AddDeviceFlow, AWrongCodeThenTheRightOne)
     typeCode(right);
     ASSERT_TRUE(reach(QVWBindingDeviceViewStateBindSucceed));
     EXPECT_EQ(sent("QVBindDeviceByDeviceId").size(), 1u);
+}
+
+// The hint of a refused code stands clear of the code's boxes, the line under them and the
+// keyboard, on the smallest phone too.
+TEST_F(AddDeviceFlow, TheRefusedCodesHintLeavesTheCodeAndTheKeyboardFree)
+{
+    int band = 0;
+    for (CGSize phone : { CGSizeMake(320, 568), CGSizeMake(375, 667), CGSizeMake(375, 812), CGSizeMake(414, 896) }) {
+        SCOPED_TRACE(sizeName(phone));
+        useScreen(phone);
+        JXSimulator::reset();
+        char mac[18];
+        std::snprintf(mac, sizeof mac, "c4:00:00:00:2d:%02d", ++band);
+        auto config = addWristband(mac, -60);
+        openFlow();
+        ASSERT_TRUE(reach(QVWBindingDeviceViewStateWaitingInputRandomCode));
+        typeCode(wrongCode(shownCode(config.mac)));
+        auto& screen = *container->bindingVC();
+        ASSERT_TRUE(settle([&] { return showsText(*screen.view(), "验证码错误，请重新输入"); }, 5));
+        run(0.3);
+        auto hud = QVWProgressHUD::HUDForView(*screen.view());
+        ASSERT_TRUE(hud);
+        const auto& bezel = *hud->bezelView();
+        const CGRect hint = bezel.convertRectToView(bezel.bounds(), nullptr);
+        const auto& row = *codeEntry().inputView();
+        const auto& line = *codeEntry().hintContentLabel();
+        const CGRect keyboard = UIKeyboard::shared().frame();
+        EXPECT_LE(CGRectGetMaxY(hint), CGRectGetMinY(row.convertRectToView(row.bounds(), nullptr)));
+        EXPECT_FALSE(CGRectIntersectsRect(hint, line.convertRectToView(line.bounds(), nullptr)));
+        EXPECT_LE(CGRectGetMaxY(hint), CGRectGetMinY(keyboard));
+        EXPECT_GE(CGRectGetMinY(hint), qvw_topBarHeight(true)) << "below the bar";
+        if (phone.width == 320)
+            render("add-device-code-refused-320");
+        navigation->setViewControllers({ UIViewController::make() }, false);
+        run(2);
+    }
 }
 
 TEST_F(AddDeviceFlow, TheCodeTimesOutFiftyFiveSecondsAfterTheFirstRequest)

@@ -183,6 +183,11 @@ TEST_F(BindingDeviceView, EveryStateFitsEveryPhone)
             }
             EXPECT_NEAR(CGRectGetMidX(picture), phone.screen.width / 2, 0.01);
             EXPECT_DOUBLE_EQ(CGRectGetMaxY(view->actionButton()->frame()), view->bounds().size.height - 70);
+            // The guide link is a fingertip high where the room between the title and the
+            // button holds it; on the small phone it keeps its line.
+            if (state == 5 && phone.pictureKeepsItsPlace) {
+                EXPECT_GE(view->guideBtn()->frame().size.height, 44);
+            }
             if (state == 5 || state == 6) {
                 EXPECT_TRUE(writeScreenPNG(*window, "binding-view-" + std::to_string(state) + "-" + size + ".png"));
             }

@@ -211,11 +211,11 @@ TEST_F(DeviceSearch, RingsGrowFromThePhoneAndClearAtTheSeventhTick)
     EXPECT_TRUE(view.circleAnimationView()->subviews().empty());
 }
 
-// A device the user has bound already is in range too: only the new one is offered.
-TEST_F(DeviceSearch, BoundDevicesAreNotOfferedAgain)
+// A band the user has bound already may have lost its pairing: it is offered with the rest,
+// whatever case the framework announces its address in, and each device once.
+TEST_F(DeviceSearch, EveryReportedDeviceIsOfferedBoundOrNot)
 {
-    const std::string boundMac = "C4:00:00:00:15:01";
-    boundDevice(boundMac, "4", "QV657-B");
+    boundDevice("C4:00:00:00:15:01", "4", "QV657-B");
     JXVirtualDeviceConfig bound;
     bound.deviceType = 1;
     bound.mac = "c4:00:00:00:15:01";
@@ -224,30 +224,14 @@ TEST_F(DeviceSearch, BoundDevicesAreNotOfferedAgain)
     ASSERT_TRUE(JXSimulator::addDevice(bound));
     addWristband("c4:00:00:00:15:02", -70);
 
-    openSearch();
+    auto search = openSearch();
+    JXVirtualDeviceConfig again = bound;
+    again.mac = "C4:00:00:00:15:01";
+    search->gatherSearchedRawDeviceInfo(hub->getLSDeviceWithBlueDevice(JXDevice::make(again)));
     runUntilElapsed(8);
     ASSERT_EQ(handOvers->received.size(), 1u);
-    EXPECT_EQ(handOvers->received[0].macs, std::vector<std::string> { "C4:00:00:00:15:02" }) << "the stronger one is bound already";
-}
-
-// The framework may announce an address in lower case; the user's devices are stored in upper
-// case, and the screen still knows the bound one.
-TEST_F(DeviceSearch, ABoundDeviceAnnouncedInLowerCaseIsNotOfferedAgain)
-{
-    boundDevice("C4:00:00:00:16:01", "4", "QV657-B");
-    auto search = openSearch();
-    auto announced = [&](const std::string& mac) {
-        JXVirtualDeviceConfig config;
-        config.mac = mac;
-        config.modelName = "QV657-B";
-        return hub->getLSDeviceWithBlueDevice(JXDevice::make(config));
-    };
-    search->gatherSearchedRawDeviceInfo(announced("c4:00:00:00:16:01"));
-    EXPECT_FALSE(search->rawDeviceInfoDict()) << "the bound device is not offered";
-    search->gatherSearchedRawDeviceInfo(announced("c4:00:00:00:16:02"));
-    ASSERT_TRUE(search->rawDeviceInfoDict());
-    ASSERT_EQ(search->rawDeviceInfoDict()->size(), 1u);
-    EXPECT_EQ(search->rawDeviceInfoDict()->begin()->first, "C4:00:00:00:16:02");
+    EXPECT_EQ(handOvers->received[0].macs, (std::vector<std::string> { "C4:00:00:00:15:01", "C4:00:00:00:15:02" }))
+        << "the bound band, stronger, first";
 }
 
 // The search as the add-device screen shows it, below its bar, in a language and on every phone.

@@ -4,6 +4,7 @@
 #include "DeviceInfo/QVWMyDeviceListViewController.h"
 #include "NSBundle+QVBluetoothUI.h"
 #include "QVBluetoothUIKitFoundation/UIImage/NSBundle+QVBluetoothUIImage.h"
+#include "graphics/UIFont.h"
 #include "uikit/UIButton.h"
 #include "uikit/UIImageView.h"
 #include "uikit/UILabel.h"
@@ -111,7 +112,7 @@ TEST_F(DeviceListScreen, GroupsAndOrdersTheDevices)
 }
 
 // A name longer than the row stays before the arrow on every phone, in every state of a row:
-// first smaller, then cut. The arrow keeps its picture's size and the activate button, on the
+// cut at its end, in the same font as its neighbours. The arrow keeps its picture's size and the activate button, on the
 // line below, a fingertip's size before the arrow.
 TEST_F(DeviceListScreen, LongNamesStopBeforeTheArrow)
 {
@@ -132,6 +133,8 @@ TEST_F(DeviceListScreen, LongNamesStopBeforeTheArrow)
             const CGRect arrow = cell->rightArrowImageView()->frame();
             EXPECT_LE(CGRectGetMaxX(name), arrow.origin.x - 10);
             EXPECT_EQ(cell->deviceNameLabel()->numberOfLines(), 1);
+            EXPECT_DOUBLE_EQ(cell->deviceNameLabel()->fontForDrawing()->pointSize(), 18);
+            EXPECT_EQ(cell->deviceNameLabel()->lineBreakMode(), NSLineBreakMode::ByTruncatingTail);
             EXPECT_EQ(arrow.size, cell->rightArrowImageView()->image()->size());
             EXPECT_DOUBLE_EQ(CGRectGetMaxX(arrow), cell->contentView()->bounds().size.width - 15);
             const auto& button = *cell->reconnectButton();

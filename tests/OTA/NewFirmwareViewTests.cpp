@@ -146,6 +146,11 @@ TEST_F(NewFirmwareView, ShowsTheOfferAndStaysUntilAButtonActs)
     CGRect icon = popUp->iconImageView()->frame();
     EXPECT_DOUBLE_EQ(icon.origin.y, card.origin.y - 40);
     EXPECT_DOUBLE_EQ(popUp->titleLabel()->frame().origin.y, icon.size.height - 21);
+    // The feature lines start under the version line's first letter.
+    const auto& version = *popUp->versionNumLabel();
+    const auto& features = *popUp->versionInfoTextView();
+    CGFloat versionText = version.frame().origin.x + version.textRectForBounds(version.bounds(), 1).origin.x;
+    EXPECT_DOUBLE_EQ(features.frame().origin.x + features.textContainerInset().left, versionText);
     EXPECT_TRUE(writeScreenPNG(*host, "ota-new-firmware.png"));
 
     // A tap beside the card does nothing.

@@ -6,6 +6,8 @@
 #include "OTA/QVWRondelV207HintViewController.h"
 #include "OTA/QVWV207IgnoreParingHintView.h"
 #include "QVBluetoothUIKit/HUD/QVWProgressHUD.h"
+#include "QVBluetoothUIKitFoundation/UIImage/NSBundle+QVBluetoothUIImage.h"
+#include "graphics/CGImage.h"
 #include "uikit/UIBarButtonItem.h"
 #include "uikit/UIImageView.h"
 #include "uikit/UINavigationController.h"
@@ -13,6 +15,7 @@
 #include "uikit/UILabel.h"
 #include "uikit/UIScrollView.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <utility>
 
@@ -64,17 +67,23 @@ TEST_F(OTAHintScreen, InstructionScreenWrapsItsStepsWithinTheMarginsAroundThePic
         EXPECT_EQ(hint->title(), c.title);
 
         // Every text wraps between the margins, each line as tall as its font needs.
-        const std::pair<const char*, UILabel*> texts[] = { { "title", hint->titleLabel().get() }, { "step 1", hint->quiteWechatLabel().get() },
-            { "step 2", hint->hintLabel1().get() }, { "step 3", hint->hintLabel2().get() }, { "details hint", hint->extraHintLabel1().get() },
-            { "step 4", hint->hintLabel3().get() } };
-        CGFloat textHeights = 0;
-        for (const auto& [name, label] : texts) {
+        // Each with the line height the layout gives its font's size.
+        struct Text {
+            const char* name;
+            UILabel* label;
+            CGFloat line;
+        };
+        const Text texts[] = { { "title", hint->titleLabel().get(), 18 }, { "step 1", hint->quiteWechatLabel().get(), 16 },
+            { "step 2", hint->hintLabel1().get(), 16 }, { "step 3", hint->hintLabel2().get(), 16 }, { "details hint", hint->extraHintLabel1().get(), 14 },
+            { "step 4", hint->hintLabel3().get(), 16 } };
+        CGFloat beyondTheirLines = 0;
+        for (const auto& [name, label, line] : texts) {
             SCOPED_TRACE(name);
             CGRect frame = label->frame();
             EXPECT_GE(frame.origin.x, 15);
             EXPECT_LE(CGRectGetMaxX(frame), c.screen.width - 15 + 0.01);
             EXPECT_GE(frame.size.height + 0.5, label->sizeThatFits(CGSizeMake(frame.size.width, CGFLOAT_MAX)).height);
-            textHeights += frame.size.height;
+            beyondTheirLines += std::max<CGFloat>(0, frame.size.height - line);
         }
         // The icon stands in the texts that name it, so it goes where their words leave it room.
         auto icon = std::string("\uFFFC");
@@ -89,9 +98,11 @@ TEST_F(OTAHintScreen, InstructionScreenWrapsItsStepsWithinTheMarginsAroundThePic
         EXPECT_DOUBLE_EQ(hint->titleLabel()->frame().origin.y, 94);
         EXPECT_GE(hint->imageView1()->frame().origin.y, CGRectGetMaxY(hint->extraHintLabel1()->frame()) + 15 - 0.01);
 
-        // The content is as tall as its texts, pictures and gaps, and scrolls to the button.
+        // The content is the two pictures and 443 around them, and taller by what the texts need
+        // beyond their lines; it scrolls to the button.
         CGFloat pictures = hint->imageView1()->image()->size().height + hint->imageView2()->image()->size().height;
-        EXPECT_NEAR(hint->contentViewHeight(), QVWRondelV207HintViewController::kContentHeightWithoutTextsAndImages + pictures + textHeights, 1);
+        EXPECT_GE(hint->contentViewHeight(), pictures + 443);
+        EXPECT_NEAR(hint->contentViewHeight(), pictures + 443 + beyondTheirLines, 1);
         EXPECT_EQ(hint->scrollView()->contentSize(), CGSizeMake(c.screen.width, hint->contentViewHeight()));
         EXPECT_DOUBLE_EQ(CGRectGetMaxY(hint->gotoSettingButton()->frame()), hint->contentView()->bounds().size.height - 83);
         EXPECT_GE(hint->gotoSettingButton()->frame().origin.y, CGRectGetMaxY(hint->imageView2()->frame()) + 37 - 0.01);
@@ -105,6 +116,28 @@ TEST_F(OTAHintScreen, InstructionScreenWrapsItsStepsWithinTheMarginsAroundThePic
         run(0.2);
     }
     QVBluetoothUIUIConfig::defaultConfig().setLanguageCode("zh-Hans");
+}
+
+// The info icon stands in white text on the blue gradient: it is drawn light as the text, or
+// blue on blue it cannot be seen.
+TEST_F(OTAHintScreen, TheInfoIconIsLightOnTheGradient)
+{
+    auto icon = qv_bluetoothUIImage("OTA_Detail Disclosure");
+    ASSERT_TRUE(icon);
+    auto pixels = icon->CGImage();
+    ASSERT_TRUE(pixels);
+    int inked = 0;
+    for (std::size_t y = 0; y < pixels->height(); ++y)
+        for (std::size_t x = 0; x < pixels->width(); ++x) {
+            std::uint32_t argb = pixels->pixelAt(x, y);
+            unsigned alpha = argb >> 24;
+            if (alpha < 0xC0)
+                continue;
+            ++inked;
+            // The gradient's red is at most 19; a light icon's is near the top.
+            EXPECT_GE(((argb >> 16) & 0xFF) * 255 / alpha, 0xE0u) << x << "," << y;
+        }
+    EXPECT_GT(inked, 0);
 }
 
 TEST_F(OTAHintScreen, OnTheSmallestPhoneInEnglishAFingerDragsTheStepsUpToNextAndOnToTheUpgrade)
@@ -216,7 +249,7 @@ TEST_F(OTAHintScreen, OlderBandGoesThroughBothHintsToItsUpgrade)
     const auto& pairing = upgrading->v207HintView();
     EXPECT_EQ(pairing->superview(), navigation->view().get());
     EXPECT_TRUE(pairing->isShowing());
-    EXPECT_EQ(pairing->titleLabel()->text(), "升级前，请在手机蓝牙设置中忽略此手环");
+    EXPECT_EQ(pairing->titleLabel()->text(), "升级时手机会弹出蓝牙配对请求，请点击“取消”忽略它") << "as its picture shows";
     EXPECT_EQ(pairing->confirmButton()->titleForState(UIControlStateNormal), "我知道了");
     EXPECT_FALSE(pairing->backgroundCancleButton()->isEnabled());
     renderScreen("ota-ignore-pairing-hint");

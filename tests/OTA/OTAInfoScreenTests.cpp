@@ -5,8 +5,11 @@
 #include "OTA/QVWRondelV207HintViewController.h"
 #include "QVBluetoothUIKit/HUD/QVWProgressHUD.h"
 #include "graphics/NSAttributedString.h"
+#include "graphics/UIFont.h"
 #include "uikit/UIDevice.h"
 #include "uikit/UITextView.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -67,6 +70,11 @@ TEST_F(OTAInfoScreen, ShowsTheDeviceTheVersionAndWhatItBrings)
     EXPECT_EQ(info->upgradeButton()->frame(), CGRectMake(25, 667 - 10 - 50, 325, 50));
     EXPECT_DOUBLE_EQ(info->firmwareImageView()->frame().origin.y, 112);
     EXPECT_DOUBLE_EQ(info->deviceNameLabel()->frame().origin.y, info->firmwareImageView()->frame().size.height + 112 + 17);
+    // The name's line holds its letters: 18 high where the font's line fits, else the font's.
+    const auto& name = *info->deviceNameLabel();
+    EXPECT_DOUBLE_EQ(name.frame().size.height, std::max<CGFloat>(18, name.font()->lineHeight()));
+    EXPECT_GE(name.frame().size.height + 0.5, name.sizeThatFits(CGSizeMake(name.frame().size.width, 1000)).height);
+    EXPECT_DOUBLE_EQ(info->firmwareVersionLabel()->frame().origin.y, CGRectGetMaxY(name.frame()) + 11);
     EXPECT_DOUBLE_EQ(info->firmwareFeatureTextView()->frame().origin.x, 20);
     EXPECT_DOUBLE_EQ(CGRectGetMaxY(info->firmwareFeatureTextView()->frame()), CGRectGetMinY(info->upgradeButton()->frame()) - 20);
     renderScreen("ota-info");

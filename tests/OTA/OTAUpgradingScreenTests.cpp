@@ -73,7 +73,7 @@ TEST(OTAUpgradingMessages, ReasonFamilyAndUpgradeModeChooseTheText)
 {
     QVBluetoothUIUIConfig::defaultConfig().setLanguageCode("zh-Hans");
     using Reason = QVWOTAUpgradeFailedReason;
-    const std::string download = "固件包下载失败", watch = "升级失败", contact = "如多次升级失败，请联系我们",
+    const std::string download = "固件包下载失败", watch = "设备未能完成升级，请让设备靠近手机后重试", contact = "如多次升级失败，请联系我们",
                       dfu = "设备未能进入升级模式，请重启设备后重试";
     struct Case {
         Reason reason;
@@ -115,6 +115,27 @@ TEST(OTAUpgradingMessages, ReasonFamilyAndUpgradeModeChooseTheText)
             std::string("电量低于") + b.threshold + "，请充电后再升级");
     }
     EXPECT_EQ(qvw_otaTextFilling("%@ 100%d %@", "a"), "a 100%d %@") << "a translation is filled, never formatted";
+}
+
+// The alert's title already says the upgrade failed: its message, in every language, says what
+// failed or what to do.
+TEST(OTAUpgradingMessages, NoFailureMessageRepeatsTheAlertsTitle)
+{
+    using Reason = QVWOTAUpgradeFailedReason;
+    for (const char* language : { "zh-Hans", "zh-Hant", "en", "ko", "ru", "uk" }) {
+        SCOPED_TRACE(language);
+        QVBluetoothUIUIConfig::defaultConfig().setLanguageCode(std::string(language));
+        const std::string title = qvw_otaText("device_ota_fail_title");
+        for (Reason reason : { Reason::DownloadFailed, Reason::DeviceUpgradeFailed, Reason::NoDeviceProgress, Reason::EnterDFUModeFailed, Reason::LowBattery })
+            for (bool plus : { true, false })
+                for (bool dfuMode : { true, false }) {
+                    SCOPED_TRACE(static_cast<int>(reason) * 100 + plus * 10 + dfuMode);
+                    auto message = QVWOTAUpgradingViewController::failedMessage(reason, plus, dfuMode, plus, "V812");
+                    ASSERT_TRUE(message);
+                    EXPECT_NE(*message, title);
+                }
+    }
+    QVBluetoothUIUIConfig::defaultConfig().setLanguageCode("zh-Hans");
 }
 
 TEST_F(OTAUpgradingScreen, WholeUpgradeFromTheDetailScreenEndsWithTheNewVersion)
@@ -291,7 +312,7 @@ TEST_F(OTAUpgradingScreen, DeviceFailureKeepsTheDataOfABandInUpgradeMode)
     };
     const Case cases[] = {
         { "C4:00:00:00:31:21", "QV612", "如多次升级失败，请联系我们", true },
-        { "C4:00:00:00:31:22", "QV657", "升级失败", false },
+        { "C4:00:00:00:31:22", "QV657", "设备未能完成升级，请让设备靠近手机后重试", false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.model);

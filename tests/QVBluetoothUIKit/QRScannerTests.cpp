@@ -1,4 +1,5 @@
 #include "QVBluetoothUIKit/QVWQRScannerSDK/QVWQRScannerViewController.h"
+#include "QVBluetoothUIUIConfig.h"
 
 #include "RenderArtifacts.h"
 #include "QVBluetoothUIKitFoundation/UIImage/UIImage+QVWQRCode.h"
@@ -155,6 +156,26 @@ TEST_F(QRScannerTests, DefaultScreenScansQRCodesUnderTheHostsCancelButton)
     // Leaving the screen stops the camera.
     screen->viewWillDisappear(false);
     EXPECT_FALSE(screen->codeReader()->running());
+}
+
+// The host has no text of its own for "Cancel": the button speaks the screens' language.
+TEST_F(QRScannerTests, TheCancelButtonIsInTheScreensLanguage)
+{
+    struct Case {
+        const char* language;
+        const char* title;
+    };
+    const Case cases[] = { { "zh-Hans", "取消" }, { "zh-Hant", "取消" }, { "en", "Cancel" }, { "ko", "취소" }, { "ru", "Отмена" }, { "uk", "Скасувати" } };
+    const auto before = QVBluetoothUIUIConfig::defaultConfig().languageCode();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        QVBluetoothUIUIConfig::defaultConfig().setLanguageCode(std::string(c.language));
+        auto screen = QVWQRScannerViewController::make();
+        EXPECT_EQ(screen->cancelButton()->titleForState(UIControlStateNormal), c.title);
+    }
+    QVBluetoothUIUIConfig::defaultConfig().setLanguageCode(before);
+    auto given = QVWQRScannerViewController::initWithCancelButtonTitle(std::string("Close"));
+    EXPECT_EQ(given->cancelButton()->titleForState(UIControlStateNormal), "Close") << "a title the host gives stands";
 }
 
 TEST_F(QRScannerTests, HiddenCancelButtonLeavesTheCameraTheWholeScreen)

@@ -7,13 +7,17 @@
 #include "QVBluetoothUIKit/ValuePickers/QVWSplashesTimePicker.h"
 #include "QVBluetoothUIKit/ValuePickers/QVWVRowCell.h"
 #include "ScreenArtifacts.h"
+#include "graphics/CGImage.h"
 #include "graphics/NSAttributedString.h"
 #include "graphics/UIColor.h"
 #include "graphics/UIFont.h"
+#include "graphics/UIImage.h"
 #include "support/VirtualClock.h"
 #include "uikit/UIButton.h"
 #include "uikit/UILabel.h"
+#include "uikit/UIScreen.h"
 #include "uikit/UIWindow.h"
+#include "uikit/ViewRenderer.h"
 
 #include "uikit/TouchInjector.h"
 
@@ -158,6 +162,29 @@ TEST_F(WheelPickersTest, EveryPickerSitsAlongTheBottomAndRendersItsWheels)
     EXPECT_EQ(text(*time, 0, time->valuePicker()->selectedRowInColumn(0)), "07");
     EXPECT_EQ(text(*height, 0, height->valuePicker()->selectedRowInColumn(0)), "172");
     EXPECT_EQ(text(*hours, 0, hours->valuePicker()->selectedRowInColumn(0)), "22:00");
+}
+
+// On a phone with a home indicator the wheels stay above it and the sheet's white runs on to
+// the screen's bottom, with no dimmed strip under it.
+TEST_F(WheelPickersTest, OnATallPhoneTheSheetReachesTheBottom)
+{
+    for (CGSize phone : { CGSizeMake(375, 812), CGSizeMake(414, 896), CGSizeMake(375, 667) }) {
+        SCOPED_TRACE(phone.height);
+        ScreenSize size(phone);
+        window->setFrame(UIScreen::mainScreen().bounds());
+        host->setFrame(window->bounds());
+        const CGFloat inset = phone.height >= 812 ? 34 : 0;
+        auto height = QVWHeightValuePicker::make();
+        height->setUpWithTitle(std::string("Height"), 172);
+        show(height);
+        EXPECT_EQ(height->valuePicker()->frame(), CGRectMake(0, phone.height - inset - 250, phone.width, 250));
+        auto picture = ViewRenderer::snapshotImage(*window, true, 1)->CGImage();
+        ASSERT_TRUE(picture);
+        for (CGFloat x : { 2.0, phone.width / 2, phone.width - 2 })
+            for (CGFloat y : { phone.height - inset - 1, phone.height - 1 })
+                EXPECT_EQ(picture->pixelAt(static_cast<std::size_t>(x), static_cast<std::size_t>(y)), 0xFFFFFFFFu) << x << "," << y;
+        height->hideAnimated(false);
+    }
 }
 
 TEST_F(WheelPickersTest, TimeOfDayFromAMinimumHourAndMinute)

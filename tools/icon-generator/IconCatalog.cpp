@@ -228,9 +228,9 @@ std::vector<Icon> IconCatalog::all()
              c.strokeLines({ point(81, 30), point(88, 23), point(95, 30) }, 3, kWhite);
          } },
         { "OTA_Detail Disclosure", CGSizeMake(22, 22), [](const IconCanvas& c) {
-             c.strokeCircle(point(11, 11), 9.5, 1.3, kBlue);
-             c.fillCircle(point(11, 6.5), 1.3, kBlue);
-             c.strokeLines({ point(11, 9.5), point(11, 16) }, 1.8, kBlue);
+             c.strokeCircle(point(11, 11), 9.5, 1.3, kWhite);
+             c.fillCircle(point(11, 6.5), 1.3, kWhite);
+             c.strokeLines({ point(11, 9.5), point(11, 16) }, 1.8, kWhite);
          } },
         { "OTA_img_Upgrade prompt", CGSizeMake(80, 80), [](const IconCanvas& c) {
              c.fillCircle(point(40, 40), 38, kBlue);

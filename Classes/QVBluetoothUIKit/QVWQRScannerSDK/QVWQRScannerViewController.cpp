@@ -1,5 +1,6 @@
 #include "QVBluetoothUIKit/QVWQRScannerSDK/QVWQRScannerViewController.h"
 
+#include "NSBundle+QVBluetoothUI.h"
 #include "avfoundation/AVMetadataObject.h"
 #include "foundation/NSBundle.h"
 #include "foundation/NSNotificationCenter.h"
@@ -8,6 +9,16 @@
 #include "uikit/UIApplication.h"
 #include "uikit/UIButton.h"
 #include "uikit/UIDevice.h"
+
+std::string QVWQRScannerViewController::defaultCancelTitle()
+{
+    // The host application's own word for it; a host without one gets the framework's, in the
+    // language the screens are shown in, rather than the bare key.
+    const std::string hosts = NSBundle::mainBundle()->localizedStringForKey("Cancel", "");
+    if (hosts != "Cancel")
+        return hosts;
+    return qv_localizedStringForKey("cancel").value_or(hosts);
+}
 
 std::shared_ptr<QVWQRScannerViewController> QVWQRScannerViewController::make()
 {
@@ -47,8 +58,7 @@ std::shared_ptr<QVWQRScannerViewController> QVWQRScannerViewController::initWith
 {
     auto screen = std::make_shared<QVWQRScannerViewController>(codeReader, startScanningAtLoad);
     screen->view()->setBackgroundColor(UIColor::blackColor());
-    // The host application's own word for it.
-    const std::string cancelTitle = title.value_or(NSBundle::mainBundle()->localizedStringForKey("Cancel", ""));
+    const std::string cancelTitle = title.value_or(defaultCancelTitle());
     screen->setupUIComponentsWithCancelButtonTitle(cancelTitle);
     screen->setupAutoLayoutConstraintsShowCancleButton(showCancleButton);
     if (codeReader && codeReader->previewLayer())

@@ -26,7 +26,9 @@ public:
     static constexpr CGFloat kSwitchCameraButtonHeight = 50;
     static constexpr CGFloat kSwitchCameraButtonWidth = 70;
 
-    // QR codes only, a "Cancel" button in the host's language, scanning once shown.
+    // The host's text for "Cancel", else the framework's in the screens' language.
+    static std::string defaultCancelTitle();
+    // QR codes only, a cancel button in the host's language, scanning once shown.
     static std::shared_ptr<QVWQRScannerViewController> make();
     static std::shared_ptr<QVWQRScannerViewController> initWithCancelButtonTitle(const std::optional<std::string>& title);
     static std::shared_ptr<QVWQRScannerViewController> initWithMetadataObjectTypes(const std::vector<std::string>& types);

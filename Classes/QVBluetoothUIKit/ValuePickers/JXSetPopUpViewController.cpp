@@ -1,8 +1,9 @@
 #include "QVBluetoothUIKit/ValuePickers/JXSetPopUpViewController.h"
 
-#include "QVBluetoothUIKitFoundation/FoundationExtension/UIColor+Hex.h"
-#include "QVBluetoothUIKit/ValuePickers/JXSetPopUpTableViewCell.h"
 #include "Masonry/UIView+MASAdditions.h"
+#include "QVBluetoothUIKit/BaseView/QVWAppearance.h"
+#include "QVBluetoothUIKit/ValuePickers/JXSetPopUpTableViewCell.h"
+#include "graphics/UIColor.h"
 #include "graphics/UIFont.h"
 #include "uikit/SetIfChanged.h"
 #include "uikit/UIButton.h"
@@ -54,7 +55,7 @@ void JXSetPopUpViewController::commonInit()
 
     m_sureBtn = UIButton::buttonWithType(UIButtonType::Custom);
     m_sureBtn->setTitle("确定", UIControlStateNormal);
-    m_sureBtn->setTitleColor(colorWithHex("5D8DE4"), UIControlStateNormal);
+    m_sureBtn->setTitleColor(qvw_actionBlueColor(), UIControlStateNormal);
     m_sureBtn->titleLabel()->setFont(UIFont::systemFontOfSize(16));
     m_sureBtn->setBackgroundColor(UIColor::whiteColor());
     m_sureBtn->addTarget(self, &JXSetPopUpViewController::clickSureBtn, UIControlEventTouchUpInside);

@@ -3,12 +3,16 @@
 #include "Masonry/UIView+MASAdditions.h"
 #include "NSBundle+QVBluetoothUI.h"
 #include "QVBluetoothUIKit/FoundationExtension/UIScreen+Size.h"
+#include "graphics/UIColor.h"
 #include "uikit/UIButton.h"
 
 QVWWheelPickerView::QVWWheelPickerView()
     : QVWFullScreenHUDBackgroundView(0)
     , m_valuePicker(QVWValuePicker::make(CGRectMake(0, 0, 200, 200)))
+    , m_homeIndicatorStrip(UIView::make())
 {
+    m_homeIndicatorStrip->setBackgroundColor(UIColor::whiteColor());
+    contentView()->addSubview(m_homeIndicatorStrip);
     contentView()->addSubview(m_valuePicker);
 }
 
@@ -31,6 +35,10 @@ void QVWWheelPickerView::updateConstraints()
             make.leading().trailing().equalTo(content);
             make.bottom().equalTo(content).offset(-qv_homeIndicatorInset());
             make.height().equalTo(kValuePickerHeight);
+        });
+        mas_makeConstraints(m_homeIndicatorStrip, [&](MASConstraintMaker& make) {
+            make.leading().trailing().bottom().equalTo(content);
+            make.top().equalTo(mas_bottom(m_valuePicker));
         });
     }
     QVWFullScreenHUDBackgroundView::updateConstraints();

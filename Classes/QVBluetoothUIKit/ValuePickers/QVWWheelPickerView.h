@@ -10,7 +10,7 @@
 class UIButton;
 
 // What the modal wheel pickers share: a value picker 250 high along the bottom of the
-// backdrop, this view as its data source and delegate, cancel closing the backdrop and
+// backdrop (above the home indicator, its white running on under it), this view as its data source and delegate, cancel closing the backdrop and
 // confirm handing the value on. Subclasses turn rows into values.
 class QVWWheelPickerView : public QVWFullScreenHUDBackgroundView, public QVWValuePickerDataSource, public QVWValuePickerDelegate {
 public:
@@ -45,5 +45,7 @@ private:
     void installValuePicker();
 
     std::shared_ptr<QVWValuePicker> m_valuePicker;
+    // The sheet's white under the wheels, which stay above the home indicator.
+    std::shared_ptr<UIView> m_homeIndicatorStrip;
     bool m_hasAddedConstraints { false };
 };
