@@ -46,8 +46,11 @@ void JXSearchBindContainerViewController::defaultUI()
     m_bindingVC->setDelegate(std::static_pointer_cast<JXBindingDelegate>(self));
     m_bindingVC->view()->setFrame(childFrame);
 
-    // The search fills the same room below the bar as the other two.
+    // The search fills the same room below the bar as the other two. That room is the frame
+    // already: shrinking with this view when the navigation moves it below the bar would take
+    // the bar's height off twice.
     m_searchVC->view()->setFrame(childFrame);
+    m_searchVC->view()->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
     view()->addSubview(m_searchVC->view());
     m_searchVC->didMoveToParentViewController(this);
     m_currentVC = m_searchVC;

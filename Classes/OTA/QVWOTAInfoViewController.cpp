@@ -24,6 +24,7 @@
 #include "uikit/UITextView.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -99,7 +100,7 @@ void QVWOTAInfoViewController::updateViewConstraints()
             make.top().equalTo(mas_bottom(m_firmwareImageView)).offset(17);
             // A name's letters may reach below the line (a Q's tail): where the font's line is
             // taller than the layout's, the name gets the font's.
-            make.height().equalTo(std::max(kTextLineHeight, m_deviceNameLabel->font()->lineHeight()));
+            make.height().equalTo(std::max(kTextLineHeight, std::ceil(m_deviceNameLabel->font()->lineHeight())));
         });
         mas_makeConstraints(m_firmwareVersionLabel, [&](MASConstraintMaker& make) {
             make.left().right().equalTo(root);

@@ -184,8 +184,9 @@ TEST_F(BindingDeviceView, EveryStateFitsEveryPhone)
             EXPECT_NEAR(CGRectGetMidX(picture), phone.screen.width / 2, 0.01);
             EXPECT_DOUBLE_EQ(CGRectGetMaxY(view->actionButton()->frame()), view->bounds().size.height - 70);
             // The guide link is a fingertip high where the room between the title and the
-            // button holds it; on the small phone it keeps its line.
-            if (state == 5 && phone.pictureKeepsItsPlace) {
+            // button holds it: on the tall phones; on the others the room is short of it (42 at
+            // 375 x 667) and the link keeps its line rather than move the picture.
+            if (state == 5 && phone.screen.height > 667) {
                 EXPECT_GE(view->guideBtn()->frame().size.height, 44);
             }
             if (state == 5 || state == 6) {

@@ -268,8 +268,12 @@ TEST_P(SearchScreenLooks, TitleIsWholeAndRingsGrowFromThePhone)
         EXPECT_DOUBLE_EQ(titleFrame.origin.x, 15);
         EXPECT_DOUBLE_EQ(titleFrame.size.width, phone.width - 30);
 
-        // Every ring, on the window, is centred on the phone icon.
+        // The phone icon stands 68 above the screen's bottom, below the bar counted once.
         const auto& icon = *view.iconImageButton();
+        EXPECT_NEAR(CGRectGetMaxY(icon.convertRectToView(icon.bounds(), nullptr)), phone.height - 68, 0.01);
+        EXPECT_DOUBLE_EQ(CGRectGetMaxY(view.convertRectToView(view.bounds(), nullptr)), phone.height);
+
+        // Every ring, on the window, is centred on the phone icon.
         const CGPoint iconCentre = icon.superview()->convertPointToView(icon.center(), nullptr);
         const auto& rings = view.circleAnimationView()->stopedWaveImageView();
         ASSERT_FALSE(rings.empty());

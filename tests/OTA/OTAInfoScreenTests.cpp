@@ -10,6 +10,7 @@
 #include "uikit/UITextView.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -72,7 +73,7 @@ TEST_F(OTAInfoScreen, ShowsTheDeviceTheVersionAndWhatItBrings)
     EXPECT_DOUBLE_EQ(info->deviceNameLabel()->frame().origin.y, info->firmwareImageView()->frame().size.height + 112 + 17);
     // The name's line holds its letters: 18 high where the font's line fits, else the font's.
     const auto& name = *info->deviceNameLabel();
-    EXPECT_DOUBLE_EQ(name.frame().size.height, std::max<CGFloat>(18, name.font()->lineHeight()));
+    EXPECT_DOUBLE_EQ(name.frame().size.height, std::max<CGFloat>(18, std::ceil(name.font()->lineHeight())));
     EXPECT_GE(name.frame().size.height + 0.5, name.sizeThatFits(CGSizeMake(name.frame().size.width, 1000)).height);
     EXPECT_DOUBLE_EQ(info->firmwareVersionLabel()->frame().origin.y, CGRectGetMaxY(name.frame()) + 11);
     EXPECT_DOUBLE_EQ(info->firmwareFeatureTextView()->frame().origin.x, 20);
