@@ -249,7 +249,7 @@ TEST_F(OTAHintScreen, OlderBandGoesThroughBothHintsToItsUpgrade)
     const auto& pairing = upgrading->v207HintView();
     EXPECT_EQ(pairing->superview(), navigation->view().get());
     EXPECT_TRUE(pairing->isShowing());
-    EXPECT_EQ(pairing->titleLabel()->text(), "升级时手机会弹出蓝牙配对请求，请点击“取消”忽略它") << "as its picture shows";
+    EXPECT_EQ(pairing->titleLabel()->text(), "升级时手机会弹出蓝牙配对请求，\n请点击“取消”忽略它") << "as its picture shows";
     EXPECT_EQ(pairing->confirmButton()->titleForState(UIControlStateNormal), "我知道了");
     EXPECT_FALSE(pairing->backgroundCancleButton()->isEnabled());
     renderScreen("ota-ignore-pairing-hint");
