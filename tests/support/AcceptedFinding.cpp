@@ -32,6 +32,11 @@ const std::vector<std::string> kKitPickers = { "picker-time", "picker-gender", "
     "picker-hours", "value-picker", "wheel-picker" };
 const std::string kFixedChinese = "the setting screens' own texts are the framework's fixed Chinese in every language";
 const std::vector<std::string> kBindingSucceeded = { "binding-succeeded", "wristband-bound", "second-wristband-bound" };
+// The host's tables with the kit's refresh header above their rows.
+const std::vector<std::string> kRefreshTables = { "table-loading", "table-without-records", "pull-to-refresh", "load-more-footer", "swipe-buttons" };
+// The data pages' native title over the page.
+const std::vector<std::string> kDataPages = { "data-page-steps", "data-page-blood-pressure", "data-page-heart-rate", "data-page-weight",
+    "data-page-sleep", "a-page-s-alert", "picture-menu", "the-qr-link" };
 const std::vector<std::string> kBindingCode = { "binding-code", "binding-code-wrong", "random-code-for-wristband", "code-refused",
     "random-code-for-second-wristband" };
 
@@ -75,7 +80,15 @@ const std::vector<AcceptedFinding>& AcceptedFinding::table()
                       "would run into the title" },
         { .screens = kBindingCode, .kind = ScreenFindingKind::Covered, .viewClass = "QVWRCIVInputOnlyTextField", .overhang = 50,
             .reason = "the code's text field takes the keyboard's input from under the boxes that show the digits" },
-        { .screens = { "setting-126" }, .kind = ScreenFindingKind::MissingPicture, .viewClass = "UIImageView", .within = "UITableViewCellEditControl",
+        { .screens = kBindingCode, .kind = ScreenFindingKind::SmallControl, .viewClass = "QVWRCIVInputOnlyTextField", .overhang = 4,
+            .reason = "the code's text field lies under the boxes, which take the touch" },
+        { .kind = ScreenFindingKind::MissingPicture, .viewClass = "UIImageView", .within = "UINavigationBar",
+            .reason = "the bar's background view shows the bar's colour when the host gives the bar no background picture" },
+        { .screens = { "alarm-swiped", "swipe-buttons" }, .kind = ScreenFindingKind::OutOfReach, .overhang = 100,
+            .reason = "a swiped row slides its content aside to uncover its buttons" },
+        { .screens = kRefreshTables, .kind = ScreenFindingKind::OutOfReach, .overhang = 45,
+            .reason = "the refresh header waits above the first row until a pull brings it down" },
+        { .screens = { "setting-126", "screen-pages" }, .kind = ScreenFindingKind::MissingPicture, .viewClass = "UIImageView", .within = "UITableViewCellEditControl",
             .reason = "the setting cell clears the table's tick marks to show its own mark on the right" },
         { .kind = ScreenFindingKind::TextCut, .viewClass = "UILabel", .within = "UIView", .text = "QV Rondel Plus HR Pro Max with a Long Name",
             .overhang = 90, .reason = kLongDeviceName },
@@ -89,8 +102,8 @@ const std::vector<AcceptedFinding>& AcceptedFinding::table()
             .within = "QVWGSTVBVFailedView", .overhang = 400,
             .reason = "the failed view's clear background button lies behind its picture, text and reload button, so that the reload "
                       "button keeps its own taps" },
-        { .screens = { "firmware-info", "firmware-no-network", "firmware-not-connected", "new-firmware" }, .kind = ScreenFindingKind::TextCut,
-            .viewClass = "UILabel", .text = "V2.0.8", .overhang = 9,
+        { .screens = { "firmware-info", "firmware-no-network", "firmware-not-connected", "new-firmware", "upgrade-with-bluetooth-off" },
+            .kind = ScreenFindingKind::TextCut, .viewClass = "UILabel", .text = "V2.0.8", .overhang = 9,
             .reason = "the version's line is 18 high for an 18-point font by the screen's layout; the text spills 4.5 into each of the 11 gaps "
                       "above and below it and nothing is cut" },
         { .screens = kKitPickers, .kind = ScreenFindingKind::SmallControl, .viewClass = "UIButton", .within = "QVWVPControlContainerView", .overhang = 1,
@@ -114,6 +127,17 @@ const std::vector<AcceptedFinding>& AcceptedFinding::table()
         { .screens = { "firmware-no-network" }, .kind = ScreenFindingKind::TextCut, .viewClass = "UILabel", .within = "QVWHUDBackgroundView",
             .overhang = 170, .languages = { "en", "ru" },
             .reason = "the icon hint keeps its message to one line and ends a longer one with an ellipsis" },
+        { .screens = { "new-firmware", "upgrade-with-bluetooth-off" }, .kind = ScreenFindingKind::TextCut, .viewClass = "UILabel", .overhang = 9,
+            .reason = "the firmware screen's name and version lines are 18 high for an 18-point font: the glyphs' tails are cut by up to 4.5 "
+                      "below and above until the lines take the font's height" },
+        { .screens = { "alarm-weekdays" }, .kind = ScreenFindingKind::SmallControl, .viewClass = "UIButton", .text = "确定", .overhang = 14,
+            .reason = "the weekday pop-up's confirm button is 50 x 30" },
+        { .screens = kDataPages, .kind = ScreenFindingKind::MissingPicture, .viewClass = "UIImageView", .within = "WDTitleView",
+            .reason = "the data page's title shows the side pictures whose addresses the page gives, and the demo's pages give none that load" },
+        { .screens = { "table-without-records" }, .kind = ScreenFindingKind::MissingPicture, .viewClass = "UIImageView",
+            .within = "QVWGSTVBVNoDateView", .reason = "the demo's records screen gives its no-data face no picture" },
+        { .screens = { "pop-up" }, .kind = ScreenFindingKind::BackdropGap, .overhang = 44,
+            .reason = "the demo shows the pop-up in its screen's view, under the navigation bar, which stays undimmed" },
         { .screens = { "image-not-saved" }, .kind = ScreenFindingKind::TextCut, .viewClass = "UILabel", .within = "QVWHUDBackgroundView",
             .overhang = 36, .sizes = { "320x568" }, .languages = { "ru" },
             .reason = "the text hint keeps its message to one line and ends a longer one with an ellipsis" },
