@@ -26,6 +26,11 @@
 #include "QVBluetoothUIKit/BaseView/QVWGSTableViewBackgroundView.h"
 #include "QVBluetoothUIKit/BaseViewController/QVWBaseViewController.h"
 #include "QVBluetoothUIKit/BaseViewController/QVWGSTableVIewController.h"
+#include "QVBluetoothUIKit/FYRLoadMoreControl/FYRLoadMoreControl.h"
+#include "QVBluetoothUIKit/FYRLoadMoreControl/FYRLoadMoreControlDelegate.h"
+#include "QVBluetoothUIKit/FirstPageRefreshControl/QVWRefreshControl.h"
+#include "QVBluetoothUIKit/FirstPageRefreshControl/QVWRefreshControlDelegate.h"
+#include "QVBluetoothUIKit/FirstPageRefreshControl/QVWRefreshFailureType.h"
 #include "QVBluetoothUIKit/HUD/QVWProgressHUD.h"
 #include "QVBluetoothUIKit/HUD/UIView+QVWProgressHUD.h"
 #include "QVBluetoothUIKit/HUD/UIViewController+QVWProgressHUD.h"
@@ -49,6 +54,8 @@
 #include "support/RefusingPort.h"
 #include "support/ScreenInspector.h"
 #include "uikit/UIApplication.h"
+#include "uikit/UILabel.h"
+#include "uikit/UIScrollView.h"
 
 #include <filesystem>
 #include <map>
@@ -62,6 +69,56 @@ const CGSize kSizes[] = { { 320, 568 }, { 375, 667 }, { 375, 812 }, { 414, 896 }
 const char* const kLanguages[] = { "zh-Hans", "en", "ru" };
 
 class ScreenInspection;
+
+// A host's history: rows under the kit's refresh header, with its load-more footer below, the
+// scroll messages forwarded to both as the kit asks of an owner.
+class History : public UIScrollViewDelegate, public QVWRefreshControlDelegate, public FYRLoadMoreControlDelegate {
+public:
+    explicit History(UIView& screen)
+        : list(UIScrollView::make(CGRectMake(0, screen.safeAreaInsets().top, screen.bounds().size.width,
+              screen.bounds().size.height - screen.safeAreaInsets().top)))
+        , refresh(QVWRefreshControl::make(CGRectMake(0, -QVWRefreshControl::kThreshold, screen.bounds().size.width, QVWRefreshControl::kThreshold)))
+    {
+        constexpr int kRows = 24;
+        constexpr CGFloat kRowHeight = 56;
+        const CGFloat width = screen.bounds().size.width;
+        list->setAlwaysBounceVertical(true);
+        list->setBackgroundColor(UIColor::whiteColor());
+        for (int row = 0; row < kRows; ++row) {
+            auto label = UILabel::make(CGRectMake(16, row * kRowHeight, width - 32, kRowHeight - 1));
+            label->setText(std::to_string(6000 + 137 * row));
+            list->addSubview(label);
+        }
+        list->setContentSize(CGSizeMake(width, kRows * kRowHeight));
+        list->addSubview(refresh);
+        screen.addSubview(list);
+        footer = FYRLoadMoreControl::make(list);
+    }
+
+    void attach(const std::shared_ptr<History>& self)
+    {
+        list->setDelegate(self);
+        refresh->setDelegate(self);
+        footer->setDelegate(self);
+    }
+
+    void scrollViewDidScroll(UIScrollView& scrollView) override
+    {
+        refresh->scrollViewDidScroll(scrollView);
+        footer->scrollViewDidScroll(scrollView);
+    }
+    void scrollViewWillBeginDragging(UIScrollView& scrollView) override { footer->scrollViewWillBeginDragging(scrollView); }
+    void scrollViewDidEndDragging(UIScrollView& scrollView, bool decelerate) override
+    {
+        refresh->scrollViewDidEndDragging(scrollView, decelerate);
+        footer->scrollViewDidEndDragging(scrollView, decelerate);
+    }
+    void scrollViewDidEndScrollingAnimation(UIScrollView& scrollView) override { refresh->scrollViewDidEndScrollingAnimation(scrollView); }
+
+    std::shared_ptr<UIScrollView> list;
+    std::shared_ptr<QVWRefreshControl> refresh;
+    std::shared_ptr<FYRLoadMoreControl> footer;
+};
 
 struct ScreenCase {
     const char* name;
@@ -381,6 +438,54 @@ public:
             ->show();
     }
 
+    std::shared_ptr<History> openHistory()
+    {
+        auto history = std::make_shared<History>(*plainScreen()->view());
+        history->attach(history);
+        m_history = history;
+        return history;
+    }
+    // The header's states: syncing, and the sync's two ends, which stay until the next pull.
+    void openRefreshing()
+    {
+        auto history = openHistory();
+        history->refresh->showRefreshingStateInScrollView(*history->list);
+        run(0.5);
+        EXPECT_EQ(history->refresh->currentState(), QVWRefreshControlState::Refreshing);
+    }
+    void openRefreshFinished(const std::function<void(History&)>& finish, QVWRefreshControlState state)
+    {
+        auto history = openHistory();
+        history->refresh->setShouldDoDelayedAnimation(false);
+        history->refresh->showRefreshingStateInScrollView(*history->list);
+        run(0.5);
+        finish(*history);
+        run(0.5);
+        EXPECT_EQ(history->refresh->currentState(), state);
+    }
+    void openRefreshFailed()
+    {
+        openRefreshFinished([](History& history) { history.refresh->scrollViewDataSourceDidFailedLoading(*history.list, QVWRefreshFailureType::NetworkError, 0); },
+            QVWRefreshControlState::Failed);
+    }
+    void openRefreshCompleted()
+    {
+        openRefreshFinished([](History& history) { history.refresh->scrollViewDataSourceDidFinishedLoading(*history.list, std::nullopt, 0); },
+            QVWRefreshControlState::Completed);
+    }
+    // The footer at the end of the rows, loading and after a failed load.
+    void openFooter(FYRLoadMoreControlState state)
+    {
+        auto history = openHistory();
+        const auto& list = *history->list;
+        history->list->setContentOffset(CGPointMake(0, list.contentSize().height - list.bounds().size.height + FYRLoadMoreControl::kDefaultHeight), false);
+        history->footer->transitionToState(state);
+        run(0.5);
+        EXPECT_EQ(history->footer->currentState(), state);
+    }
+    void openFooterLoading() { openFooter(FYRLoadMoreControlState::Loading); }
+    void openFooterFailed() { openFooter(FYRLoadMoreControlState::Failed); }
+
     // The kit's wheel pickers, as a host opens them over its screen.
     template<typename Picker>
     std::shared_ptr<Picker> showPicker(const std::function<void(Picker&)>& setUp)
@@ -523,6 +628,7 @@ protected:
         if (auto sheet = std::dynamic_pointer_cast<QVWFullScreenHUDBackgroundView>(m_keep))
             sheet->hideAnimated(false);
         m_keep = nullptr;
+        m_history = nullptr;
         hideActivityIndicatorView(*window);
         run(1.5);
     }
@@ -530,6 +636,7 @@ protected:
     void picture(const std::string& name) { EXPECT_TRUE(writeShownWindowsPNG("inspected-" + name + ".png")); }
 
     std::shared_ptr<UIView> m_keep;
+    std::shared_ptr<History> m_history;
     std::shared_ptr<QVDevice> m_olderBand;
     RefusingPort m_unreachable;
 };
@@ -639,6 +746,11 @@ const ScreenCase kScreens[] = {
     { "picker-hour-of-day", &ScreenInspection::openHourOfDayPicker },
     { "picker-hours", &ScreenInspection::openHoursPicker },
     { "action-sheet", &ScreenInspection::openActionSheet },
+    { "refresh-syncing", &ScreenInspection::openRefreshing },
+    { "refresh-failed", &ScreenInspection::openRefreshFailed },
+    { "refresh-completed", &ScreenInspection::openRefreshCompleted },
+    { "load-more-loading", &ScreenInspection::openFooterLoading },
+    { "load-more-failed", &ScreenInspection::openFooterFailed },
     { "alert", &ScreenInspection::openAlert },
     { "alert-with-icon", &ScreenInspection::openAlertWithIcon },
     { "web-page-failed", &ScreenInspection::openWebPageFailed },

@@ -33,7 +33,8 @@ const std::vector<std::string> kKitPickers = { "picker-time", "picker-gender", "
 const std::string kFixedChinese = "the setting screens' own texts are the framework's fixed Chinese in every language";
 const std::vector<std::string> kBindingSucceeded = { "binding-succeeded", "wristband-bound", "second-wristband-bound" };
 // The host's tables with the kit's refresh header above their rows.
-const std::vector<std::string> kRefreshTables = { "table-loading", "table-without-records", "pull-to-refresh", "load-more-footer", "swipe-buttons" };
+const std::vector<std::string> kRefreshTables = { "table-loading", "table-without-records", "pull-to-refresh", "load-more-footer", "swipe-buttons",
+    "refresh-syncing", "refresh-failed", "refresh-completed", "load-more-loading", "load-more-failed" };
 // The data pages' native title over the page.
 const std::vector<std::string> kDataPages = { "data-page-steps", "data-page-blood-pressure", "data-page-heart-rate", "data-page-weight",
     "data-page-sleep", "a-page-s-alert", "picture-menu", "the-qr-link" };
@@ -86,8 +87,10 @@ const std::vector<AcceptedFinding>& AcceptedFinding::table()
             .reason = "the bar's background view shows the bar's colour when the host gives the bar no background picture" },
         { .screens = { "alarm-swiped", "swipe-buttons" }, .kind = ScreenFindingKind::OutOfReach, .overhang = 100,
             .reason = "a swiped row slides its content aside to uncover its buttons" },
-        { .screens = kRefreshTables, .kind = ScreenFindingKind::OutOfReach, .overhang = 45,
+        { .screens = kRefreshTables, .kind = ScreenFindingKind::OutOfReach, .viewClass = "UILabel", .text = "下拉同步", .overhang = 30,
             .reason = "the refresh header waits above the first row until a pull brings it down" },
+        { .screens = kRefreshTables, .kind = ScreenFindingKind::OutOfReach, .viewClass = "UIImageView", .within = "UIView", .overhang = 45,
+            .reason = "the refresh header's icon waits above the first row until a pull brings it down" },
         { .screens = { "setting-126", "screen-pages" }, .kind = ScreenFindingKind::MissingPicture, .viewClass = "UIImageView", .within = "UITableViewCellEditControl",
             .reason = "the setting cell clears the table's tick marks to show its own mark on the right" },
         { .kind = ScreenFindingKind::TextCut, .viewClass = "UILabel", .within = "UIView", .text = "QV Rondel Plus HR Pro Max with a Long Name",
@@ -138,6 +141,13 @@ const std::vector<AcceptedFinding>& AcceptedFinding::table()
             .within = "QVWGSTVBVNoDateView", .reason = "the demo's records screen gives its no-data face no picture" },
         { .screens = { "pop-up" }, .kind = ScreenFindingKind::BackdropGap, .overhang = 44,
             .reason = "the demo shows the pop-up in its screen's view, under the navigation bar, which stays undimmed" },
+        { .screens = { "refresh-failed" }, .kind = ScreenFindingKind::OutOfReach, .overhang = 66, .languages = { "en", "ru" },
+            .reason = "the refresh header's failure keeps its message to one line centred with its icon, which a longer message pushes "
+                      "past the screen's left edge" },
+        { .screens = { "load-more-failed" }, .kind = ScreenFindingKind::TextCut, .viewClass = "UILabel", .within = "UIButton", .overhang = 51,
+            .sizes = { "320x568" }, .languages = { "ru" }, .reason = "the footer's failure keeps its message to one line across the whole width" },
+        { .screens = { "load-more-failed" }, .kind = ScreenFindingKind::TextAtEdge, .viewClass = "UILabel", .within = "UIButton", .overhang = 8,
+            .languages = { "ru" }, .reason = "the footer's failure keeps its message to one line across the whole width" },
         { .screens = { "image-not-saved" }, .kind = ScreenFindingKind::TextCut, .viewClass = "UILabel", .within = "QVWHUDBackgroundView",
             .overhang = 36, .sizes = { "320x568" }, .languages = { "ru" },
             .reason = "the text hint keeps its message to one line and ends a longer one with an ellipsis" },
