@@ -180,6 +180,7 @@ public:
         storeDevice("gprs-monitor-02", "8", 3, "QV812-G");
         storeDevice("nbiot-monitor-03", "8", 6, "QV812-N");
         storeDevice("sleep-monitor-04", "11", 0, "RD700-1", "RD700-1");
+        hub->localDataHelper().deviceWithId(deviceId)->setName("Rondel HR 2");
         hub->saveDataBase();
         JXSimulator::disconnect(kMac);
         openDeviceList();
