@@ -344,12 +344,25 @@ public:
         return upgrading;
     }
     void openFirmwareUpgrading() { openUpgrading(); }
-    void openUpgradeAbort() { openUpgrading()->cancleUpgrade(nullptr); }
-    void openUpgradeFailed(QVWOTAUpgradeFailedReason reason) { openUpgrading()->transitionToUpgradeViewState(QVWOTAUpgradeViewState::Failed, reason); }
+    // The offer's file is not on the server: once its download has failed and that alert is
+    // closed, the screen is brought to the state of the case alone.
+    std::shared_ptr<QVWOTAUpgradingViewController> openUpgradingAfterDownload()
+    {
+        auto upgrading = openUpgrading();
+        EXPECT_TRUE(settle([&] { return upgrading->otaFialedAlertView() && upgrading->otaFialedAlertView()->isVisible(); }, 5)) << "no download failure";
+        TKAlertManager::cancelAllAlertsAnimated(false);
+        run(0.5);
+        return upgrading;
+    }
+    void openUpgradeAbort() { openUpgradingAfterDownload()->cancleUpgrade(nullptr); }
+    void openUpgradeFailed(QVWOTAUpgradeFailedReason reason)
+    {
+        openUpgradingAfterDownload()->transitionToUpgradeViewState(QVWOTAUpgradeViewState::Failed, reason);
+    }
     void openUpgradeNoProgress() { openUpgradeFailed(QVWOTAUpgradeFailedReason::NoDeviceProgress); }
     void openUpgradeNoDFU() { openUpgradeFailed(QVWOTAUpgradeFailedReason::EnterDFUModeFailed); }
     void openUpgradeLowBattery() { openUpgradeFailed(QVWOTAUpgradeFailedReason::LowBattery); }
-    void openUpgradeDone() { openUpgrading()->transitionToUpgradeViewState(QVWOTAUpgradeViewState::Succeeded); }
+    void openUpgradeDone() { openUpgradingAfterDownload()->transitionToUpgradeViewState(QVWOTAUpgradeViewState::Succeeded); }
 
     // The info screen's check before an upgrade, failed.
     void openUpgradeCheckFailure(QVWOTAUpgradeCheckResult result)
@@ -500,7 +513,7 @@ public:
     }
     void openTimePicker()
     {
-        showPicker<QVW24TimePicker>([](auto& picker) { picker.setUpWithTitle(qv_localizedStringForKey("device_alarm_shock_time"), 7, 30); });
+        showPicker<QVW24TimePicker>([](auto& picker) { picker.setUpWithTitle(qv_localizedStringForKey("device_alarm_workday"), 7, 30); });
     }
     void openGenderPicker() { showPicker<QVWGenderPickerView>([](auto& picker) { picker.setUpWithTitle(std::nullopt, 1); }); }
     void openHeartRatePicker()
