@@ -100,7 +100,18 @@ std::string fileName(std::size_t number, const std::string& name)
     return std::string(number2) + "-" + (slug.empty() ? "screen" : slug) + ".png";
 }
 
+DemoScreenBook::Witness& witness()
+{
+    static DemoScreenBook::Witness shared;
+    return shared;
+}
+
 } // namespace
+
+void DemoScreenBook::setWitness(Witness witness)
+{
+    ::witness() = std::move(witness);
+}
 
 DemoScreenBook::DemoScreenBook(std::string outDirectory, std::string note)
     : m_outDirectory(std::move(outDirectory))
@@ -121,6 +132,9 @@ bool DemoScreenBook::add(const std::string& name, const std::string& step, Road 
     auto windows = UIApplication::sharedApplication().windows();
     std::erase_if(windows, [](const auto& window) { return window->isHidden(); });
     std::ranges::stable_sort(windows, {}, [](const auto& window) { return window->windowLevel(); });
+    const auto file = fileName(m_pages.size() + 1, name);
+    if (::witness())
+        ::witness()({ file, name, step, road }, windows);
 
     UIGraphicsBeginImageContextWithOptions(screen, true, kPictureScale);
     UIColor::blackColor()->setFill();
@@ -133,7 +147,6 @@ bool DemoScreenBook::add(const std::string& name, const std::string& step, Road 
     UIGraphicsEndImageContext();
 
     auto png = UIImagePNGRepresentation(image);
-    const auto file = fileName(m_pages.size() + 1, name);
     if (!png || !png->writeToFile((fs::path(folder()) / file).string()))
         return false;
     m_pages.push_back({ file, name, step, road });

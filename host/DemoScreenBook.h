@@ -1,7 +1,11 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+class UIWindow;
 
 // The pictures of the demo's tour: what the user sees after each step, as
 // screens/NN-name.png in the output folder (every visible window composited in level order,
@@ -21,6 +25,12 @@ public:
         std::string step;
         Road road { Road::Main };
     };
+
+    // Called with the page a picture is about to become and the shown windows it composites,
+    // before the file is written; for a look over the screen as the picture will show it.
+    using Witness = std::function<void(const Page& page, const std::vector<std::shared_ptr<UIWindow>>& windows)>;
+    // The book of a tour is its own; the witness watches every book's pictures. Empty for none.
+    static void setWitness(Witness witness);
 
     // `note` heads the index (what the run was asked to show differently), when not empty.
     explicit DemoScreenBook(std::string outDirectory, std::string note = {});

@@ -1,5 +1,7 @@
 #include "network/NSURLSession.h"
 
+#include <mutex>
+
 namespace {
 
 // The request's own bytes, shared rather than copied.
@@ -27,7 +29,14 @@ NSURLSession::NSURLSession(NSURLSessionConfiguration configuration, std::weak_pt
 
 std::shared_ptr<NSURLSession> NSURLSession::sharedSession()
 {
-    static auto* shared = new std::shared_ptr<NSURLSession>(sessionWithConfiguration(NSURLSessionConfiguration::defaultSessionConfiguration()));
+    // The CA file to trust is a test server's, and the tests of one process each start their
+    // own: the shared session follows it rather than keep trusting the first one.
+    static std::mutex mutex;
+    static auto* shared = new std::shared_ptr<NSURLSession>();
+    auto configuration = NSURLSessionConfiguration::defaultSessionConfiguration();
+    std::lock_guard lock(mutex);
+    if (!*shared || (*shared)->m_configuration.trustedCAFile != configuration.trustedCAFile)
+        *shared = sessionWithConfiguration(configuration);
     return *shared;
 }
 

@@ -7,7 +7,10 @@
 #include "JXBluetooth/JXSimulator.h"
 #include "foundation/NSPathUtilities.h"
 #include "maker-server/MakerServer.h"
+#include "support/AcceptedFinding.h"
+#include "support/ScreenInspector.h"
 #include "support/VirtualClock.h"
+#include "uikit/UIWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +58,24 @@ protected:
         }
     }
 
+    // Looks over every screen the tour pictures, as the picture will show it, at the tour's size
+    // and in its language; what is wrong fails the test with the picture's name.
+    void inspectEveryPicture()
+    {
+        const std::string size = std::to_string(static_cast<int>(options.screenWidth)) + "x" + std::to_string(static_cast<int>(options.screenHeight));
+        auto inspector = std::make_shared<ScreenInspector>(options.language);
+        DemoScreenBook::setWitness([this, inspector, size](const DemoScreenBook::Page& page, const auto& windows) {
+            // "07-wristband-bound.png" is the screen "wristband-bound".
+            const std::string screen = page.file.substr(page.file.find('-') + 1, page.file.size() - page.file.find('-') - 1 - std::string(".png").size());
+            ++inspected;
+            for (const auto& window : windows)
+                for (const auto& finding : AcceptedFinding::unaccepted(inspector->inspect(*window), screen, size, options.language))
+                    ADD_FAILURE() << page.file << " (" << page.name << ") at " << size << " in " << options.language << ": " << finding.description();
+        });
+    }
+
+    void TearDown() override { DemoScreenBook::setWitness({}); }
+
     bool run()
     {
         DemoScenario scenario(options, pacer, report);
@@ -65,12 +86,14 @@ protected:
     DemoOptions options;
     DemoPacer pacer { true };
     DemoReport report { nullptr };
+    std::size_t inspected { 0 };
 };
 
 }
 
 TEST_F(DemoFlow, TheWholeStoryPassesAndLeavesItsRecords)
 {
+    inspectEveryPicture();
     ASSERT_TRUE(run()) << report.summaryTable();
 
     fs::path out(options.outDirectory);
@@ -92,6 +115,8 @@ TEST_F(DemoFlow, TheWholeStoryPassesAndLeavesItsRecords)
     std::ranges::sort(pictures);
     auto index = fileText(out / "screens" / "index.html");
     std::vector<std::string> road;
+    // Every picture the tour took was looked over first.
+    EXPECT_EQ(inspected, pictures.size());
     for (const auto& picture : pictures) {
         EXPECT_NE(index.find(picture), std::string::npos) << picture;
         road.push_back(picture.substr(picture.find('-') + 1));

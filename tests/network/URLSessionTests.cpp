@@ -128,6 +128,27 @@ TEST_F(URLSessionTest, AnUntrustedCertificateFailsWithTheTlsError)
     EXPECT_EQ(errorCode(reply), NSURLErrorServerCertificateUntrusted) << "the system's authorities do not know the test CA";
 }
 
+TEST_F(URLSessionTest, TheSharedSessionTrustsTheCaTheEnvironmentNamesNow)
+{
+    // An earlier test's server had an authority of its own.
+    TestCertificateAuthority earlierAuthority;
+    ASSERT_TRUE(earlierAuthority.generate());
+    auto earlierCa = std::filesystem::path(NSTemporaryDirectory()) / "earlier-ca.pem";
+    ASSERT_TRUE(earlierAuthority.writeCaFile(earlierCa.string()));
+    const char* named = std::getenv("QV_CA_FILE");
+    const std::optional<std::string> before = named ? std::optional<std::string>(named) : std::nullopt;
+    setenv("QV_CA_FILE", earlierCa.c_str(), 1);
+    EXPECT_EQ(NSURLSession::sharedSession()->configuration().trustedCAFile, earlierCa.string());
+
+    setenv("QV_CA_FILE", trustingConfiguration().trustedCAFile.c_str(), 1);
+    auto reply = fetch(NSURLSession::sharedSession(), NSURLRequest(url("/common/qv/config.json")));
+    EXPECT_FALSE(reply.error) << reply.error->description();
+    if (before)
+        setenv("QV_CA_FILE", before->c_str(), 1);
+    else
+        unsetenv("QV_CA_FILE");
+}
+
 TEST_F(URLSessionTest, SendsMethodBodyAndHeaderFields)
 {
     NSMutableURLRequest request(url("/__control/echo"));

@@ -6,12 +6,19 @@
 #include "DeviceBind/JXSearchDeviceViewController.h"
 #include "DeviceBind/QVWBindingDeviceView.h"
 #include "DeviceBind/QVWChooseActivetyDeviceViewController.h"
+#include "BaseView/JXBaseSetCellModel.h"
+#include "BaseView/JXInputStringTableViewCell.h"
 #include "DeviceInfo/JXBaseDeviceInfoViewController.h"
+#include "DeviceSetting/EventToRemind/JXAddEventToRemindViewController.h"
+#include "DeviceSetting/EventToRemind/JXEventToRemindViewController.h"
+#include "DeviceSetting/MessageToRemind/JXMessageToRemindViewController.h"
+#include "JXBluetooth/JXK7SettingHRSectionData.h"
 #include "DeviceInfo/QVWMineBraceletTableViewCell.h"
 #include "DeviceInfo/QVWMyDeviceListViewController.h"
 #include "NSBundle+QVBluetoothUI.h"
 #include "OTA/QVWOTAInfoViewController.h"
 #include "OTA/QVWNewFirmwareView.h"
+#include "OTA/QVWOTAUpgradeCheckHint.h"
 #include "OTA/QVWOTAUpgradingViewController.h"
 #include "OTA/QVWRondelV207HintViewController.h"
 #include "OTA/QVWV207IgnoreParingHintView.h"
@@ -19,21 +26,38 @@
 #include "QVBluetoothUIKit/BaseView/QVWGSTableViewBackgroundView.h"
 #include "QVBluetoothUIKit/BaseViewController/QVWBaseViewController.h"
 #include "QVBluetoothUIKit/BaseViewController/QVWGSTableVIewController.h"
+#include "QVBluetoothUIKit/FYRLoadMoreControl/FYRLoadMoreControl.h"
+#include "QVBluetoothUIKit/FYRLoadMoreControl/FYRLoadMoreControlDelegate.h"
+#include "QVBluetoothUIKit/FirstPageRefreshControl/QVWRefreshControl.h"
+#include "QVBluetoothUIKit/FirstPageRefreshControl/QVWRefreshControlDelegate.h"
+#include "QVBluetoothUIKit/FirstPageRefreshControl/QVWRefreshFailureType.h"
 #include "QVBluetoothUIKit/HUD/QVWProgressHUD.h"
 #include "QVBluetoothUIKit/HUD/UIView+QVWProgressHUD.h"
+#include "QVBluetoothUIKit/HUD/UIViewController+QVWProgressHUD.h"
 #include "QVBluetoothUIKit/TKAlert/TKAlertManager.h"
 #include "QVBluetoothUIKit/TKAlert/TKAlertViewController.h"
+#include "QVBluetoothUIKit/ValuePickers/QVW24TimePicker.h"
+#include "QVBluetoothUIKit/ValuePickers/QVWGenderPickerView.h"
+#include "QVBluetoothUIKit/ValuePickers/QVWHeartratePickerView.h"
+#include "QVBluetoothUIKit/ValuePickers/QVWHeartrateSectionPickerView.h"
+#include "QVBluetoothUIKit/ValuePickers/QVWSplashesTimePicker.h"
 #include "QVBluetoothUIKitFoundation/UIImage/NSBundle+QVBluetoothUIImage.h"
 #include "QVBluetoothUIUIConfig.h"
 #include "WebView/WebViewController/QVWWebViewController.h"
+#include "foundation/NSPathUtilities.h"
 #include "foundation/NSURL.h"
+#include "foundation/NSUserDefaults.h"
 #include "graphics/NSAttributedString.h"
 #include "graphics/UIColor.h"
 #include "graphics/UIGraphics.h"
+#include "support/AcceptedFinding.h"
 #include "support/RefusingPort.h"
 #include "support/ScreenInspector.h"
 #include "uikit/UIApplication.h"
+#include "uikit/UILabel.h"
+#include "uikit/UIScrollView.h"
 
+#include <filesystem>
 #include <map>
 #include <set>
 #include <sstream>
@@ -44,72 +68,57 @@ namespace {
 const CGSize kSizes[] = { { 320, 568 }, { 375, 667 }, { 375, 812 }, { 414, 896 } };
 const char* const kLanguages[] = { "zh-Hans", "en", "ru" };
 
-// Findings a person looked at and accepts, each with its reason. Empty fields match anything.
-struct Accepted {
-    const char* screen;
-    ScreenFindingKind kind;
-    const char* viewClass;
-    const char* within;
-    const char* text;
-    const char* size;
-    const char* language;
-    const char* reason;
-};
-
-constexpr const char* kLongDeviceName = "a device's name is the user's own and may be of any length; the row gives it the room before the arrow, "
-                                        "shrinks it to 70 % and ends it with an ellipsis";
-
-// A row reads: { "screen", kind, "view class", "its superview's class", "text", "size", "language", "why it is right" }.
-const std::vector<Accepted> kAccepted = {
-    { "", ScreenFindingKind::SmallControl, "UISwitch", "", "", "", "",
-        "the platform's switch is 51 x 31 and takes touches on its own; no screen gives it another size" },
-    { "", ScreenFindingKind::SmallControl, "UIButton", "QVWCustomBarButtonView", "", "", "",
-        "a bar item's button is 20 x 40 by the bar-item layout; the bar's 44 high row takes the touch" },
-    { "setting-119-sheet", ScreenFindingKind::SmallControl, "UIButton", "", "", "", "",
-        "the picker's button bar is 43 high by its layout; the buttons are at least 44 wide" },
-    { "setting-119-sheet", ScreenFindingKind::OtherLanguage, "UILabel", "UIButton", "取消", "", "",
-        "the picker's buttons are \"取消\" and \"确定\" in every language" },
-    { "setting-119-sheet", ScreenFindingKind::OtherLanguage, "UILabel", "UIButton", "确定", "", "",
-        "the picker's buttons are \"取消\" and \"确定\" in every language" },
-    { "binding-succeeded", ScreenFindingKind::OtherLanguage, "UILabel", "QVWButton", "完成", "", "",
-        "the binding screen's action button reads \"完成\" in every language" },
-    { "setting-118", ScreenFindingKind::OtherLanguage, "UILabel", "", "关闭", "", "",
-        "the heart-rate modes are \"关闭\", \"开启\" and \"智能监控\" in every language" },
-    { "binding-succeeded", ScreenFindingKind::SmallControl, "UIButton", "", "了解设备如何操作", "", "",
-        "the guide link is one line of 14-point text 50 above the action button; a fingertip's height would run into the title "
-        "on a short phone" },
-    { "binding-code", ScreenFindingKind::Covered, "QVWRCIVInputOnlyTextField", "", "", "", "",
-        "the code's text field takes the keyboard's input from under the boxes that show the digits" },
-    { "setting-126", ScreenFindingKind::MissingPicture, "UIImageView", "UITableViewCellEditControl", "", "", "",
-        "the setting cell clears the table's tick marks to show its own mark on the right" },
-    { "", ScreenFindingKind::TextCut, "UILabel", "UIView", "QV Rondel Plus HR Pro Max with a Long Name", "", "", kLongDeviceName },
-    { "", ScreenFindingKind::TextCut, "UILabel", "UIView", "Rondel 手环的第二条腕带 Rondel HR 2 Pro", "", "", kLongDeviceName },
-    { "", ScreenFindingKind::TextCut, "UILabel", "UIView", "客厅里全家共用的体脂秤 QV318-C Plus", "", "", kLongDeviceName },
-    { "", ScreenFindingKind::TextCut, "UILabel", "UIView", "QV Blood Pressure Monitor B1 Professional", "", "", kLongDeviceName },
-    { "web-page-failed", ScreenFindingKind::Covered, "UIButton", "QVWGSTVBVFailedView", "", "", "",
-        "the failed view's clear background button lies behind its picture, text and reload button, so that the reload button keeps "
-        "its own taps" },
-    { "firmware-info", ScreenFindingKind::TextCut, "UILabel", "", "V2.0.8", "", "",
-        "the version's line is 18 high for an 18-point font by the screen's layout; the text spills less than 5 into the 11 gaps "
-        "above and below it and nothing is cut" },
-};
-
-bool matches(const char* field, const std::string& value)
-{
-    return !*field || value == field;
-}
-
-const Accepted* accepted(const std::string& screen, const ScreenFinding& finding, const std::string& size, const std::string& language)
-{
-    for (const auto& row : kAccepted)
-        if (matches(row.screen, screen) && row.kind == finding.kind && matches(row.viewClass, finding.viewClass) && matches(row.within, finding.within)
-            && matches(row.text, finding.text)
-            && matches(row.size, size) && matches(row.language, language))
-            return &row;
-    return nullptr;
-}
-
 class ScreenInspection;
+
+// A host's history: rows under the kit's refresh header, with its load-more footer below, the
+// scroll messages forwarded to both as the kit asks of an owner.
+class History : public UIScrollViewDelegate, public QVWRefreshControlDelegate, public FYRLoadMoreControlDelegate {
+public:
+    explicit History(UIView& screen)
+        : list(UIScrollView::make(CGRectMake(0, screen.safeAreaInsets().top, screen.bounds().size.width,
+              screen.bounds().size.height - screen.safeAreaInsets().top)))
+        , refresh(QVWRefreshControl::make(CGRectMake(0, -QVWRefreshControl::kThreshold, screen.bounds().size.width, QVWRefreshControl::kThreshold)))
+    {
+        constexpr int kRows = 24;
+        constexpr CGFloat kRowHeight = 56;
+        const CGFloat width = screen.bounds().size.width;
+        list->setAlwaysBounceVertical(true);
+        list->setBackgroundColor(UIColor::whiteColor());
+        for (int row = 0; row < kRows; ++row) {
+            auto label = UILabel::make(CGRectMake(16, row * kRowHeight, width - 32, kRowHeight - 1));
+            label->setText(std::to_string(6000 + 137 * row));
+            list->addSubview(label);
+        }
+        list->setContentSize(CGSizeMake(width, kRows * kRowHeight));
+        list->addSubview(refresh);
+        screen.addSubview(list);
+        footer = FYRLoadMoreControl::make(list);
+    }
+
+    void attach(const std::shared_ptr<History>& self)
+    {
+        list->setDelegate(self);
+        refresh->setDelegate(self);
+        footer->setDelegate(self);
+    }
+
+    void scrollViewDidScroll(UIScrollView& scrollView) override
+    {
+        refresh->scrollViewDidScroll(scrollView);
+        footer->scrollViewDidScroll(scrollView);
+    }
+    void scrollViewWillBeginDragging(UIScrollView& scrollView) override { footer->scrollViewWillBeginDragging(scrollView); }
+    void scrollViewDidEndDragging(UIScrollView& scrollView, bool decelerate) override
+    {
+        refresh->scrollViewDidEndDragging(scrollView, decelerate);
+        footer->scrollViewDidEndDragging(scrollView, decelerate);
+    }
+    void scrollViewDidEndScrollingAnimation(UIScrollView& scrollView) override { refresh->scrollViewDidEndScrollingAnimation(scrollView); }
+
+    std::shared_ptr<UIScrollView> list;
+    std::shared_ptr<QVWRefreshControl> refresh;
+    std::shared_ptr<FYRLoadMoreControl> footer;
+};
 
 struct ScreenCase {
     const char* name;
@@ -127,11 +136,13 @@ public:
     void openDeviceList() { push(std::make_shared<QVWMyDeviceListViewController>()); }
 
     // A device of the user's list, as a pull would have left it.
-    void storeDevice(const std::string& id, const std::string& productTypeCode, long long communicationType, const std::string& name)
+    void storeDevice(const std::string& id, const std::string& productTypeCode, long long communicationType, const std::string& name,
+        const std::string& model = "")
     {
         auto& store = hub->localDataHelper();
         store.DeviceWithDictionary({ { "id", id }, { "mac", "C4:00:00:00:31:" + id.substr(id.size() - 2) }, { "productTypeCode", productTypeCode },
-            { "isActive", 0 }, { "created", 10 }, { "isDelete", 0 }, { "name", name }, { "communicationType", communicationType } });
+            { "isActive", 0 }, { "created", 10 }, { "isDelete", 0 }, { "name", name }, { "communicationType", communicationType },
+            { "model", model } });
         store.deviceUserWithDictionary({ { "id", "user-of-" + id }, { "deviceId", id }, { "userId", userId }, { "isDelete", 0 } });
     }
 
@@ -160,6 +171,29 @@ public:
     }
     void openDeviceListOfLongNames() { openDeviceListOfLongNames(false); }
     void openDeviceListOfLongNamesCharging() { openDeviceListOfLongNames(true); }
+
+    // Every kind of connection line: a Wi-Fi scale, a GPRS and an NB-IoT monitor, another maker's
+    // sleep monitor, and the active wristband out of reach.
+    void openDeviceListOfConnections()
+    {
+        storeDevice("wifi-scale-01", "1", 2, "QV318-C");
+        storeDevice("gprs-monitor-02", "8", 3, "QV812-G");
+        storeDevice("nbiot-monitor-03", "8", 6, "QV812-N");
+        storeDevice("sleep-monitor-04", "11", 0, "RD700-1", "RD700-1");
+        hub->localDataHelper().deviceWithId(deviceId)->setName("Rondel HR 2");
+        hub->saveDataBase();
+        JXSimulator::disconnect(kMac);
+        openDeviceList();
+        EXPECT_TRUE(settle([&] { return connection() == "蓝牙未连接"; }, 3)) << connection();
+    }
+
+    // The connection line of the active wristband's row.
+    std::string connection()
+    {
+        auto* list = dynamic_cast<QVWMyDeviceListViewController*>(top());
+        auto cell = list ? std::dynamic_pointer_cast<QVWMineBraceletTableViewCell>(list->tableView()->cellForRowAtIndexPath({ 0, 0 })) : nullptr;
+        return cell ? cell->connectLabel()->text().value_or("") : "";
+    }
 
     // The battery figure of the active wristband's row, once the list shows it.
     std::string battery()
@@ -194,6 +228,12 @@ public:
     void openBindingCode() { openBindingState(QVWBindingDeviceViewStateWaitingInputRandomCode); }
     void openBindingFailed() { openBindingState(QVWBindingDeviceViewStateBindFailed); }
     void openBindingSucceeded() { openBindingState(QVWBindingDeviceViewStateBindSucceed); }
+    // The wristband asked for its code again: the code typed was wrong.
+    void openBindingCodeWrong()
+    {
+        openBindingCode();
+        showHintMessage(*top(), "随机码错误", 100);
+    }
 
     void openActiveTracker()
     {
@@ -230,12 +270,55 @@ public:
     void openDoNotDisturb() { openSetting(179); }
     void openMessageReminders() { openSetting(182); }
 
-    void openPeriodSheet()
+    // The picker sheet of a setting screen's row.
+    void openSheet(const std::shared_ptr<JXBaseSettingViewController>& screen, long row)
     {
-        auto screen = open<JXBaseSettingViewController>(119);
         if (screen)
-            tapRow(*screen->tableView(), { 0, 1 });
+            tapRow(*screen->tableView(), { 0, row });
         run(0.6);
+        EXPECT_TRUE(screen && sheet(*screen)) << "no sheet";
+    }
+    void openPeriodSheet() { openSheet(open<JXBaseSettingViewController>(119), 1); }
+    void openDoNotDisturbSheet() { openSheet(open<JXBaseSettingViewController>(179), 2); }
+    void openGoalSheet() { openSheet(open<JXBaseSettingViewController>(165), 2); }
+    void openWarningRangeSheet() { openSheet(open<JXBaseSettingViewController>(168), 1); }
+
+    std::shared_ptr<JXBaseSettingViewController> openZones()
+    {
+        auto zones = std::make_shared<JXK7SettingHRSectionData>();
+        zones->age = 30;
+        store(zones);
+        return open<JXBaseSettingViewController>(JXK7SettingHRSectionData::kSettingType, "JXHrSectionViewController");
+    }
+    void openZonesScreen() { openZones(); }
+    void openZoneSheet() { openSheet(openZones(), 2); }
+    void openAgeSheet() { openSheet(openZones(), 0); }
+
+    // A new alarm in the editor the alarm list's add button opens.
+    std::shared_ptr<JXAddEventToRemindViewController> openAlarmEditor()
+    {
+        auto list = open<JXEventToRemindViewController>(163);
+        if (list)
+            list->pushToAddEventToRemindWithIndexPath(std::nullopt);
+        run(0.6);
+        auto* editor = dynamic_cast<JXAddEventToRemindViewController*>(top());
+        EXPECT_TRUE(editor) << "no editor";
+        return editor ? std::static_pointer_cast<JXAddEventToRemindViewController>(editor->shared_from_this()) : nullptr;
+    }
+    void openAlarmEditorScreen() { openAlarmEditor(); }
+    void openAlarmTimeSheet() { openSheet(openAlarmEditor(), JXAddEventToRemindViewController::kTimeRow); }
+    void openAlarmVibrationSheet() { openSheet(openAlarmEditor(), JXAddEventToRemindViewController::kVibrationModeRow); }
+
+    // The message reminders' row where the user names an app of their own.
+    void openCustomReminderRow()
+    {
+        auto screen = plainScreen();
+        auto row = std::make_shared<JXInputStringTableViewCell>(UITableViewCellStyle::Default, std::string("input"));
+        row->setFrame(CGRectMake(0, screen->view()->safeAreaInsets().top + 20, screen->view()->bounds().size.width, 50));
+        screen->view()->addSubview(row);
+        row->updateCellWithModel(JXBaseSetCellModel::initModelWithSetType(static_cast<std::int32_t>(JXMessageToRemindViewController::kCustomReminderType),
+            JXBaseSetCellStyle::TitleValueSwitch, JXMessageToRemindViewController::titleWithReminderType(JXMessageToRemindViewController::kCustomReminderType),
+            ""));
     }
 
     Value firmwareOffer() const
@@ -252,13 +335,44 @@ public:
         push(info);
     }
 
-    void openFirmwareUpgrading()
+    std::shared_ptr<QVWOTAUpgradingViewController> openUpgrading()
     {
         auto upgrading = QVWOTAUpgradingViewController::make();
         upgrading->setDeviceInfo(device);
         upgrading->setOtaDict(firmwareOffer());
         push(upgrading);
+        return upgrading;
     }
+    void openFirmwareUpgrading() { openUpgrading(); }
+    // The offer's file is not on the server: once its download has failed and that alert is
+    // closed, the screen is brought to the state of the case alone.
+    std::shared_ptr<QVWOTAUpgradingViewController> openUpgradingAfterDownload()
+    {
+        auto upgrading = openUpgrading();
+        EXPECT_TRUE(settle([&] { return upgrading->otaFialedAlertView() && upgrading->otaFialedAlertView()->isVisible(); }, 5)) << "no download failure";
+        TKAlertManager::cancelAllAlertsAnimated(false);
+        run(0.5);
+        return upgrading;
+    }
+    void openUpgradeAbort() { openUpgradingAfterDownload()->cancleUpgrade(nullptr); }
+    void openUpgradeFailed(QVWOTAUpgradeFailedReason reason)
+    {
+        openUpgradingAfterDownload()->transitionToUpgradeViewState(QVWOTAUpgradeViewState::Failed, reason);
+    }
+    void openUpgradeNoProgress() { openUpgradeFailed(QVWOTAUpgradeFailedReason::NoDeviceProgress); }
+    void openUpgradeNoDFU() { openUpgradeFailed(QVWOTAUpgradeFailedReason::EnterDFUModeFailed); }
+    void openUpgradeLowBattery() { openUpgradeFailed(QVWOTAUpgradeFailedReason::LowBattery); }
+    void openUpgradeDone() { openUpgradingAfterDownload()->transitionToUpgradeViewState(QVWOTAUpgradeViewState::Succeeded); }
+
+    // The info screen's check before an upgrade, failed.
+    void openUpgradeCheckFailure(QVWOTAUpgradeCheckResult result)
+    {
+        openFirmwareInfo();
+        std::shared_ptr<TKAlertViewController> bluetoothAlert;
+        qvw_showUpgradeCheckFailure(*top(), result, bluetoothAlert, {});
+    }
+    void openUpgradeNoNetwork() { openUpgradeCheckFailure(QVWOTAUpgradeCheckResult::NoNetwork); }
+    void openUpgradeNotConnected() { openUpgradeCheckFailure(QVWOTAUpgradeCheckResult::DeviceNotConnected); }
 
     // The unpairing steps an older band's upgrade presents over the info screen.
     std::shared_ptr<QVWRondelV207HintViewController> openOlderBandSteps()
@@ -324,6 +438,107 @@ public:
     void openTextHint() { showWithTime(*plainScreen()->view(), 100, qv_localizedStringForKey("hint_net_off")); }
 
     void openSpinner() { showActivityIndicatorViewWithTitle(*plainScreen()->view(), qv_localizedStringForKey("loading")); }
+    // What a data page asks for: a spinner without a text, and the results of its picture menu.
+    void openPageSpinner() { showActivityIndicatorViewWithTitle(*plainScreen()->view(), std::string()); }
+    void openIconHint() { showHintMessage(*plainScreen(), qv_localizedStringForKey("hint_qrcode_save_success"), qv_bluetoothUIImage("OTA_ic_done"), 100); }
+    void openImageSaved() { showHintMessage(*plainScreen(), qv_localizedStringForKey("hint_qrcode_save_success"), 100); }
+    void openImageNotSaved() { showHintMessage(*plainScreen(), qv_localizedStringForKey("hint_qrcode_save_failed"), 100); }
+    void openQRCodeNotALink() { showWithTime(*plainScreen()->view(), 100, qv_localizedStringForKey("common_failed")); }
+    void openQRCodeOfWeChat()
+    {
+        plainScreen();
+        TKAlertViewController::initWithTitle(std::nullopt, qv_localizedStringForKey("pic_qrcode_openwx"), {}, std::nullopt,
+            { qv_localizedStringForKey("sure").value_or("") })
+            ->show();
+    }
+
+    std::shared_ptr<History> openHistory()
+    {
+        auto history = std::make_shared<History>(*plainScreen()->view());
+        history->attach(history);
+        m_history = history;
+        return history;
+    }
+    // The header's states: syncing, and the sync's two ends, which stay until the next pull.
+    void openRefreshing()
+    {
+        auto history = openHistory();
+        history->refresh->showRefreshingStateInScrollView(*history->list);
+        run(0.5);
+        EXPECT_EQ(history->refresh->currentState(), QVWRefreshControlState::Refreshing);
+    }
+    void openRefreshFinished(const std::function<void(History&)>& finish, QVWRefreshControlState state)
+    {
+        auto history = openHistory();
+        history->refresh->setShouldDoDelayedAnimation(false);
+        history->refresh->showRefreshingStateInScrollView(*history->list);
+        run(0.5);
+        finish(*history);
+        run(0.5);
+        EXPECT_EQ(history->refresh->currentState(), state);
+    }
+    void openRefreshFailed()
+    {
+        openRefreshFinished([](History& history) { history.refresh->scrollViewDataSourceDidFailedLoading(*history.list, QVWRefreshFailureType::NetworkError, 0); },
+            QVWRefreshControlState::Failed);
+    }
+    void openRefreshCompleted()
+    {
+        openRefreshFinished([](History& history) { history.refresh->scrollViewDataSourceDidFinishedLoading(*history.list, std::nullopt, 0); },
+            QVWRefreshControlState::Completed);
+    }
+    // The footer at the end of the rows, loading and after a failed load.
+    void openFooter(FYRLoadMoreControlState state)
+    {
+        auto history = openHistory();
+        const auto& list = *history->list;
+        history->list->setContentOffset(CGPointMake(0, list.contentSize().height - list.bounds().size.height + FYRLoadMoreControl::kDefaultHeight), false);
+        history->footer->transitionToState(state);
+        run(0.5);
+        EXPECT_EQ(history->footer->currentState(), state);
+    }
+    void openFooterLoading() { openFooter(FYRLoadMoreControlState::Loading); }
+    void openFooterFailed() { openFooter(FYRLoadMoreControlState::Failed); }
+
+    // The kit's wheel pickers, as a host opens them over its screen.
+    template<typename Picker>
+    std::shared_ptr<Picker> showPicker(const std::function<void(Picker&)>& setUp)
+    {
+        auto screen = plainScreen();
+        auto picker = Picker::make();
+        setUp(*picker);
+        picker->showInView(screen->view(), false);
+        m_keep = picker;
+        return picker;
+    }
+    void openTimePicker()
+    {
+        showPicker<QVW24TimePicker>([](auto& picker) { picker.setUpWithTitle(qv_localizedStringForKey("device_alarm_workday"), 7, 30); });
+    }
+    void openGenderPicker() { showPicker<QVWGenderPickerView>([](auto& picker) { picker.setUpWithTitle(std::nullopt, 1); }); }
+    void openHeartRatePicker()
+    {
+        showPicker<QVWHeartratePickerView>([](auto& picker) { picker.setUpWithTitle(qv_localizedStringForKey("main_heartrate_unit"), 72); });
+    }
+    void openHeartRateRangePicker()
+    {
+        showPicker<QVWHeartrateSectionPickerView>(
+            [](auto& picker) { picker.setUpWithTitle(qv_localizedStringForKey("main_heartrate_unit"), 100, 150); });
+    }
+    void openHourOfDayPicker()
+    {
+        showPicker<QVWSplashesTimePicker>([](auto& picker) {
+            picker.setPickerType(QVWSplashesTimePickerType::HourOfDay);
+            picker.setUpWithTitle(qv_localizedStringForKey("hour"), 8);
+        });
+    }
+    void openHoursPicker()
+    {
+        showPicker<QVWSplashesTimePicker>([](auto& picker) {
+            picker.setPickerType(QVWSplashesTimePickerType::HourCount);
+            picker.setUpWithTitle(qv_localizedStringForKey("hour"), 3);
+        });
+    }
 
     void openActionSheet()
     {
@@ -333,6 +548,14 @@ public:
                 NSAttributedString::make(qv_localizedStringForKey("pic_qrcode").value_or("")) });
         sheet->showInView(screen->view(), true);
         m_keep = sheet;
+    }
+
+    void openAlertWithIcon()
+    {
+        plainScreen();
+        TKAlertViewController::initWithTitle(qv_localizedStringForKey("hint_upgrade"), qv_localizedStringForKey("device_update_good_point"),
+            "OTA_img_Upgrade prompt", {}, qv_localizedStringForKey("device_ota_update_later"), { qv_localizedStringForKey("device_ota_update_now").value_or("") })
+            ->show();
     }
 
     void openAlert()
@@ -381,6 +604,19 @@ protected:
     {
         closeEverything();
         SettingScreenTest::TearDown();
+        forgetUser();
+    }
+
+    // The next case's server knows the user and the devices by the same ids: the store and the
+    // pull mark this case left would show its names and settings there.
+    void forgetUser()
+    {
+        const std::string user = std::to_string(userId);
+        std::error_code ignored;
+        for (const auto& documents : NSSearchPathForDirectoriesInDomains(NSSearchPathDirectory::NSDocumentDirectory))
+            for (const char* suffix : { ".sqlite", ".sqlite-wal", ".sqlite-shm" })
+                std::filesystem::remove(std::filesystem::path(documents) / (user + suffix), ignored);
+        NSUserDefaults::standardUserDefaults().removeObjectForKey("VeMar" + user);
     }
 
     // A new window on a screen of the size, in the language, with a screen under the bar.
@@ -406,6 +642,7 @@ protected:
         if (auto sheet = std::dynamic_pointer_cast<QVWFullScreenHUDBackgroundView>(m_keep))
             sheet->hideAnimated(false);
         m_keep = nullptr;
+        m_history = nullptr;
         hideActivityIndicatorView(*window);
         run(1.5);
     }
@@ -413,6 +650,7 @@ protected:
     void picture(const std::string& name) { EXPECT_TRUE(writeShownWindowsPNG("inspected-" + name + ".png")); }
 
     std::shared_ptr<UIView> m_keep;
+    std::shared_ptr<History> m_history;
     std::shared_ptr<QVDevice> m_olderBand;
     RefusingPort m_unreachable;
 };
@@ -431,13 +669,7 @@ TEST_P(ScreenInspection, EverySizeAndLanguageShowsNothingWrong)
             (this->*screen.open)();
             run(1.0);
             const ScreenInspector& inspector = inspectors.at(language);
-            auto unaccepted = [&] {
-                std::vector<ScreenFinding> findings;
-                for (auto& finding : inspector.inspectShownWindows())
-                    if (!accepted(screen.name, finding, sizeName.str(), language))
-                        findings.push_back(std::move(finding));
-                return findings;
-            };
+            auto unaccepted = [&] { return AcceptedFinding::unaccepted(inspector.inspectShownWindows(), screen.name, sizeName.str(), language); };
             // Pictures come from the server in real time.
             settle(
                 [&] {
@@ -461,18 +693,30 @@ const ScreenCase kScreens[] = {
     { "device-list", &ScreenInspection::openDeviceList },
     { "device-list-long-names", &ScreenInspection::openDeviceListOfLongNames },
     { "device-list-long-names-charging", &ScreenInspection::openDeviceListOfLongNamesCharging },
+    { "device-list-connections", &ScreenInspection::openDeviceListOfConnections },
     { "device-detail", &ScreenInspection::openDeviceDetail },
     { "search-and-bind", &ScreenInspection::openSearchAndBind },
     { "search", &ScreenInspection::openSearch },
     { "choose-device", &ScreenInspection::openChooseDevice },
     { "binding", &ScreenInspection::openBinding },
     { "binding-code", &ScreenInspection::openBindingCode },
+    { "binding-code-wrong", &ScreenInspection::openBindingCodeWrong },
     { "binding-failed", &ScreenInspection::openBindingFailed },
     { "binding-succeeded", &ScreenInspection::openBindingSucceeded },
     { "active-tracker", &ScreenInspection::openActiveTracker },
     { "setting-118", &ScreenInspection::openHeartRateReminder },
     { "setting-119", &ScreenInspection::openNightMode },
     { "setting-119-sheet", &ScreenInspection::openPeriodSheet },
+    { "setting-163-editor", &ScreenInspection::openAlarmEditorScreen },
+    { "setting-163-editor-time-sheet", &ScreenInspection::openAlarmTimeSheet },
+    { "setting-163-editor-vibration-sheet", &ScreenInspection::openAlarmVibrationSheet },
+    { "setting-165-sheet", &ScreenInspection::openGoalSheet },
+    { "setting-168-sheet", &ScreenInspection::openWarningRangeSheet },
+    { "setting-179-sheet", &ScreenInspection::openDoNotDisturbSheet },
+    { "setting-182-custom-row", &ScreenInspection::openCustomReminderRow },
+    { "heart-rate-zones", &ScreenInspection::openZonesScreen },
+    { "heart-rate-zones-sheet", &ScreenInspection::openZoneSheet },
+    { "heart-rate-zones-age-sheet", &ScreenInspection::openAgeSheet },
     { "setting-120", &ScreenInspection::openUnits },
     { "setting-121", &ScreenInspection::openTimeFormat },
     { "setting-122", &ScreenInspection::openWearingHabits },
@@ -487,7 +731,14 @@ const ScreenCase kScreens[] = {
     { "setting-179", &ScreenInspection::openDoNotDisturb },
     { "setting-182", &ScreenInspection::openMessageReminders },
     { "firmware-info", &ScreenInspection::openFirmwareInfo },
+    { "firmware-no-network", &ScreenInspection::openUpgradeNoNetwork },
+    { "firmware-not-connected", &ScreenInspection::openUpgradeNotConnected },
     { "firmware-upgrading", &ScreenInspection::openFirmwareUpgrading },
+    { "firmware-upgrading-abort", &ScreenInspection::openUpgradeAbort },
+    { "firmware-failed-no-progress", &ScreenInspection::openUpgradeNoProgress },
+    { "firmware-failed-no-dfu", &ScreenInspection::openUpgradeNoDFU },
+    { "firmware-failed-low-battery", &ScreenInspection::openUpgradeLowBattery },
+    { "firmware-done", &ScreenInspection::openUpgradeDone },
     { "older-band-steps", &ScreenInspection::openOlderBandStepsScreen },
     { "older-band-bluetooth-off", &ScreenInspection::openOlderBandBluetoothOff },
     { "older-band-ready", &ScreenInspection::openOlderBandReady },
@@ -496,8 +747,26 @@ const ScreenCase kScreens[] = {
     { "new-firmware-pop-up", &ScreenInspection::openNewFirmwarePopUp },
     { "text-hint", &ScreenInspection::openTextHint },
     { "spinner", &ScreenInspection::openSpinner },
+    { "page-spinner", &ScreenInspection::openPageSpinner },
+    { "icon-hint", &ScreenInspection::openIconHint },
+    { "image-saved", &ScreenInspection::openImageSaved },
+    { "image-not-saved", &ScreenInspection::openImageNotSaved },
+    { "qr-code-not-a-link", &ScreenInspection::openQRCodeNotALink },
+    { "qr-code-of-wechat", &ScreenInspection::openQRCodeOfWeChat },
+    { "picker-time", &ScreenInspection::openTimePicker },
+    { "picker-gender", &ScreenInspection::openGenderPicker },
+    { "picker-heart-rate", &ScreenInspection::openHeartRatePicker },
+    { "picker-heart-rate-range", &ScreenInspection::openHeartRateRangePicker },
+    { "picker-hour-of-day", &ScreenInspection::openHourOfDayPicker },
+    { "picker-hours", &ScreenInspection::openHoursPicker },
     { "action-sheet", &ScreenInspection::openActionSheet },
+    { "refresh-syncing", &ScreenInspection::openRefreshing },
+    { "refresh-failed", &ScreenInspection::openRefreshFailed },
+    { "refresh-completed", &ScreenInspection::openRefreshCompleted },
+    { "load-more-loading", &ScreenInspection::openFooterLoading },
+    { "load-more-failed", &ScreenInspection::openFooterFailed },
     { "alert", &ScreenInspection::openAlert },
+    { "alert-with-icon", &ScreenInspection::openAlertWithIcon },
     { "web-page-failed", &ScreenInspection::openWebPageFailed },
     { "empty-list", &ScreenInspection::openEmptyList },
 };

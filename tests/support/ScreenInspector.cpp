@@ -166,6 +166,19 @@ bool isBackdrop(const UIView& view)
         || (colorAlpha(view.backgroundColor()) > 0.05 && colorAlpha(view.backgroundColor()) < 0.95 && view.subviews().empty());
 }
 
+// How far the inner rectangle passes the outer one's farthest edge.
+CGFloat beyond(const CGRect& outer, const CGRect& inner)
+{
+    return std::max({ CGFloat(0), outer.minX() - inner.minX(), outer.minY() - inner.minY(), inner.maxX() - outer.maxX(), inner.maxY() - outer.maxY() });
+}
+
+// How deep two rectangles lie over each other: the overlap's narrower side.
+CGFloat depth(const CGRect& a, const CGRect& b)
+{
+    CGRect overlap = intersection(a, b);
+    return std::min(overlap.size.width, overlap.size.height);
+}
+
 bool overlaps(const CGRect& a, const CGRect& b)
 {
     CGRect overlap = intersection(a, b);
@@ -229,9 +242,10 @@ struct ScreenInspector::Walk {
         return std::ranges::any_of(view.subviews(), [this](const auto& subview) { return holdsWindowBackdrop(*subview); });
     }
 
-    void add(ScreenFindingKind kind, const UIView& view, CGRect frame, std::string detail)
+    void add(ScreenFindingKind kind, const UIView& view, CGRect frame, std::string detail, CGFloat overhang = 0)
     {
-        findings.push_back({ kind, view.className(), view.superview() ? view.superview()->className() : "", shownText(view), frame, std::move(detail) });
+        findings.push_back(
+            { kind, view.className(), view.superview() ? view.superview()->className() : "", shownText(view), frame, std::move(detail), overhang });
     }
 
     // What the window paints at the point before it reaches the view: fills and blur tints,
@@ -299,6 +313,8 @@ std::string ScreenFinding::description() const
     std::ostringstream out;
     out << screenFindingKindName(kind) << ": " << viewClass << " in " << within << " \"" << text << "\" at (" << frame.origin.x << ", " << frame.origin.y << ", "
         << frame.size.width << ", " << frame.size.height << ") " << detail;
+    if (overhang > 0)
+        out << " (by " << overhang << ")";
     return out.str();
 }
 
@@ -353,7 +369,7 @@ void ScreenInspector::visit(const UIView& view, CGRect clipRect, CGRect reach, b
         return;
     CGRect frame = walk.inWindow(view);
     if (hasContent(view) && !contains(reach, frame))
-        walk.add(ScreenFindingKind::OutOfReach, view, frame, "cut at " + formatRect(reach) + " by a container that clips it");
+        walk.add(ScreenFindingKind::OutOfReach, view, frame, "cut at " + formatRect(reach) + " by a container that clips it", beyond(reach, frame));
     CGRect visible = intersection(frame, clipRect);
     if (isEmpty(visible)) {
         // Nothing of it shows; a view that does not clip may still show its subviews.
@@ -363,7 +379,7 @@ void ScreenInspector::visit(const UIView& view, CGRect clipRect, CGRect reach, b
         return;
     }
     if (!contains(walk.windowBounds, visible) && hasContent(view))
-        walk.add(ScreenFindingKind::OutsideWindow, view, frame, "beyond the window's " + formatSize(walk.windowBounds.size));
+        walk.add(ScreenFindingKind::OutsideWindow, view, frame, "beyond the window's " + formatSize(walk.windowBounds.size), beyond(walk.windowBounds, visible));
 
     if (dynamic_cast<const UILabel*>(&view)) {
         checkLabel(view, frame, walk);
@@ -373,13 +389,16 @@ void ScreenInspector::visit(const UIView& view, CGRect clipRect, CGRect reach, b
     auto* control = dynamic_cast<const UIControl*>(&view);
     if (control && control->isEnabled() && control->isUserInteractionEnabled()
         && (frame.size.width < kFingertip - kSlack || frame.size.height < kFingertip - kSlack))
-        walk.add(ScreenFindingKind::SmallControl, view, frame, "smaller than 44x44");
+        walk.add(ScreenFindingKind::SmallControl, view, frame, "smaller than 44x44", kFingertip - std::min(frame.size.width, frame.size.height));
 
     if (!scrolled)
         checkUnsafeArea(view, visible, walk);
 
+    // A grey box where a picture belongs is as missing as a clear one; a hairline is a
+    // separator drawn with the view's fill, not a place for a picture.
+    constexpr CGFloat kHairline = 1;
     if (auto* image = dynamic_cast<const UIImageView*>(&view); image && !image->displayedImage() && image->subviews().empty()
-        && colorAlpha(image->backgroundColor()) < 0.01)
+        && std::min(frame.size.width, frame.size.height) > kHairline + kSlack)
         walk.add(ScreenFindingKind::MissingPicture, view, frame, "shows no picture");
 
     checkBackdrop(view, visible, walk);
@@ -414,10 +433,11 @@ void ScreenInspector::checkUnsafeArea(const UIView& view, CGRect visible, Walk& 
     if (auto* scroll = dynamic_cast<const UIScrollView*>(&view); scroll && scroll->isScrollEnabled()) {
         UIEdgeInsets inset = scroll->adjustedContentInset();
         if (top && inset.top < underTop - kSlack)
-            walk.add(ScreenFindingKind::UnsafeArea, view, visible, "under the status bar with a top inset of " + std::to_string(static_cast<int>(inset.top)));
+            walk.add(ScreenFindingKind::UnsafeArea, view, visible, "under the status bar with a top inset of " + std::to_string(static_cast<int>(inset.top)),
+                underTop - inset.top);
         if (bottom && inset.bottom < underBottom - kSlack)
             walk.add(ScreenFindingKind::UnsafeArea, view, visible,
-                "on the home indicator with a bottom inset of " + std::to_string(static_cast<int>(inset.bottom)));
+                "on the home indicator with a bottom inset of " + std::to_string(static_cast<int>(inset.bottom)), underBottom - inset.bottom);
         return;
     }
     auto* control = dynamic_cast<const UIControl*>(&view);
@@ -426,7 +446,7 @@ void ScreenInspector::checkUnsafeArea(const UIView& view, CGRect visible, Walk& 
     // reach the strips.
     bool wholeScreen = (top && bottom) || contains(visible, window);
     if ((touchable && !wholeScreen) || dynamic_cast<const UIPickerView*>(&view))
-        walk.add(ScreenFindingKind::UnsafeArea, view, visible, top ? "under the status bar" : "on the home indicator");
+        walk.add(ScreenFindingKind::UnsafeArea, view, visible, top ? "under the status bar" : "on the home indicator", std::max(underTop, underBottom));
 }
 
 void ScreenInspector::checkBackdrop(const UIView& view, CGRect visible, Walk& walk) const
@@ -435,7 +455,7 @@ void ScreenInspector::checkBackdrop(const UIView& view, CGRect visible, Walk& wa
     if (!isBackdrop(view) || frame.size.width < walk.windowBounds.size.width - kSlack || frame.size.height < walk.windowBounds.size.height * 0.6)
         return;
     if (!contains(visible, walk.windowBounds))
-        walk.add(ScreenFindingKind::BackdropGap, view, visible, "leaves a strip of the window uncovered");
+        walk.add(ScreenFindingKind::BackdropGap, view, visible, "leaves a strip of the window uncovered", beyond(visible, walk.windowBounds));
     // The backdrop belongs to the clear containers, within its screen, in which nothing paints before it; what they hold
     // after it is what it presents, and what is drawn after them lies over it undimmed.
     auto paintsBefore = [](const UIView& view) {
@@ -458,7 +478,8 @@ void ScreenInspector::checkBackdrop(const UIView& view, CGRect visible, Walk& wa
         auto it = std::ranges::find_if(siblings, [level](const auto& sibling) { return sibling.get() == level; });
         for (it = it == siblings.end() ? it : std::next(it); it != siblings.end(); ++it)
             if (paints(**it) && overlaps(frame, walk.inWindow(**it)))
-                walk.add(ScreenFindingKind::BackdropGap, view, frame, "leaves " + (*it)->className() + " \"" + shownText(**it) + "\" undimmed over it");
+                walk.add(ScreenFindingKind::BackdropGap, view, frame, "leaves " + (*it)->className() + " \"" + shownText(**it) + "\" undimmed over it",
+                    depth(frame, walk.inWindow(**it)));
     }
 }
 
@@ -478,7 +499,8 @@ void ScreenInspector::checkLabel(const UIView& view, CGRect frame, Walk& walk) c
     bool cutWidth = label.numberOfLines() == 1 && neededWidth > room.width + kSlack;
     bool cutHeight = needed.height > room.height + kLineSlack;
     if (cutWidth || cutHeight)
-        walk.add(ScreenFindingKind::TextCut, view, frame, "needs " + formatSize({ neededWidth, needed.height }) + " in " + formatSize(room));
+        walk.add(ScreenFindingKind::TextCut, view, frame, "needs " + formatSize({ neededWidth, needed.height }) + " in " + formatSize(room),
+            std::max(cutWidth ? neededWidth - room.width : 0, cutHeight ? needed.height - room.height : 0));
 }
 
 void ScreenInspector::checkEdges(const UIView& view, CGRect frame, Walk& walk) const
@@ -503,7 +525,8 @@ void ScreenInspector::checkEdges(const UIView& view, CGRect frame, Walk& walk) c
     CGFloat rightMargin = walk.windowBounds.maxX() - (minX + width);
     if (std::min(leftMargin, rightMargin) < kLeastMargin - kSlack)
         walk.add(ScreenFindingKind::TextAtEdge, view, frame,
-            "runs from " + std::to_string(static_cast<int>(leftMargin)) + " to " + std::to_string(static_cast<int>(rightMargin)) + " of the window's sides");
+            "runs from " + std::to_string(static_cast<int>(leftMargin)) + " to " + std::to_string(static_cast<int>(rightMargin)) + " of the window's sides",
+            kLeastMargin - std::min(leftMargin, rightMargin));
 }
 
 void ScreenInspector::checkLanguage(const UIView& view, const std::string& text, CGRect frame, Walk& walk) const
@@ -526,7 +549,7 @@ void ScreenInspector::checkCovering(const UIView& view, CGRect frame, Walk& walk
             if (!isOpaque(**it) || walk.holdsWindowBackdrop(**it))
                 continue;
             if (overlaps(frame, walk.inWindow(**it)))
-                walk.add(ScreenFindingKind::Covered, view, frame, "under " + (*it)->className() + " \"" + shownText(**it) + "\"");
+                walk.add(ScreenFindingKind::Covered, view, frame, "under " + (*it)->className() + " \"" + shownText(**it) + "\"", depth(frame, walk.inWindow(**it)));
         }
         // Screens stack above each other on purpose.
         if (level->viewController())

@@ -47,6 +47,10 @@ struct ScreenFinding {
     // In the window's coordinates.
     CGRect frame;
     std::string detail;
+    // How far it goes, in points: what a text needs beyond its frame, what a control lacks of
+    // a fingertip, how deep a view passes an edge or lies under another; 0 where no distance
+    // tells it (a language, a picture, a panel's fill).
+    CGFloat overhang { 0 };
 
     std::string description() const;
 };
