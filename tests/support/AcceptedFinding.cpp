@@ -18,7 +18,7 @@ bool among(const std::vector<std::string>& names, const std::string& name)
 }
 
 const std::string kLongDeviceName = "a device's name is the user's own and may be of any length; the row gives it the room before the arrow, "
-                                    "shrinks it to 70 % and ends it with an ellipsis";
+                                    "keeps it at 18 points and ends it with an ellipsis";
 
 // The screens of the kit's picker sheet: the inspection's and the demo's pictures of it.
 const std::vector<std::string> kPickerSheets = { "setting-119-sheet", "setting-163-editor-time-sheet", "setting-163-editor-vibration-sheet",
@@ -76,9 +76,9 @@ const std::vector<AcceptedFinding>& AcceptedFinding::table()
         { .screens = { "setting-118" }, .kind = ScreenFindingKind::OtherLanguage, .viewClass = "UILabel", .text = "关闭",
             .reason = "the heart-rate modes are \"关闭\", \"开启\" and \"智能监控\" in every language" },
         { .screens = kBindingSucceeded, .kind = ScreenFindingKind::SmallControl, .viewClass = "UIButton", .text = "了解设备如何操作", .overhang = 27,
-            .sizes = { "320x568" },
-            .reason = "the guide link is one line of 14-point text 50 above the action button; on the short phone a fingertip's height "
-                      "would run into the title" },
+            .sizes = { "320x568", "375x667" },
+            .reason = "the guide link is one line of 14-point text 50 above the action button; on the phones without a tall screen a "
+                      "fingertip's height would run into the title or push the picture down" },
         { .screens = kBindingCode, .kind = ScreenFindingKind::Covered, .viewClass = "QVWRCIVInputOnlyTextField", .overhang = 50,
             .reason = "the code's text field takes the keyboard's input from under the boxes that show the digits" },
         { .screens = kBindingCode, .kind = ScreenFindingKind::SmallControl, .viewClass = "QVWRCIVInputOnlyTextField", .overhang = 4,
