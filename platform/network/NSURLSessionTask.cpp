@@ -171,7 +171,7 @@ void NSURLSessionTask::resume()
     }
     transfer.mayResend = isIdempotent(transfer.method);
     if (configuration.HTTPShouldSetCookies && m_request.HTTPShouldHandleCookies() && !transfer.headers.value("Cookie")) {
-        auto cookies = NSHTTPCookie::requestHeaderFieldsWithCookies(configuration.HTTPCookieStorage->cookiesForURL(m_request.URL()));
+        auto cookies = NSHTTPCookie::requestHeaderFieldsWithCookies(configuration.HTTPCookieStorage->cookiesToSendToURL(m_request.URL()));
         if (auto header = cookies.value("Cookie"))
             transfer.headers.set("Cookie", *header);
     }
