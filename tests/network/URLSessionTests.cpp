@@ -605,6 +605,37 @@ TEST_F(URLSessionTest, APostAfterTheServerClosedTheIdleConnectionGoesOnANewOne)
     EXPECT_EQ(json(reply)["body"], "once");
 }
 
+// A server may send, after its answer on a kept-alive connection, a second one that nobody
+// asked for. The next request must not take it for its own: a connection that has bytes
+// waiting while it is idle is not used again, and the request goes on a new one.
+TEST_F(URLSessionTest, AnAnswerNobodyAskedForIsNotTakenForTheNextRequests)
+{
+    auto session = NSURLSession::sessionWithConfiguration(trustingConfiguration());
+    for (std::string method : { "GET", "POST" }) {
+      for (bool tls : { true, false }) {
+        SCOPED_TRACE(method + (tls ? " https" : " http"));
+        auto at = [&](const std::string& path) { return tls ? url(path) : plainUrl(path); };
+        auto trailing = faultOf(Fault::Kind::TrailingReply, 1);
+        trailing.intervalSeconds = 0.05;
+        trailing.trailed = std::make_shared<FaultGate>();
+        server.faults().set("JXDownConfigJson", trailing);
+        auto first = fetch(session, NSURLRequest(at("/common/qv/config.json")));
+        ASSERT_FALSE(first.error);
+        EXPECT_TRUE(json(first).contains("qvdemo"));
+        ASSERT_TRUE(trailing.trailed->waitFor(5)) << "the second answer went out";
+
+        NSMutableURLRequest request(at("/__control/echo"));
+        request.setHTTPMethod(method);
+        if (method == "POST")
+            request.setHTTPBody(Data::dataWithString("once"));
+        auto next = fetch(session, request);
+        ASSERT_FALSE(next.error) << next.error->description();
+        EXPECT_EQ(json(next)["method"], method);
+        EXPECT_EQ(json(next)["body"], method == "POST" ? "once" : "");
+      }
+    }
+}
+
 // A redirect may lead on to another host, never from HTTPS down to plain HTTP: that would send
 // the request again, a POST's body with it, where anyone on the way can read it.
 TEST(URLSessionRedirect, AnHttpsRequestIsNeverFollowedToPlainHttp)
