@@ -43,7 +43,7 @@ private:
     static bool sameCookie(const NSHTTPCookie& a, const NSHTTPCookie& b);
     static std::size_t sizeOf(const NSHTTPCookie& cookie) { return cookie.name().size() + cookie.value().size(); }
     void dropExpired() const; // m_mutex held
-    // The matching cookies, in the order they were set, while they fit in byteLimit; m_mutex held.
+    // The matching cookies, the earliest set first while they fit in byteLimit; m_mutex held.
     std::vector<std::shared_ptr<NSHTTPCookie>> matching(const NSURL& url, std::size_t byteLimit) const;
     // Removes the newest cookies of the domain, then the oldest of all, beyond the limits;
     // m_mutex held.
