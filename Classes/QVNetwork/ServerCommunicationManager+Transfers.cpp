@@ -153,8 +153,13 @@ std::string ServerCommunicationManager::downloadWithRequest(const std::shared_pt
             return;
         }
         auto destination = saveFilePath && !saveFilePath->empty() ? *saveFilePath : newCachesFilePath(*url);
-        self->startDownload(*url, destination, requestId, progress, false, [request, destination, completed, failed](const std::shared_ptr<NSError>& problem) {
+        self->startDownload(*url, destination, requestId, progress, false, [self, request, destination, completed, failed](const std::shared_ptr<NSError>& problem) {
             if (problem) {
+                auto cause = problem->code() == NSURLErrorDataLengthExceedsMaximum
+                    ? "it is larger than the " + std::to_string(self->sessionConfig().maximumReplyBytes) + " bytes a reply may hold"
+                    : problem->domain() + " " + std::to_string(problem->code());
+                QVNetworkLog::write(self->className() + " download for the request name \"" + request->requestName() + "\" failed (" + cause
+                    + "); " + destination + " is left as it was");
                 failed();
                 return;
             }
@@ -175,7 +180,8 @@ void ServerCommunicationManager::startDownload(const NSURL& url, const std::stri
     bool fileOnly, std::function<void(const std::shared_ptr<NSError>& problem)> done)
 {
     auto self = sharedFrom(this);
-    auto task = uploadDownloadSession()->downloadTaskWithURL(url,
+    auto session = uploadDownloadSession();
+    auto task = session->downloadTaskWithURL(url,
         [self, requestId, destination, fileOnly, done](std::optional<NSURL> location, std::shared_ptr<NSHTTPURLResponse> response,
             std::shared_ptr<NSError> error) {
             self->removeTaskForRequestId(requestId);
@@ -184,6 +190,9 @@ void ServerCommunicationManager::startDownload(const NSURL& url, const std::stri
                 problem = networkError(NSURLErrorDomain, NSURLErrorCannotWriteToFile);
             done(problem);
         });
+    // A document of the server's (the tenant configuration) is read whole like a JSON reply.
+    if (!fileOnly)
+        task->setCountOfBytesClientExpectsToReceive(session->configuration().maximumReplyBytes);
     setProgressBlock(task->taskIdentifier(), progress);
     cacheTask(task, requestId);
     task->resume();

@@ -137,7 +137,8 @@ private:
     void removeTaskForRequestId(const std::string& requestId);
     void setProgressBlock(unsigned long taskIdentifier, QVProgressBlock progress);
     // Downloads the URL into destination under the request id; done gets the failure, or null
-    // once the file is in place. With fileOnly a JSON or HTML answer is no file and is not placed.
+    // once the file is in place. With fileOnly a JSON or HTML answer is no file and is not placed;
+    // without it the download is a document of the server's, held to the JSON replies' cap.
     void startDownload(const NSURL& url, const std::string& destination, const std::string& requestId, QVProgressBlock progress,
         bool fileOnly, std::function<void(const std::shared_ptr<NSError>& problem)> done);
     void reportProgress(unsigned long taskIdentifier, std::int64_t done, std::int64_t expected);

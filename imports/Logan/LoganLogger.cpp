@@ -186,6 +186,7 @@ LoganFile* LoganLogger::fileForDay(const std::string& day)
         return m_file.get();
     m_file.reset();
     FilePermissions::createFolder(directory().string());
+    FilePermissions::restrict(directory().string());
     auto file = std::make_unique<LoganFile>(directory() / day);
     if (!file->openForAppend()) {
         std::fprintf(stderr, "logan: cannot open %s\n", file->path().c_str());

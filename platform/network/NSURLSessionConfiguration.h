@@ -11,14 +11,18 @@
 // Every task is bounded twice: by an idle limit (timeoutIntervalForRequest: no byte moved for
 // that long) and by a total limit, whatever trickles in: timeoutIntervalForResource plus the
 // time its bytes take at minimumTransferRate (the body it sends, and the reply's announced
-// length, or for a download without one maximumDownloadBytes). A reply kept in memory may not
-// pass maximumReplyBytes, a download not maximumDownloadBytes: the task fails with
+// length, or for a download without one kUnannouncedDownloadBytes, never more than its cap). A
+// reply kept in memory may not pass maximumReplyBytes, a download not maximumDownloadBytes (nor
+// a task the bytes its client expects to receive): the task fails with
 // NSURLErrorDataLengthExceedsMaximum as soon as it would.
 struct NSURLSessionConfiguration {
     static constexpr double kDefaultResourceTimeout = 60;
     static constexpr std::int64_t kDefaultMinimumTransferRate = 16 * 1024;
     static constexpr std::int64_t kDefaultMaximumReplyBytes = 4 * 1024 * 1024;
     static constexpr std::int64_t kDefaultMaximumDownloadBytes = 64 * 1024 * 1024;
+    // A download of a size nobody announced may take as long as this many bytes take, about
+    // ten minutes in all at the default rate: a trickle does not hold it for the time of the cap.
+    static constexpr std::int64_t kUnannouncedDownloadBytes = 8 * 1024 * 1024;
 
     // Longest wait for the connection or for more data before a task fails with
     // NSURLErrorTimedOut; a request's own time-out, when it sets one, takes its place.

@@ -134,6 +134,18 @@ bool NSURLSessionTask::sessionHasDelegate() const
     return m_session && m_session->delegate() != nullptr;
 }
 
+std::int64_t NSURLSessionTask::countOfBytesClientExpectsToReceive() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_bytesClientExpectsToReceive;
+}
+
+void NSURLSessionTask::setCountOfBytesClientExpectsToReceive(std::int64_t bytes)
+{
+    std::lock_guard lock(m_mutex);
+    m_bytesClientExpectsToReceive = bytes;
+}
+
 void NSURLSessionTask::resume()
 {
     {
@@ -163,15 +175,14 @@ void NSURLSessionTask::resume()
     transfer.trustedCAFile = configuration.trustedCAFile;
     transfer.resourceSeconds = configuration.timeoutIntervalForResource;
     transfer.minimumBytesPerSecond = configuration.minimumTransferRate;
-    if (m_kind == Kind::Download) {
-        transfer.maximumReplyBytes = configuration.maximumDownloadBytes;
-        transfer.unannouncedReplyBytes = configuration.maximumDownloadBytes;
-    } else {
-        transfer.maximumReplyBytes = configuration.maximumReplyBytes;
-    }
+    transfer.maximumReplyBytes = m_kind == Kind::Download ? configuration.maximumDownloadBytes : configuration.maximumReplyBytes;
+    if (auto expected = countOfBytesClientExpectsToReceive(); expected >= 0)
+        transfer.maximumReplyBytes = transfer.maximumReplyBytes >= 0 ? std::min(transfer.maximumReplyBytes, expected) : expected;
+    if (m_kind == Kind::Download)
+        transfer.unannouncedReplyBytes = NSURLSessionConfiguration::kUnannouncedDownloadBytes;
     transfer.mayResend = isIdempotent(transfer.method);
     if (configuration.HTTPShouldSetCookies && m_request.HTTPShouldHandleCookies() && !transfer.headers.value("Cookie")) {
-        auto cookies = NSHTTPCookie::requestHeaderFieldsWithCookies(configuration.HTTPCookieStorage->cookiesForURL(m_request.URL()));
+        auto cookies = NSHTTPCookie::requestHeaderFieldsWithCookies(configuration.HTTPCookieStorage->cookiesToSendToURL(m_request.URL()));
         if (auto header = cookies.value("Cookie"))
             transfer.headers.set("Cookie", *header);
     }

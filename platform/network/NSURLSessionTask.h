@@ -48,6 +48,10 @@ public:
     std::int64_t countOfBytesExpectedToSend() const;
     std::int64_t countOfBytesReceived() const;
     std::int64_t countOfBytesExpectedToReceive() const;
+    // The most the client takes of the reply, below the session's cap; -1 (the default): the
+    // session's cap. Set before resume().
+    std::int64_t countOfBytesClientExpectsToReceive() const;
+    void setCountOfBytesClientExpectsToReceive(std::int64_t bytes);
 
     void resume();
     // Ends the task with NSURLErrorCancelled unless it has already ended.
@@ -81,6 +85,7 @@ private:
     std::int64_t m_bytesExpectedToSend { 0 };
     std::int64_t m_bytesReceived { 0 };
     std::int64_t m_bytesExpectedToReceive { -1 };
+    std::int64_t m_bytesClientExpectsToReceive { -1 };
 
     // Touched on the engine thread only, until the end is delivered.
     Data m_receivedData;

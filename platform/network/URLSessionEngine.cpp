@@ -157,6 +157,12 @@ void URLSessionEngine::run()
             URLTransfer* transfer = nullptr;
             curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
             auto code = message->data.result;
+            if (transfer->takeRestartOnNewConnection()) {
+                curl_multi_remove_handle(m_multi, transfer->handle());
+                if (curl_multi_add_handle(m_multi, transfer->handle()) == CURLM_OK)
+                    continue;
+                code = CURLE_FAILED_INIT;
+            }
             finish(transfer, code == CURLE_OK ? URLTransfer::Outcome::Finished
                     : code == CURLE_OPERATION_TIMEDOUT ? URLTransfer::Outcome::TimedOut
                                                        : URLTransfer::Outcome::Failed,

@@ -1,12 +1,20 @@
 #include "network/URLTransfer.h"
 
 #include <curl/curl.h>
+#include <openssl/ssl.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <mutex>
 #include <tuple>
+#include <unordered_set>
 
 namespace {
 
@@ -26,6 +34,64 @@ bool isHTTPS(std::string_view url)
     constexpr std::string_view scheme = "https:";
     return url.size() >= scheme.size()
         && std::equal(scheme.begin(), scheme.end(), url.begin(), [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+}
+
+// The sockets of libcurl's connections, so that the one a request is about to go out on can be
+// found by its ports: libcurl names a reused connection's socket only once the transfer ends.
+struct ConnectionSockets {
+    std::mutex mutex;
+    std::unordered_set<curl_socket_t> open;
+};
+
+ConnectionSockets& connectionSockets()
+{
+    static auto* sockets = new ConnectionSockets;
+    return *sockets;
+}
+
+int portOf(const sockaddr_storage& address)
+{
+    if (address.ss_family == AF_INET)
+        return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
+    if (address.ss_family == AF_INET6)
+        return ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port);
+    return -1;
+}
+
+curl_socket_t socketBetween(int localPort, int remotePort)
+{
+    auto& sockets = connectionSockets();
+    std::lock_guard lock(sockets.mutex);
+    for (auto socket : sockets.open) {
+        sockaddr_storage local {}, remote {};
+        socklen_t localLength = sizeof local, remoteLength = sizeof remote;
+        if (getsockname(socket, reinterpret_cast<sockaddr*>(&local), &localLength) == 0 && portOf(local) == localPort
+            && getpeername(socket, reinterpret_cast<sockaddr*>(&remote), &remoteLength) == 0 && portOf(remote) == remotePort)
+            return socket;
+    }
+    return CURL_SOCKET_BAD;
+}
+
+// libcurl makes a socket for a new connection, never for one it reuses.
+int noteNewConnection(void* connectedAnew, curl_socket_t socket, curlsocktype purpose)
+{
+    if (purpose == CURLSOCKTYPE_IPCXN) {
+        *static_cast<bool*>(connectedAnew) = true;
+        auto& sockets = connectionSockets();
+        std::lock_guard lock(sockets.mutex);
+        sockets.open.insert(socket);
+    }
+    return CURL_SOCKOPT_OK;
+}
+
+int closeConnectionSocket(void*, curl_socket_t socket)
+{
+    {
+        auto& sockets = connectionSockets();
+        std::lock_guard lock(sockets.mutex);
+        sockets.open.erase(socket);
+    }
+    return ::close(socket);
 }
 
 } // namespace
@@ -83,6 +149,9 @@ std::optional<int> URLTransfer::prepare()
     curl_easy_setopt(h, CURLOPT_MAXAGE_CONN, 4L);
     curl_easy_setopt(h, CURLOPT_PREREQFUNCTION, &URLTransfer::onPrerequest);
     curl_easy_setopt(h, CURLOPT_PREREQDATA, this);
+    curl_easy_setopt(h, CURLOPT_SOCKOPTFUNCTION, &noteNewConnection);
+    curl_easy_setopt(h, CURLOPT_SOCKOPTDATA, &m_connectedAnew);
+    curl_easy_setopt(h, CURLOPT_CLOSESOCKETFUNCTION, &closeConnectionSocket);
 
     if (auto* bytes = std::get_if<std::shared_ptr<const Data>>(&m_request.body)) {
         m_bodySize = static_cast<std::int64_t>((*bytes)->length());
@@ -263,13 +332,53 @@ int URLTransfer::onProgress(void* self, std::int64_t, std::int64_t, std::int64_t
 
 // Called before each request goes out, on a new or a reused connection. A second call with no
 // answer in between is libcurl sending the request again because the reused connection died.
-int URLTransfer::onPrerequest(void* self, char*, char*, int, int)
+int URLTransfer::onPrerequest(void* self, char*, char*, int remotePort, int localPort)
 {
     auto& transfer = *static_cast<URLTransfer*>(self);
+    bool reused = !transfer.m_connectedAnew;
+    transfer.m_connectedAnew = false;
     if (transfer.m_awaitingAnswer && !transfer.m_request.mayResend) {
         transfer.refuse(Outcome::Failed, CURLE_GOT_NOTHING);
         return CURL_PREREQFUNC_ABORT;
     }
+    // Whatever waits on an idle connection answers none of our requests (a late or an extra
+    // answer): read as the answer to this one, it would be taken for it. Before anything of
+    // this transfer went out it starts again on a new connection; later it fails.
+    if (reused && transfer.connectionHasBytesWaiting(localPort, remotePort)) {
+        if (transfer.m_requestsMade == 0)
+            transfer.m_restartOnNewConnection = true;
+        else
+            transfer.refuse(Outcome::Failed, CURLE_RECV_ERROR);
+        return CURL_PREREQFUNC_ABORT;
+    }
+    ++transfer.m_requestsMade;
     transfer.m_awaitingAnswer = true;
     return CURL_PREREQFUNC_OK;
+}
+
+bool URLTransfer::connectionHasBytesWaiting(int localPort, int remotePort) const
+{
+    // HTTP/2 frames its answers by stream and sends frames of its own on idle connections.
+    curl_tlssessioninfo* tls = nullptr;
+    if (curl_easy_getinfo(m_handle, CURLINFO_TLS_SSL_PTR, &tls) == CURLE_OK && tls && tls->backend == CURLSSLBACKEND_OPENSSL && tls->internals) {
+        const unsigned char* protocol = nullptr;
+        unsigned int length = 0;
+        SSL_get0_alpn_selected(static_cast<SSL*>(tls->internals), &protocol, &length);
+        if (std::string_view(reinterpret_cast<const char*>(protocol), protocol ? length : 0) == "h2")
+            return false;
+    }
+    pollfd waiting { socketBetween(localPort, remotePort), POLLIN, 0 };
+    return waiting.fd != CURL_SOCKET_BAD && ::poll(&waiting, 1, 0) > 0 && (waiting.revents & POLLIN);
+}
+
+bool URLTransfer::takeRestartOnNewConnection()
+{
+    if (!m_restartOnNewConnection)
+        return false;
+    m_restartOnNewConnection = false;
+    m_refusal.reset();
+    m_awaitingAnswer = false;
+    m_connectedAnew = false;
+    curl_easy_setopt(m_handle, CURLOPT_FRESH_CONNECT, 1L);
+    return true;
 }

@@ -78,6 +78,9 @@ public:
     bool hasRunTooLong(std::chrono::steady_clock::time_point now) const;
     // Reports the end once; later calls do nothing.
     void complete(Outcome outcome, int curlCode);
+    // True once when the transfer stopped before sending anything because the connection it
+    // was given had bytes waiting; it is then ready to be started again on a new connection.
+    bool takeRestartOnNewConnection();
 
     // Transfers of the process made and not yet ended. Any thread.
     static std::size_t underWayCount();
@@ -88,6 +91,8 @@ private:
     static std::size_t onRead(char* buffer, std::size_t size, std::size_t count, void* self);
     static int onProgress(void* self, std::int64_t downloadTotal, std::int64_t downloaded, std::int64_t uploadTotal, std::int64_t uploaded);
     static int onPrerequest(void* self, char* remoteAddress, char* localAddress, int remotePort, int localPort);
+    // Whether the connection about to carry a request has bytes waiting that nobody asked for.
+    bool connectionHasBytesWaiting(int localPort, int remotePort) const;
     void touch() { m_lastActivity = std::chrono::steady_clock::now(); }
     // The URL of the request under way: after a redirect, the one it led to.
     std::string currentURL() const;
@@ -110,6 +115,9 @@ private:
     std::chrono::steady_clock::time_point m_started;
     std::chrono::steady_clock::time_point m_lastActivity;
     bool m_awaitingAnswer { false }; // a request went out and no status line came back yet
+    bool m_connectedAnew { false };  // a new connection was made for the request about to go
+    int m_requestsMade { 0 };
+    bool m_restartOnNewConnection { false };
     std::optional<std::pair<Outcome, int>> m_refusal;
     bool m_completed { false };
 };

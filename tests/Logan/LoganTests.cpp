@@ -124,6 +124,17 @@ TEST(Logan, LogFilesAndTheirFolderAreTheUsersAlone)
     EXPECT_EQ(std::filesystem::status(onlyDayFile()).permissions(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
+TEST(Logan, AnOpenLogFolderLeftFromBeforeIsTightened)
+{
+    std::filesystem::create_directories(logDirectory());
+    std::filesystem::permissions(logDirectory(), std::filesystem::perms::owner_all | std::filesystem::perms::group_read | std::filesystem::perms::group_exec
+            | std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+    ASSERT_TRUE(initForTest());
+    logan(1, "private");
+    loganFlush();
+    EXPECT_EQ(std::filesystem::status(logDirectory()).permissions(), std::filesystem::perms::owner_all);
+}
+
 TEST(Logan, WritesNothingWithoutAUsableKey)
 {
     EXPECT_FALSE(loganInit(Data::dataWithString("short"), Data::dataWithString(kLoganTestIV), 1000));

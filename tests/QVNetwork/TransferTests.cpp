@@ -206,6 +206,43 @@ TEST_F(TransferTest, DownloadWithRequestGivesTheSavedPathOrDownloadFailed)
     EXPECT_TRUE(recorded("JXDownConfigJson")[0]["query"].get<std::string>().empty()) << "downloads are not signed";
 }
 
+// The tenant configuration is a JSON document like any reply: one larger than a reply may be,
+// announced or not, fails with a line in the log and leaves the configuration saved before.
+TEST_F(TransferTest, AnOversizedConfigurationDownloadFailsAndKeepsTheOneBefore)
+{
+    std::vector<std::string> lines;
+    std::mutex mutex;
+    QVNetworkLog::setSink([&](const std::string& line) {
+        std::lock_guard lock(mutex);
+        lines.push_back(line);
+    });
+    RequestMap::shareInstance().addProtocolWithFilePath(qv_bluetoothPlistPathWihtName("QVBluetoothUIApi"));
+    auto path = NSHomeDirectory() + "/Documents/jxConfing.json";
+    NSFileManager::defaultManager().createDirectoryAtPath(NSHomeDirectory() + "/Documents", true);
+    auto huge = fault(Fault::Kind::HugeBody);
+    huge.bodyBytes = NSURLSessionConfiguration::kDefaultMaximumReplyBytes + 1;
+    for (const Fault& oversized : { huge, fault(Fault::Kind::FastBody) }) {
+        SCOPED_TRACE(Fault::kindName(oversized.kind));
+        Data::dataWithString(R"({"qvdemo": {"kept": true}})").writeToFile(path);
+        server.faults().set("JXDownConfigJson", oversized);
+        auto request = QVBaseRequest::make();
+        request->setRequestName("JXDownConfigJson");
+        Awaited<std::shared_ptr<QVBaseResponse>> done;
+        client->downloadWithRequest(request, path, nullptr,
+            [&](const std::shared_ptr<NSURLSessionTask>&, const std::shared_ptr<QVBaseResponse>& response) { done.set(response); });
+        auto response = done.wait();
+        ASSERT_TRUE(response);
+        EXPECT_EQ((*response)->ret(), 10);
+        EXPECT_EQ((*response)->msg(), "下载失败");
+        EXPECT_TRUE(contents(path) == R"({"qvdemo": {"kept": true}})") << "the configuration before was replaced";
+        std::lock_guard lock(mutex);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_NE(lines.back().find("JXDownConfigJson"), std::string::npos) << lines.back();
+        EXPECT_NE(lines.back().find("larger than the 4194304 bytes"), std::string::npos) << lines.back();
+    }
+    QVNetworkLog::setSink(nullptr);
+}
+
 TEST_F(TransferTest, UploadWithRequestSendsTheFirstPartOrLogs)
 {
     std::vector<std::string> lines;

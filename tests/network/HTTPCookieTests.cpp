@@ -163,30 +163,89 @@ TEST(HTTPCookie, StorageMatchesDomainPathAndSecurity)
     EXPECT_EQ(storage.cookies().size(), 2u) << "an already expired cookie deletes its namesake";
 }
 
-// A response may set thousands of cookies, each under a new name: the storage keeps the newest
-// few of each domain and a bounded number in all, so neither the memory, the time each new one
-// takes to store, nor the Cookie header of every later request grows without end.
-TEST(HTTPCookie, StorageKeepsTheNewestCookiesOfEachDomainWithinItsLimits)
+// A response may set thousands of cookies, each under a new name: a domain keeps a few of
+// them within a few kilobytes, the ones it had first, so the account's cookies set before the
+// flood stay and every later request carries a Cookie header that servers accept.
+TEST(HTTPCookie, AFloodCostsTheFloodingCookiesNotTheAccount)
+{
+    NSHTTPCookieStorage storage;
+    auto store = [&](const std::string& setCookie, const std::string& url) {
+        HTTPHeaderFields fields;
+        fields.append("Set-Cookie", setCookie);
+        storage.setCookies(NSHTTPCookie::cookiesWithResponseHeaderFields(fields, at(url.c_str())), at(url.c_str()));
+    };
+    store("userId=100001; Path=/", "https://api.flood.example/");
+    store("accessToken=" + std::string(200, 't') + "; Path=/", "https://api.flood.example/");
+    store("session=kept; Path=/", "https://other.example/");
+    HTTPHeaderFields flood;
+    for (int i = 0; i < 1000; ++i)
+        flood.append("Set-Cookie", "c" + std::to_string(i) + "=" + std::string(i % 2 ? 10 : 150, 'x') + "; Path=/");
+    storage.setCookies(NSHTTPCookie::cookiesWithResponseHeaderFields(flood, at("https://api.flood.example/")), at("https://api.flood.example/"));
+
+    auto kept = storage.cookiesForURL(at("https://api.flood.example/"));
+    ASSERT_GE(kept.size(), 2u);
+    EXPECT_EQ(kept[0]->name(), "userId");
+    EXPECT_EQ(kept[1]->name(), "accessToken") << "the account's cookies stay";
+    EXPECT_EQ(kept[2]->name(), "c0") << "the first of the flood, as far as there is room";
+    EXPECT_LE(kept.size(), NSHTTPCookieStorage::kMaximumCookiesPerDomain);
+    EXPECT_NE(kept.back()->name(), "c999") << "the last of the flood found no room";
+    std::size_t bytes = 0;
+    for (auto& cookie : kept)
+        bytes += cookie->name().size() + cookie->value().size();
+    EXPECT_LE(bytes, NSHTTPCookieStorage::kMaximumBytesPerDomain);
+    EXPECT_LE(cookieHeaderFor(storage, "https://api.flood.example/").size(), std::size_t { 5000 });
+    EXPECT_EQ(cookieHeaderFor(storage, "https://other.example/"), "session=kept") << "another domain's cookies stay";
+
+    // A cookie of the account that grows takes its room from the newest of its domain.
+    store("accessToken=" + std::string(1000, 'T') + "; Path=/", "https://api.flood.example/");
+    kept = storage.cookiesForURL(at("https://api.flood.example/"));
+    EXPECT_EQ(kept[1]->value(), std::string(1000, 'T'));
+    bytes = 0;
+    for (auto& cookie : kept)
+        bytes += cookie->name().size() + cookie->value().size();
+    EXPECT_LE(bytes, NSHTTPCookieStorage::kMaximumBytesPerDomain);
+
+    // Once the flooding cookies expire, new ones find room again.
+    for (int i = 0; i < 1000; ++i)
+        store("c" + std::to_string(i) + "=; Path=/; Max-Age=0", "https://api.flood.example/");
+    store("late=1; Path=/", "https://api.flood.example/");
+    EXPECT_EQ(cookieHeaderFor(storage, "https://api.flood.example/"), "userId=100001; accessToken=" + std::string(1000, 'T') + "; late=1");
+}
+
+// A host matches the cookies of its own domain and of the domains above it, each full: what a
+// request carries stays within its own limit, the cookies set earliest first.
+TEST(HTTPCookie, ARequestCarriesTheEarliestCookiesWithinItsLimit)
+{
+    NSHTTPCookieStorage storage;
+    storage.setCookie(parsed("account=1; Domain=flood.example; Path=/", "https://api.flood.example/"));
+    for (const char* domain : { "", "; Domain=api.flood.example", "; Domain=flood.example" }) {
+        for (int i = 0; i < 60; ++i)
+            storage.setCookie(parsed("c" + std::to_string(i) + "=" + std::string(100, 'x') + domain + "; Path=/", "https://api.flood.example/"));
+    }
+    auto url = at("https://api.flood.example/");
+    auto sent = storage.cookiesToSendToURL(url);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.front()->name(), "account");
+    std::size_t bytes = 0;
+    for (auto& cookie : sent)
+        bytes += cookie->name().size() + cookie->value().size();
+    EXPECT_LE(bytes, NSHTTPCookieStorage::kMaximumBytesPerRequest);
+    EXPECT_GT(storage.cookiesForURL(url).size(), sent.size()) << "the storage still answers for every matching cookie";
+}
+
+// Beyond the total, the oldest cookie of all gives way.
+TEST(HTTPCookie, StorageKeepsABoundedNumberInAll)
 {
     NSHTTPCookieStorage storage;
     storage.setCookie(parsed("session=kept; Path=/", "https://other.example/"));
-    auto setMany = [&](const std::string& host, int count) {
-        for (int i = 0; i < count; ++i)
-            storage.setCookie(parsed("c" + std::to_string(i) + "=1; Path=/", ("https://" + host + "/").c_str()));
-    };
-    setMany("flood.example", 1000);
-    auto flooded = storage.cookiesForURL(*NSURL::URLWithString("https://flood.example/"));
-    ASSERT_EQ(flooded.size(), NSHTTPCookieStorage::kMaximumCookiesPerDomain);
-    EXPECT_EQ(flooded.front()->name(), "c" + std::to_string(1000 - NSHTTPCookieStorage::kMaximumCookiesPerDomain)) << "the oldest went first";
-    EXPECT_EQ(flooded.back()->name(), "c999");
-    EXPECT_EQ(cookieHeaderFor(storage, "https://other.example/"), "session=kept") << "another domain's cookies stay";
-
-    for (int host = 0; storage.cookies().size() < NSHTTPCookieStorage::kMaximumCookies; ++host)
-        setMany("h" + std::to_string(host) + ".example", static_cast<int>(NSHTTPCookieStorage::kMaximumCookiesPerDomain));
-    setMany("last.example", 10);
+    for (int host = 0; storage.cookies().size() < NSHTTPCookieStorage::kMaximumCookies; ++host) {
+        for (std::size_t i = 0; i < NSHTTPCookieStorage::kMaximumCookiesPerDomain; ++i)
+            storage.setCookie(parsed("c" + std::to_string(i) + "=1; Path=/", ("https://h" + std::to_string(host) + ".example/").c_str()));
+    }
+    storage.setCookie(parsed("last=1; Path=/", "https://last.example/"));
     EXPECT_EQ(storage.cookies().size(), NSHTTPCookieStorage::kMaximumCookies);
-    EXPECT_EQ(cookieHeaderFor(storage, "https://other.example/"), "") << "beyond the total the oldest of all go first";
-    EXPECT_EQ(storage.cookiesForURL(*NSURL::URLWithString("https://last.example/")).size(), 10u);
+    EXPECT_EQ(cookieHeaderFor(storage, "https://other.example/"), "");
+    EXPECT_EQ(cookieHeaderFor(storage, "https://last.example/"), "last=1");
 }
 
 TEST(HTTPCookie, PropertiesMakeCookies)

@@ -499,17 +499,52 @@ TEST_F(URLSessionTest, EveryRequestEndsWithinItsTotalLimit)
     }
 }
 
+// A download whose size nobody announced is not held for as long as its cap would take at the
+// minimum rate: a trickle ends it after the few megabytes' time a file of unknown size is allowed.
+TEST_F(URLSessionTest, ATrickledDownloadOfUnannouncedSizeEndsLongBeforeItsCapWouldAllow)
+{
+    auto configuration = trustingConfiguration();
+    configuration.timeoutIntervalForRequest = 0.5;
+    configuration.timeoutIntervalForResource = 0.5;
+    configuration.minimumTransferRate = 4 * 1024 * 1024;
+    ASSERT_EQ(configuration.maximumDownloadBytes, NSURLSessionConfiguration::kDefaultMaximumDownloadBytes);
+    auto session = NSURLSession::sessionWithConfiguration(configuration);
+    server.faults().set("JXDownConfigJson", faultOf(Fault::Kind::SlowBody));
+    double limit = configuration.timeoutIntervalForResource
+        + static_cast<double>(NSURLSessionConfiguration::kUnannouncedDownloadBytes) / static_cast<double>(configuration.minimumTransferRate);
+    Awaited<long> ended;
+    auto started = std::chrono::steady_clock::now();
+    session->downloadTaskWithURL(url("/common/qv/config.json"), [&](auto, auto, std::shared_ptr<NSError> error) { ended.set(error ? error->code() : 0); })->resume();
+    EXPECT_EQ(ended.wait(limit + 3).value_or(0), NSURLErrorTimedOut);
+    EXPECT_GE(secondsSince(started), limit - 0.05);
+    EXPECT_LT(secondsSince(started), limit + 1.5);
+}
+
 // An endless body at full speed, and a huge one whose length is announced: each fails as soon
-// as it would pass its cap, the huge one before a byte of its body.
+// as it would pass its cap, the huge one before a byte of its body. A task may hold its reply
+// below the session's cap.
 TEST_F(URLSessionTest, RepliesOverTheirCapFailAsSoonAsTheyPassIt)
 {
     auto configuration = trustingConfiguration();
     configuration.maximumReplyBytes = 256 * 1024;
     configuration.maximumDownloadBytes = 512 * 1024;
     auto session = NSURLSession::sessionWithConfiguration(configuration);
+    struct Case {
+        const char* name;
+        bool download;
+        std::int64_t expects;
+        std::int64_t cap;
+    };
+    const Case cases[] = {
+        { "data", false, -1, configuration.maximumReplyBytes },
+        { "download", true, -1, configuration.maximumDownloadBytes },
+        { "download expecting less", true, 100 * 1024, 100 * 1024 },
+        { "data expecting more", false, 1024 * 1024, configuration.maximumReplyBytes },
+    };
     for (auto kind : { Fault::Kind::FastBody, Fault::Kind::HugeBody }) {
-        for (bool download : { false, true }) {
-            SCOPED_TRACE(std::string(Fault::kindName(kind)) + (download ? " download" : " data"));
+        for (auto& c : cases) {
+            bool download = c.download;
+            SCOPED_TRACE(std::string(Fault::kindName(kind)) + " " + c.name);
             server.faults().set("JXDownConfigJson", faultOf(kind));
             Awaited<long> ended;
             std::string location;
@@ -525,12 +560,15 @@ TEST_F(URLSessionTest, RepliesOverTheirCapFailAsSoonAsTheyPassIt)
                     ended.set(error ? error->code() : 0);
                 });
             }
+            task->setCountOfBytesClientExpectsToReceive(c.expects);
             auto started = std::chrono::steady_clock::now();
             task->resume();
             EXPECT_EQ(ended.wait(10).value_or(0), NSURLErrorDataLengthExceedsMaximum);
             EXPECT_LT(secondsSince(started), 3);
-            auto cap = download ? configuration.maximumDownloadBytes : configuration.maximumReplyBytes;
-            EXPECT_LE(task->countOfBytesReceived(), cap);
+            EXPECT_LE(task->countOfBytesReceived(), c.cap);
+            if (kind == Fault::Kind::FastBody) {
+                EXPECT_GT(task->countOfBytesReceived(), c.cap / 2) << "the cap, not a lower one, stopped it";
+            }
             if (kind == Fault::Kind::HugeBody) {
                 EXPECT_EQ(task->countOfBytesReceived(), 0) << "refused by its announced length";
             }
@@ -586,6 +624,37 @@ TEST_F(URLSessionTest, APostAfterTheServerClosedTheIdleConnectionGoesOnANewOne)
     auto reply = fetch(session, request);
     EXPECT_FALSE(reply.error) << reply.error->description();
     EXPECT_EQ(json(reply)["body"], "once");
+}
+
+// A server may send, after its answer on a kept-alive connection, a second one that nobody
+// asked for. The next request must not take it for its own: a connection that has bytes
+// waiting while it is idle is not used again, and the request goes on a new one.
+TEST_F(URLSessionTest, AnAnswerNobodyAskedForIsNotTakenForTheNextRequests)
+{
+    auto session = NSURLSession::sessionWithConfiguration(trustingConfiguration());
+    for (std::string method : { "GET", "POST" }) {
+      for (bool tls : { true, false }) {
+        SCOPED_TRACE(method + (tls ? " https" : " http"));
+        auto at = [&](const std::string& path) { return tls ? url(path) : plainUrl(path); };
+        auto trailing = faultOf(Fault::Kind::TrailingReply, 1);
+        trailing.intervalSeconds = 0.05;
+        trailing.trailed = std::make_shared<FaultGate>();
+        server.faults().set("JXDownConfigJson", trailing);
+        auto first = fetch(session, NSURLRequest(at("/common/qv/config.json")));
+        ASSERT_FALSE(first.error);
+        EXPECT_TRUE(json(first).contains("qvdemo"));
+        ASSERT_TRUE(trailing.trailed->waitFor(5)) << "the second answer went out";
+
+        NSMutableURLRequest request(at("/__control/echo"));
+        request.setHTTPMethod(method);
+        if (method == "POST")
+            request.setHTTPBody(Data::dataWithString("once"));
+        auto next = fetch(session, request);
+        ASSERT_FALSE(next.error) << next.error->description();
+        EXPECT_EQ(json(next)["method"], method);
+        EXPECT_EQ(json(next)["body"], method == "POST" ? "once" : "");
+      }
+    }
 }
 
 // A redirect may lead on to another host, never from HTTPS down to plain HTTP: that would send

@@ -6,6 +6,7 @@
 #include "QVDeviceManager/DeviceFlowFixture.h"
 
 #include "QVNetwork/ServerCommunicationManager.h"
+#include "network/NSURLSession.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,8 @@ inline constexpr double kClientTimeout = 1.0;
 inline constexpr double kClientTotal = 2.0;
 inline constexpr std::int64_t kClientRate = 4 * 1024 * 1024;
 inline constexpr std::int64_t kClientDownloadCap = 2 * 1024 * 1024;
+// Below the download cap, so that a JSON document downloaded as a file shows which cap holds it.
+inline constexpr std::int64_t kClientReplyCap = 1024 * 1024;
 inline constexpr double kLateReply = 2.5;
 // Trickles come faster than the idle limit, so only the total one ends them.
 inline constexpr double kTrickle = 0.3;
@@ -64,6 +67,14 @@ inline Fault made(Fault::Kind kind, int code = 0, double seconds = 0, int times 
     return fault;
 }
 
+// A well-formed tenant configuration, as a reply may not be: over the reply cap.
+inline Fault oversized()
+{
+    Fault fault = made(Fault::Kind::Reply);
+    fault.reply = { { "qvdemo", { { "oversized", true } } }, { "padding", std::string(kClientReplyCap + kClientReplyCap / 2, 'p') } };
+    return fault;
+}
+
 inline const FaultKind kFaultKinds[] = {
     { "none", std::nullopt },
     { "delay", made(Fault::Kind::Delay, 0, kLateReply) },
@@ -82,6 +93,8 @@ inline const FaultKind kFaultKinds[] = {
     // Once: what the caller does after its transport failure is its own decision.
     { "dropreused", made(Fault::Kind::DropReused, 0, 0, 1) },
     { "stalledhandshake", made(Fault::Kind::StalledHandshake) },
+    { "cookieflood", made(Fault::Kind::CookieFlood) },
+    { "oversized", oversized() },
 };
 
 inline bool isDropOnReuse(const FaultKind& kind)
@@ -151,6 +164,7 @@ public:
         configuration.timeoutIntervalForResource = kClientTotal;
         configuration.minimumTransferRate = kClientRate;
         configuration.maximumDownloadBytes = kClientDownloadCap;
+        configuration.maximumReplyBytes = kClientReplyCap;
         ServerCommunicationManager::GetServerCommunication()->setSessionConfig(configuration);
     }
 
@@ -202,9 +216,23 @@ public:
         if (isDropOnReuse(kind()) && !row.mayArriveTwice && server.faults().taken(row.name) > m_takenBefore) {
             EXPECT_STREQ(nameOf(outcome), nameOf(Outcome::ErrorResult)) << result.detail;
         }
+        // A reply full of cookies costs its own cookies, not the requests that follow it.
+        if (kind().fault && kind().fault->kind == Fault::Kind::CookieFlood) {
+            EXPECT_EQ(laterRequestStatus(), 200) << "a later request to the server";
+        }
     }
 
 private:
+    long laterRequestStatus()
+    {
+        Awaited<long> status;
+        NSURLSession::sharedSession()->dataTaskWithURL(*NSURL::URLWithString(server.httpUrl() + "/common/qv/config.json"), [&](auto, auto response, auto) {
+            status.set(response ? response->statusCode() : 0);
+        })->resume();
+        runUntil([&] { return status.count() > 0; });
+        return status.wait(0).value_or(-1);
+    }
+
     int m_takenBefore { 0 };
 };
 

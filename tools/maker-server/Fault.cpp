@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr std::array<std::pair<Fault::Kind, const char*>, 15> kKinds { {
+constexpr std::array<std::pair<Fault::Kind, const char*>, 17> kKinds { {
     { Fault::Kind::Delay, "delay" },
     { Fault::Kind::Drop, "drop" },
     { Fault::Kind::Http500, "http500" },
@@ -21,6 +21,8 @@ constexpr std::array<std::pair<Fault::Kind, const char*>, 15> kKinds { {
     { Fault::Kind::SlowHeaders, "slowheaders" },
     { Fault::Kind::DropReused, "dropreused" },
     { Fault::Kind::StalledHandshake, "stalledhandshake" },
+    { Fault::Kind::CookieFlood, "cookieflood" },
+    { Fault::Kind::TrailingReply, "trailingreply" },
 } };
 
 } // namespace
@@ -109,7 +111,7 @@ nlohmann::json Fault::toJson() const
     }
     if (kind == Kind::Reply)
         value["reply"] = reply;
-    if (kind == Kind::SlowBody || kind == Kind::SlowHeaders)
+    if (kind == Kind::SlowBody || kind == Kind::SlowHeaders || kind == Kind::TrailingReply)
         value["interval"] = intervalSeconds;
     if (kind == Kind::HugeBody)
         value["bytes"] = bodyBytes;

@@ -27,7 +27,11 @@ struct Fault {
         SlowHeaders,   // a status line, then a header line every intervalSeconds, never the end
         DropReused,    // close without an answer, only a request on a connection that served one before
         StalledHandshake, // new TLS connections stall in their handshake; the request never arrives
+        CookieFlood,   // answer normally, with kFloodCookies Set-Cookie lines of new names
+        TrailingReply, // answer normally, then after intervalSeconds a second answer nobody asked for
     };
+
+    static constexpr int kFloodCookies = 1000;
 
     static constexpr double kDefaultInterval = 0.2;
     static constexpr std::size_t kDefaultBodyBytes = std::size_t { 50 } << 20;
@@ -43,9 +47,11 @@ struct Fault {
     // Holds each request until opened, after the delay and before the fault; in-process only,
     // so not part of the JSON form.
     std::shared_ptr<FaultGate> gate;
+    // Opened once the answer nobody asked for is out; in-process only.
+    std::shared_ptr<FaultGate> trailed;
 
     // {"kind": "delay|drop|http500|code|malformed|array|reply|empty|unusable|slowbody|fastbody|
-    // hugebody|slowheaders|dropreused|stalledhandshake", "seconds", "code", "msg", "reply",
+    // hugebody|slowheaders|dropreused|stalledhandshake|cookieflood|trailingreply", "seconds", "code", "msg", "reply",
     // "times", "interval", "bytes"}
     static std::optional<Fault> fromJson(const nlohmann::json& value, std::string& error);
     nlohmann::json toJson() const;

@@ -145,6 +145,12 @@ bool answersNothing(Fault::Kind kind)
     return kind == Fault::Kind::Drop || kind == Fault::Kind::DropReused || kind == Fault::Kind::SlowHeaders;
 }
 
+// Faults that let the request be served and then add to its answer.
+bool servesAsUsual(Fault::Kind kind)
+{
+    return kind == Fault::Kind::Delay || kind == Fault::Kind::CookieFlood || kind == Fault::Kind::TrailingReply;
+}
+
 bool isPlainFileName(const std::string& name)
 {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos && name.find('\0') == std::string::npos;
@@ -176,6 +182,8 @@ struct MakerServer::Impl {
     void serveRecords(const httplib::Request& request, httplib::Response& response);
     void serveControl(const httplib::Request& request, httplib::Response& response);
     void applyFault(const Fault& fault, httplib::Response& response);
+    void floodCookies(httplib::Response& response);
+    void trailReply(const Fault& fault, httplib::Response& response);
     void streamFault(const Fault& fault, httplib::Response& response);
     void trickleHeaders(const Fault& fault, const httplib::Request& request);
     // Whether the request's connection has carried one before; marks it as having done so.
@@ -393,7 +401,7 @@ void MakerServer::Impl::dispatch(const httplib::Request& request, httplib::Respo
             waitUnlessStopping(fault->delaySeconds);
         if (fault && fault->gate)
             waitForGate(*fault->gate);
-        if (fault && fault->kind != Fault::Kind::Delay) {
+        if (fault && !servesAsUsual(fault->kind)) {
             applyFault(*fault, response);
         } else {
             try {
@@ -401,6 +409,10 @@ void MakerServer::Impl::dispatch(const httplib::Request& request, httplib::Respo
             } catch (const std::exception& exception) {
                 sendEnvelope(response, Envelope::failure(500, std::string("server error: ") + exception.what()));
             }
+            if (fault && fault->kind == Fault::Kind::CookieFlood)
+                floodCookies(response);
+            if (fault && fault->kind == Fault::Kind::TrailingReply)
+                trailReply(*fault, response);
         }
         record(request, rawQuery, arrival, name, response, fault);
         if (fault && fault->kind == Fault::Kind::SlowHeaders)
@@ -427,6 +439,8 @@ void MakerServer::Impl::applyFault(const Fault& fault, httplib::Response& respon
     case Fault::Kind::DropReused:
     case Fault::Kind::SlowHeaders:
     case Fault::Kind::StalledHandshake:
+    case Fault::Kind::CookieFlood:
+    case Fault::Kind::TrailingReply:
         break;
     case Fault::Kind::SlowBody:
     case Fault::Kind::FastBody:
@@ -456,6 +470,35 @@ void MakerServer::Impl::applyFault(const Fault& fault, httplib::Response& respon
         sendEnvelope(response, Envelope::ok("unusable"));
         break;
     }
+}
+
+// Cookies of new names, each as large as a session token, so that together they pass what a
+// server takes in the Cookie header of a request.
+void MakerServer::Impl::floodCookies(httplib::Response& response)
+{
+    for (int i = 0; i < Fault::kFloodCookies; ++i)
+        response.set_header("Set-Cookie", "flood" + std::to_string(i) + "=" + std::string(64, 'f') + "; Path=/");
+}
+
+// The answer goes out whole; the same connection then carries, a while later, a second one
+// that no request asked for, as a confused server or one in the middle might send.
+void MakerServer::Impl::trailReply(const Fault& fault, httplib::Response& response)
+{
+    static const std::string kBody = R"({"code": 200, "msg": "an answer nobody asked for", "data": "trailing"})";
+    static const std::string kTrailing = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(kBody.size()) + "\r\n\r\n" + kBody;
+    auto body = std::move(response.body);
+    response.body.clear();
+    auto type = response.get_header_value("Content-Type");
+    response.headers.erase("Content-Type");
+    response.set_content_provider(body.size(), type, [this, body, fault](std::size_t, std::size_t, httplib::DataSink& sink) {
+        if (!sink.write(body.data(), body.size()))
+            return false;
+        waitUnlessStopping(fault.intervalSeconds);
+        bool written = sink.write(kTrailing.data(), kTrailing.size());
+        if (fault.trailed)
+            fault.trailed->open();
+        return written;
+    });
 }
 
 // The body is made as it goes out, so that an endless or a huge one costs the server nothing.
