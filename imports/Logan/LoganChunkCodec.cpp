@@ -9,6 +9,14 @@ namespace {
 
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 
+// Fetched once and kept for the life of the process: a cipher named at each use is looked up in
+// OpenSSL's tables, which its clean-up at exit tears down while lines may still be sealed.
+const EVP_CIPHER* aes128Cbc()
+{
+    static const EVP_CIPHER* s_cipher = EVP_CIPHER_fetch(nullptr, "AES-128-CBC", nullptr);
+    return s_cipher;
+}
+
 const unsigned char* bytes(std::string_view text)
 {
     return reinterpret_cast<const unsigned char*>(text.data());
@@ -57,7 +65,7 @@ std::optional<std::string> inflateText(std::string_view deflated)
 
 std::optional<LoganChunkCodec> LoganChunkCodec::make(std::string_view key, std::string_view iv)
 {
-    if (key.size() != kKeySize || iv.size() != kKeySize)
+    if (key.size() != kKeySize || iv.size() != kKeySize || !aes128Cbc())
         return std::nullopt;
     return LoganChunkCodec(std::string(key), std::string(iv));
 }
@@ -67,7 +75,7 @@ std::optional<std::string> LoganChunkCodec::crypt(std::string_view input, bool e
     CipherContext context(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
     if (!context || input.size() > static_cast<std::size_t>(INT32_MAX) - 32)
         return std::nullopt;
-    if (EVP_CipherInit_ex(context.get(), EVP_aes_128_cbc(), nullptr, bytes(m_key), bytes(m_iv), encrypt ? 1 : 0) != 1)
+    if (EVP_CipherInit_ex(context.get(), aes128Cbc(), nullptr, bytes(m_key), bytes(m_iv), encrypt ? 1 : 0) != 1)
         return std::nullopt;
     std::string output(input.size() + EVP_MAX_BLOCK_LENGTH, '\0');
     int written = 0;

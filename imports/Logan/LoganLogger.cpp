@@ -69,11 +69,12 @@ LoganLogger::LoganLogger()
 {
     // Lines logged just before the process ends reach the file.
     ProcessExit::addFlushingStep([this] { flush(); });
-    // A host that calls exit() skips the orderly end, and exit's handlers clean OpenSSL up
-    // while lines may still wait to be sealed. OpenSSL is set up first, so that its clean-up,
-    // registered then, runs after the handler that writes them.
-    OPENSSL_init_crypto(0, nullptr);
+    // A host that calls exit() skips the orderly end. The waiting lines are written, and the
+    // log closed, before OpenSSL is cleaned up, whichever of the two exit handlers comes first:
+    // OpenSSL registers its own at its first real use, which may come before or after this,
+    // and runs the handlers handed to it before it tears anything down.
     std::atexit([] { shared().closeForExit(); });
+    OPENSSL_atexit([] { shared().closeForExit(); });
 }
 
 std::filesystem::path LoganLogger::directory() const
@@ -210,6 +211,8 @@ void LoganLogger::flush()
 void LoganLogger::closeForExit()
 {
     std::lock_guard lock(m_writeMutex);
+    if (m_closed)
+        return;
     writeWaiting();
     m_closed = true;
     m_file.reset();

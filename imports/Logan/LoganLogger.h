@@ -57,7 +57,8 @@ private:
     void writeWaiting();
     void writeChunk(const std::string& day, const std::string& lines);
     LoganFile* fileForDay(const std::string& day);
-    // From exit(): the waiting lines are written while OpenSSL is still there, then no more.
+    // From exit(), once: the waiting lines are written while OpenSSL is still there, then no
+    // more. The seal uses the cipher fetched at set-up, so nothing is looked up meanwhile.
     void closeForExit();
 
     dispatch_queue_t m_queue;

@@ -13,10 +13,12 @@
 
 namespace {
 
+// Never destroyed: exit() destroys statics while other threads, a network completion among
+// them, may still change defaults and hand the queue their writes.
 dispatch_queue_t persistenceQueue()
 {
-    static dispatch_queue_t s_queue = dispatch_queue_create("NSUserDefaults.persistence");
-    return s_queue;
+    static auto* s_queue = new dispatch_queue_t(dispatch_queue_create("NSUserDefaults.persistence"));
+    return *s_queue;
 }
 
 }

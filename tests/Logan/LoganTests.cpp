@@ -5,6 +5,7 @@
 #include "support/VirtualClock.h"
 
 #include <gtest/gtest.h>
+#include <openssl/crypto.h>
 
 #include <algorithm>
 #include <csignal>
@@ -332,8 +333,9 @@ constexpr int kLinesBeforeExit = 20000;
 
 // The children of the test below log lines and call exit() at once, while most of them still
 // wait. OpenSSL is in use before the logger starts (as after a first request), or is first used
-// by the logger itself.
-void logAndExit(bool openSSLInUse, bool fromAnotherThread)
+// by the logger itself, or is cleaned up before the logger's exit handler runs (as when its
+// first use registers its clean-up after the logger's).
+void logAndExit(bool openSSLInUse, bool fromAnotherThread, bool openSSLCleanedUpFirst = false)
 {
     if (openSSLInUse) {
         auto codec = LoganChunkCodec::make(kLoganTestKey, kLoganTestIV);
@@ -342,6 +344,8 @@ void logAndExit(bool openSSLInUse, bool fromAnotherThread)
     ASSERT_TRUE(initForTest());
     for (int i = 0; i < kLinesBeforeExit; ++i)
         logan(1, numbered(i));
+    if (openSSLCleanedUpFirst)
+        OPENSSL_cleanup();
     if (fromAnotherThread)
         std::thread([] { std::exit(0); }).join();
     std::exit(0);
@@ -362,11 +366,17 @@ TEST(ExitWithLinesWaiting, DISABLED_OpenSSLFirstUsedByTheLogger)
     logAndExit(false, false);
 }
 
+TEST(ExitWithLinesWaiting, DISABLED_OpenSSLCleanedUpBeforeTheLog)
+{
+    logAndExit(false, false, true);
+}
+
 TEST(ExitWithLinesWaiting, AHostThatCallsExitKeepsEveryLineAndEndsCleanly)
 {
     std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     std::string disabled = "--gtest_also_run_disabled_tests";
-    for (const char* child : { "DISABLED_OpenSSLInUseExitFromTheMainThread", "DISABLED_OpenSSLInUseExitFromAnotherThread", "DISABLED_OpenSSLFirstUsedByTheLogger" }) {
+    for (const char* child : { "DISABLED_OpenSSLInUseExitFromTheMainThread", "DISABLED_OpenSSLInUseExitFromAnotherThread", "DISABLED_OpenSSLFirstUsedByTheLogger",
+             "DISABLED_OpenSSLCleanedUpBeforeTheLog" }) {
         std::filesystem::remove_all(logDirectory());
         std::string filter = std::string("--gtest_filter=ExitWithLinesWaiting.") + child;
         char* arguments[] = { self.data(), filter.data(), disabled.data(), nullptr };

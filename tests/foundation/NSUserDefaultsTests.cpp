@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <filesystem>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 TEST(NSUserDefaults, TypedGettersFollowThePlatform)
@@ -91,4 +95,37 @@ TEST(NSUserDefaults, ACorruptFileIsSetAsideNotLost)
     defaults->setObject(1, "fresh");
     EXPECT_TRUE(defaults->synchronize());
     EXPECT_EQ(NSUserDefaults::make(path)->integerForKey("fresh"), 1);
+}
+
+// The child of the test below: another thread changes defaults without a pause while the main
+// thread calls exit().
+TEST(NSUserDefaultsExit, DISABLED_ExitsWhileAnotherThreadWrites)
+{
+    auto defaults = NSUserDefaults::make(NSTemporaryDirectory() + "busy.json");
+    std::atomic<long> changes { 0 };
+    std::thread([defaults, &changes] {
+        for (long i = 0;; ++i) {
+            defaults->setInteger(i, "counter");
+            ++changes;
+        }
+    }).detach();
+    while (changes < 2000)
+        std::this_thread::yield();
+    std::exit(0);
+}
+
+TEST(NSUserDefaultsExit, AProcessThatExitsWhileAnotherThreadWritesEndsCleanly)
+{
+    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::string filter = "--gtest_filter=NSUserDefaultsExit.DISABLED_ExitsWhileAnotherThreadWrites";
+    std::string disabled = "--gtest_also_run_disabled_tests";
+    char* arguments[] = { self.data(), filter.data(), disabled.data(), nullptr };
+    for (int run = 0; run < 20; ++run) {
+        pid_t child = 0;
+        ASSERT_EQ(posix_spawn(&child, self.c_str(), nullptr, nullptr, arguments, environ), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "run " << run << " ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    }
 }

@@ -17,6 +17,8 @@ namespace {
 constexpr const char* kApplicationWillTerminateNotification = "UIApplicationWillTerminateNotification";
 // What sendData answers for an object the framework cannot take.
 constexpr int kNotASetting = 10;
+// What sendData answers for a setting the device took that the store could not write.
+constexpr int kNotStored = 11;
 
 } // namespace
 
@@ -231,7 +233,7 @@ void QVDeviceManager::sendData(const std::shared_ptr<NSObject>& setting, const s
             completion(kNotASetting, nullptr);
         return;
     }
-    sendSetting(model, device, [model](const std::string& deviceId) { QVSettingUtil::saveSettingData(*model, deviceId); }, std::move(completion));
+    sendSetting(model, device, [model](const std::string& deviceId) { return QVSettingUtil::saveSettingData(*model, deviceId); }, std::move(completion));
 }
 
 void QVDeviceManager::deleteWithEventReminder(const std::shared_ptr<JXK7SettingEventRemindData>& reminder, const std::shared_ptr<QVDevice>& device,
@@ -243,12 +245,12 @@ void QVDeviceManager::deleteWithEventReminder(const std::shared_ptr<JXK7SettingE
         return;
     }
     reminder->enable = true;
-    sendSetting(reminder, device, [reminder](const std::string& deviceId) { QVSettingUtil::deleteEventReminder(*reminder, deviceId); },
+    sendSetting(reminder, device, [reminder](const std::string& deviceId) { return QVSettingUtil::deleteEventReminder(*reminder, deviceId); },
         std::move(completion));
 }
 
 void QVDeviceManager::sendSetting(const std::shared_ptr<JXDeviceSettingProtocol>& setting, const std::shared_ptr<QVDevice>& device,
-    std::function<void(const std::string& deviceId)> stored, SendCompletion completion)
+    std::function<bool(const std::string& deviceId)> stored, SendCompletion completion)
 {
     std::string mac = device ? device->mac() : std::string();
     std::optional<std::string> deviceId = device ? device->id() : std::nullopt;
@@ -257,12 +259,16 @@ void QVDeviceManager::sendSetting(const std::shared_ptr<JXDeviceSettingProtocol>
         // The store belongs to the main thread: write the setting there, not on the framework's.
         dispatch_async(dispatch_get_main_queue(), [weakSelf, result, deviceId, stored, completion] {
             auto self = weakSelf.lock();
+            int answer = result;
             if (self && result == 0 && deviceId && !deviceId->empty()) {
-                stored(*deviceId);
+                // A setting the store could not write is still pushed from memory, but the host
+                // is not told that it is kept.
+                if (!stored(*deviceId))
+                    answer = kNotStored;
                 self->syncDeviceSettingToServerCompletion(nullptr);
             }
             if (completion)
-                completion(result, nullptr);
+                completion(answer, nullptr);
         });
     });
 }

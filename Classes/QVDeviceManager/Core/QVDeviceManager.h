@@ -103,7 +103,8 @@ public:
     // An object that is no setting gets 10 at once, on the caller's thread, and touches
     // nothing. Otherwise the setting is written to the device by its MAC address; once written
     // it is stored as the device's setting and pushed to the server. The result arrives on the
-    // main queue.
+    // main queue; 11 when the device took the setting but the store could not write it (it is
+    // pushed all the same).
     void sendData(const std::shared_ptr<NSObject>& setting, const std::shared_ptr<QVDevice>& device, SendCompletion completion);
     // Deletes the alarm on the device and, once done, from the stored list.
     void deleteWithEventReminder(const std::shared_ptr<JXK7SettingEventRemindData>& reminder, const std::shared_ptr<QVDevice>& device,
@@ -244,9 +245,9 @@ private:
     void setCurrentUserId(std::optional<std::string> userId);
     void applicationWillTerminate(const NSNotification&);
     // Sends the setting; on the main queue, runs stored() when it was written, then the
-    // completion.
+    // completion, with 11 when stored() could not write it.
     void sendSetting(const std::shared_ptr<JXDeviceSettingProtocol>& setting, const std::shared_ptr<QVDevice>& device,
-        std::function<void(const std::string& deviceId)> stored, SendCompletion completion);
+        std::function<bool(const std::string& deviceId)> stored, SendCompletion completion);
     // Posts a broadcast of the device to the main queue.
     void broadcastOnMain(const std::shared_ptr<QVDevice>& device, void (QVDeviceManagerDelegate::*method)(const std::shared_ptr<QVDevice>&));
 

@@ -19,7 +19,8 @@ enum class QVDeviceBindState : unsigned {
 
 // What the device hub tells its listeners. Every method is optional. The first four arrive on
 // the main queue; deviceDidReceiveMeasurementDatas on the queue on which the server confirmed
-// the upload of those records.
+// the upload of those records; deviceDidFailToStoreMeasurementDatas on the thread whose write
+// to the measurement queue failed.
 class QVDeviceManagerDelegate {
 public:
     virtual ~QVDeviceManagerDelegate() = default;
@@ -32,5 +33,10 @@ public:
         [[maybe_unused]] int netCode, [[maybe_unused]] const std::string& netMsg) { }
     // The records of one QVMeasurementDataType the server took.
     virtual void deviceDidReceiveMeasurementDatas([[maybe_unused]] const std::vector<std::shared_ptr<QVReceiveData>>& datas,
+        [[maybe_unused]] unsigned dataType) { }
+    // Records of one type that the measurement queue could not write (a full disk): they are
+    // not kept for a later upload. Those of the logged-in user are still sent at once, and
+    // deviceDidReceiveMeasurementDatas tells of the ones the server took.
+    virtual void deviceDidFailToStoreMeasurementDatas([[maybe_unused]] const std::vector<std::shared_ptr<QVReceiveData>>& datas,
         [[maybe_unused]] unsigned dataType) { }
 };

@@ -115,7 +115,7 @@ std::vector<std::shared_ptr<QVReceiveData>> jxReceiveDataManager::latestPerDataI
     return latest;
 }
 
-void jxReceiveDataManager::store(const std::vector<std::shared_ptr<QVReceiveData>>& records, unsigned long dataType, const std::string& takenFor)
+bool jxReceiveDataManager::store(const std::vector<std::shared_ptr<QVReceiveData>>& records, unsigned long dataType, const std::string& takenFor)
 {
     // Every row's JSON text and user id go into one buffer, not a string each; the rows name
     // their parts once it is written, when it no longer moves.
@@ -165,22 +165,32 @@ void jxReceiveDataManager::store(const std::vector<std::shared_ptr<QVReceiveData
         long sync = !takenFor.empty() && userId == takenFor ? 1 : 0;
         rows.push_back({ part.record->dataId, userId, all.substr(part.data, part.dataEnd - part.data), sync, dataType });
     }
-    if (!m_db->jxInsertRows(rows))
-        QVDataUtil::log2file("queueing %@ measurements of type %@ failed", rows.size(), dataType);
+    if (m_db->jxInsertRows(rows))
+        return true;
+    QVDataUtil::log2file("queueing %@ measurements of type %@ failed", rows.size(), dataType);
+    if (auto hub = QVDeviceManager::shareInstance())
+        hub->broadcast([&](QVDeviceManagerDelegate& listener) { listener.deviceDidFailToStoreMeasurementDatas(records, static_cast<unsigned>(dataType)); });
+    return false;
 }
 
-void jxReceiveDataManager::saveWithDataAry(const std::vector<std::shared_ptr<QVReceiveData>>& records, unsigned long dataType)
+bool jxReceiveDataManager::saveWithDataAry(const std::vector<std::shared_ptr<QVReceiveData>>& records, unsigned long dataType)
 {
     if (records.empty())
-        return;
-    store(latestPerDataId(records), dataType, {});
+        return true;
+    return store(latestPerDataId(records), dataType, {});
 }
 
 void jxReceiveDataManager::saveAndUploadWithDataAry(const std::vector<std::shared_ptr<QVReceiveData>>& records, unsigned long dataType,
     const std::string& userId)
 {
     if (dataType == static_cast<unsigned long>(QVMeasurementDataType::BloodPressure)) {
-        saveWithDataAry(records, dataType);
+        if (!saveWithDataAry(records, dataType)) {
+            // No row stands for these readings: each goes from memory now, or not at all.
+            for (const auto& reading : latestPerDataId(records)) {
+                if (std::to_string(reading->userId) == userId)
+                    extracted({ { {}, reading } }, [] { }, dataType, userId);
+            }
+        }
         checkUnsynchronizedDataForUserId(userId, dataType, [] { });
         return;
     }

@@ -57,12 +57,13 @@ public:
 
     // Checks every type in kLoginRetryOrder for the user (decimal text).
     void tryUploadAllDataForUserId(const std::string& userId);
-    // The records of one type as waiting rows, in one transaction.
-    void saveWithDataAry(const std::vector<std::shared_ptr<QVReceiveData>>& records, unsigned long dataType);
+    // The records of one type as waiting rows, in one transaction; false when the queue could
+    // not write them, which the hub's listeners then hear of.
+    bool saveWithDataAry(const std::vector<std::shared_ptr<QVReceiveData>>& records, unsigned long dataType);
     // The records of one type stored and uploaded with the user's other waiting rows of the
     // type in one request; the records go from memory, and are stored when this returns. A
     // record of another user only waits. Blood-pressure readings, sent one per request, take
-    // the ordinary way.
+    // the ordinary way; those the queue could not write go from memory, each in its own.
     void saveAndUploadWithDataAry(const std::vector<std::shared_ptr<QVReceiveData>>& records, unsigned long dataType, const std::string& userId);
     // Takes the waiting rows of the user and type and uploads them. The block is handed on to
     // the repeated check of blood-pressure readings and never called.
@@ -94,8 +95,9 @@ private:
     // One record per dataid, the last given, in the place of the first; no null.
     static std::vector<std::shared_ptr<QVReceiveData>> latestPerDataId(const std::vector<std::shared_ptr<QVReceiveData>>& records);
     // The records as rows of the type, stored in one transaction; the rows of the user takenFor
-    // (when not empty) are marked as taken, the others wait.
-    void store(const std::vector<std::shared_ptr<QVReceiveData>>& records, unsigned long dataType, const std::string& takenFor);
+    // (when not empty) are marked as taken, the others wait. When the write fails, the hub's
+    // listeners hear of the records, and false is returned.
+    bool store(const std::vector<std::shared_ptr<QVReceiveData>>& records, unsigned long dataType, const std::string& takenFor);
     // Marks are already set by the take; this starts the upload and settles the rows.
     void extracted(std::vector<jxTakenRow> taken, std::function<void()> block, unsigned long dataType, const std::string& userId);
     // The taken rows are kept, not copied, until the settle has named them to the queue.

@@ -90,14 +90,16 @@ std::shared_ptr<NSManagedObjectContext> CoreDataManager::managedObjectContext()
     return m_context;
 }
 
-void CoreDataManager::saveContext()
+bool CoreDataManager::saveContext()
 {
     dispatch_assert_queue(dispatch_get_main_queue());
     if (m_batchDepth > 0 || !m_context || !m_context->hasChanges())
-        return;
+        return true;
     std::shared_ptr<NSError> error;
-    if (!m_context->save(&error))
-        setLastError(std::move(error));
+    if (m_context->save(&error))
+        return true;
+    setLastError(std::move(error));
+    return false;
 }
 
 void CoreDataManager::performBatch(const std::function<void()>& block)

@@ -37,9 +37,10 @@ public:
     // Null without a store. Main thread.
     std::shared_ptr<NSManagedObjectContext> managedObjectContext();
 
-    // Saves when there are changes. A failed save keeps the changes. Inside performBatch the
-    // save waits for the end of the batch. Main thread.
-    void saveContext();
+    // Saves when there are changes. A failed save keeps the changes, which the next save writes
+    // again, and returns false; lastError() then says why. Inside performBatch the save waits
+    // for the end of the batch. Main thread.
+    bool saveContext();
     // Runs the block with every save held back, then saves once, so that many row writes go
     // to the file in one transaction. Batches may nest; the outermost one saves. Main thread.
     void performBatch(const std::function<void()>& block);

@@ -94,13 +94,13 @@ QVSettingUtil::SettingData QVSettingUtil::settingDataWithDeviceId(const std::str
     return getDefaultDataWithSettingType(settingType);
 }
 
-void QVSettingUtil::saveSettingData(JXDeviceSettingProtocol& setting, const std::string& deviceId)
+bool QVSettingUtil::saveSettingData(JXDeviceSettingProtocol& setting, const std::string& deviceId)
 {
     unsigned long settingType = setting.settingType();
     auto className = settingClassNameWithType(settingType);
     if (!className) {
         QVDataUtil::log2file("setting type %lu has no storage, not stored", settingType);
-        return;
+        return true;
     }
     std::string content;
     if (auto* reminder = dynamic_cast<JXK7SettingMessageReminderData*>(&setting)) {
@@ -122,21 +122,21 @@ void QVSettingUtil::saveSettingData(JXDeviceSettingProtocol& setting, const std:
     } else {
         content = jsonText(setting.toJSON());
     }
-    saveContent(content, *className, deviceId);
+    return saveContent(content, *className, deviceId);
 }
 
-void QVSettingUtil::deleteEventReminder(const JXK7SettingEventRemindData& alarm, const std::string& deviceId)
+bool QVSettingUtil::deleteEventReminder(const JXK7SettingEventRemindData& alarm, const std::string& deviceId)
 {
     auto alarms = jsonObjWithDeviceId(deviceId, kAlarmClassName);
     if (!alarms || !alarms->is_array() || alarms->empty())
-        return;
+        return true;
     auto same = std::find_if(alarms->begin(), alarms->end(), [&](const Value& element) { return hasIndex(element, alarm.index); });
     if (same != alarms->end())
         alarms->erase(same);
-    saveContent(jsonText(*alarms), kAlarmClassName, deviceId);
+    return saveContent(jsonText(*alarms), kAlarmClassName, deviceId);
 }
 
-void QVSettingUtil::saveContent(const std::string& content, const std::string& settingClassName, const std::string& deviceId)
+bool QVSettingUtil::saveContent(const std::string& content, const std::string& settingClassName, const std::string& deviceId)
 {
     auto& helper = QVLocalDataHelper::shareInstance();
     std::int64_t now = QVDataUtil::timeStamp();
@@ -160,7 +160,7 @@ void QVSettingUtil::saveContent(const std::string& content, const std::string& s
             { "settingClass", settingClassName },
         });
     }
-    helper.dataManager().saveContext();
+    return helper.dataManager().saveContext();
 }
 
 std::optional<Value> QVSettingUtil::jsonObjWithDeviceId(const std::string& deviceId, const std::string& settingClassName)

@@ -26,12 +26,14 @@ public:
 
     static SettingData settingDataWithDeviceId(const std::string& deviceId, unsigned long settingType);
     // Stores a setting the device accepted, under the code the setting names.
-    // An alarm gets its next ring time set before it is stored.
-    static void saveSettingData(JXDeviceSettingProtocol& setting, const std::string& deviceId);
-    // Removes one alarm, by its index, from the stored list.
-    static void deleteEventReminder(const JXK7SettingEventRemindData& alarm, const std::string& deviceId);
-    // Insert-or-update of the device's row of that storage name, marked unsynced, then saved.
-    static void saveContent(const std::string& content, const std::string& settingClassName, const std::string& deviceId);
+    // An alarm gets its next ring time set before it is stored. False when the store could not
+    // write it (a full disk): it is then held in memory only, until a later save gets through.
+    static bool saveSettingData(JXDeviceSettingProtocol& setting, const std::string& deviceId);
+    // Removes one alarm, by its index, from the stored list; false as saveSettingData.
+    static bool deleteEventReminder(const JXK7SettingEventRemindData& alarm, const std::string& deviceId);
+    // Insert-or-update of the device's row of that storage name, marked unsynced, then saved;
+    // whether the save got through.
+    static bool saveContent(const std::string& content, const std::string& settingClassName, const std::string& deviceId);
     // The newest row's content parsed; nothing when there is none or it is not JSON.
     static std::optional<Value> jsonObjWithDeviceId(const std::string& deviceId, const std::string& settingClassName);
 
