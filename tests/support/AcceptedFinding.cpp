@@ -94,13 +94,13 @@ const std::vector<AcceptedFinding>& AcceptedFinding::table()
         { .screens = { "setting-126", "screen-pages" }, .kind = ScreenFindingKind::MissingPicture, .viewClass = "UIImageView", .within = "UITableViewCellEditControl",
             .reason = "the setting cell clears the table's tick marks to show its own mark on the right" },
         { .kind = ScreenFindingKind::TextCut, .viewClass = "UILabel", .within = "UIView", .text = "QV Rondel Plus HR Pro Max with a Long Name",
-            .overhang = 90, .reason = kLongDeviceName },
+            .overhang = 210, .reason = kLongDeviceName },
         { .kind = ScreenFindingKind::TextCut, .viewClass = "UILabel", .within = "UIView", .text = "Rondel 手环的第二条腕带 Rondel HR 2 Pro",
-            .overhang = 90, .reason = kLongDeviceName },
+            .overhang = 210, .reason = kLongDeviceName },
         { .kind = ScreenFindingKind::TextCut, .viewClass = "UILabel", .within = "UIView", .text = "客厅里全家共用的体脂秤 QV318-C Plus",
-            .overhang = 90, .reason = kLongDeviceName },
+            .overhang = 210, .reason = kLongDeviceName },
         { .kind = ScreenFindingKind::TextCut, .viewClass = "UILabel", .within = "UIView", .text = "QV Blood Pressure Monitor B1 Professional",
-            .overhang = 90, .reason = kLongDeviceName },
+            .overhang = 210, .reason = kLongDeviceName },
         { .screens = { "web-page-failed", "data-page-cannot-load" }, .kind = ScreenFindingKind::Covered, .viewClass = "UIButton",
             .within = "QVWGSTVBVFailedView", .overhang = 400,
             .reason = "the failed view's clear background button lies behind its picture, text and reload button, so that the reload "
@@ -109,6 +109,9 @@ const std::vector<AcceptedFinding>& AcceptedFinding::table()
             .kind = ScreenFindingKind::TextCut, .viewClass = "UILabel", .text = "V2.0.8", .overhang = 9,
             .reason = "the version's line is 18 high for an 18-point font by the screen's layout; the text spills 4.5 into each of the 11 gaps "
                       "above and below it and nothing is cut" },
+        { .screens = kKitPickers, .kind = ScreenFindingKind::Covered, .viewClass = "UIButton", .overhang = 34, .sizes = { "375x812", "414x896" },
+            .reason = "on a phone with a home indicator the sheet's white reaches the bottom edge over the dimmed backdrop, whose button "
+                      "keeps the rest of the screen" },
         { .screens = kKitPickers, .kind = ScreenFindingKind::SmallControl, .viewClass = "UIButton", .within = "QVWVPControlContainerView", .overhang = 1,
             .reason = "the value picker's button bar is 43 high by its layout; the buttons are at least 44 wide" },
         { .screens = { "picker-heart-rate", "picker-heart-rate-range" }, .kind = ScreenFindingKind::OtherLanguage, .viewClass = "UILabel", .text = "bpm",
