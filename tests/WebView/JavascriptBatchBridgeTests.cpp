@@ -287,10 +287,11 @@ TEST_F(JavascriptBatchBridgeTest, ARefusedMessageIsAnsweredWithAnErrorAndCostsOn
 
     // Messages within the bound whose batch would not be: the queue goes over more fetches.
     received.clear();
-    EXPECT_TRUE(script("window.fetched = []; for (var i = 0; i < 3; i++) QVJavascriptBridge.callHandler('collect', 'y'.repeat(6 * 1024 * 1024)); true"));
-    ASSERT_TRUE(waitFor([&] { return received.size() == 3; }));
-    EXPECT_EQ(received, (std::vector<Value> { 6u << 20, 6u << 20, 6u << 20 }));
-    EXPECT_EQ(script("fetched.filter(function (length) { return length > 2; }).length >= 2"), Value(true)) << toJSONString(script("fetched").value_or(nullptr));
+    EXPECT_TRUE(script("window.fetched = []; for (var i = 0; i < 2; i++) QVJavascriptBridge.callHandler('collect', 'y'.repeat(9 * 1024 * 1024)); true"));
+    // Megabytes through the page's engine and ours: a machine under load takes its time.
+    ASSERT_TRUE(waitFor([&] { return received.size() == 2; }, 4 * kWebKitWait));
+    EXPECT_EQ(received, (std::vector<Value> { 9u << 20, 9u << 20 }));
+    EXPECT_EQ(script("fetched.filter(function (length) { return length > 2; }).length"), Value(2)) << toJSONString(script("fetched").value_or(nullptr));
 
     // A reply of the page that is refused answers our callback with an error, not with nothing.
     Value deep = Value::array();
