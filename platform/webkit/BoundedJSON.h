@@ -32,6 +32,11 @@ public:
     // still be anything, even empty; each is parsed on its own.
     static std::optional<std::vector<std::string_view>> arrayElements(std::string_view text);
 
+    // The value of a string member at the top of a JSON object's text, read without the rest of
+    // the text (which may be too long, too deep or no JSON): nullopt when the text is not one
+    // object, or the member is absent or not a short string.
+    static std::optional<std::string> stringMember(std::string_view text, std::string_view name);
+
     // The start of a text for a log line, cut at a character boundary.
     static std::string excerpt(std::string_view text, std::size_t maxBytes = 200);
 };

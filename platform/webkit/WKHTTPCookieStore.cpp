@@ -7,6 +7,8 @@
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -36,13 +38,19 @@ std::shared_ptr<NSHTTPCookie> cookieFrom(SoupCookie* soup)
     return NSHTTPCookie::cookieWithProperties(properties);
 }
 
-std::string setCookieFieldFrom(SoupCookie* soup)
+std::string domainAttribute(const std::string& domain)
 {
-    std::string field = std::string(soup_cookie_get_name(soup)) + "=" + soup_cookie_get_value(soup);
-    const char* domain = soup_cookie_get_domain(soup);
-    if (domain && domain[0] == '.')
-        field += std::string("; Domain=") + domain;
-    field += std::string("; Path=") + (soup_cookie_get_path(soup) ? soup_cookie_get_path(soup) : "/");
+    return !domain.empty() && domain.front() == '.' ? "; Domain=" + domain : std::string();
+}
+
+WKHTTPCookieStore::JarCookie jarCookieFrom(SoupCookie* soup)
+{
+    WKHTTPCookieStore::JarCookie cookie;
+    cookie.name = soup_cookie_get_name(soup);
+    cookie.value = soup_cookie_get_value(soup);
+    cookie.domain = soup_cookie_get_domain(soup) ? soup_cookie_get_domain(soup) : "";
+    cookie.path = soup_cookie_get_path(soup) ? soup_cookie_get_path(soup) : "/";
+    std::string field = cookie.name + "=" + cookie.value + domainAttribute(cookie.domain) + "; Path=" + cookie.path;
     if (GDateTime* expires = soup_cookie_get_expires(soup)) {
         GLibPtr<GDateTime> now(g_date_time_new_now_utc());
         field += "; Max-Age=" + std::to_string(std::max<gint64>(0, g_date_time_difference(expires, now.get()) / G_TIME_SPAN_SECOND));
@@ -51,28 +59,47 @@ std::string setCookieFieldFrom(SoupCookie* soup)
         field += "; Secure";
     if (soup_cookie_get_http_only(soup))
         field += "; HttpOnly";
-    return field;
+    cookie.settingField = std::move(field);
+    return cookie;
 }
+
+// Where a cookie sits: another of the same place replaces it.
+std::string placeOf(const WKHTTPCookieStore::JarCookie& cookie)
+{
+    return cookie.name + '\0' + cookie.domain + '\0' + cookie.path;
+}
+
+// The cookies of a list WebKit hands over, whose cookies are ours to free.
+std::vector<WebKitPtr<SoupCookie>> takeCookies(GList* list)
+{
+    GLibPtr<GList> owned(list);
+    std::vector<WebKitPtr<SoupCookie>> cookies;
+    for (GList* item = list; item; item = item->next)
+        cookies.emplace_back(static_cast<SoupCookie*>(item->data));
+    return cookies;
+}
+
+} // namespace
+
+struct WKHTTPCookieStore::PendingChanges {
+    std::size_t count { 0 };
+    std::vector<Completion> waiting;
+};
+
+namespace {
 
 using CookieChangeStart = void (*)(WebKitCookieManager*, SoupCookie*, GCancellable*, GAsyncReadyCallback, gpointer);
 using CookieChangeFinish = gboolean (*)(WebKitCookieManager*, GAsyncResult*, GError**);
 
 struct PendingChange {
     CookieChangeFinish finish;
-    WKHTTPCookieStore::Completion completion;
+    std::function<void()> completion;
 };
 
-// Adds or deletes the cookie, then calls the completion; at once when there is nothing to do.
-void changeCookie(WebKitCookieManager* manager, const std::shared_ptr<NSHTTPCookie>& cookie, WKHTTPCookieStore::Completion completion,
-    CookieChangeStart start, CookieChangeFinish finish)
+// Adds or deletes the cookie, then calls the completion.
+void changeCookie(WebKitCookieManager* manager, SoupCookie* soup, std::function<void()> completion, CookieChangeStart start, CookieChangeFinish finish)
 {
-    if (!manager || !cookie) {
-        if (completion)
-            completion();
-        return;
-    }
-    WebKitPtr<SoupCookie> soup = soupCookieFrom(*cookie);
-    start(manager, soup.get(), nullptr, [](GObject* source, GAsyncResult* result, gpointer data) {
+    start(manager, soup, nullptr, [](GObject* source, GAsyncResult* result, gpointer data) {
         std::unique_ptr<PendingChange> pending(static_cast<PendingChange*>(data));
         pending->finish(WEBKIT_COOKIE_MANAGER(source), result, nullptr);
         if (pending->completion)
@@ -84,7 +111,34 @@ void changeCookie(WebKitCookieManager* manager, const std::shared_ptr<NSHTTPCook
 
 WKHTTPCookieStore::WKHTTPCookieStore(WebKitCookieManager* manager)
     : m_manager(manager)
+    , m_pending(std::make_shared<PendingChanges>())
 {
+}
+
+void WKHTTPCookieStore::beginChange()
+{
+    ++m_pending->count;
+}
+
+void WKHTTPCookieStore::endChange(const std::shared_ptr<PendingChanges>& pending)
+{
+    if (--pending->count > 0)
+        return;
+    // A waiter may ask for changes of its own.
+    auto waiting = std::move(pending->waiting);
+    pending->waiting.clear();
+    for (auto& completion : waiting)
+        completion();
+}
+
+void WKHTTPCookieStore::afterPendingChanges(Completion completion)
+{
+    if (!completion)
+        return;
+    if (m_pending->count == 0)
+        completion();
+    else
+        m_pending->waiting.push_back(std::move(completion));
 }
 
 void WKHTTPCookieStore::getAllCookies(CookiesCompletion completion)
@@ -97,11 +151,7 @@ void WKHTTPCookieStore::getAllCookies(CookiesCompletion completion)
     auto* pending = new CookiesCompletion(std::move(completion));
     webkit_cookie_manager_get_all_cookies(m_manager, nullptr, [](GObject* source, GAsyncResult* result, gpointer data) {
         std::unique_ptr<CookiesCompletion> pending(static_cast<CookiesCompletion*>(data));
-        GLibPtr<GList> list(webkit_cookie_manager_get_all_cookies_finish(WEBKIT_COOKIE_MANAGER(source), result, nullptr));
-        // The list's cookies are ours too.
-        std::vector<WebKitPtr<SoupCookie>> soupCookies;
-        for (GList* item = list.get(); item; item = item->next)
-            soupCookies.emplace_back(static_cast<SoupCookie*>(item->data));
+        auto soupCookies = takeCookies(webkit_cookie_manager_get_all_cookies_finish(WEBKIT_COOKIE_MANAGER(source), result, nullptr));
         std::vector<std::shared_ptr<NSHTTPCookie>> cookies;
         for (const auto& soup : soupCookies) {
             if (auto cookie = cookieFrom(soup.get()))
@@ -112,34 +162,115 @@ void WKHTTPCookieStore::getAllCookies(CookiesCompletion completion)
     }, pending);
 }
 
-void WKHTTPCookieStore::getSetCookieFieldsForURL(const NSURL& url, FieldsCompletion completion)
+void WKHTTPCookieStore::getJarCookiesForURL(const NSURL& url, JarCookiesCompletion completion)
 {
     if (!m_manager) {
         if (completion)
             completion({});
         return;
     }
-    auto* pending = new FieldsCompletion(std::move(completion));
+    auto* pending = new JarCookiesCompletion(std::move(completion));
     webkit_cookie_manager_get_cookies(m_manager, url.absoluteString().c_str(), nullptr, [](GObject* source, GAsyncResult* result, gpointer data) {
-        std::unique_ptr<FieldsCompletion> pending(static_cast<FieldsCompletion*>(data));
-        GLibPtr<GList> list(webkit_cookie_manager_get_cookies_finish(WEBKIT_COOKIE_MANAGER(source), result, nullptr));
-        std::vector<WebKitPtr<SoupCookie>> soupCookies;
-        for (GList* item = list.get(); item; item = item->next)
-            soupCookies.emplace_back(static_cast<SoupCookie*>(item->data));
-        std::vector<std::string> fields;
+        std::unique_ptr<JarCookiesCompletion> pending(static_cast<JarCookiesCompletion*>(data));
+        auto soupCookies = takeCookies(webkit_cookie_manager_get_cookies_finish(WEBKIT_COOKIE_MANAGER(source), result, nullptr));
+        std::vector<JarCookie> cookies;
+        cookies.reserve(soupCookies.size());
         for (const auto& soup : soupCookies)
-            fields.push_back(setCookieFieldFrom(soup.get()));
+            cookies.push_back(jarCookieFrom(soup.get()));
         if (*pending)
-            (*pending)(std::move(fields));
+            (*pending)(std::move(cookies));
     }, pending);
 }
 
 void WKHTTPCookieStore::setCookie(const std::shared_ptr<NSHTTPCookie>& cookie, Completion completion)
 {
-    changeCookie(m_manager, cookie, std::move(completion), webkit_cookie_manager_add_cookie, webkit_cookie_manager_add_cookie_finish);
+    if (!m_manager || !cookie) {
+        if (completion)
+            completion();
+        return;
+    }
+    beginChange();
+    WebKitPtr<SoupCookie> soup = soupCookieFrom(*cookie);
+    changeCookie(m_manager, soup.get(), [pending = m_pending, completion = std::move(completion)] {
+        if (completion)
+            completion();
+        endChange(pending);
+    }, webkit_cookie_manager_add_cookie, webkit_cookie_manager_add_cookie_finish);
 }
 
 void WKHTTPCookieStore::deleteCookie(const std::shared_ptr<NSHTTPCookie>& cookie, Completion completion)
 {
-    changeCookie(m_manager, cookie, std::move(completion), webkit_cookie_manager_delete_cookie, webkit_cookie_manager_delete_cookie_finish);
+    if (!m_manager || !cookie) {
+        if (completion)
+            completion();
+        return;
+    }
+    beginChange();
+    WebKitPtr<SoupCookie> soup = soupCookieFrom(*cookie);
+    changeCookie(m_manager, soup.get(), [pending = m_pending, completion = std::move(completion)] {
+        if (completion)
+            completion();
+        endChange(pending);
+    }, webkit_cookie_manager_delete_cookie, webkit_cookie_manager_delete_cookie_finish);
+}
+
+void WKHTTPCookieStore::deleteCookies(CookieTest test, Completion completion)
+{
+    if (!m_manager || !test) {
+        if (completion)
+            completion();
+        return;
+    }
+    beginChange();
+    struct Deletion {
+        WebKitCookieManager* manager;
+        CookieTest test;
+        Completion completion;
+        std::shared_ptr<PendingChanges> pending;
+    };
+    webkit_cookie_manager_get_all_cookies(m_manager, nullptr, [](GObject* source, GAsyncResult* result, gpointer data) {
+        std::shared_ptr<Deletion> deletion(static_cast<Deletion*>(data));
+        auto soupCookies = takeCookies(webkit_cookie_manager_get_all_cookies_finish(WEBKIT_COOKIE_MANAGER(source), result, nullptr));
+        // Ends when the last deletion has: the jar's own cookies go as they are, whatever their
+        // expiry, so that the jar finds each.
+        auto finish = [deletion] {
+            if (deletion->completion)
+                deletion->completion();
+            endChange(deletion->pending);
+        };
+        auto remaining = std::make_shared<std::size_t>(1);
+        auto oneDone = [remaining, finish] {
+            if (--*remaining == 0)
+                finish();
+        };
+        for (const auto& soup : soupCookies) {
+            auto cookie = cookieFrom(soup.get());
+            if (!cookie || !deletion->test(*cookie))
+                continue;
+            ++*remaining;
+            changeCookie(deletion->manager, soup.get(), oneDone, webkit_cookie_manager_delete_cookie, webkit_cookie_manager_delete_cookie_finish);
+        }
+        oneDone();
+    }, new Deletion { m_manager, std::move(test), std::move(completion), m_pending });
+}
+
+std::vector<std::string> WKHTTPCookieStore::fieldsOfChange(const std::vector<JarCookie>& before, const std::vector<JarCookie>& after)
+{
+    std::unordered_map<std::string, const JarCookie*> was;
+    for (const auto& cookie : before)
+        was.emplace(placeOf(cookie), &cookie);
+    std::unordered_set<std::string> now;
+    std::vector<std::string> fields;
+    for (const auto& cookie : after) {
+        auto place = placeOf(cookie);
+        auto found = was.find(place);
+        if (found == was.end() || found->second->value != cookie.value)
+            fields.push_back(cookie.settingField);
+        now.insert(std::move(place));
+    }
+    for (const auto& cookie : before) {
+        if (!now.contains(placeOf(cookie)))
+            fields.push_back(cookie.name + "=" + cookie.value + domainAttribute(cookie.domain) + "; Path=" + cookie.path + "; Max-Age=0");
+    }
+    return fields;
 }

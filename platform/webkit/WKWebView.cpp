@@ -2,7 +2,6 @@
 
 #include "dispatch/DispatchQueue.h"
 #include "graphics/UIImage.h"
-#include "network/NSHTTPCookieStorage.h"
 #include "network/NSURLError.h"
 #include "graphics/CairoPtr.h"
 #include "graphics/GLibPtr.h"
@@ -127,6 +126,19 @@ std::shared_ptr<NSError> webKitError(long code, const std::string& description, 
 std::shared_ptr<NSError> unsupportedResultError()
 {
     return webKitError(WKErrorJavaScriptResultTypeIsUnsupported, "JavaScript execution returned a result of an unsupported type");
+}
+
+bool isWebURL(const NSURL& url)
+{
+    auto scheme = lowercaseString(url.scheme().value_or(""));
+    return scheme == "http" || scheme == "https";
+}
+
+// A navigation's URL as its response names it.
+std::string jarKeyOf(const NSURL& url)
+{
+    const auto& text = url.absoluteString();
+    return text.substr(0, text.find('#'));
 }
 
 // The cookies of a request's Cookie header, as host cookies of its URL for this session.
@@ -435,20 +447,15 @@ std::shared_ptr<WKNavigation> WKWebView::loadRequest(const NSURLRequest& request
         armTimeout(request.timeoutInterval());
     // WebKit's cookie jar replaces a request's Cookie header with its own cookies, so the
     // header's cookies go into the jar first.
-    auto cookies = cookiesOfHeader(request);
-    if (cookies.empty()) {
-        startLoad(request);
-        return navigation;
-    }
-    auto remaining = std::make_shared<std::size_t>(cookies.size());
-    auto weak = weakSelf();
-    for (const auto& cookie : cookies) {
-        m_configuration->websiteDataStore()->httpCookieStore()->setCookie(cookie, [weak, remaining, generation, request] {
-            auto view = weak.lock();
-            if (--*remaining == 0 && view && view->m_loadGeneration == generation)
-                view->startLoad(request);
-        });
-    }
+    // The load also waits for changes under way, such as the deletion of cookies it must not carry.
+    auto& store = *m_configuration->websiteDataStore()->httpCookieStore();
+    for (const auto& cookie : cookiesOfHeader(request))
+        store.setCookie(cookie);
+    store.afterPendingChanges([weak = weakSelf(), generation, request] {
+        auto view = weak.lock();
+        if (view && view->m_loadGeneration == generation)
+            view->startLoad(request);
+    });
     return navigation;
 }
 
@@ -646,11 +653,15 @@ bool WKWebView::decideActionPolicy(WebKitNavigationPolicyDecision* decision, boo
     WKNavigationAction action(*request, navigationTypeFrom(type), std::move(targetFrame), userGesture);
     auto pending = std::make_shared<PendingDecision>(WEBKIT_POLICY_DECISION(decision));
     bool decides = delegate->webViewDecidePolicyForNavigationAction(*this, action,
-        [pending, asked, weak = weakSelf()](WKNavigationActionPolicy policy) {
+        [pending, asked, weak = weakSelf(), url = request->URL()](WKNavigationActionPolicy policy) {
             bool allow = policy == WKNavigationActionPolicy::Allow;
+            auto view = weak.lock();
+            if (allow && view) {
+                view->allowAfterNotingJar(url, [pending] { pending->decide(true); });
+                return;
+            }
             pending->decide(allow);
             // A load we were asked for and that is refused never starts: nothing is left to time out.
-            auto view = weak.lock();
             if (!allow && asked && view && view->m_pendingNavigation == asked) {
                 view->m_pendingNavigation.reset();
                 view->m_pendingURI.clear();
@@ -658,7 +669,7 @@ bool WKWebView::decideActionPolicy(WebKitNavigationPolicyDecision* decision, boo
             }
         });
     if (!decides)
-        pending->decide(true);
+        allowAfterNotingJar(request->URL(), [pending] { pending->decide(true); });
     return TRUE;
 }
 
@@ -673,37 +684,62 @@ bool WKWebView::decideResponsePolicy(WebKitResponsePolicyDecision* decision)
     auto navigationResponse = std::make_shared<WKNavigationResponse>(response, webkit_response_policy_decision_is_main_frame_main_resource(decision),
         webkit_response_policy_decision_is_mime_type_supported(decision));
     auto pending = std::make_shared<PendingDecision>(WEBKIT_POLICY_DECISION(decision));
-    auto scheme = url->scheme() ? lowercaseString(*url->scheme()) : std::string();
-    if ((scheme != "http" && scheme != "https") || !response->allHeaderFields().values("Set-Cookie").empty()) {
+    auto jarBefore = takeJarBeforeResponse(*url);
+    if (!jarBefore || !response->allHeaderFields().values("Set-Cookie").empty()) {
         askResponsePolicy(*navigationResponse, [pending](bool allow) { pending->decide(allow); });
         return TRUE;
     }
     // WebKit keeps a response's Set-Cookie fields to its network process, whose jar holds what
-    // they set by now: the jar's cookies for the URL that the shared storage lacks are given
-    // as the response's fields.
-    m_configuration->websiteDataStore()->httpCookieStore()->getSetCookieFieldsForURL(*url,
-        [weak = weakSelf(), navigationResponse, pending](std::vector<std::string> fields) {
+    // they did by now: the jar's change across the response is given as the response's fields.
+    // A cookie the jar held before the request went out, whoever wrote it, is no news of it.
+    m_configuration->websiteDataStore()->httpCookieStore()->getJarCookiesForURL(*url,
+        [weak = weakSelf(), navigationResponse, pending, before = std::move(*jarBefore)](std::vector<WKHTTPCookieStore::JarCookie> after) {
             auto view = weak.lock();
             if (!view)
                 return;
             const auto& response = navigationResponse->response();
-            auto known = NSHTTPCookieStorage::sharedHTTPCookieStorage()->cookiesForURL(response->URL());
             HTTPHeaderFields headers = response->allHeaderFields();
-            for (auto& field : fields) {
-                HTTPHeaderFields one;
-                one.append("Set-Cookie", field);
-                auto cookies = NSHTTPCookie::cookiesWithResponseHeaderFields(one, response->URL());
-                bool stored = !cookies.empty() && std::ranges::any_of(known, [&](const std::shared_ptr<NSHTTPCookie>& cookie) {
-                    return cookie->name() == cookies.front()->name() && cookie->value() == cookies.front()->value();
-                });
-                if (!stored)
-                    headers.append("Set-Cookie", std::move(field));
-            }
+            for (auto& field : WKHTTPCookieStore::fieldsOfChange(before, after))
+                headers.append("Set-Cookie", std::move(field));
             WKNavigationResponse withCookies(std::make_shared<NSHTTPURLResponse>(response->URL(), response->statusCode(), "HTTP/1.1", std::move(headers)),
                 navigationResponse->isForMainFrame(), navigationResponse->canShowMIMEType());
             view->askResponsePolicy(withCookies, [pending](bool allow) { pending->decide(allow); });
         });
     return TRUE;
+}
+
+void WKWebView::allowAfterNotingJar(const NSURL& url, std::function<void()> allow)
+{
+    if (!isWebURL(url)) {
+        allow();
+        return;
+    }
+    // The request goes out once allowed: what the jar gives it now, after the changes under
+    // way, is what its response finds there unless the response changes it.
+    auto store = m_configuration->websiteDataStore()->httpCookieStore();
+    store->afterPendingChanges([store, weak = weakSelf(), url, allow = std::move(allow)] {
+        store->getJarCookiesForURL(url, [weak, url, allow](std::vector<WKHTTPCookieStore::JarCookie> cookies) {
+            if (auto view = weak.lock()) {
+                std::erase_if(view->m_jarBeforeResponse, [&](const auto& noted) { return noted.first == jarKeyOf(url); });
+                if (view->m_jarBeforeResponse.size() >= kMaxNotedJars)
+                    view->m_jarBeforeResponse.erase(view->m_jarBeforeResponse.begin());
+                view->m_jarBeforeResponse.emplace_back(jarKeyOf(url), std::move(cookies));
+            }
+            allow();
+        });
+    });
+}
+
+std::optional<std::vector<WKHTTPCookieStore::JarCookie>> WKWebView::takeJarBeforeResponse(const NSURL& url)
+{
+    if (!isWebURL(url))
+        return std::nullopt;
+    auto noted = std::ranges::find_if(m_jarBeforeResponse, [&](const auto& entry) { return entry.first == jarKeyOf(url); });
+    if (noted == m_jarBeforeResponse.end())
+        return std::nullopt;
+    auto cookies = std::move(noted->second);
+    m_jarBeforeResponse.erase(noted);
+    return cookies;
 }
 
 void WKWebView::askResponsePolicy(const WKNavigationResponse& navigationResponse, const std::function<void(bool allow)>& decide)

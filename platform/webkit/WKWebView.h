@@ -8,6 +8,7 @@
 #include "uikit/UIScrollView.h"
 #include "uikit/UIView.h"
 #include "webkit/WKError.h"
+#include "webkit/WKHTTPCookieStore.h"
 #include "webkit/WKNavigation.h"
 #include "webkit/WKNavigationDelegate.h"
 #include "webkit/WKUIDelegate.h"
@@ -21,6 +22,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class UIImage;
 typedef struct _GtkWidget GtkWidget;
@@ -115,6 +118,9 @@ private:
     void failNavigation(const std::shared_ptr<NSError>& error);
     bool decideActionPolicy(WebKitNavigationPolicyDecision* decision, bool newWindow);
     bool decideResponsePolicy(WebKitResponsePolicyDecision* decision);
+    // Notes the jar's cookies for the URL of an allowed navigation, then lets it go.
+    void allowAfterNotingJar(const NSURL& url, std::function<void()> allow);
+    std::optional<std::vector<WKHTTPCookieStore::JarCookie>> takeJarBeforeResponse(const NSURL& url);
     void askResponsePolicy(const WKNavigationResponse& navigationResponse, const std::function<void(bool allow)>& decide);
     void updateCanGoBack();
     void refreshSnapshot();
@@ -144,6 +150,10 @@ private:
     bool m_allowsBackForwardNavigationGestures { false };
     CGImageRef m_snapshot;
     std::size_t m_pendingCallCount { 0 };
+    // The jar's cookies for the URLs of navigations under way, as their requests went out;
+    // the oldest go when more are noted than navigations run at once.
+    static constexpr std::size_t kMaxNotedJars = 16;
+    std::vector<std::pair<std::string, std::vector<WKHTTPCookieStore::JarCookie>>> m_jarBeforeResponse;
     // Pixels per point of the page's window and pictures: the screen's scale.
     CGFloat m_pageScale { 1 };
 };

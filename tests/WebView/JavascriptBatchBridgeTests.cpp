@@ -250,6 +250,80 @@ TEST_F(JavascriptBatchBridgeTest, OneBadMessageCostsOnlyItselfAndNothingAPageFet
     EXPECT_NE(warnings.find("QVWKWebViewBridge: WARNING: Error when trying to fetch data from WKWebView"), std::string::npos) << warnings;
 }
 
+// The error a refused message's callback gets, as the page sees it.
+Value refusal(const std::string& reason)
+{
+    return QVJavascriptBatchBridge::errorReply("message refused: " + reason);
+}
+
+TEST_F(JavascriptBatchBridgeTest, ARefusedMessageIsAnsweredWithAnErrorAndCostsOnlyItself)
+{
+    std::vector<Value> received;
+    m_bridge->registerHandler("collect", [&](const std::optional<Value>& data, const QVJBResponseCallback& respond) {
+        received.push_back(data ? (data->is_string() && data->get<std::string>().size() > 100 ? Value(data->get<std::string>().size()) : *data) : Value("absent"));
+        if (respond)
+            respond(Value("ok"));
+    });
+    loadPage();
+    // The page notes the length of each text a fetch hands over.
+    ASSERT_TRUE(script(R"(
+        window.fetched = [];
+        var fetchQueue = QVJavascriptBridge._fetchQueue;
+        QVJavascriptBridge._fetchQueue = function () { var text = fetchQueue(); fetched.push(text.length); return text; };
+        window.deep = []; for (var i = 0; i < 200; i++) deep = [deep];
+        true)"));
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(script("callNative('collect', 'before'); callNative('collect', deep); callNative('collect', 'x'.repeat(20 * 1024 * 1024));"
+                       " callNative('collect', 'after'); true"));
+    bool answered = pageReaches("replies.length == 4");
+    std::string warnings = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(answered) << warnings;
+    EXPECT_EQ(received, (std::vector<Value> { "before", "after" }));
+    auto replies = script("replies");
+    ASSERT_TRUE(replies);
+    EXPECT_EQ(*replies, Value::array({ "ok", refusal("nested deeper than 128 levels"), refusal("longer than 16777216 bytes"), "ok" }));
+    // The long one was refused by the page, before anything was converted.
+    EXPECT_EQ(script("Math.max.apply(null, fetched) < 1000"), Value(true)) << toJSONString(script("fetched").value_or(nullptr));
+
+    // Messages within the bound whose batch would not be: the queue goes over more fetches.
+    received.clear();
+    EXPECT_TRUE(script("window.fetched = []; for (var i = 0; i < 2; i++) QVJavascriptBridge.callHandler('collect', 'y'.repeat(9 * 1024 * 1024)); true"));
+    // Megabytes through the page's engine and ours: a machine under load takes its time.
+    ASSERT_TRUE(waitFor([&] { return received.size() == 2; }, 4 * kWebKitWait));
+    EXPECT_EQ(received, (std::vector<Value> { 9u << 20, 9u << 20 }));
+    EXPECT_EQ(script("fetched.filter(function (length) { return length > 2; }).length"), Value(2)) << toJSONString(script("fetched").value_or(nullptr));
+
+    // A reply of the page that is refused answers our callback with an error, not with nothing.
+    Value deep = Value::array();
+    for (int i = 0; i < 200; ++i)
+        deep = Value::array({ deep });
+    std::optional<Value> answer;
+    bool done = false;
+    m_bridge->callHandler("record", deep, [&](const std::optional<Value>& reply) {
+        answer = reply;
+        done = true;
+    });
+    ASSERT_TRUE(waitFor([&] { return done; }));
+    EXPECT_EQ(answer, QVJavascriptBatchBridge::errorReply("reply refused: nested deeper than 128 levels"));
+}
+
+TEST_F(JavascriptBatchBridgeTest, ABatchOverTheBoundLosesOnlyItsLongMessage)
+{
+    std::vector<Value> received;
+    m_bridge->registerHandler("collect", [&](const std::optional<Value>& data, const QVJBResponseCallback&) { received.push_back(data.value_or("absent")); });
+    auto& base = *m_bridge->base();
+    std::string longCall = R"({"handlerName":"collect","callbackId":"cb_long","data":")" + std::string(17u << 20, 'x') + R"("})";
+    testing::internal::CaptureStderr();
+    base.flushMessageQueue(R"([{"handlerName":"collect","data":"before"},)" + longCall + R"(,{"handlerName":"collect","data":"after"}])");
+    std::string warnings = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(received, (std::vector<Value> { "before", "after" }));
+    // The page's callback of the long call is answered (the page program is not in yet).
+    ASSERT_TRUE(base.startupMessageQueue());
+    EXPECT_EQ(*base.startupMessageQueue(),
+        (std::vector<Value> { Value { { "responseId", "cb_long" }, { "responseData", refusal("longer than 16777216 bytes") } } }));
+    EXPECT_NE(warnings.find("QVJavascriptBridge: WARNING: Invalid text (longer than 16777216 bytes) received: {\"handlerName\":\"collect\""), std::string::npos);
+}
+
 TEST_F(JavascriptBatchBridgeTest, APageCallOfAnUnknownNativeHandlerIsLoggedAndGetsNoReply)
 {
     std::vector<Value> received;
@@ -292,7 +366,7 @@ TEST_F(JavascriptBatchBridgeTest, CallbackIdsCountFromOneAgainAfterReset)
     EXPECT_EQ(base.startupMessageQueue()->at(0), (Value { { "data", 1 }, { "callbackId", "objc_cb_1" } }));
 }
 
-TEST_F(JavascriptBatchBridgeTest, ACallbackIsAnsweredOnceByItsReplyOrWithNothingWhenThePageNeverReplies)
+TEST_F(JavascriptBatchBridgeTest, ACallbackIsAnsweredOnceByItsReplyOrWithAnErrorWhenThePageNeverReplies)
 {
     VirtualClock clock;
     auto& base = *m_bridge->base();
@@ -307,7 +381,7 @@ TEST_F(JavascriptBatchBridgeTest, ACallbackIsAnsweredOnceByItsReplyOrWithNothing
     clock.advance(limit / 2 - 0.1);
     EXPECT_TRUE(answers["silent"].empty());
     clock.advance(0.1);
-    EXPECT_EQ(answers["silent"], (std::vector<std::optional<Value>> { std::nullopt }));
+    EXPECT_EQ(answers["silent"], (std::vector<std::optional<Value>> { QVJavascriptBatchBridge::errorReply("no reply within 60 s") }));
     EXPECT_EQ(answers["prompt"], (std::vector<std::optional<Value>> { Value("yes") }));
     EXPECT_TRUE(base.responseCallbacks().empty());
 

@@ -12,7 +12,10 @@
 #include "Router/QVWRouter.h"
 #include "foundation/NSCharacterSet.h"
 #include "foundation/NSString.h"
+#include "QVNetwork/QVServerHosts.h"
+#include "WebView/Cookie/QVWCookieManager.h"
 #include "network/NSHTTPCookieStorage.h"
+#include "webkit/PageServer.h"
 #include "uikit/TouchInjector.h"
 #include "graphics/NSAttributedString.h"
 #include "uikit/NSIndexPath.h"
@@ -181,6 +184,131 @@ TEST_F(WebViewControllerTest, CookiesThatPagesSetGoIntoTheSharedStorage)
         EXPECT_TRUE(waitFor([&] { return stored(name, *url->host()); })) << origin;
         navigation->setViewControllers({ root }, false);
     }
+}
+
+// The maker's pages on a plain server of their own, as the web host, as a host application
+// uses them: log in as one user, open data pages, delete the account cookies and log out, open
+// another page, log in as the next user, open a data page. Each step checks what the process's
+// storage holds, what the page's document sees and what the server received.
+class AccountCookieTest : public WebViewControllerTest {
+protected:
+    using Cookies = std::vector<std::string>;
+
+    void SetUp() override
+    {
+        WebViewControllerTest::SetUp();
+        QVServerHosts::shared().setHost(QVServerHosts::Kind::Web, pages.origin());
+        for (const auto* path : { kStepPath, kWeightPath, kNotePath })
+            pages.serve(path, kPage);
+        // The first answer of the step page sets a cookie of the page's own.
+        pages.serve(kStepPath, PageServer::Page { kPage, { { "Set-Cookie", "visit=1; Path=/" } }, 0 });
+    }
+    void TearDown() override
+    {
+        WebViewControllerTest::TearDown();
+        QVServerHosts::shared().setHost(QVServerHosts::Kind::Web, std::nullopt);
+    }
+
+    static void logIn(const std::string& userId, const std::string& accessToken)
+    {
+        auto info = std::make_shared<QVBluetoothUIAccountInfo>();
+        info->userId = userId;
+        info->accessToken = accessToken;
+        info->tenantName = "qvdemo";
+        QVBluetoothUIUIConfig::defaultConfig().setAccountInfo(info);
+    }
+
+    std::shared_ptr<QVWWebViewController> open(const std::string& url)
+    {
+        auto screen = QVWWebViewController::make();
+        screen->setUrl(NSURL::URLWithString(url));
+        navigation->pushViewController(screen, false);
+        EXPECT_TRUE(waitFor([&] { return screen->hasLoadedInitialUrl(); })) << url;
+        return screen;
+    }
+
+    // "domain name=value" of each stored cookie (a domain cookie's domain starts with a dot).
+    static Cookies stored()
+    {
+        Cookies cookies;
+        for (const auto& cookie : NSHTTPCookieStorage::sharedHTTPCookieStorage()->cookies())
+            cookies.push_back(cookie->domain() + " " + cookie->name() + "=" + cookie->value());
+        std::ranges::sort(cookies);
+        return cookies;
+    }
+    static Cookies split(const std::string& text)
+    {
+        Cookies cookies;
+        for (auto& pair : componentsSeparatedByString(text, "; "))
+            if (!pair.empty())
+                cookies.push_back(pair);
+        std::ranges::sort(cookies);
+        return cookies;
+    }
+    // What the page's document saw when it started.
+    static Cookies seenByPage(QVWWebViewController& screen)
+    {
+        auto seen = script(screen, "window.seenAtStart");
+        return seen && seen->is_string() ? split(seen->get<std::string>()) : Cookies { "(page not read)" };
+    }
+    // The Cookie header of the last request for the path.
+    Cookies lastHeader(const std::string& path)
+    {
+        auto headers = pages.headerValues(path, "Cookie");
+        return headers.empty() ? Cookies { "(no request)" } : split(headers.back());
+    }
+
+    static constexpr const char* kStepPath = "/step/0.0.1/home.html";
+    static constexpr const char* kWeightPath = "/weight/0.0.1/perfect.html";
+    static constexpr const char* kNotePath = "/note.html";
+    static constexpr const char* kPage = "<title>page</title><script>window.seenAtStart = document.cookie;</script>";
+    PageServer pages;
+};
+
+TEST_F(AccountCookieTest, NoAccountOutlivesItsLogoutInAnyWebView)
+{
+    auto& urls = QVWStaticUrlManager::shareInstance();
+    logIn("1001", "tokenA");
+    const Cookies a { ".127.0.0.1 accessToken=tokenA", ".127.0.0.1 userId=1001" };
+    const Cookies aSent { "accessToken=tokenA", "userId=1001" };
+    const Cookies aWithVisit { "accessToken=tokenA", "userId=1001", "visit=1" };
+
+    auto step = open(urls.stepDetailPageUrlStr());
+    ASSERT_EQ(step->webView()->URL()->path(), kStepPath);
+    EXPECT_EQ(stored(), (Cookies { ".127.0.0.1 accessToken=tokenA", ".127.0.0.1 userId=1001", "127.0.0.1 visit=1" })) << "the page's own cookie is copied";
+    EXPECT_EQ(seenByPage(*step), aWithVisit);
+    EXPECT_EQ(lastHeader(kStepPath), aSent);
+
+    auto weight = open(urls.weightPageUrlStr());
+    ASSERT_EQ(weight->webView()->URL()->path(), kWeightPath);
+    EXPECT_EQ(seenByPage(*weight), aWithVisit);
+    EXPECT_EQ(lastHeader(kWeightPath), aWithVisit);
+
+    // Logging out, the host deletes the account cookies; the screens stay on the stack.
+    pages.serve(kStepPath, kPage);
+    QVWCookieManager::deleteCookieWithURL(*NSURL::URLWithString(pages.origin() + "/"));
+    QVBluetoothUIUIConfig::defaultConfig().setAccountInfo(nullptr);
+    EXPECT_EQ(stored(), Cookies {});
+
+    // A page after the logout: nothing of the account, and nothing comes back with its response.
+    auto note = open(pages.origin() + kNotePath);
+    EXPECT_EQ(stored(), Cookies {});
+    EXPECT_EQ(seenByPage(*note), Cookies {});
+    EXPECT_EQ(lastHeader(kNotePath), Cookies {});
+    // Nor in a later load of a view made while the account was in.
+    std::size_t stepRequests = pages.headerValues(kStepPath, "Cookie").size();
+    script(*step, "window.seenAtStart = undefined; location.reload(); true");
+    ASSERT_TRUE(waitFor([&] { return pages.headerValues(kStepPath, "Cookie").size() > stepRequests && script(*step, "typeof window.seenAtStart === 'string'") == Value(true); }));
+    EXPECT_EQ(seenByPage(*step), Cookies {});
+    EXPECT_EQ(lastHeader(kStepPath), Cookies {});
+    EXPECT_EQ(stored(), Cookies {});
+
+    // The next user's page carries that user's values only.
+    logIn("2002", "tokenC");
+    auto next = open(urls.stepDetailPageUrlStr());
+    EXPECT_EQ(stored(), (Cookies { ".127.0.0.1 accessToken=tokenC", ".127.0.0.1 userId=2002" }));
+    EXPECT_EQ(seenByPage(*next), (Cookies { "accessToken=tokenC", "userId=2002" }));
+    EXPECT_EQ(lastHeader(kStepPath), (Cookies { "accessToken=tokenC", "userId=2002" }));
 }
 
 TEST_F(WebViewControllerTest, AJavaScriptAlertShowsTheAlertDialog)

@@ -106,7 +106,7 @@ TEST_F(SyncMessageTest, ACallReachesOnlyItsOwnEngine)
     EXPECT_EQ(reached, (std::map<std::string, int> { { own, 1 }, { other, 1 } }));
 }
 
-TEST_F(SyncMessageTest, ADeadEngineAMissingHandlerOrNoReplyGiveTheErrorReply)
+TEST_F(SyncMessageTest, ADeadEngineAMissingHandlerOrNoReplyFailAndARefusedMessageGetsItsReason)
 {
     m_bridge->registerSyncHandler("nothing", [](const std::optional<Value>&) -> std::optional<Value> { return std::nullopt; });
     m_bridge->registerSyncHandler("fine", [](const std::optional<Value>&) -> std::optional<Value> { return Value { { "ok", true } }; });
@@ -125,20 +125,28 @@ TEST_F(SyncMessageTest, ADeadEngineAMissingHandlerOrNoReplyGiveTheErrorReply)
         std::string scheme;
         std::string header;
         std::optional<std::string> origin;
+        // Why the message is refused, which the reply says; none when the request fails.
+        const char* refusal;
     };
     const Case cases[] = {
-        { "dead engine", deadScheme, fine, makerOrigin() },
-        { "missing handler", own, encodedMessage(Value { { "handlerName", "missing" } }), makerOrigin() },
-        { "nil reply", own, encodedMessage(Value { { "handlerName", "nothing" }, { "data", 1 } }), makerOrigin() },
-        { "no header", own, "", makerOrigin() },
-        { "header not JSON", own, "%7Bnot", makerOrigin() },
-        { "message not an object", own, encodedMessage(Value::array({ "fine" })), makerOrigin() },
-        { "nested 100000 deep", own, deep, makerOrigin() },
-        { "another origin", own, fine, otherOrigin() },
-        { "no origin", own, fine, std::nullopt },
+        { "dead engine", deadScheme, fine, makerOrigin(), nullptr },
+        { "missing handler", own, encodedMessage(Value { { "handlerName", "missing" } }), makerOrigin(), nullptr },
+        { "nil reply", own, encodedMessage(Value { { "handlerName", "nothing" }, { "data", 1 } }), makerOrigin(), nullptr },
+        { "no header", own, "", makerOrigin(), "not JSON" },
+        { "header not JSON", own, "%7Bnot", makerOrigin(), "not JSON" },
+        { "message not an object", own, encodedMessage(Value::array({ "fine" })), makerOrigin(), "a array, not an object" },
+        { "nested 100000 deep", own, deep, makerOrigin(), "nested deeper than 128 levels" },
+        { "another origin", own, fine, otherOrigin(), nullptr },
+        { "no origin", own, fine, std::nullopt, nullptr },
     };
     for (const auto& c : cases) {
         auto reply = QVSyncJSMessageCallProtocl::replyForRequest(syncRequest(c.scheme, c.header, c.origin));
+        if (c.refusal) {
+            auto* body = std::get_if<std::string>(&reply);
+            ASSERT_TRUE(body) << c.what;
+            EXPECT_EQ(parseJSON(*body), QVJavascriptBatchBridge::errorReply(std::string("message refused: ") + c.refusal)) << c.what;
+            continue;
+        }
         auto* error = std::get_if<std::shared_ptr<NSError>>(&reply);
         ASSERT_TRUE(error) << c.what;
         EXPECT_EQ((*error)->domain(), "com.QVJavascriptBatchBridge") << c.what;
@@ -171,7 +179,7 @@ TEST_F(SyncMessageTest, AHandlerThatSendsToItsWaitingPageDoesNotBlockIt)
     EXPECT_EQ(script("events[1]"), Value("x"));
 }
 
-TEST_F(SyncMessageTest, DeepDataAndPagesOfOtherOriginsGetNoAnswerAndTheHostGoesOn)
+TEST_F(SyncMessageTest, DeepOrLongDataGetsTheRefusalPagesOfOtherOriginsNoAnswerAndTheHostGoesOn)
 {
     int calls = 0;
     m_bridge->registerSyncHandler("count", [&](const std::optional<Value>&) -> std::optional<Value> { return Value { { "calls", ++calls } }; });
@@ -183,8 +191,13 @@ TEST_F(SyncMessageTest, DeepDataAndPagesOfOtherOriginsGetNoAnswerAndTheHostGoesO
     testing::internal::CaptureStderr();
     EXPECT_EQ(script("(function () { var r = new XMLHttpRequest(); r.open('GET', '" + own
                   + "://', false); r.setRequestHeader('message', '%7B%22handlerName%22%3A%22count%22%2C%22data%22%3A' + '%5B'.repeat(100000) + "
-                    "'%5D'.repeat(100000) + '%7D'); try { r.send(); return r.status; } catch (e) { return e.name; } })()"),
-        Value("NetworkError"));
+                    "'%5D'.repeat(100000) + '%7D'); try { r.send(); return JSON.parse(r.responseText); } catch (e) { return e.name; } })()"),
+        QVJavascriptBatchBridge::errorReply("message refused: nested deeper than 128 levels"));
+    // Through the page program: too deep, or too long to be sent at all; neither is empty.
+    EXPECT_EQ(script("var deep = []; for (var i = 0; i < 200; i++) deep = [deep]; QVJavascriptBridge.callSyncHandler('count', deep)"),
+        QVJavascriptBatchBridge::errorReply("message refused: nested deeper than 128 levels"));
+    EXPECT_EQ(script("QVJavascriptBridge.callSyncHandler('count', 'x'.repeat(17 * 1024 * 1024))"),
+        QVJavascriptBatchBridge::errorReply("message refused: longer than 16777216 bytes"));
     EXPECT_EQ(script("QVJavascriptBridge.callSyncHandler('count')"), (Value { { "calls", 1 } }));
 
     // A page of another origin that knows the scheme is refused.

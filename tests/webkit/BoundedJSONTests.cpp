@@ -68,6 +68,28 @@ TEST(BoundedJSON, AnArraySplitsIntoItsElementTextsWithoutReadingThem)
         EXPECT_EQ(BoundedJSON::arrayElements(c.text), c.elements) << c.text;
 }
 
+TEST(BoundedJSON, AStringMemberIsReadWithoutTheRestOfTheObject)
+{
+    struct Case {
+        std::string text;
+        std::optional<std::string> id;
+    };
+    const Case cases[] = {
+        { R"({"callbackId":"cb_1","data":1})", "cb_1" },
+        { R"( { "data" : {"callbackId": "inner"} , "callbackId" : "cb_2" } )", "cb_2" },
+        // The rest may be nested too deep, be too long or be no JSON at all.
+        { "{\"data\":" + nested(100000) + ",\"callbackId\":\"cb_3\"}", "cb_3" },
+        { R"({"callbackId":"cb_4","data":"\ud83d", "x": nope})", "cb_4" },
+        { R"({"call\u0062ackId":"cb_5"})", "cb_5" },
+        { R"({"data":"\"callbackId\":\"no\""})", std::nullopt },
+        { R"({"callbackId":7})", std::nullopt },
+        { R"(["callbackId","cb"])", std::nullopt },
+        { R"({"callbackId":"open)", std::nullopt },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BoundedJSON::stringMember(c.text, "callbackId"), c.id) << c.text.substr(0, 60);
+}
+
 TEST(BoundedJSON, AnExcerptEndsOnACharacterBoundary)
 {
     EXPECT_EQ(BoundedJSON::excerpt("short", 10), "short");

@@ -1,5 +1,6 @@
 #include "PageServer.h"
 #include "WebViewTestSupport.h"
+#include "foundation/NSDate.h"
 #include "network/NSHTTPCookieStorage.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +126,59 @@ TEST_F(CookieTest, TheCookiesAResponseSetsReachTheResponseStepAsItsFields)
     EXPECT_TRUE(pref->isHTTPOnly());
     EXPECT_EQ(pref->domain(), "127.0.0.1");
     ASSERT_TRUE(pref->expiresDate());
+}
+
+// What a response's cookie fields do: "name=value" for a cookie set, "name removed" for one
+// the response deletes.
+std::vector<std::string> effectsOf(const WKNavigationResponse& navigationResponse)
+{
+    const auto& response = navigationResponse.response();
+    std::vector<std::string> effects;
+    for (const auto& cookie : NSHTTPCookie::cookiesWithResponseHeaderFields(response->allHeaderFields(), response->URL()))
+        effects.push_back(cookie->name() + (cookie->isExpired(NSDate::date().timeIntervalSince1970()) ? " removed" : "=" + cookie->value()));
+    std::ranges::sort(effects);
+    return effects;
+}
+
+// Cookies that the page's script or the process wrote into the jar earlier are no fields of a
+// later response, which gives only what it set, changed or removed itself.
+TEST_F(CookieTest, AResponseGivesOnlyTheCookiesItChangedInTheJar)
+{
+    m_server.serve("/plain", "<title>plain</title>");
+    m_server.serve("/set", PageServer::Page { "<title>set</title>", { { "Set-Cookie", "visit=2; Path=/" } }, 0 });
+    m_server.serve("/gone", PageServer::Page { "<title>gone</title>", { { "Set-Cookie", "visit=; Path=/; Max-Age=0" } }, 0 });
+    auto configuration = WKWebViewConfiguration::make();
+    auto view = WKWebView::make(CGRectMake(0, 0, 100, 100), configuration);
+    view->setNavigationDelegate(m_delegate);
+    int ends = m_delegate->finished + m_delegate->failed;
+    view->loadRequest(NSURLRequest(m_server.url("/plain")));
+    ASSERT_TRUE(m_delegate->waitForLoad(ends));
+    EXPECT_EQ(evaluate(*view, "document.cookie = 'fromPage=1; path=/'; document.cookie").value, Value("fromPage=1"));
+    bool stored = false;
+    configuration->websiteDataStore()->httpCookieStore()->setCookie(NSHTTPCookie::cookieWithProperties(
+        Value { { NSHTTPCookieName, "fromHost" }, { NSHTTPCookieValue, "1" }, { NSHTTPCookieDomain, "127.0.0.1" }, { NSHTTPCookiePath, "/" } }),
+        [&] { stored = true; });
+    ASSERT_TRUE(waitFor([&] { return stored; }));
+
+    struct Step {
+        const char* path;
+        std::vector<std::string> effects;
+    };
+    const Step steps[] = {
+        { "/plain", {} },
+        { "/set", { "visit=2" } },
+        { "/set", {} },
+        { "/gone", { "visit removed" } },
+        { "/plain", {} },
+    };
+    for (const auto& step : steps) {
+        std::size_t responses = m_delegate->responses.size();
+        ends = m_delegate->finished + m_delegate->failed;
+        view->loadRequest(NSURLRequest(m_server.url(step.path)));
+        ASSERT_TRUE(m_delegate->waitForLoad(ends)) << step.path;
+        ASSERT_EQ(m_delegate->responses.size(), responses + 1) << step.path;
+        EXPECT_EQ(effectsOf(m_delegate->responses.back()), step.effects) << step.path;
+    }
 }
 
 TEST_F(CookieTest, ViewsOfOneProcessShareTheirCookieJar)

@@ -2,6 +2,7 @@
 
 #include "QVBluetoothUIUIConfig.h"
 #include "QVNetwork/QVServerHosts.h"
+#include "WebView/Cookie/QVWWebKitSupport.h"
 #include "foundation/NSDate.h"
 #include "foundation/NSString.h"
 #include "network/NSHTTPCookieStorage.h"
@@ -109,8 +110,10 @@ std::string QVWCookieManager::readCurrentCookie(const NSURL& url)
 void QVWCookieManager::deleteCookieWithURL(const NSURL& url)
 {
     auto storage = NSHTTPCookieStorage::sharedHTTPCookieStorage();
-    for (const auto& cookie : storage->cookiesForURL(url))
+    auto cookies = storage->cookiesForURL(url);
+    for (const auto& cookie : cookies)
         storage->deleteCookie(cookie);
+    QVWWebKitSupport::sharedSupport()->forgetCookies(cookies);
 }
 
 void QVWCookieManager::setCookie(Value properties, const NSURL& url)
@@ -140,7 +143,11 @@ std::string QVWCookieManager::documentStartCookieScript()
         for (const auto& cookie : storage->cookiesForURL(*NSURL::URLWithString("https://" + domain + "/"))) {
             if (!written.insert(cookie->name()).second)
                 continue;
-            writes += "document.cookie = " + javascriptStringLiteral(cookie->name() + "=" + cookie->value()) + ";";
+            // Only where the document has none of the name: the copy the request carried is the
+            // newer one (the script keeps the values of the view's making). At the root, where
+            // the requests' copies sit: one copy a host, not one more for each directory.
+            writes += "if (('; ' + document.cookie).indexOf(" + javascriptStringLiteral("; " + cookie->name() + "=") + ") < 0) { document.cookie = "
+                + javascriptStringLiteral(cookie->name() + "=" + cookie->value() + "; path=/") + "; }";
         }
     }
     if (writes.empty())

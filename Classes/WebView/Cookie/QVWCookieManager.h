@@ -25,6 +25,8 @@ public:
     // The "Cookie" header value for a request to the URL: "name=value;name=value" of the
     // stored cookies the URL gets, the first of each name only; "" for none.
     static std::string readCurrentCookie(const NSURL& url);
+    // Deletes the stored cookies the URL gets, with the web views' copies of them: nothing of
+    // them reaches a later request or document of any web view (logging out ends an account so).
     static void deleteCookieWithURL(const NSURL& url);
     // Stores a cookie of the properties for the URL; on the maker's domain it is made that
     // domain's.
@@ -34,7 +36,8 @@ public:
     static std::vector<std::string> makerWebDomains();
     static bool isMakerWebURL(const NSURL& url);
     // A script for the start of each document: on the maker's domain only, it copies the
-    // stored cookies of that domain into document.cookie.
+    // stored cookies of that domain into document.cookie, each where the document has none of
+    // its name yet.
     static std::string documentStartCookieScript();
 
 private:

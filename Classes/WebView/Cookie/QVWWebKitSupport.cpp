@@ -6,10 +6,36 @@
 #include "webkit/WKUserContentController.h"
 #include "webkit/WKUserScript.h"
 #include "webkit/WKWebViewConfiguration.h"
+#include "webkit/WKWebsiteDataStore.h"
+
+#include <algorithm>
+#include <string_view>
 
 namespace {
 
 constexpr double kWarmUpDelay = 0.5;
+
+std::shared_ptr<WKUserScript> cookieScript(const std::string& source)
+{
+    return WKUserScript::make(source, WKUserScriptInjectionTime::AtDocumentStart, false);
+}
+
+std::string_view bareDomain(std::string_view domain)
+{
+    return !domain.empty() && domain.front() == '.' ? domain.substr(1) : domain;
+}
+
+// A cookie of the jar holds a stored one's values where it has its name and sits on its
+// domain: on its host, or on any host under a domain cookie's domain (as the script and the
+// requests of the pages there write them).
+bool isCopyOf(const NSHTTPCookie& held, const NSHTTPCookie& stored)
+{
+    if (held.name() != stored.name())
+        return false;
+    auto host = bareDomain(held.domain());
+    auto domain = bareDomain(stored.domain());
+    return host == domain || (stored.domain().starts_with('.') && host.size() > domain.size() && host.ends_with(domain) && host[host.size() - domain.size() - 1] == '.');
+}
 
 std::shared_ptr<WKWebView> sharedView(WKWebView& webView)
 {
@@ -32,12 +58,35 @@ QVWWebKitSupport::QVWWebKitSupport()
 std::shared_ptr<WKWebView> QVWWebKitSupport::createSharableWKWebView()
 {
     auto contentController = WKUserContentController::make();
-    if (auto script = QVWCookieManager::documentStartCookieScript(); !script.empty())
-        contentController->addUserScript(WKUserScript::make(script, WKUserScriptInjectionTime::AtDocumentStart, false));
+    if (auto script = QVWCookieManager::documentStartCookieScript(); !script.empty()) {
+        contentController->addUserScript(cookieScript(script));
+        auto& controllers = sharedSupport()->m_cookieScriptControllers;
+        std::erase_if(controllers, [](const auto& controller) { return controller.expired(); });
+        controllers.push_back(contentController);
+    }
     auto configuration = WKWebViewConfiguration::make();
     configuration->setProcessPool(sharedSupport()->processPool());
     configuration->setUserContentController(contentController);
     return WKWebView::make(CGRectZero, configuration);
+}
+
+void QVWWebKitSupport::forgetCookies(const std::vector<std::shared_ptr<NSHTTPCookie>>& deleted)
+{
+    if (deleted.empty())
+        return;
+    WKWebsiteDataStore::defaultDataStore()->httpCookieStore()->deleteCookies([deleted](const NSHTTPCookie& held) {
+        return std::ranges::any_of(deleted, [&](const std::shared_ptr<NSHTTPCookie>& cookie) { return isCopyOf(held, *cookie); });
+    });
+    auto script = QVWCookieManager::documentStartCookieScript();
+    std::erase_if(m_cookieScriptControllers, [](const auto& controller) { return controller.expired(); });
+    for (const auto& weakController : m_cookieScriptControllers) {
+        auto controller = weakController.lock();
+        if (!controller)
+            continue;
+        controller->removeAllUserScripts();
+        if (!script.empty())
+            controller->addUserScript(cookieScript(script));
+    }
 }
 
 void QVWWebKitSupport::reportFinishWithWebView(const std::shared_ptr<WKWebView>& webView)

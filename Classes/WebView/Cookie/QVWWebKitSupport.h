@@ -1,12 +1,15 @@
 #pragma once
 
+#include "network/NSHTTPCookie.h"
 #include "runtime/NSObject.h"
+#include "webkit/WKUserContentController.h"
 #include "webkit/WKNavigationDelegate.h"
 #include "webkit/WKProcessPool.h"
 #include "webkit/WKWebView.h"
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 // Makes the system's web views: one shared process pool, and the account cookies copied into
 // each document of the maker's web domain before its scripts run. A host that wants the web
@@ -17,6 +20,11 @@ public:
     static const std::shared_ptr<QVWWebKitSupport>& sharedSupport();
     // A zero-sized view; its cookie script holds the cookies stored now.
     static std::shared_ptr<WKWebView> createSharableWKWebView();
+    // Takes the web views' copies of cookies deleted from the process's storage away with
+    // them: those WebKit's jar holds (written by the views' cookie scripts and requests, or set
+    // by a page's response) and those in the cookie scripts of the views made so far, whose
+    // scripts then hold what the storage holds now. Loads started later wait for the jar.
+    void forgetCookies(const std::vector<std::shared_ptr<NSHTTPCookie>>& deleted);
 
     const std::shared_ptr<WKProcessPool>& processPool() const { return m_processPool; }
     const std::function<void()>& completion() const { return m_completion; }
@@ -38,6 +46,8 @@ private:
     void callCompletion();
 
     std::shared_ptr<WKProcessPool> m_processPool;
+    // Of the views whose cookie script copies cookies.
+    std::vector<std::weak_ptr<WKUserContentController>> m_cookieScriptControllers;
     std::function<void()> m_completion;
     bool m_isFirstTime { false };
 };

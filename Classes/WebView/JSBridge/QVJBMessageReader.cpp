@@ -5,25 +5,39 @@
 
 namespace {
 
+QVJBMessageReader::Entry refusedEntry(std::string what, std::string reason, std::string_view text)
+{
+    QVJBMessageReader::Entry entry;
+    entry.invalid = std::move(what) + " received: " + BoundedJSON::excerpt(text);
+    entry.reason = std::move(reason);
+    entry.callbackId = BoundedJSON::stringMember(text, "callbackId");
+    entry.responseId = BoundedJSON::stringMember(text, "responseId");
+    return entry;
+}
+
 QVJBMessageReader::Entry entryOf(std::string_view text)
 {
     std::string why;
     auto value = BoundedJSON::parse(text, BoundedJSON::kPageLimits, &why);
-    std::string what = !value ? "text (" + why + ")" : value->is_object() ? std::string() : std::string(value->type_name());
-    if (!what.empty())
-        return { std::nullopt, what + " received: " + BoundedJSON::excerpt(text) };
-    return { std::move(value), {} };
+    if (!value)
+        return refusedEntry("text (" + why + ")", why, text);
+    if (!value->is_object())
+        return refusedEntry(value->type_name(), std::string("a ") + value->type_name() + ", not an object", text);
+    if (auto refused = stringForKey(*value, "refused"))
+        return refusedEntry("message (" + *refused + ")", *refused, text);
+    return { std::move(value), {}, {}, {}, {} };
 }
 
 } // namespace
 
 std::vector<QVJBMessageReader::Entry> QVJBMessageReader::messagesOfBatch(std::string_view text)
 {
-    auto elements = text.size() <= BoundedJSON::kPageLimits.maxBytes ? BoundedJSON::arrayElements(text) : std::nullopt;
+    // Split whatever its length: each element is bounded on its own.
+    auto elements = BoundedJSON::arrayElements(text);
     if (!elements) {
         auto whole = entryOf(text);
         if (whole.message)
-            whole = { std::nullopt, "object received: " + BoundedJSON::excerpt(text) };
+            whole = refusedEntry("object", "not an array", text);
         return { std::move(whole) };
     }
     std::vector<Entry> entries;

@@ -97,7 +97,7 @@ void QVJavascriptBatchBridge::sendData(std::optional<Value> data, QVJBResponseCa
         m_responseCallbacks[callbackId] = std::move(responseCallback);
         m_replyDeadlines[callbackId] = NSTimer::scheduledTimerWithTimeInterval(kReplyWaitLimit, false, [weak = weakFrom(this), callbackId](NSTimer&) {
             if (auto bridge = weak.lock())
-                bridge->answerCallback(callbackId, std::nullopt);
+                bridge->answerCallback(callbackId, errorReply("no reply within " + std::to_string(static_cast<int>(kReplyWaitLimit)) + " s"));
         });
         message["callbackId"] = callbackId;
     }
@@ -121,6 +121,11 @@ void QVJavascriptBatchBridge::queueMessage(Value message)
         dispatchMessage(message);
 }
 
+Value QVJavascriptBatchBridge::errorReply(const std::string& reason)
+{
+    return Value { { "code", -1 }, { "errMessage", reason } };
+}
+
 std::string QVJavascriptBatchBridge::messageDeliveryScript(const Value& message)
 {
     return "QVJavascriptBridge._handleMessageFromObjC('" + escapedForScriptLiteral(toJSONString(message)) + "');";
@@ -142,6 +147,10 @@ void QVJavascriptBatchBridge::flushMessageQueue(const std::optional<std::string>
     for (auto& entry : QVJBMessageReader::messagesOfBatch(*messageQueueString)) {
         if (!entry.message) {
             consoleLog("QVJavascriptBridge: WARNING: Invalid " + entry.invalid);
+            if (entry.callbackId)
+                queueMessage(Value { { "responseId", *entry.callbackId }, { "responseData", errorReply("message refused: " + entry.reason) } });
+            if (entry.responseId)
+                answerCallback(*entry.responseId, errorReply("reply refused: " + entry.reason));
             continue;
         }
         log("RCVD", *entry.message);

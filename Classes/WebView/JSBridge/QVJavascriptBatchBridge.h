@@ -27,9 +27,13 @@ using QVJBSyncHandler = std::function<std::optional<Value>(const std::optional<V
 // Main thread, except that sends and replies may come from any thread once the program is in.
 class QVJavascriptBatchBridge : public NSObject {
 public:
-    // A native callback is answered once: by the page's reply, or with nothing when the page has
-    // not replied within this many seconds.
+    // A native callback is answered once: by the page's reply, or with errorReply when the page
+    // has not replied within this many seconds.
     static constexpr double kReplyWaitLimit = 60;
+
+    // What a callback gets for a call or reply that never came through (refused, or not
+    // answered in time), on either side: {"code": -1, "errMessage": reason}, never empty.
+    static Value errorReply(const std::string& reason);
 
     // init: takes a new synchronous scheme and makes it reachable from pages.
     static std::shared_ptr<QVJavascriptBatchBridge> make();
@@ -55,7 +59,8 @@ public:
     // Back to the start-up phase with no waiting callbacks; the handlers stay.
     void reset();
     void sendData(std::optional<Value> data, QVJBResponseCallback responseCallback, std::optional<std::string> handlerName);
-    // Dispatches each message of a fetched page queue (JSON text of an array), in order.
+    // Dispatches each message of a fetched page queue (JSON text of an array), in order; a
+    // refused one is answered with an error where a callback waits on it.
     void flushMessageQueue(const std::optional<std::string>& messageQueueString);
     // Puts the program in the page, then delivers the calls held for it.
     void injectJavascriptFile();

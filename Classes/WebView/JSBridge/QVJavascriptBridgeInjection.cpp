@@ -1,6 +1,7 @@
 #include "WebView/JSBridge/QVJavascriptBridgeInjection.h"
 
 #include "foundation/NSString.h"
+#include "webkit/BoundedJSON.h"
 
 namespace {
 
@@ -19,6 +20,11 @@ constexpr const char* kPageProgram = R"JS(;(function() {
     var QUEUE_SIGNAL_HOST = '__qvjb_queue_message__';
     var SYNC_MESSAGE_SCHEME = '%@';
     var HTTP_OK = 200;
+    // The longest message text the native side reads, in bytes, which a text of more UTF-16
+    // units surely exceeds; a fetched batch of more units than that would be refused whole.
+    var MAX_TEXT_LENGTH = 16777216;
+    // A percent-encoded synchronous message may be thrice as long.
+    var MAX_HEADER_LENGTH = 3 * MAX_TEXT_LENGTH;
 
     var messagingIframe;
     var sendMessageQueue = [];
@@ -40,14 +46,27 @@ constexpr const char* kPageProgram = R"JS(;(function() {
         _doSend({ handlerName: handlerName, data: data }, responseCallback);
     }
 
+    function errorReply(reason) {
+        return { code: -1, errMessage: reason };
+    }
+
     // The header carries the message percent-encoded, since a header holds Latin-1 only; the
-    // reply is JSON text. Any failure gives null.
+    // reply is JSON text. A message too long to send gives the error reply at once; any other
+    // failure gives null.
     function callSyncHandler(handlerName, data) {
         var message = { handlerName: handlerName, data: data };
         var request = new XMLHttpRequest();
         try {
+            var text = JSON.stringify(message);
+            if (text.length > MAX_TEXT_LENGTH) {
+                return errorReply('message refused: longer than ' + MAX_TEXT_LENGTH + ' bytes');
+            }
+            var header = encodeURIComponent(text);
+            if (header.length > MAX_HEADER_LENGTH) {
+                return errorReply('message refused: longer than ' + MAX_HEADER_LENGTH + ' bytes encoded');
+            }
             request.open('GET', SYNC_MESSAGE_SCHEME + '://', false);
-            request.setRequestHeader('message', encodeURIComponent(JSON.stringify(message)));
+            request.setRequestHeader('message', header);
             request.send(null);
         } catch (e) {
             return null;
@@ -77,10 +96,47 @@ constexpr const char* kPageProgram = R"JS(;(function() {
         dispatchMessagesWithTimeoutSafety = false;
     }
 
+    // A message that cannot go is sent as its ids and the reason, so that the callback waiting
+    // on it is answered.
+    function refusedMessageText(message, reason) {
+        var refused = { refused: reason };
+        if (typeof message.callbackId == 'string') {
+            refused.callbackId = message.callbackId;
+        }
+        if (typeof message.responseId == 'string') {
+            refused.responseId = message.responseId;
+        }
+        return JSON.stringify(refused);
+    }
+
+    // The queue's messages as a JSON array, as many as one batch holds; the rest signal again.
+    // Each message is measured before the native side converts anything.
     function _fetchQueue() {
-        var messageQueueString = JSON.stringify(sendMessageQueue);
-        sendMessageQueue = [];
-        return messageQueueString;
+        var texts = [];
+        var length = 2;
+        var taken = 0;
+        for (; taken < sendMessageQueue.length; taken++) {
+            var message = sendMessageQueue[taken];
+            var text;
+            try {
+                text = JSON.stringify(message);
+            } catch (e) {
+                text = refusedMessageText(message, 'not JSON (' + e.name + ')');
+            }
+            if (text.length > MAX_TEXT_LENGTH) {
+                text = refusedMessageText(message, 'longer than ' + MAX_TEXT_LENGTH + ' bytes');
+            }
+            if (texts.length > 0 && length + text.length + 1 > MAX_TEXT_LENGTH) {
+                break;
+            }
+            texts.push(text);
+            length += text.length + 1;
+        }
+        sendMessageQueue = sendMessageQueue.slice(taken);
+        if (sendMessageQueue.length > 0) {
+            messagingIframe.src = SIGNAL_SCHEME + '://' + QUEUE_SIGNAL_HOST;
+        }
+        return '[' + texts.join(',') + ']';
     }
 
     function _handleMessageFromObjC(messageJSON) {
@@ -153,6 +209,8 @@ constexpr const char* kPageProgram = R"JS(;(function() {
     registerHandler("_disableJavascriptAlertBoxSafetyTimeout", disableJavscriptAlertBoxSafetyTimeout);
 })();
 )JS";
+
+static_assert(BoundedJSON::kPageLimits.maxBytes == 16777216, "the page program's MAX_TEXT_LENGTH");
 
 } // namespace
 

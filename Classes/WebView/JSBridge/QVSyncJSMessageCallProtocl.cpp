@@ -64,7 +64,8 @@ std::variant<std::string, std::shared_ptr<NSError>> QVSyncJSMessageCallProtocl::
     auto message = QVJBMessageReader::messageOfSyncHeader(request.valueForHTTPHeaderField("message"), &why);
     if (!message) {
         std::fprintf(stderr, "QVJavascriptBridge: WARNING: Invalid synchronous message (%s)\n", why.c_str());
-        return noReplyError();
+        // The page's call gets the reason, which no empty reply looks like.
+        return toJSONString(QVJavascriptBatchBridge::errorReply("message refused: " + why), true);
     }
     auto handlerName = stringForKey(*message, "handlerName");
     auto& handlers = bridge->syncMessageHandlers();

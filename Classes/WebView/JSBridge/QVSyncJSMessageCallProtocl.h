@@ -27,8 +27,9 @@ public:
     // True for a request to the scheme of an engine of the process.
     static bool canInitWithRequest(const NSURLRequest& request);
     // The reply body (pretty-printed JSON), or the error the page's request fails with: a page
-    // of another origin, no engine on the scheme, a message that is too long, too deep or not
-    // JSON, no handler of the name, or a handler that returned nothing.
+    // of another origin, no engine on the scheme, no handler of the name, or a handler that
+    // returned nothing. A message that is too long, too deep or not JSON is answered with the
+    // engine's error reply.
     static std::variant<std::string, std::shared_ptr<NSError>> replyForRequest(const NSURLRequest& request);
     // The request's Origin when it is one of the maker's.
     static std::optional<std::string> makerOriginOfRequest(const NSURLRequest& request);
