@@ -65,6 +65,7 @@ void UIScrollView::setContentSize(CGSize size)
     if (size == m_contentSize)
         return;
     m_contentSize = size;
+    layoutInputsDidChange();
     notifyObservers("contentSize");
 }
 
