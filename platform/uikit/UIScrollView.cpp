@@ -65,7 +65,6 @@ void UIScrollView::setContentSize(CGSize size)
     if (size == m_contentSize)
         return;
     m_contentSize = size;
-    layoutInputsDidChange();
     notifyObservers("contentSize");
 }
 

@@ -23,22 +23,6 @@ bool s_layoutPassScheduled = false;
 // Resizes of views so far; a layout pass in which a layoutSubviews resized a view whose
 // subviews are placed by constraints needs one more constraint solve.
 unsigned long s_boundsSizeChanges = 0;
-// Changes to what a constraint solve reads: a layout asked for, a view moved, resized or
-// turned, a content size. A tree solved since the last one has nothing to solve again.
-unsigned long s_layoutInputChanges = 0;
-
-bool changesGeometry(const CALayer& layer, const std::string& key, const CAValue& oldValue)
-{
-    if (key == "position")
-        return oldValue.as<CGPoint>() != layer.position();
-    if (key == "bounds")
-        return oldValue.as<CGRect>() != layer.bounds();
-    if (key == "anchorPoint")
-        return oldValue.as<CGPoint>() != layer.anchorPoint();
-    if (key == "transform")
-        return oldValue.as<CATransform3D>() != layer.transform();
-    return false;
-}
 
 const std::shared_ptr<UIColor>& systemBlue()
 {
@@ -118,8 +102,6 @@ void UIView::layerDidChangeValueForKey(CALayer& layer, const std::string& key, c
 {
     if (&layer != m_layer.get())
         return;
-    if (changesGeometry(layer, key, oldValue))
-        layoutInputsDidChange();
     if (key == "bounds") {
         CGSize oldSize = oldValue.as<CGRect>().size;
         if (oldSize != m_layer->bounds().size) {
@@ -541,14 +523,8 @@ void UIView::autoresizeInSuperviewWithOldSize(CGSize oldSuperSize)
     setFrame(frame);
 }
 
-void UIView::layoutInputsDidChange()
-{
-    ++s_layoutInputChanges;
-}
-
 void UIView::setNeedsLayout()
 {
-    layoutInputsDidChange();
     m_needsLayout = true;
     markSubtreeNeedsLayout();
     if (m_window)
@@ -583,15 +559,9 @@ void UIView::layoutIfNeeded()
     constexpr int kMaximumPasses = 4;
     bool resized = false;
     for (int pass = 0; pass < kMaximumPasses; ++pass) {
-        bool asked = root->m_needsLayout || root->m_subtreeNeedsLayout;
-        if (pass > 0 && !resized && !asked)
-            break;
-        if (pass == 0 && !asked && root->m_layoutInputsSolved == s_layoutInputChanges)
+        if (pass > 0 && !resized && !root->m_needsLayout && !root->m_subtreeNeedsLayout)
             break;
         root->layoutWithConstraints();
-        // What the solve itself moved is solved; a layoutSubviews that moves views after it
-        // has the next layoutIfNeeded solve again.
-        root->m_layoutInputsSolved = s_layoutInputChanges;
         unsigned long changesBefore = s_boundsSizeChanges;
         root->layoutSubtreeIfNeeded();
         resized = s_boundsSizeChanges != changesBefore;

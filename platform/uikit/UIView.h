@@ -252,9 +252,6 @@ public:
     void setLayoutFrame(const CGRect& frame) override { setFrame(frame); }
 
 protected:
-    // A value the constraint solve reads changed other than through the view's geometry or
-    // setNeedsLayout (a content size): the next layoutIfNeeded solves again.
-    static void layoutInputsDidChange();
     // For views whose layer is of another class (gradient, shape).
     UIView(const CGRect& frame, std::shared_ptr<CALayer> layer);
 
@@ -295,6 +292,4 @@ private:
     bool m_isAccessibilityElement { false };
     bool m_needsLayout { true };
     bool m_subtreeNeedsLayout { false };
-    // On the root of a tree: the count of layout input changes its last solve saw.
-    unsigned long m_layoutInputsSolved { 0 };
 };

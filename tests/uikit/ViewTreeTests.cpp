@@ -1,14 +1,12 @@
 #include "GeometryPrinters.h"
 #include "support/VirtualClock.h"
 #include "uikit/CALayer.h"
-#include "uikit/UIScrollView.h"
 #include "uikit/UIView.h"
 #include "uikit/UIWindow.h"
 #include "layout/NSLayoutConstraint.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -263,105 +261,6 @@ TEST(ViewTree, ConstraintsPlaceSubviewsOnLayout)
 
     child->removeFromSuperview();
     EXPECT_TRUE(parent->constraints().empty());
-}
-
-namespace {
-
-// A view whose height follows its width, as wrapping text does, which counts its measurements.
-class MeasuredView : public UIView {
-public:
-    CGFloat intrinsicHeightForWidth(CGFloat) const override
-    {
-        ++measurements;
-        return 20;
-    }
-    mutable int measurements = 0;
-};
-
-// A view placed by frame, one placed by constraints beside and below it, one measured by its
-// width, and a box at the bottom of a scroll view's content.
-struct ConstrainedTree {
-    std::shared_ptr<UIView> root = UIView::make(CGRectMake(0, 0, 300, 300));
-    std::shared_ptr<UIView> anchor = UIView::make(CGRectMake(10, 10, 50, 30));
-    std::shared_ptr<UIView> follower = UIView::make();
-    std::shared_ptr<MeasuredView> measured = std::make_shared<MeasuredView>();
-    std::shared_ptr<UIScrollView> scroll = UIScrollView::make(CGRectMake(0, 200, 100, 100));
-    std::shared_ptr<UIView> box = UIView::make();
-    std::shared_ptr<NSLayoutConstraint> gap;
-    std::shared_ptr<NSLayoutConstraint> width;
-
-    ConstrainedTree()
-    {
-        for (const auto& view : { anchor, follower, std::static_pointer_cast<UIView>(measured), std::static_pointer_cast<UIView>(scroll) })
-            root->addSubview(view);
-        scroll->addSubview(box);
-        for (UIView* view : { follower.get(), static_cast<UIView*>(measured.get()), box.get() })
-            view->setTranslatesAutoresizingMaskIntoConstraints(false);
-        auto pin = [](UIView* a, NSLayoutAttribute first, UIView* b, NSLayoutAttribute second, CGFloat constant) {
-            return NSLayoutConstraint::constraintWithItem(a, first, NSLayoutRelation::Equal, b, second, 1, constant);
-        };
-        auto fixed = [](UIView* a, NSLayoutAttribute attribute, CGFloat constant) {
-            return NSLayoutConstraint::constraintWithItem(a, attribute, NSLayoutRelation::Equal, nullptr, NSLayoutAttribute::NotAnAttribute, 1, constant);
-        };
-        gap = pin(follower.get(), NSLayoutAttribute::Left, anchor.get(), NSLayoutAttribute::Right, 5);
-        width = fixed(follower.get(), NSLayoutAttribute::Width, 40);
-        NSLayoutConstraint::activateConstraints({ gap, width, pin(follower.get(), NSLayoutAttribute::Top, anchor.get(), NSLayoutAttribute::Bottom, 5),
-            pin(follower.get(), NSLayoutAttribute::Height, anchor.get(), NSLayoutAttribute::Height, 0),
-            pin(measured.get(), NSLayoutAttribute::Left, root.get(), NSLayoutAttribute::Left, 0),
-            pin(measured.get(), NSLayoutAttribute::Top, follower.get(), NSLayoutAttribute::Bottom, 0), fixed(measured.get(), NSLayoutAttribute::Width, 100),
-            pin(box.get(), NSLayoutAttribute::Left, scroll.get(), NSLayoutAttribute::Left, 0),
-            pin(box.get(), NSLayoutAttribute::Bottom, scroll.get(), NSLayoutAttribute::Bottom, 0), fixed(box.get(), NSLayoutAttribute::Width, 10),
-            fixed(box.get(), NSLayoutAttribute::Height, 10) });
-        scroll->setContentSize(CGSizeMake(100, 400));
-    }
-
-    std::vector<CGRect> frames() const { return { follower->frame(), measured->frame(), box->frame() }; }
-};
-
-} // namespace
-
-// A layout with nothing changed since the last one solves nothing again; every change that can
-// move a view still has the next layout place it as a tree laid out only after the change.
-TEST(ViewTree, ConstraintsAreSolvedAgainOnlyAfterAChange)
-{
-    {
-        ConstrainedTree tree;
-        tree.root->layoutIfNeeded();
-        int measurements = tree.measured->measurements;
-        ASSERT_GT(measurements, 0);
-        tree.root->layoutIfNeeded();
-        tree.follower->layoutIfNeeded();
-        EXPECT_EQ(tree.measured->measurements, measurements);
-    }
-
-    struct Case {
-        const char* name;
-        std::function<void(ConstrainedTree&)> change;
-    };
-    const Case cases[] = {
-        { "the view placed by frame moves", [](ConstrainedTree& t) { t.anchor->setCenter({ 100, 60 }); } },
-        { "the view placed by frame is resized", [](ConstrainedTree& t) { t.anchor->setFrame(CGRectMake(10, 10, 80, 60)); } },
-        { "the view placed by frame turns", [](ConstrainedTree& t) { t.anchor->setTransform(CGAffineTransformMakeRotation(M_PI / 2)); } },
-        { "the view placed by frame moves its anchor point", [](ConstrainedTree& t) { t.anchor->layer()->setAnchorPoint({ 0, 0 }); } },
-        { "a constant changes", [](ConstrainedTree& t) { t.gap->setConstant(30); } },
-        { "a constraint gives way to another", [](ConstrainedTree& t) {
-             t.width->setActive(false);
-             NSLayoutConstraint::constraintWithItem(t.follower.get(), NSLayoutAttribute::Width, NSLayoutRelation::Equal, nullptr,
-                 NSLayoutAttribute::NotAnAttribute, 1, 70)->setActive(true);
-         } },
-        { "the content size is set from outside", [](ConstrainedTree& t) { t.scroll->setContentSize(CGSizeMake(100, 600)); } },
-    };
-    for (const Case& test : cases) {
-        ConstrainedTree laidOutBefore, laidOutAfter;
-        laidOutBefore.root->layoutIfNeeded();
-        auto before = laidOutBefore.frames();
-        test.change(laidOutBefore);
-        test.change(laidOutAfter);
-        laidOutBefore.root->layoutIfNeeded();
-        laidOutAfter.root->layoutIfNeeded();
-        EXPECT_EQ(laidOutBefore.frames(), laidOutAfter.frames()) << test.name;
-        EXPECT_NE(laidOutBefore.frames(), before) << test.name << " moves a view";
-    }
 }
 
 TEST(ViewTree, FindsViewsByTagDepthFirst)
