@@ -16,18 +16,29 @@
 // The wall time of the run, the server's handling included, is listed beside it, and so is
 // the process's peak resident memory, which should not grow with the records. 1,000,000
 // records run when QV_BENCH_MILLION=1.
+//
+// The SQL alone leaves out most of what the client does, so its processor time is also set
+// beside the whole job done by hand: each transfer's records made into rows with nlohmann,
+// stored with SQLite as above, sent as the same JSON body over HTTPS with libcurl (one handle
+// kept, as the client keeps its connection) to the same server, the reply read, and the rows
+// deleted. Its URLs are signed beforehand, outside its time. It runs on this thread right
+// after the SQL floor's batch, and its processor time is the process's over that stretch.
 #include "BenchProcessRole.h"
 #include "BenchRatio.h"
 #include "JXBluetooth/JXDayMeasurementData.h"
 #include "JXBluetooth/JXDeviceProtocol.h"
 #include "QVDeviceManager/Core/QVDeviceManager.h"
 #include "QVDeviceManager/Interface/DeviceManager/jxReceiveDataManager.h"
+#include "QVNetwork/QVBaseRequest.h"
 #include "QVNetwork/QVLoadProtocolPlist.h"
+#include "foundation/NSUUID.h"
 #include "dispatch/RunLoop.h"
 #include "foundation/NSUserDefaults.h"
 #include "maker-server/MakerServer.h"
 
 #include <benchmark/benchmark.h>
+#include <curl/curl.h>
+#include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -198,6 +209,12 @@ public:
 
     void insertAndDelete(const std::vector<jxReceiveDataSqliteModel>& rows)
     {
+        insert(rows);
+        remove(rows);
+    }
+
+    void insert(const std::vector<jxReceiveDataSqliteModel>& rows)
+    {
         exec("BEGIN");
         for (std::size_t done = 0; done < rows.size(); done += kRowsPerInsert) {
             for (std::size_t i = 0; i < kRowsPerInsert; ++i) {
@@ -211,6 +228,10 @@ public:
             sqlite3_reset(m_insert);
         }
         exec("COMMIT");
+    }
+
+    void remove(const std::vector<jxReceiveDataSqliteModel>& rows)
+    {
         exec("BEGIN");
         for (const auto& row : rows) {
             sqlite3_bind_text(m_remove, 1, row.dataId.c_str(), static_cast<int>(row.dataId.size()), SQLITE_STATIC);
@@ -245,6 +266,90 @@ FloorBatch floorBatch(PlainQueue& plain, const std::vector<jxReceiveDataSqliteMo
     return { cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart, secondsSince(start) };
 }
 
+// The whole job of a transfer by hand: rows written with nlohmann and stored, the upload's
+// body written with nlohmann and posted with libcurl, the reply read, the rows deleted.
+class JobByHand {
+public:
+    JobByHand(const std::string& path, std::string userId)
+        : m_queue(path)
+        , m_userId(std::move(userId))
+        , m_curl(curl_easy_init())
+        , m_headers(curl_slist_append(nullptr, "Content-Type: application/json;charset=UTF-8"))
+    {
+        const char* ca = std::getenv("QV_CA_FILE");
+        curl_easy_setopt(m_curl, CURLOPT_CAINFO, ca ? ca : "");
+        curl_easy_setopt(m_curl, CURLOPT_HTTPHEADER, m_headers);
+        curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, &keepReply);
+        curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, &m_reply);
+    }
+
+    ~JobByHand()
+    {
+        curl_slist_free_all(m_headers);
+        curl_easy_cleanup(m_curl);
+    }
+
+    JobByHand(const JobByHand&) = delete;
+    JobByHand& operator=(const JobByHand&) = delete;
+
+    // The upload's URL, signed as the client signs it.
+    static std::string signedUrl()
+    {
+        auto request = QVBaseRequest::make();
+        request->setRequestName("QVUploadBraceletStep");
+        request->setRequestHttpPost();
+        request->appendRequestId(NSUUID().UUIDString());
+        request->generateRequestToken();
+        request->appendRequestAccessToken();
+        return request->mergeUrlParameters().value_or("");
+    }
+
+    // False when the server did not take the records.
+    bool run(const JXDayMeasurementData& transfer, const std::string& url)
+    {
+        long long userId = std::stoll(m_userId);
+        std::vector<jxReceiveDataSqliteModel> rows;
+        rows.reserve(transfer.contentDatas.size());
+        nlohmann::json list = nlohmann::json::array();
+        auto requestTime = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+        for (const auto& item : transfer.contentDatas) {
+            char dataId[40];
+            std::snprintf(dataId, sizeof dataId, "%08X-0000-4000-8000-%012llu", 0xB0B0u, ++m_records);
+            nlohmann::json row { { "calories", item.calories }, { "dataId", dataId }, { "deviceId", "bench-band" }, { "distance", item.distance },
+                { "measurementTime", item.utc * 1000 }, { "softVer", "V2.5" }, { "step", item.step }, { "userId", userId } };
+            rows.push_back({ dataId, m_userId, row.dump(), 1, 1 });
+            list.push_back({ { "calories", item.calories }, { "dataSource", 3 }, { "deviceId", "bench-band" }, { "distance", item.distance },
+                { "id", dataId }, { "measurementTime", item.utc * 1000 }, { "requestTime", requestTime }, { "step", item.step }, { "userId", userId } });
+        }
+        m_queue.insert(rows);
+        std::string body = nlohmann::json { { "list", std::move(list) } }.dump();
+        m_reply.clear();
+        curl_easy_setopt(m_curl, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(m_curl, CURLOPT_POSTFIELDS, body.c_str());
+        curl_easy_setopt(m_curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+        long status = 0;
+        bool sent = curl_easy_perform(m_curl) == CURLE_OK && curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status == 200;
+        auto reply = nlohmann::json::parse(m_reply, nullptr, false);
+        bool taken = sent && reply.is_object() && reply.value("code", 0) == 200;
+        m_queue.remove(rows);
+        return taken;
+    }
+
+private:
+    static std::size_t keepReply(char* data, std::size_t size, std::size_t count, void* reply)
+    {
+        static_cast<std::string*>(reply)->append(data, size * count);
+        return size * count;
+    }
+
+    PlainQueue m_queue;
+    std::string m_userId;
+    CURL* m_curl;
+    curl_slist* m_headers;
+    std::string m_reply;
+    unsigned long long m_records { 0 };
+};
+
 // One app home, maker server process, logged-in hub and queue for the whole run; the home goes
 // at exit, the server's process when this one ends.
 struct Pipeline {
@@ -255,6 +360,7 @@ struct Pipeline {
     std::shared_ptr<jxReceiveDataManager> manager;
     std::shared_ptr<Confirmations> confirmations = std::make_shared<Confirmations>();
     std::unique_ptr<PlainQueue> floor;
+    std::unique_ptr<JobByHand> byHand;
     std::string error;
 
     static Pipeline& shared()
@@ -294,6 +400,10 @@ private:
         waitForSettles();
         // The floor's file is opened once too.
         floor = std::make_unique<PlainQueue>((home / "plain.sqlite").string());
+        // And the whole job's, whose first upload opens its connection.
+        byHand = std::make_unique<JobByHand>((home / "by-hand.sqlite").string(), userId);
+        if (!byHand->run(*transferOf(0, kTransfer), JobByHand::signedUrl()))
+            error = "the server did not take the records sent by hand";
     }
 
     // The server's process gets this program with the role set; its lines give the server's
@@ -364,7 +474,8 @@ void BM_MeasurementPipeline(benchmark::State& state)
     }
     auto& confirmations = *pipeline.confirmations;
 
-    double clientCpu = 0, floorCpu = 0, floorWall = 0, memoryPeak = 0;
+    double clientCpu = 0, floorCpu = 0, floorWall = 0, jobCpu = 0, memoryPeak = 0;
+    bool jobsTaken = true;
     for (auto _ : state) {
         double residentPeak = residentBytes();
         auto start = Clock::now();
@@ -392,6 +503,10 @@ void BM_MeasurementPipeline(benchmark::State& state)
             auto batch = floorBatch(*pipeline.floor, rowsOf(*transfer, pipeline.userId));
             floorCpu += batch.cpu;
             floorWall += batch.wall;
+            auto url = JobByHand::signedUrl();
+            double jobStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+            jobsTaken = pipeline.byHand->run(*transfer, url) && jobsTaken;
+            jobCpu += cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - jobStart;
             asideCpu += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - asideCpuStart;
             asideWall += secondsSince(asideStart);
         }
@@ -404,10 +519,15 @@ void BM_MeasurementPipeline(benchmark::State& state)
             state.SkipWithError("not every record reached the server and left the queue");
             break;
         }
+        if (!jobsTaken) {
+            state.SkipWithError("the server did not take every record sent by hand");
+            break;
+        }
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(count) * state.iterations());
     setBenchSeconds(state, "client_cpu_s", clientCpu);
     setBenchSeconds(state, "floor_cpu_s", floorCpu);
+    setBenchSeconds(state, "job_cpu_s", jobCpu);
     setBenchFloor(state, floorWall);
     // The highest of the repetitions, whatever their number: the counter is averaged over them.
     setBenchSeconds(state, "memory_peak_bytes", memoryPeak * static_cast<double>(state.iterations()));
@@ -428,6 +548,8 @@ const bool s_registered = [] {
 }();
 
 constexpr const char* kFloor = "the same rows inserted and deleted with plain SQLite, same batches, WAL, synchronous=NORMAL";
+constexpr const char* kWholeJob = "the whole job by hand: the same records made into rows with nlohmann, stored and deleted with SQLite as above, sent as "
+                                  "the same JSON body with libcurl over HTTPS to the same server, processor time";
 const bool s_ratios = [] {
     std::vector<std::pair<std::string, std::string>> sizes { { "10000", "10,000" }, { "100000", "100,000" } };
     if (millionRecords())
@@ -436,6 +558,8 @@ const bool s_ratios = [] {
         std::string run = "BM_MeasurementPipeline/" + size;
         BenchRatio::add({ "measurement pipeline, the client's processor time, " + records + " step records", kFloor + std::string(", processor time"),
             { run, "client_cpu_s" }, { run, "floor_cpu_s" }, "<= 1.5x" });
+        BenchRatio::add({ "measurement pipeline, the client's processor time, " + records + " step records", kWholeJob, { run, "client_cpu_s" },
+            { run, "job_cpu_s" }, "" });
         BenchRatio::add({ "measurement pipeline, wall time with the server's handling, " + records + " step records", kFloor + std::string(", wall time"),
             { run }, { run, kBenchFloorCounter }, "" });
     }

@@ -176,12 +176,62 @@ std::shared_ptr<CGContext> CGContext::createImageContext(CGSize size, bool opaqu
     return context;
 }
 
-void* CGContext::data() const
+void* CGContext::data()
 {
     if (m_external)
         return m_external;
+    ownSurface();
+    m_dataHandedOut = true;
     cairo_surface_flush(m_surface.get());
     return cairo_image_surface_get_data(m_surface.get());
+}
+
+cairo_t* CGContext::cairo()
+{
+    ownSurface();
+    return m_cr.get();
+}
+
+bool CGContext::canLendSurface() const
+{
+    // A new cairo context can take over the transform and the line's look, but not saved
+    // states, clips or an open group.
+    return !m_external && !m_dataHandedOut && m_savedStates.empty() && !m_clippedAtBase
+        && cairo_get_group_target(m_cr.get()) == cairo_get_target(m_cr.get());
+}
+
+void CGContext::ownSurface()
+{
+    if (m_lentTo.expired())
+        return;
+    m_lentTo.reset();
+    CairoSurfacePtr copy = BitmapPool::take(static_cast<int>(m_width), static_cast<int>(m_height), BitmapPool::Pixels::Overwritten);
+    // Without memory for a copy the context draws nothing more, rather than into the image.
+    if (cairo_surface_status(copy.get()) == CAIRO_STATUS_SUCCESS) {
+        cairo_surface_flush(m_surface.get());
+        std::memcpy(cairo_image_surface_get_data(copy.get()), cairo_image_surface_get_data(m_surface.get()),
+            static_cast<std::size_t>(cairo_image_surface_get_stride(m_surface.get())) * m_height);
+        cairo_surface_mark_dirty(copy.get());
+    }
+    CairoContextPtr cr(cairo_create(copy.get()));
+    cairo_t* from = m_cr.get();
+    cairo_matrix_t matrix;
+    cairo_get_matrix(from, &matrix);
+    cairo_set_matrix(cr.get(), &matrix);
+    cairo_set_line_width(cr.get(), cairo_get_line_width(from));
+    cairo_set_line_cap(cr.get(), cairo_get_line_cap(from));
+    cairo_set_line_join(cr.get(), cairo_get_line_join(from));
+    cairo_set_miter_limit(cr.get(), cairo_get_miter_limit(from));
+    std::vector<double> dashes(static_cast<std::size_t>(cairo_get_dash_count(from)));
+    double offset = 0;
+    cairo_get_dash(from, dashes.data(), &offset);
+    cairo_set_dash(cr.get(), dashes.data(), static_cast<int>(dashes.size()), offset);
+    cairo_set_antialias(cr.get(), cairo_get_antialias(from));
+    cairo_set_tolerance(cr.get(), cairo_get_tolerance(from));
+    cairo_set_fill_rule(cr.get(), cairo_get_fill_rule(from));
+    cairo_set_operator(cr.get(), cairo_get_operator(from));
+    m_cr = std::move(cr);
+    m_surface = std::move(copy);
 }
 
 std::size_t CGContext::bytesPerRow() const
@@ -214,6 +264,7 @@ void CGContext::writeBack()
 
 void CGContext::saveGState()
 {
+    ownSurface();
     cairo_save(m_cr.get());
     m_savedStates.push_back(m_state);
 }
@@ -478,6 +529,7 @@ void CGContext::clearRect(CGRect rect)
 {
     if (m_state.degenerate || !isFinite(rect))
         return;
+    ownSurface();
     readExternal();
     cairo_save(m_cr.get());
     cairo_new_path(m_cr.get());
@@ -490,6 +542,8 @@ void CGContext::clearRect(CGRect rect)
 
 void CGContext::clip()
 {
+    ownSurface();
+    m_clippedAtBase = m_clippedAtBase || m_savedStates.empty();
     applyPath();
     cairo_set_fill_rule(m_cr.get(), CAIRO_FILL_RULE_WINDING);
     cairo_clip(m_cr.get());
@@ -498,6 +552,8 @@ void CGContext::clip()
 
 void CGContext::eoClip()
 {
+    ownSurface();
+    m_clippedAtBase = m_clippedAtBase || m_savedStates.empty();
     applyPath();
     cairo_set_fill_rule(m_cr.get(), CAIRO_FILL_RULE_EVEN_ODD);
     cairo_clip(m_cr.get());
@@ -508,6 +564,8 @@ void CGContext::clipToRect(CGRect rect)
 {
     if (!isFinite(rect) || m_state.degenerate)
         return;
+    ownSurface();
+    m_clippedAtBase = m_clippedAtBase || m_savedStates.empty();
     cairo_new_path(m_cr.get());
     cairo_rectangle(m_cr.get(), rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
     cairo_clip(m_cr.get());
@@ -553,6 +611,7 @@ void CGContext::paint(const std::function<void(cairo_t*)>& draw, bool drawApplie
 {
     if (m_state.degenerate)
         return;
+    ownSurface();
     readExternal();
     cairo_operator_t op = cairoOperator(m_state.blendMode);
     bool fade = !drawAppliesAlpha && m_state.alpha < 1;
@@ -682,7 +741,14 @@ CGImageRef CGContext::makeImage()
         readExternal();
     else
         cairo_surface_mark_dirty(m_surface.get());
-    return CGImage::createPooledCopyOfSurface(m_surface.get(), m_layout);
+    if (auto lent = m_lentTo.lock())
+        return lent;
+    if (!canLendSurface())
+        return CGImage::createPooledCopyOfSurface(m_surface.get(), m_layout);
+    cairo_surface_flush(m_surface.get());
+    auto image = std::make_shared<const CGImage>(m_surface.get(), m_layout);
+    m_lentTo = image;
+    return image;
 }
 
 CGContextRef CGBitmapContextCreate(void* data, std::size_t width, std::size_t height, std::size_t bitsPerComponent,

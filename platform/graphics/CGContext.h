@@ -47,12 +47,14 @@ public:
     CGContext(const CGContext&) = delete;
     CGContext& operator=(const CGContext&) = delete;
 
-    cairo_t* cairo() const { return m_cr.get(); }
+    // For drawing straight into the bitmap: an image taken before keeps its pixels.
+    cairo_t* cairo();
     std::size_t width() const { return m_width; }
     std::size_t height() const { return m_height; }
     // The scale an image context was made with; 1 for a bitmap context.
     CGFloat scale() const { return m_scale; }
-    void* data() const;
+    // The bitmap's memory, which the caller may write into: images taken later are copies.
+    void* data();
     std::size_t bytesPerRow() const;
 
     void saveGState();
@@ -130,7 +132,9 @@ public:
     // User space to Cairo's device space (y down).
     CGAffineTransform userToDevice() const;
 
-    // A snapshot of the pixels, in the context's layout.
+    // A snapshot of the pixels, in the context's layout. Taken between drawings with no state
+    // saved and no clip, the image keeps the bitmap itself and the next drawing goes on in a
+    // copy of it; otherwise the image is a copy.
     CGImageRef makeImage();
 
 private:
@@ -154,6 +158,8 @@ private:
     void readExternal();
     void writeBack();
     void fillOrStroke(bool fill, bool evenOdd);
+    bool canLendSurface() const;
+    void ownSurface();
 
     CairoSurfacePtr m_surface;
     CairoContextPtr m_cr;
@@ -169,6 +175,12 @@ private:
     std::vector<State> m_savedStates;
     // The current path, in Cairo's device space.
     CGPath m_path;
+    // A clip set with no state saved, which a copy of the cairo state could not carry.
+    bool m_clippedAtBase { false };
+    // The bitmap's memory was handed out, so it may change behind the context's back.
+    bool m_dataHandedOut { false };
+    // The image that holds the bitmap until the next drawing.
+    std::weak_ptr<const CGImage> m_lentTo;
 };
 
 using CGContextRef = std::shared_ptr<CGContext>;

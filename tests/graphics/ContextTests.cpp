@@ -4,6 +4,8 @@
 #include "GraphicsTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <functional>
 #include <numbers>
 #include <utility>
 
@@ -284,6 +286,99 @@ TEST(CGContextTests, AnImageContextStartsClearWhateverWasDrawnAtItsSizeBefore)
             EXPECT_EQ(pixelOf(*blank->CGImage(), x, y).a, 0) << x << "," << y << " in frame " << frame;
     }
     EXPECT_TRUE(near(pixelOf(*red->CGImage(), 200, 150), 255, 0, 0, 255)) << "an image still held keeps its pixels";
+}
+
+// An image takes the bitmap it was drawn in rather than a copy: whatever the context does after,
+// the image keeps its pixels, and the context draws on as if no image had been taken. Sizes
+// large enough for the bitmaps to be kept and handed out again.
+TEST(CGContextTests, AnImageKeepsItsPixelsWhileItsContextDrawsOn)
+{
+    using Step = std::function<void(CGContext&)>;
+    const Step background = [](CGContext& c) {
+        c.setFillColor(UIColor::blueColor()->CGColor());
+        c.fillRect(CGRectMake(0, 0, 300, 300));
+    };
+    const Step red = [](CGContext& c) {
+        c.setFillColor(UIColor::redColor()->CGColor());
+        c.fillRect(CGRectMake(10, 10, 120, 80));
+    };
+    struct Case {
+        const char* name;
+        Step before;
+        Step after;
+    };
+    const Case cases[] = {
+        { "a fill", background, red },
+        { "a cleared rectangle", background, [](CGContext& c) { c.clearRect(CGRectMake(20, 20, 50, 50)); } },
+        { "Cairo straight into the bitmap", background,
+            [](CGContext& c) {
+                cairo_set_source_rgb(c.cairo(), 0, 1, 0);
+                cairo_paint(c.cairo());
+            } },
+        { "a stroke in the transform and line look set before the image",
+            [&](CGContext& c) {
+                background(c);
+                c.translateCTM(30, 40);
+                c.rotateCTM(0.3);
+                c.setLineWidth(7);
+                c.setLineCap(kCGLineCapRound);
+                c.setLineJoin(kCGLineJoinBevel);
+                const CGFloat dashes[] = { 9, 4 };
+                c.setLineDash(2, dashes);
+                c.setShouldAntialias(false);
+            },
+            [](CGContext& c) {
+                c.setStrokeColor(UIColor::whiteColor()->CGColor());
+                c.strokeRect(CGRectMake(0, 0, 150, 90));
+            } },
+        { "a clip set after the image", background,
+            [&](CGContext& c) {
+                c.clipToRect(CGRectMake(50, 50, 30, 30));
+                red(c);
+            } },
+        { "an image taken in a saved state with a clip",
+            [&](CGContext& c) {
+                background(c);
+                c.saveGState();
+                c.clipToRect(CGRectMake(0, 0, 60, 60));
+            },
+            [&](CGContext& c) {
+                red(c);
+                c.restoreGState();
+                c.setFillColor(UIColor::greenColor()->CGColor());
+                c.fillRect(CGRectMake(100, 100, 40, 40));
+            } },
+        { "bytes written into the bitmap's memory", background,
+            [](CGContext& c) {
+                auto* bytes = static_cast<std::uint8_t*>(c.data());
+                std::fill(bytes, bytes + c.bytesPerRow() * 3, 0xFF);
+            } },
+    };
+    const std::pair<const char*, std::function<CGContextRef()>> contexts[] = {
+        { "image context", [] { return CGContext::createImageContext(CGSizeMake(150, 150), false, 2); } },
+        { "bitmap context", [] { return nativeBitmap(300, 300); } },
+    };
+    for (const auto& [kind, make] : contexts) {
+        for (const Case& test : cases) {
+            SCOPED_TRACE(std::string(kind) + ", " + test.name);
+            auto reference = make();
+            test.before(*reference);
+            test.after(*reference);
+            auto expected = reference->makeImage()->copyData();
+
+            auto context = make();
+            test.before(*context);
+            auto first = context->makeImage();
+            auto pixelsThen = first->copyData();
+            // A second image of the same drawing, let go at once, leaves the first one alone.
+            EXPECT_NE(context->makeImage(), nullptr);
+            test.after(*context);
+            auto second = context->makeImage();
+            EXPECT_EQ(first->copyData(), pixelsThen) << "the first image kept its pixels";
+            EXPECT_EQ(second->copyData(), expected) << "the drawing went on as without an image";
+            EXPECT_NE(second->copyData(), pixelsThen) << "the case draws something";
+        }
+    }
 }
 
 TEST(CGContextTests, ImageInRectIsCroppedToTheImage)
