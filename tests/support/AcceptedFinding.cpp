@@ -101,6 +101,8 @@ const std::vector<AcceptedFinding>& AcceptedFinding::table()
             .overhang = 210, .reason = kLongDeviceName },
         { .kind = ScreenFindingKind::TextCut, .viewClass = "UILabel", .within = "UIView", .text = "QV Blood Pressure Monitor B1 Professional",
             .overhang = 210, .reason = kLongDeviceName },
+        { .kind = ScreenFindingKind::TextCut, .viewClass = "UILabel", .within = "UIView", .text = "QV Blood Pressure Monitor B1",
+            .overhang = 70, .reason = kLongDeviceName },
         { .screens = { "web-page-failed", "data-page-cannot-load" }, .kind = ScreenFindingKind::Covered, .viewClass = "UIButton",
             .within = "QVWGSTVBVFailedView", .overhang = 400,
             .reason = "the failed view's clear background button lies behind its picture, text and reload button, so that the reload "

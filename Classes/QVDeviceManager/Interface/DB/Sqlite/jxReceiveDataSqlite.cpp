@@ -33,8 +33,6 @@ std::string upsertOf(std::size_t rows)
 
 const std::string s_upsertOne = upsertOf(1);
 const std::string s_upsertMany = upsertOf(kRowsPerUpsert);
-constexpr const char* kDeleteDataId = "DELETE FROM jx_receiveData WHERE dataid = ?;";
-constexpr const char* kReleaseDataId = "UPDATE jx_receiveData SET sync = 0 WHERE dataid = ?;";
 
 // Binds a text the caller keeps as it is until the statement is reset: no copy of it.
 void bindKept(sqlite3_stmt* statement, int index, std::string_view text)
@@ -73,7 +71,7 @@ jxReceiveDataSqlite::~jxReceiveDataSqlite()
         m_reader.reset();
     }
     workIn([this] {
-        m_statements.clear();
+        m_statements = {};
         if (!m_database)
             return;
         // Rows in flight when the owner goes away are waiting again for the next upload.
@@ -177,7 +175,7 @@ bool jxReceiveDataSqlite::isDamaged()
 
 std::string jxReceiveDataSqlite::setAside()
 {
-    m_statements.clear();
+    m_statements = {};
     m_database.reset();
     auto& files = NSFileManager::defaultManager();
     std::string aside = m_path + ".damaged";
@@ -234,20 +232,27 @@ bool jxReceiveDataSqlite::execSqliteInTransaction(const std::function<bool(sqlit
     return ok;
 }
 
-sqlite3_stmt* jxReceiveDataSqlite::statement(sqlite3* database, const char* sql)
+sqlite3_stmt* jxReceiveDataSqlite::statement(sqlite3* database, Kept kept)
 {
     if (database != m_database.get())
         return nullptr;
-    auto& kept = m_statements[sql];
-    if (!kept)
-        kept = std::make_unique<SQLiteStatement>(database, sql);
-    return kept->ok() ? kept->get() : nullptr;
+    auto& prepared = m_statements[static_cast<std::size_t>(kept)];
+    if (!prepared) {
+        switch (kept) {
+        case Kept::UpsertOne: prepared = std::make_unique<SQLiteStatement>(database, s_upsertOne); break;
+        case Kept::UpsertMany: prepared = std::make_unique<SQLiteStatement>(database, s_upsertMany); break;
+        case Kept::DeleteDataId: prepared = std::make_unique<SQLiteStatement>(database, "DELETE FROM jx_receiveData WHERE dataid = ?;"); break;
+        case Kept::ReleaseDataId: prepared = std::make_unique<SQLiteStatement>(database, "UPDATE jx_receiveData SET sync = 0 WHERE dataid = ?;"); break;
+        case Kept::Count: return nullptr;
+        }
+    }
+    return prepared->ok() ? prepared->get() : nullptr;
 }
 
 bool jxReceiveDataSqlite::upsert(sqlite3* database, const std::vector<jxReceiveDataSqliteRow>& rows)
 {
-    sqlite3_stmt* one = statement(database, s_upsertOne.c_str());
-    sqlite3_stmt* many = statement(database, s_upsertMany.c_str());
+    sqlite3_stmt* one = statement(database, Kept::UpsertOne);
+    sqlite3_stmt* many = statement(database, Kept::UpsertMany);
     if (!one || !many)
         return false;
     bool ok = true;
@@ -272,11 +277,11 @@ bool jxReceiveDataSqlite::upsert(sqlite3* database, const std::vector<jxReceiveD
     return ok;
 }
 
-bool jxReceiveDataSqlite::runForDataIds(sqlite3* database, const char* sql, const std::vector<std::string_view>& dataIds)
+bool jxReceiveDataSqlite::runForDataIds(sqlite3* database, Kept kept, const std::vector<std::string_view>& dataIds)
 {
     if (dataIds.empty())
         return true;
-    sqlite3_stmt* perRow = statement(database, sql);
+    sqlite3_stmt* perRow = statement(database, kept);
     if (!perRow)
         return false;
     bool ok = true;
@@ -391,13 +396,13 @@ std::vector<jxReceiveDataSqliteModel> jxReceiveDataSqlite::jxTakeWaitingDataWith
 bool jxReceiveDataSqlite::jxDeleteSqlWith(const std::vector<std::string>& dataIds)
 {
     auto deleted = viewsOf(dataIds);
-    return execSqliteInTransaction([&](sqlite3* database) { return runForDataIds(database, kDeleteDataId, deleted); });
+    return execSqliteInTransaction([&](sqlite3* database) { return runForDataIds(database, Kept::DeleteDataId, deleted); });
 }
 
 bool jxReceiveDataSqlite::jxSettleTakenIds(const std::vector<std::string_view>& deleted, const std::vector<std::string_view>& released)
 {
     return execSqliteInTransaction([&](sqlite3* database) {
-        return runForDataIds(database, kDeleteDataId, deleted) && runForDataIds(database, kReleaseDataId, released);
+        return runForDataIds(database, Kept::DeleteDataId, deleted) && runForDataIds(database, Kept::ReleaseDataId, released);
     });
 }
 

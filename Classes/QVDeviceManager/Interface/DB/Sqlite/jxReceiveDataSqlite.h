@@ -6,8 +6,8 @@
 #include "dispatch/DispatchQueue.h"
 #include "foundation/Value.h"
 
+#include <array>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -77,20 +77,22 @@ private:
     bool execute(const std::string& sql);
     // One row per dataid, so a write is one upsert; files from before keep their latest row.
     bool uniqueDataIds();
-    // The statement of the SQL on the queue's connection, prepared on first use and kept: a batch
-    // steps it once per row. Null when it cannot be prepared, or for another connection.
-    sqlite3_stmt* statement(sqlite3* database, const char* sql);
+    // The statements a batch steps once per row.
+    enum class Kept { UpsertOne, UpsertMany, DeleteDataId, ReleaseDataId, Count };
+    // The kept statement on the queue's connection, prepared on first use. Null when it cannot
+    // be prepared, or for another connection.
+    sqlite3_stmt* statement(sqlite3* database, Kept kept);
     bool upsert(sqlite3* database, const std::vector<jxReceiveDataSqliteRow>& rows);
     // Runs the statement of one dataid parameter for each of the dataids.
-    bool runForDataIds(sqlite3* database, const char* sql, const std::vector<std::string_view>& dataIds);
+    bool runForDataIds(sqlite3* database, Kept kept, const std::vector<std::string_view>& dataIds);
     // Within a transaction: the waiting rows of the user and type, marked as taken.
     bool takeWaiting(sqlite3* database, const std::string& userId, unsigned long dataType, std::vector<jxReceiveDataSqliteModel>& taken);
 
     dispatch_queue_t m_queue;
     std::string m_path;
     SQLiteConnection m_database;
-    // By SQL text, on the queue only; finalized before the connection closes.
-    std::map<const char*, std::unique_ptr<SQLiteStatement>> m_statements;
+    // On the queue only; finalized before the connection closes.
+    std::array<std::unique_ptr<SQLiteStatement>, static_cast<std::size_t>(Kept::Count)> m_statements;
     std::mutex m_readerMutex;
     SQLiteConnection m_reader; // opened on first use
     std::unique_ptr<SQLiteStatement> m_waitingQuery; // on m_reader; finalized before it closes
