@@ -9,6 +9,7 @@
 #include "QVBluetoothUIKit/BaseView/QVWPopupView.h"
 #include "QVBluetoothUIKit/FYRLoadMoreControl/FYRLoadMoreControl.h"
 #include "QVBluetoothUIKit/FirstPageRefreshControl/QVWRefreshControl.h"
+#include "QVBluetoothUIKit/FirstPageRefreshControl/QVWRefreshingStateView.h"
 #include "QVBluetoothUIKit/HUD/QVWProgressHUD.h"
 #include "QVBluetoothUIKit/HUD/UIView+QVWProgressHUD.h"
 #include "QVBluetoothUIKit/QVWSwipeTableCell/QVWSwipeTableCell.h"
@@ -27,6 +28,8 @@
 namespace {
 
 constexpr double kScreenWait = 10;
+// The user's height in centimetres, as the profile holds it.
+constexpr long kUserHeight = 172;
 
 std::shared_ptr<UIColor> hex(unsigned rgb)
 {
@@ -156,6 +159,7 @@ bool DemoKitTour::popUpAndPickers()
     settle(0.5);
 
     auto height = QVWHeightValuePicker::make();
+    height->setUpWithTitle(demoText("Height"), kUserHeight);
     height->showInView(screen->view(), true);
     settle(0.6);
     m_picture("Value picker", "The height on the kit's value picker, its rows on a card layout");
@@ -212,17 +216,17 @@ bool DemoKitTour::historyTable()
     screen->showRecords(records);
     settle(0.4);
 
-    // Pulled down past the threshold and held: the dots play while the sync runs.
+    // Pulled down from the first row, under the bar, past the threshold and let go: the dots
+    // play while the sync runs.
     auto& table = *screen->tableView();
     const CGRect frame = table.convertRectToView(table.bounds(), nullptr);
-    const CGPoint start { frame.midX(), frame.minY() + 60 };
-    auto finger = TouchInjector::touchDown(start);
-    for (int step = 1; step <= 20; ++step)
-        TouchInjector::touchMove(finger, { start.x, start.y + step * 12.0 });
-    TouchInjector::touchUp(finger);
+    const CGPoint start { frame.midX(), frame.minY() + table.adjustedContentInset().top + 40 };
+    const CGPoint pulled { start.x, start.y + 4 * QVWRefreshControl::kThreshold };
+    TouchInjector::panAlongPath({ start, { start.x, start.y + 12 }, pulled, pulled }, 0.6);
     const auto& refresh = screen->refreshControl();
-    m_pacer.waitFor([&] { return refresh->currentState() == QVWRefreshControlState::Refreshing; }, 2);
-    settle(0.3);
+    const auto& dots = refresh->refreshingStataView();
+    if (!m_pacer.waitFor([&] { return refresh->currentState() == QVWRefreshControlState::Refreshing && dots->alpha() >= 1; }, 2))
+        return false;
     m_picture("Pull to refresh", "A pull on the history: the kit's refresh control with its dots while the sync runs");
     if (!m_pacer.waitFor([&] { return refresh->currentState() == QVWRefreshControlState::Idle && !table.isDecelerating(); }, 10))
         return false;

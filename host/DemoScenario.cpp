@@ -52,6 +52,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -61,6 +62,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A maker's serial number: the model, the production month, and the address's last two bytes.
+std::string serialNumber(const std::string& model, const std::string& mac)
+{
+    std::string serial;
+    for (char character : model) {
+        if (std::isalnum(static_cast<unsigned char>(character)))
+            serial += character;
+    }
+    serial += "2406";
+    for (char character : mac.substr(mac.size() >= 5 ? mac.size() - 5 : 0)) {
+        if (character != ':')
+            serial += character;
+    }
+    return serial;
+}
+
 JXVirtualDeviceConfig simulatedDevice(unsigned type, const char* model, const char* mac, int rssi)
 {
     JXVirtualDeviceConfig config;
@@ -68,6 +85,7 @@ JXVirtualDeviceConfig simulatedDevice(unsigned type, const char* model, const ch
     config.modelName = model;
     config.mac = mac;
     config.rssi = rssi;
+    config.sn = serialNumber(model, mac);
     return config;
 }
 
@@ -171,7 +189,12 @@ std::vector<DemoScenario::Step> DemoScenario::steps()
                 return DemoTour::Outcome { false, failure };
             if (!releaseFirmware(kOlderBandFirmware, &error))
                 return DemoTour::Outcome { false, error };
-            return tour.upgradeOlderBand(kOlderBandMac, kOlderBandFirmware.softwareVersion);
+            auto upgraded = tour.upgradeOlderBand(kOlderBandMac, kOlderBandFirmware.softwareVersion);
+            if (!upgraded.passed)
+                return upgraded;
+            // The older band restarted on its own; the user's everyday wristband counts the steps again.
+            auto kept = makeActive();
+            return DemoTour::Outcome { kept.passed, kept.passed ? upgraded.detail : kept.detail };
         });
     } else {
         story.push_back({ "Firmware upgrade", [this] { return upgradeFirmware(); } });
@@ -309,9 +332,14 @@ DemoScenario::Outcome DemoScenario::search()
             return { false, "the maker's server did not register " + config->mac + ": " + error };
         config->deviceId = *id;
     }
+    // The scale was made too, but comes without its id: its binding applies for it.
+    auto scale = simulatedDevice(2, "QV318-C", kScaleMac, -63);
+    std::string error;
+    if (!registerAtFactory(scale, "QV318-C", "2", &error))
+        return { false, "the maker's server did not register " + scale.mac + ": " + error };
     // The wristband and the scale are at hand; the others come later.
     JXSimulator::addDevice(wristband);
-    JXSimulator::addDevice(simulatedDevice(2, "QV318-C", kScaleMac, -63));
+    JXSimulator::addDevice(scale);
     auto hub = QVDeviceManager::shareInstance();
     hub->searchDeviceBlock([this](const std::shared_ptr<QVDevice>& device, int) {
         if (device)
@@ -518,7 +546,7 @@ std::optional<std::string> DemoScenario::registerAtFactory(const JXVirtualDevice
     const std::string& productTypeCode, std::string* error)
 {
     const nlohmann::json factoryRow { { "mac", device.mac }, { "name", name }, { "broadcastId", "" }, { "productTypeCode", productTypeCode },
-        { "model", device.modelName }, { "qrcode", "QR-" + device.mac }, { "softwareVersion", device.firmwareVersion },
+        { "model", device.modelName }, { "qrcode", "QR-" + device.mac }, { "sn", device.sn }, { "softwareVersion", device.firmwareVersion },
         { "hardwareVersion", device.hardwareVersion } };
     auto row = m_server ? std::optional(m_server->store().putDevice(factoryRow)) : makerControl("/devices", factoryRow, error);
     if (!row)

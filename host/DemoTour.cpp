@@ -17,6 +17,7 @@
 #include "DeviceSetting/DialSet/JXDialSetViewController.h"
 #include "DeviceSetting/DndMode/JXDndModeViewController.h"
 #include "DeviceSetting/HrSection/JXHrSectionViewController.h"
+#include "DeviceSetting/LanguageSetting/JXLanguageSettingViewController.h"
 #include "DeviceSetting/Swiming/JXSwimingViewController.h"
 #include "JXBluetooth/JXK7SettingHRSectionData.h"
 #include "JXBluetooth/JXK7SettingLanguageData.h"
@@ -43,6 +44,7 @@
 #include "QVDeviceManager/Interface/DeviceManager/ota/QVWOTAUtility.h"
 #include "foundation/NSString.h"
 #include "QVBluetoothUI.h"
+#include "QVBluetoothUIUIConfig.h"
 #include "NSBundle+QVBluetoothUI.h"
 #include "QVBluetoothUIKit/BaseView/QVWActionSheet.h"
 #include "QVBluetoothUIKit/TKAlert/TKAlertManager.h"
@@ -81,6 +83,13 @@ namespace {
 constexpr CGFloat kPictureScale = 2;
 // Long enough for a push or pop and the hub's answer on the main queue.
 constexpr double kScreenWait = 10;
+// The wheels open on their first row: the goal's type wheel counts steps, calories, distance;
+// its value wheel starts at 1; the pool's lengths go from 2 m in steps of 2 m.
+constexpr long kDistanceGoalRow = 2;
+constexpr long kDistanceGoalKilometres = 5;
+constexpr long kPoolRow = (50 - 2) / 2;
+// The alarms a user adds after the first, from the editor's 08:00: 06:00, 07:00, 13:00, 22:00.
+constexpr long kAlarmHourTurns[] = { -2, -1, 5, 14 };
 
 std::string joined(const std::vector<std::string>& parts)
 {
@@ -121,6 +130,31 @@ UISwitch* firstSwitch(UIView& view)
     return top == found.end() ? nullptr : *top;
 }
 
+// A wheel turned by whole rows, a few at a time as a thumb does.
+void turnWheelBy(const UIView& wheel, long rows)
+{
+    constexpr long kRowsPerTurn = 8;
+    while (rows != 0) {
+        const long turn = std::clamp(rows, -kRowsPerTurn, kRowsPerTurn);
+        TouchInjector::turnWheel(wheel, turn, JXSetPickerViewController::kRowHeight);
+        rows -= turn;
+    }
+}
+
+// The band's language codes a user of the app's language picks, best first: the app's own
+// language where the band has it, else English, else simplified Chinese.
+std::vector<unsigned> bandLanguagesFor(const std::string& appLanguage)
+{
+    constexpr unsigned kSimplifiedChinese = 0, kTraditionalChinese = 1, kEnglish = 2, kKorean = 4;
+    if (appLanguage == "zh-Hant")
+        return { kTraditionalChinese, kEnglish };
+    if (appLanguage == "ko")
+        return { kKorean, kEnglish };
+    if (appLanguage == "zh-Hans")
+        return { kSimplifiedChinese, kEnglish };
+    return { kEnglish, kSimplifiedChinese };
+}
+
 // What a user calls the setting screen of a setting type.
 std::string settingScreenName(std::uint32_t settingType)
 {
@@ -138,6 +172,12 @@ std::string settingScreenName(std::uint32_t settingType)
 bool showsHint(const UIView& view, const std::string& text)
 {
     return showsText(view, text) || showsText(view, qv_localizedStringForKey(text).value_or(text));
+}
+
+// A HUD still on the screen, fading out or not.
+bool showsHUD(const UIView& view)
+{
+    return std::ranges::any_of(view.subviews(), [](const auto& subview) { return dynamic_cast<QVWProgressHUD*>(subview.get()) && subview->alpha() > 0; });
 }
 
 // The host application's own first screen, under the framework's.
@@ -342,9 +382,7 @@ DemoTour::Outcome DemoTour::emptyDeviceList()
 
 bool DemoTour::typeCode(const std::string& code)
 {
-    const bool typed = TouchInjector::typeText(code);
-    settle(0.2);
-    return typed;
+    return TouchInjector::typeText(code);
 }
 
 DemoTour::Outcome DemoTour::searchFailures()
@@ -396,7 +434,10 @@ bool DemoTour::searchAndChoose(const std::string& mac, const std::string& label,
     const auto& search = container->searchVC();
     const auto& chooser = container->chooseBindVC();
     const auto& binding = container->bindingVC();
-    m_pacer.waitFor([&] { return search->rawDeviceInfoDict().has_value() || container->currentVC() != search; }, JXSearchDeviceViewController::kSearchTimeout);
+    if (!m_pacer.waitFor([&] { return search->rawDeviceInfoDict().has_value() || container->currentVC() != search; }, JXSearchDeviceViewController::kSearchTimeout)) {
+        *failure = "no device answered the search";
+        return false;
+    }
     settle(0.6);
     picture("Searching for " + label, "A tap on the add button: the search runs, its rings spread");
     // Handed over five seconds after the first device answered.
@@ -470,10 +511,14 @@ DemoTour::Outcome DemoTour::addDevice(const std::string& mac, const std::string&
             wrong[0] = shown[0] == '1' ? '2' : '1';
             typeCode(wrong);
             heard.push_back("mistyped " + wrong);
-            m_pacer.waitFor([&] { return binding->isInputCodeError() || view.currentState() != QVWBindingDeviceViewStateWaitingInputRandomCode; }, 5);
+            auto refused = [&] { return showsHint(*binding->view(), "验证码错误，请重新输入"); };
+            if (!m_pacer.waitFor(refused, 5))
+                return { false, "a mistyped code was not refused" };
             settle(0.3);
             picture("Code refused", "A mistyped code: the wristband refuses it, the entry says so and waits for another", Road::Failures);
-            settle(2.2);
+            // The hint goes before the user types again.
+            if (!m_pacer.waitFor([&] { return !refused(); }, 5))
+                return { false, "the refused code's hint stayed" };
         }
         typeCode(shown);
         heard.push_back("typed " + shown);
@@ -484,7 +529,8 @@ DemoTour::Outcome DemoTour::addDevice(const std::string& mac, const std::string&
     picture(label + " bound", "The server bound it to the user");
     if (!TouchInjector::tapView(*view.actionButton()))
         return { false, "the finish button did not take the tap" };
-    m_pacer.waitFor([&] { return m_navigation->presentedViewController() || dynamic_cast<JXBaseDeviceInfoViewController*>(top()); }, kScreenWait);
+    if (!m_pacer.waitFor([&] { return m_navigation->presentedViewController() || dynamic_cast<JXBaseDeviceInfoViewController*>(top()); }, kScreenWait))
+        return { false, "the finish button led nowhere" };
     settle(0.5);
     if (auto* presented = dynamic_cast<UINavigationController*>(m_navigation->presentedViewController())) {
         auto* dialog = dynamic_cast<QVWChooseActivetyDeviceViewController*>(presented->topViewController());
@@ -539,8 +585,8 @@ bool DemoTour::changeOneValue(UIViewController& screen)
         auto* week = dynamic_cast<JXSetPopUpViewController*>(editor->presentedViewController());
         if (!week)
             return false;
-        tapRow(*week->tableView(), { 0, 0 });
-        tapRow(*week->tableView(), { 0, 2 });
+        if (!tapRow(*week->tableView(), { 0, 0 }) || !tapRow(*week->tableView(), { 0, 2 }))
+            return false;
         settle(0.3);
         picture("Alarm weekdays", "A new alarm: the repeat row opens the weekday pop-up");
         if (!TouchInjector::tapView(*week->sureBtn()))
@@ -551,28 +597,33 @@ bool DemoTour::changeOneValue(UIViewController& screen)
     }
     if (auto* night = dynamic_cast<JXNightModeViewController*>(&screen)) {
         // A new start on the time wheel travels with the switch.
-        if (!turnRowWheel(screen, *night->tableView(), JXNightModeViewController::kStartRow, "Night mode: time wheel",
+        if (!turnRowWheel(screen, *night->tableView(), JXNightModeViewController::kStartRow, 2, "Night mode: time wheel",
                 "Night mode's start row opens its wheels; a drag turns the hour"))
             return false;
     }
     if (auto* quiet = dynamic_cast<JXDndModeViewController*>(&screen)) {
-        if (!turnRowWheel(screen, *quiet->tableView(), JXDndModeViewController::kStartRow, "Do not disturb: time wheel",
+        if (!turnRowWheel(screen, *quiet->tableView(), JXDndModeViewController::kStartRow, 2, "Do not disturb: time wheel",
                 "Do-not-disturb's start row opens its wheels; a drag turns the hour"))
             return false;
     }
     if (auto* goal = dynamic_cast<JXGoalSetViewController*>(&screen)) {
-        // The goal's value on the picker sheet; the switch sends it.
-        if (!tapRow(*goal->tableView(), { 0, JXGoalSetViewController::kValueRow }))
+        // A daily walk of 5 km: the distance on the type wheel, then the value on its wheel;
+        // the switch sends it.
+        if (!turnRowWheel(screen, *goal->tableView(), JXGoalSetViewController::kTypeRow, kDistanceGoalRow, "", ""))
             return false;
-        settle(0.6);
-        auto* sheet = dynamic_cast<JXSetPickerViewController*>(goal->presentedViewController());
-        if (!sheet || sheet->pickerView()->subviews().empty())
+        if (!turnRowWheel(screen, *goal->tableView(), JXGoalSetViewController::kValueRow, kDistanceGoalKilometres - 1, "Goal on the picker sheet",
+                "The goal's value row opens the picker sheet; a drag turns the wheel to 5 km"))
             return false;
-        TouchInjector::turnWheel(*sheet->pickerView()->subviews().front(), 2, JXSetPickerViewController::kRowHeight);
-        picture("Goal on the picker sheet", "The goal's value row opens the picker sheet; a drag turns the wheel");
-        if (!TouchInjector::tapView(*sheet->sureBtn()))
-            return false;
-        settle(0.6);
+    }
+    if (auto* language = dynamic_cast<JXLanguageSettingViewController*>(&screen)) {
+        for (unsigned code : bandLanguagesFor(QVBluetoothUIUIConfig::defaultConfig().languageCode().value_or("en"))) {
+            const auto& codes = language->dataSource();
+            const long row = std::ranges::find(codes, code) - codes.begin();
+            const std::size_t before = JXSimulator::writtenSettings(m_wristbandMac).size();
+            if (tapRow(*language->tableView(), { 0, row }) && m_pacer.waitFor([&] { return JXSimulator::writtenSettings(m_wristbandMac).size() > before; }, 3))
+                return true;
+        }
+        return false;
     }
     if (auto* dials = dynamic_cast<JXDialSetViewController*>(&screen)) {
         auto cell = dials->collectionView()->cellForItemAtIndexPath(NSIndexPath::indexPathForItem(1, 0));
@@ -595,7 +646,7 @@ bool DemoTour::changeOneValue(UIViewController& screen)
     return false;
 }
 
-bool DemoTour::turnRowWheel(UIViewController& screen, UITableView& table, long row, const std::string& name, const std::string& step)
+bool DemoTour::turnRowWheel(UIViewController& screen, UITableView& table, long row, long rows, const std::string& name, const std::string& step)
 {
     if (!tapRow(table, { 0, row }))
         return false;
@@ -604,9 +655,10 @@ bool DemoTour::turnRowWheel(UIViewController& screen, UITableView& table, long r
     settle(0.6);
     if (!sheet || sheet->pickerView()->subviews().empty())
         return false;
-    TouchInjector::turnWheel(*sheet->pickerView()->subviews().front(), 2, JXSetPickerViewController::kRowHeight);
+    turnWheelBy(*sheet->pickerView()->subviews().front(), rows);
     settle(0.3);
-    picture(name, step);
+    if (!name.empty())
+        picture(name, step);
     if (!TouchInjector::tapView(*sheet->sureBtn()))
         return false;
     return m_pacer.waitFor([&] { return !screen.presentedViewController(); }, kScreenWait);
@@ -622,7 +674,10 @@ bool DemoTour::alarmsToTheLimit(JXEventToRemindViewController& alarms)
         if (!TouchInjector::tapView(*alarms.addEventToRemindBtn()))
             return false;
         auto* editor = waitForTop<JXAddEventToRemindViewController>(kScreenWait);
-        if (!editor || !TouchInjector::tapView(*editor->sureBtn()))
+        // Each at its own hour: the editor opens at 08:00.
+        const long hours = kAlarmHourTurns[static_cast<std::size_t>(added) % std::size(kAlarmHourTurns)];
+        if (!editor || !turnRowWheel(*editor, *editor->tableView(), JXAddEventToRemindViewController::kTimeRow, hours, "", "")
+            || !TouchInjector::tapView(*editor->sureBtn()))
             return false;
         if (!m_pacer.waitFor([&] { return top() == &alarms && alarms.alarms().size() > before; }, kScreenWait))
             return false;
@@ -631,10 +686,9 @@ bool DemoTour::alarmsToTheLimit(JXEventToRemindViewController& alarms)
     settle(1.6);
     if (!TouchInjector::tapView(*alarms.addEventToRemindBtn()))
         return false;
-    const bool hinted = m_pacer.waitFor([&] { return showsHint(*alarms.view(), "最多支持5个闹钟"); }, 3);
-    picture("Alarm limit", "Five alarms: the add button says no more fit", Road::Failures);
-    if (!hinted)
+    if (!m_pacer.waitFor([&] { return showsHint(*alarms.view(), "最多支持5个闹钟"); }, 3))
         return false;
+    picture("Alarm limit", "Five alarms: the add button says no more fit", Road::Failures);
     settle(1.6);
     // The first alarm's row, swiped to the left.
     auto& table = *alarms.tableView();
@@ -785,7 +839,7 @@ DemoTour::Outcome DemoTour::hostOpenedSettings(const std::string& wristbandMac)
         return fail("the framework has no language screen");
     if (!changeOneValue(*language) || sendResult(*language) != "设置成功")
         return fail("the wristband's language did not change");
-    picture("Wristband language", "The host opens the wristband's language; a tap on another one sends it");
+    picture("Wristband language", "The host opens the wristband's language; a tap on the user's own language sends it");
     shown.push_back("language");
     if (!backTo(detail))
         return fail("no way back from the language screen");
@@ -794,7 +848,7 @@ DemoTour::Outcome DemoTour::hostOpenedSettings(const std::string& wristbandMac)
     auto* pool = dynamic_cast<JXSwimingViewController*>(pushSettingScreen("JXSwimingViewController", JXK7SettingSwimParamsData::kSettingType));
     if (!pool)
         return fail("the framework has no pool-length screen");
-    if (!turnRowWheel(*pool, *pool->tableView(), 0, "Pool length: wheel", "The pool length's row opens its wheel; a drag chooses another length")
+    if (!turnRowWheel(*pool, *pool->tableView(), 0, kPoolRow, "Pool length: wheel", "The pool length's row opens its wheel; a drag chooses a 50 m pool")
         || sendResult(*pool) != "设置成功")
         return fail("the pool length was not sent");
     picture("Pool length", "The host opens the pool length for swim tracking; the new length is sent");
@@ -807,7 +861,7 @@ DemoTour::Outcome DemoTour::hostOpenedSettings(const std::string& wristbandMac)
     if (!zones)
         return fail("the framework has no heart-rate zone screen");
     picture("Heart-rate zones", "The host opens the heart-rate zones: the user's age and three zones");
-    if (!turnRowWheel(*zones, *zones->tableView(), JXHrSectionViewController::kAgeRow, "Heart-rate zones: age wheel",
+    if (!turnRowWheel(*zones, *zones->tableView(), JXHrSectionViewController::kAgeRow, 2, "Heart-rate zones: age wheel",
             "The age row opens its wheel; the zones follow the age"))
         return fail("the age wheel of the heart-rate zones did not open");
     shown.push_back("heart-rate zones");
@@ -920,8 +974,7 @@ DemoTour::Outcome DemoTour::upgradeOlderBand(const std::string& mac, const std::
     if (!DemoKitTour::answerAlert(m_pacer, 0))
         return { false, "the restart alert's button did not take the tap" };
     const auto& finish = upgrading->completeButton();
-    m_pacer.waitFor([&] { return finish->alpha() >= 1; }, kScreenWait);
-    if (!TouchInjector::tapView(*finish))
+    if (!m_pacer.waitFor([&] { return finish->alpha() >= 1; }, kScreenWait) || !TouchInjector::tapView(*finish))
         return { false, "the finish button did not take the tap" };
     m_pacer.waitFor([&] { return top() != upgrading; }, kScreenWait);
     return { true, "unpairing steps, the ready alert, the pairing hint and the restart alert; the older wristband now runs " + newVersion };
@@ -969,7 +1022,8 @@ DemoTour::Outcome DemoTour::upgradeFirmware(const std::string& wristbandMac, con
 
     // Bluetooth off: the check before the upgrade stops it.
     JXSimulator::setPoweredOn(false);
-    m_pacer.waitFor([&] { return !hub->isBluetoothEnabled(); }, 5);
+    if (!m_pacer.waitFor([&] { return !hub->isBluetoothEnabled(); }, 5))
+        return { false, "Bluetooth did not go off" };
     TouchInjector::tapView(*info->upgradeButton());
     const bool stopped = m_pacer.waitFor([&] { return info->otaBluetoothNotOpenAlertView() && info->otaBluetoothNotOpenAlertView()->isVisible(); }, kScreenWait);
     if (stopped)
@@ -1007,8 +1061,9 @@ DemoTour::Outcome DemoTour::upgradeFirmware(const std::string& wristbandMac, con
     JXSimulator::scriptNextUpgrade(wristbandMac, { static_cast<int>(JXOtaResult::Success), 100, false, newVersion });
     if (!DemoKitTour::answerAlert(m_pacer, 1))
         return { false, "the upgrade failure's alert did not take the tap" };
-    if (m_pacer.waitFor([&] { return upgrading->progressView()->progress() >= 40; }, 60))
-        picture("Upgrading", "Once more: the file downloaded; the wristband takes it, the ring follows");
+    if (!m_pacer.waitFor([&] { return upgrading->progressView()->progress() >= 40; }, 60))
+        return { false, "the ring did not follow the upgrade" };
+    picture("Upgrading", "Once more: the file downloaded; the wristband takes it, the ring follows");
     if (!m_pacer.waitFor([&] { return upgrading->viewState() != QVWOTAUpgradeViewState::Upgrading; }, 150))
         return { false, "the upgrade did not end (ring at " + std::to_string(upgrading->progressView()->progress()) + " %)" };
     settle(1.2);
@@ -1153,7 +1208,8 @@ DemoTour::Outcome DemoTour::dataPages()
     if (!menu)
         return { false, "a long press on the QR picture offered no menu" };
     // The page's picture with the QR code in it, under the menu as it slides up.
-    pageShown(*screen);
+    if (!pageShown(*screen))
+        return { false, "the page with the QR picture did not show" };
     picture("Picture menu", "A long press on a QR picture in the page: save it, or open its link");
     const auto& titles = menu->otherButtonTitles();
     auto qr = std::ranges::find_if(titles, [&](const auto& title) { return title->string() != titles.front()->string(); });
@@ -1235,9 +1291,9 @@ DemoTour::Outcome DemoTour::unbind(const std::string& mac)
     picture("Unbinding refused", "The server refuses the unbinding: the details stay, with the server's reason", Road::Failures);
     if (top() != detail)
         return { false, "the detail screen went away after a refused unbinding" };
-    m_pacer.waitFor([&] { return !hinting(); }, kScreenWait);
     // The hint fades out before the screen takes touches again.
-    settle(0.6);
+    if (!m_pacer.waitFor([&] { return !showsHUD(*detail->view()); }, kScreenWait))
+        return { false, "the refusal's hint stayed" };
     cell = detail->tableView()->cellForRowAtIndexPath({ 0, lastRow });
     if (!cell || !TouchInjector::tapView(*cell))
         return { false, "the unbind button could not be tapped again" };

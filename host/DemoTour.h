@@ -130,8 +130,9 @@ private:
     // The search of the add-device screen until it hands over, then the binding of the MAC
     // address; false with *failure when it went otherwise.
     bool searchAndChoose(const std::string& mac, const std::string& label, std::vector<std::string>& heard, std::string* failure);
-    // Opens the row's wheel sheet, turns its first wheel, pictures it and confirms.
-    bool turnRowWheel(UIViewController& screen, UITableView& table, long row, const std::string& name, const std::string& step);
+    // Opens the row's wheel sheet, turns its first wheel by that many rows, pictures it when
+    // named and confirms.
+    bool turnRowWheel(UIViewController& screen, UITableView& table, long row, long rows, const std::string& name, const std::string& step);
     // Alarms added until the wristband's limit, the hint the add button gives then, and a swipe
     // on the first alarm's row that uncovers its delete button, which the user taps.
     bool alarmsToTheLimit(JXEventToRemindViewController& alarms);

@@ -4,6 +4,9 @@
 #include "DemoScenario.h"
 #include "DemoScreenBook.h"
 
+#include "JXBluetooth/JXK7SettingEventRemindData.h"
+#include "JXBluetooth/JXK7SettingLanguageData.h"
+#include "JXBluetooth/JXK7SettingSwimParamsData.h"
 #include "JXBluetooth/JXSimulator.h"
 #include "foundation/NSPathUtilities.h"
 #include "maker-server/MakerServer.h"
@@ -14,6 +17,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <set>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -118,6 +123,21 @@ TEST_F(DemoFlow, TheWholeStoryPassesAndLeavesItsRecords)
         ++at;
     }
     EXPECT_TRUE(std::ranges::any_of(report.steps(), [](const auto& step) { return step.name == "Screens: unbind the scale"; }));
+    // What the screens set on the wristband is what its user would: alarms at their own hours,
+    // the pool the user swims in, the band in the user's language.
+    std::set<unsigned> alarmHours;
+    std::optional<unsigned> pool, language;
+    for (const auto& setting : JXSimulator::writtenSettings(DemoScenario::kWristbandMac)) {
+        if (auto* alarm = dynamic_cast<JXK7SettingEventRemindData*>(setting.get()))
+            alarmHours.insert(alarm->hour);
+        if (auto* swim = dynamic_cast<JXK7SettingSwimParamsData*>(setting.get()))
+            pool = swim->length;
+        if (auto* band = dynamic_cast<JXK7SettingLanguageData*>(setting.get()))
+            language = band->languageCode;
+    }
+    EXPECT_GE(alarmHours.size(), 5u);
+    EXPECT_EQ(pool, 50u);
+    EXPECT_EQ(language, 0u) << "simplified Chinese, as the app speaks";
     // The data pages show weeks of the maker server's history besides what was uploaded.
     EXPECT_TRUE(std::ranges::any_of(report.steps(), [](const auto& step) { return step.detail.find("earlier records added") != std::string::npos; }));
     // The index groups the pictures by road, the scanner's among them; a plain run has no note.
