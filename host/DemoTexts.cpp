@@ -117,3 +117,11 @@ std::string demoText(std::string_view english, const std::vector<std::pair<std::
 {
     return demoTextIn(currentLanguage(), english, values);
 }
+
+std::string joined(const std::vector<std::string>& parts, const char* separator)
+{
+    std::string text;
+    for (const auto& part : parts)
+        text += (text.empty() ? "" : separator) + part;
+    return text;
+}
