@@ -4,6 +4,7 @@
 #include "uikit/UIButton.h"
 #include "uikit/UINavigationBar.h"
 #include "uikit/UINavigationController.h"
+#include "uikit/UIPanGestureRecognizer.h"
 #include "uikit/UITableView.h"
 #include "uikit/UIWindow.h"
 
@@ -76,9 +77,9 @@ bool Finger::scrollToRow(UITableView& table, const NSIndexPath& path) const
         const CGRect row = table.convertRectToView(table.rectForRowAtIndexPath(path), nullptr);
         if (row.minY() >= visible.minY() && row.maxY() <= visible.maxY())
             break;
-        // As far as the row is away, at most a third of the table.
+        // As far as the row is away, past the finger's slop, at most a third of the table.
         const CGFloat away = row.minY() < visible.minY() ? visible.minY() - row.minY() : row.maxY() - visible.maxY();
-        drag(visible, (row.minY() < visible.minY() ? 1 : -1) * std::min(visible.height() / 3, away + 8));
+        drag(visible, (row.minY() < visible.minY() ? 1 : -1) * std::min(visible.height() / 3, away + 8 + UIPanGestureRecognizer::kHysteresis));
         waitForScrollingToEnd(table);
     }
     return table.cellForRowAtIndexPath(path) != nullptr;
