@@ -226,6 +226,8 @@ bool DemoScenario::run()
             continue;
         // Real time: what the person running the demo waits.
         auto started = std::chrono::steady_clock::now();
+        if (m_book)
+            m_book->setDemoStep(step.name);
         DemoOutcome outcome = step.action();
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         m_report.add({ step.name, outcome.passed, outcome.detail, seconds });

@@ -133,16 +133,19 @@ bool DemoScreenBook::add(const std::string& name, const std::string& step, Road 
     UIGraphicsEndImageContext();
 
     auto png = UIImagePNGRepresentation(image);
-    const auto file = fileName(m_pages.size() + 1, name);
-    if (!png || !png->writeToFile((fs::path(folder()) / file).string()))
+    if (!png || png == m_lastPicture)
         return false;
-    m_pages.push_back({ file, name, step, road });
+    const auto file = fileName(m_numbered + 1, name);
+    if (!png->writeToFile((fs::path(folder()) / file).string()))
+        return false;
+    m_lastPicture = std::move(png);
+    m_pages.push_back({ file, name, step, road, ++m_numbered, m_demoStep });
     return writeIndex();
 }
 
 bool DemoScreenBook::addFile(const std::string& file, const std::string& name, const std::string& step, Road road)
 {
-    m_pages.push_back({ file, name, step, road });
+    m_pages.push_back({ file, name, step, road, 0, m_demoStep });
     return writeIndex();
 }
 
@@ -168,7 +171,6 @@ bool DemoScreenBook::writeIndex() const
             "</head><body>\n<h1>The user's road through the screens</h1>\n";
     if (!m_note.empty())
         html << "<p class=\"note\">" << escaped(m_note) << "</p>\n";
-    std::size_t number = 0;
     for (const auto& section : kSections) {
         if (std::ranges::none_of(m_pages, [&](const Page& page) { return page.road == section.road; }))
             continue;
@@ -176,8 +178,13 @@ bool DemoScreenBook::writeIndex() const
         for (const auto& page : m_pages) {
             if (page.road != section.road)
                 continue;
-            html << "<figure><img src=\"" << escaped(page.file) << "\" alt=\"" << escaped(page.name) << "\"><figcaption><b>" << ++number << ". "
-                 << escaped(page.name) << "</b>" << escaped(page.step) << "</figcaption></figure>\n";
+            html << "<figure><img src=\"" << escaped(page.file) << "\" alt=\"" << escaped(page.name) << "\"><figcaption><b>";
+            if (page.number > 0)
+                html << page.number << ". ";
+            html << escaped(page.name) << "</b>";
+            if (!page.demoStep.empty())
+                html << "<i>" << escaped(page.demoStep) << "</i>: ";
+            html << escaped(page.step) << "</figcaption></figure>\n";
         }
     }
     html << "</body></html>\n";

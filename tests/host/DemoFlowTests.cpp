@@ -11,6 +11,9 @@
 #include "foundation/NSPathUtilities.h"
 #include "maker-server/MakerServer.h"
 #include "support/VirtualClock.h"
+#include "uikit/UIScreen.h"
+#include "uikit/UIWindow.h"
+#include "graphics/UIColor.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +124,15 @@ TEST_F(DemoFlow, TheWholeStoryPassesAndLeavesItsRecords)
         at = std::find(at, road.end(), name);
         ASSERT_NE(at, road.end()) << name << " missing or out of order in " << testing::PrintToString(road);
         ++at;
+    }
+    // The index numbers each picture as its file, without gaps, and no picture follows itself.
+    for (std::size_t number = 1; number <= pictures.size(); ++number) {
+        const auto& picture = pictures[number - 1];
+        EXPECT_EQ(std::stoul(picture.substr(0, picture.find('-'))), number) << picture;
+        EXPECT_NE(index.find("<b>" + std::to_string(number) + ". "), std::string::npos) << picture;
+        if (number > 1) {
+            EXPECT_NE(fileText(out / "screens" / pictures[number - 2]), fileText(out / "screens" / picture)) << picture << " repeats the picture before it";
+        }
     }
     EXPECT_TRUE(std::ranges::any_of(report.steps(), [](const auto& step) { return step.name == "Screens: unbind the scale"; }));
     // What the screens set on the wristband is what its user would: alarms at their own hours,
@@ -275,4 +287,39 @@ TEST(DemoScreenBookTest, TheIndexGroupsPicturesByRoadUnderTheRunsNote)
         ASSERT_NE(found, std::string::npos) << part << " missing or out of order";
         at = found;
     }
+}
+
+TEST(DemoScreenBookTest, PicturesAreNumberedAsTheirFilesAndARepeatIsNotTakenAgain)
+{
+    const fs::path out = fs::path(NSHomeDirectory()) / "numbered-book";
+    fs::remove_all(out);
+    DemoScreenBook book(out.string());
+    auto window = UIWindow::make(UIScreen::mainScreen().bounds());
+    window->setBackgroundColor(UIColor::whiteColor());
+    window->makeKeyAndVisible();
+
+    book.setDemoStep("Screens: first road");
+    ASSERT_TRUE(book.add("First", "Opened"));
+    EXPECT_FALSE(book.add("Again", "A step that changed nothing")) << "the same picture twice in a row";
+    // A picture made elsewhere takes no number from the book's own files.
+    ASSERT_TRUE(book.addFile("../camera.png", "Camera", "Read a card", DemoScreenBook::Road::Main));
+    book.setDemoStep("Screens: second road");
+    window->setBackgroundColor(UIColor::blackColor());
+    ASSERT_TRUE(book.add("Second", "Turned dark"));
+    window->setHidden(true);
+
+    EXPECT_TRUE(fs::exists(out / "screens" / "01-first.png"));
+    EXPECT_TRUE(fs::exists(out / "screens" / "02-second.png"));
+    EXPECT_FALSE(fs::exists(out / "screens" / "02-again.png"));
+    EXPECT_FALSE(fs::exists(out / "screens" / "03-second.png"));
+    const auto index = fileText(out / "screens" / "index.html");
+    const std::vector<std::string> order { "<b>1. First</b><i>Screens: first road</i>: Opened", "<b>Camera</b><i>Screens: first road</i>",
+        "<b>2. Second</b><i>Screens: second road</i>: Turned dark" };
+    std::size_t at = 0;
+    for (const auto& part : order) {
+        const auto found = index.find(part, at);
+        ASSERT_NE(found, std::string::npos) << part << " missing or out of order in " << index;
+        at = found;
+    }
+    EXPECT_EQ(index.find("Again"), std::string::npos);
 }
