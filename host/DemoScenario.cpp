@@ -263,7 +263,7 @@ DemoOutcome DemoScenario::startServer()
 
 bool DemoScenario::failNext(const std::string& request, const std::string& kind)
 {
-    const nlohmann::json fault { { "name", request }, { "kind", kind }, { "times", 1 }, { "code", 500 }, { "msg", "服务器繁忙，请稍后再试" } };
+    const nlohmann::json fault { { "name", request }, { "kind", kind }, { "times", 1 }, { "code", 500 }, { "msg", demoText("Server busy, try again later") } };
     if (m_server) {
         std::string problem;
         auto made = Fault::fromJson(fault, problem);

@@ -58,6 +58,9 @@ constexpr Text kTexts[] = {
     { "Ride", "骑行", "騎行", "자전거", "Велосипед", "Велосипед" },
     { "{kind}, day {day}", "{kind}，第{day}天", "{kind}，第{day}天", "{kind}, {day}일째", "{kind}, день {day}", "{kind}, день {day}" },
     { "A new best this week", "本周新纪录", "本週新紀錄", "이번 주 최고 기록", "Рекорд недели", "Рекорд тижня" },
+    { "Server busy, try again later", "服务器繁忙，请稍后再试", "伺服器繁忙，請稍後再試", "서버가 혼잡합니다. 잠시 후 다시 시도하세요",
+        "Сервер занят, повторите позже", "Сервер зайнятий, зачекайте" },
+    { "Today's goal reached", "今日目标已达成", "今日目標已達成", "오늘 목표 달성", "Цель на сегодня достигнута", "Мету на сьогодні досягнуто" },
 };
 
 // A translation that dropped or misspelt a placeholder would show "{day}" to the user.

@@ -19,6 +19,8 @@
 #include "uikit/UIWindow.h"
 #include "webkit/WKWebView.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 
 namespace {
@@ -155,7 +157,9 @@ QVWWebViewController* DemoWebPagesRoad::dataPages(std::string* failure)
 std::optional<std::string> DemoWebPagesRoad::pageAlert(WKWebView& web) const
 {
     // A JavaScript alert shows as the framework's alert dialog.
-    web.evaluateJavaScript("setTimeout(function () { alert('Today\\'s goal reached'); }, 0); true");
+    // In the app's language, as a page told it would speak.
+    const auto message = nlohmann::json(demoText("Today's goal reached")).dump();
+    web.evaluateJavaScript("setTimeout(function () { alert(" + message + "); }, 0); true");
     if (!m_pacer.waitForPage([] { return TKAlertManager::visibleAlert() && !TKAlertManager::visibleAlert()->isAnimating(); }, kPageAnswerWait))
         return "the page's alert showed no dialog";
     picture("A page's alert", "The page calls alert(): the framework's alert dialog shows it");
