@@ -133,8 +133,12 @@ bool DemoScreenBook::add(const std::string& name, const std::string& step, Road 
     UIGraphicsEndImageContext();
 
     auto png = UIImagePNGRepresentation(image);
-    if (!png || png == m_lastPicture)
+    if (!png)
         return false;
+    if (png == m_lastPicture) {
+        m_pages.back().step += " Then: " + step;
+        return writeIndex();
+    }
     const auto file = fileName(m_numbered + 1, name);
     if (!png->writeToFile((fs::path(folder()) / file).string()))
         return false;
@@ -145,6 +149,7 @@ bool DemoScreenBook::add(const std::string& name, const std::string& step, Road 
 
 bool DemoScreenBook::addFile(const std::string& file, const std::string& name, const std::string& step, Road road)
 {
+    m_lastPicture.reset();
     m_pages.push_back({ file, name, step, road, 0, m_demoStep });
     return writeIndex();
 }

@@ -10,8 +10,8 @@
 // screens/NN-name.png in the output folder (every visible window composited in level order,
 // with the status bar), and screens/index.html listing them by road, in order, with the step
 // that led to each, for a person to look through in a browser. A picture the same as the one
-// before it is not taken again: the step before it changed nothing the user could see.
-// Main thread only.
+// before it is not taken again: the step that led to it changed nothing the user could see,
+// and the earlier picture's caption tells that step too. Main thread only.
 class DemoScreenBook {
 public:
     // Which road of the tour a picture belongs to; the index groups them so.
@@ -37,8 +37,7 @@ public:
     // The demo's step now running, named in the caption of every picture it leads to.
     void setDemoStep(std::string name) { m_demoStep = std::move(name); }
 
-    // Pictures the application's windows now; false when the file could not be written or
-    // the picture is the one before it again.
+    // Pictures the application's windows now; false when the file could not be written.
     bool add(const std::string& name, const std::string& step, Road road = Road::Main);
     // A picture made elsewhere, already in the output folder (relative to screens/).
     bool addFile(const std::string& file, const std::string& name, const std::string& step, Road road);

@@ -104,7 +104,7 @@ TEST_F(DemoFlow, TheWholeStoryPassesAndLeavesItsRecords)
         EXPECT_NE(index.find(picture), std::string::npos) << picture;
         road.push_back(picture.substr(picture.find('-') + 1));
     }
-    const std::vector<std::string> expected { "host-application.png", "my-devices-empty.png", "no-device-found.png", "bluetooth-off.png",
+    const std::vector<std::string> expected { "host-application.png", "my-devices-empty.png", "no-device-found.png",
         "searching-for-wristband.png", "choose-a-device.png", "random-code-for-wristband.png", "code-refused.png", "wristband-bound.png",
         "wristband-details.png", "searching-for-second-wristband.png", "binding-failed.png", "searching-for-second-wristband.png",
         "random-code-for-second-wristband.png", "second-wristband-bound.png", "which-wristband-tracks-activity.png", "second-wristband-details.png",
@@ -125,6 +125,8 @@ TEST_F(DemoFlow, TheWholeStoryPassesAndLeavesItsRecords)
         ASSERT_NE(at, road.end()) << name << " missing or out of order in " << testing::PrintToString(road);
         ++at;
     }
+    // With Bluetooth off the search shows what it shows when it finds nothing: one picture tells both.
+    EXPECT_NE(index.find("Then: The add button with the phone's Bluetooth off"), std::string::npos);
     // The index numbers each picture as its file, without gaps, and no picture follows itself.
     for (std::size_t number = 1; number <= pictures.size(); ++number) {
         const auto& picture = pictures[number - 1];
@@ -300,7 +302,8 @@ TEST(DemoScreenBookTest, PicturesAreNumberedAsTheirFilesAndARepeatIsNotTakenAgai
 
     book.setDemoStep("Screens: first road");
     ASSERT_TRUE(book.add("First", "Opened"));
-    EXPECT_FALSE(book.add("Again", "A step that changed nothing")) << "the same picture twice in a row";
+    // The same picture twice in a row: one file, whose caption tells both steps.
+    ASSERT_TRUE(book.add("Again", "A step that changed nothing"));
     // A picture made elsewhere takes no number from the book's own files.
     ASSERT_TRUE(book.addFile("../camera.png", "Camera", "Read a card", DemoScreenBook::Road::Main));
     book.setDemoStep("Screens: second road");
@@ -313,7 +316,7 @@ TEST(DemoScreenBookTest, PicturesAreNumberedAsTheirFilesAndARepeatIsNotTakenAgai
     EXPECT_FALSE(fs::exists(out / "screens" / "02-again.png"));
     EXPECT_FALSE(fs::exists(out / "screens" / "03-second.png"));
     const auto index = fileText(out / "screens" / "index.html");
-    const std::vector<std::string> order { "<b>1. First</b><i>Screens: first road</i>: Opened", "<b>Camera</b><i>Screens: first road</i>",
+    const std::vector<std::string> order { "<b>1. First</b><i>Screens: first road</i>: Opened Then: A step that changed nothing", "<b>Camera</b><i>Screens: first road</i>",
         "<b>2. Second</b><i>Screens: second road</i>: Turned dark" };
     std::size_t at = 0;
     for (const auto& part : order) {
@@ -321,5 +324,6 @@ TEST(DemoScreenBookTest, PicturesAreNumberedAsTheirFilesAndARepeatIsNotTakenAgai
         ASSERT_NE(found, std::string::npos) << part << " missing or out of order in " << index;
         at = found;
     }
-    EXPECT_EQ(index.find("Again"), std::string::npos);
+    EXPECT_EQ(index.find("<b>Again"), std::string::npos);
+    EXPECT_EQ(index.find("again.png"), std::string::npos);
 }
