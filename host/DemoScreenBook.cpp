@@ -136,7 +136,7 @@ bool DemoScreenBook::add(const std::string& name, const std::string& step, Road 
     if (!png)
         return false;
     if (png == m_lastPicture) {
-        m_pages.back().step += " Then: " + step;
+        m_pages.back().step += "; then: " + step;
         return writeIndex();
     }
     const auto file = fileName(m_numbered + 1, name);

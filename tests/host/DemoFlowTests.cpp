@@ -126,7 +126,7 @@ TEST_F(DemoFlow, TheWholeStoryPassesAndLeavesItsRecords)
         ++at;
     }
     // With Bluetooth off the search shows what it shows when it finds nothing: one picture tells both.
-    EXPECT_NE(index.find("Then: The add button with the phone's Bluetooth off"), std::string::npos);
+    EXPECT_NE(index.find("; then: The add button with the phone's Bluetooth off"), std::string::npos);
     // The index numbers each picture as its file, without gaps, and no picture follows itself.
     for (std::size_t number = 1; number <= pictures.size(); ++number) {
         const auto& picture = pictures[number - 1];
@@ -316,7 +316,7 @@ TEST(DemoScreenBookTest, PicturesAreNumberedAsTheirFilesAndARepeatIsNotTakenAgai
     EXPECT_FALSE(fs::exists(out / "screens" / "02-again.png"));
     EXPECT_FALSE(fs::exists(out / "screens" / "03-second.png"));
     const auto index = fileText(out / "screens" / "index.html");
-    const std::vector<std::string> order { "<b>1. First</b><i>Screens: first road</i>: Opened Then: A step that changed nothing", "<b>Camera</b><i>Screens: first road</i>",
+    const std::vector<std::string> order { "<b>1. First</b><i>Screens: first road</i>: Opened; then: A step that changed nothing", "<b>Camera</b><i>Screens: first road</i>",
         "<b>2. Second</b><i>Screens: second road</i>: Turned dark" };
     std::size_t at = 0;
     for (const auto& part : order) {
