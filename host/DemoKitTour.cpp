@@ -9,6 +9,7 @@
 #include "QVBluetoothUIKit/BaseView/QVWPopupView.h"
 #include "QVBluetoothUIKit/FYRLoadMoreControl/FYRLoadMoreControl.h"
 #include "QVBluetoothUIKit/FirstPageRefreshControl/QVWRefreshControl.h"
+#include "QVBluetoothUIKit/FirstPageRefreshControl/QVWRefreshingStateView.h"
 #include "QVBluetoothUIKit/HUD/QVWProgressHUD.h"
 #include "QVBluetoothUIKit/HUD/UIView+QVWProgressHUD.h"
 #include "QVBluetoothUIKit/QVWSwipeTableCell/QVWSwipeTableCell.h"
@@ -26,7 +27,9 @@
 
 namespace {
 
-constexpr double kScreenWait = 10;
+constexpr double kScreenWait = Finger::kScreenWait;
+// The user's height in centimetres, as the profile holds it.
+constexpr long kUserHeight = 172;
 
 std::shared_ptr<UIColor> hex(unsigned rgb)
 {
@@ -36,17 +39,13 @@ std::shared_ptr<UIColor> hex(unsigned rgb)
 }
 
 DemoKitTour::DemoKitTour(DemoPacer& pacer, UIWindow& window, UINavigationController& navigation, Picture picture)
-    : m_pacer(pacer)
-    , m_window(window)
-    , m_navigation(navigation)
-    , m_picture(std::move(picture))
+    : DemoRoad(pacer, window, navigation, std::move(picture))
 {
 }
 
-void DemoKitTour::settle(double seconds)
+void DemoKitTour::kitPicture(const std::string& name, const std::string& step) const
 {
-    m_pacer.pause(seconds);
-    m_window.layoutIfNeeded();
+    picture(name, step, DemoScreenBook::Road::Kit);
 }
 
 std::shared_ptr<UIViewController> DemoKitTour::pushHostScreen(const std::string& title)
@@ -105,7 +104,7 @@ bool DemoKitTour::progressHUDs()
     bar->label()->setText(demoText("Downloading {percent}%", { { "percent", "30" } }));
     bar->setProgress(0.3f);
     settle(0.6);
-    m_picture("Progress HUDs", "The host's sync screen: the spinner, the round progress and the bar progress of the kit's HUD");
+    kitPicture("Progress HUDs", "The host's sync screen: the spinner, the round progress and the bar progress of the kit's HUD");
     return pop();
 }
 
@@ -119,7 +118,7 @@ bool DemoKitTour::alerts()
     if (!m_pacer.waitFor([] { return TKAlertManager::visibleAlert() && !TKAlertManager::visibleAlert()->isAnimating(); }, kScreenWait))
         return false;
     settle(0.3);
-    m_picture("Alert with a title", "The host's alert: a title, a message and one button");
+    kitPicture("Alert with a title", "The host's alert: a title, a message and one button");
     if (!answerAlert(m_pacer, 0))
         return false;
     TKAlertViewController::initWithTitle(demoText("Share the record"), demoText("Where should today's record go?"), {}, demoText("Cancel"),
@@ -128,7 +127,7 @@ bool DemoKitTour::alerts()
     if (!m_pacer.waitFor([] { return TKAlertManager::visibleAlert() && !TKAlertManager::visibleAlert()->isAnimating(); }, kScreenWait))
         return false;
     settle(0.3);
-    m_picture("Alert with several buttons", "The host's alert with a cancel button and three choices");
+    kitPicture("Alert with several buttons", "The host's alert with a cancel button and three choices");
     return answerAlert(m_pacer, 0) && pop();
 }
 
@@ -151,20 +150,21 @@ bool DemoKitTour::popUpAndPickers()
     popUp->contentView()->addSubview(card);
     popUp->showInView(*screen->view(), true);
     settle(0.5);
-    m_picture("Pop-up", "The host's welcome card in the kit's pop-up");
+    kitPicture("Pop-up", "The host's welcome card in the kit's pop-up");
     popUp->hiddenWithAnimation(true);
     settle(0.5);
 
     auto height = QVWHeightValuePicker::make();
+    height->setUpWithTitle(demoText("Height"), kUserHeight);
     height->showInView(screen->view(), true);
     settle(0.6);
-    m_picture("Value picker", "The height on the kit's value picker, its rows on a card layout");
+    kitPicture("Value picker", "The height on the kit's value picker, its rows on a card layout");
     height->hideAnimated(true);
     settle(0.6);
     auto time = QVW24TimePicker::make();
     time->showInView(screen->view(), true);
     settle(0.6);
-    m_picture("Wheel picker", "A time of day on the kit's wheel picker");
+    kitPicture("Wheel picker", "A time of day on the kit's wheel picker");
     time->hideAnimated(true);
     settle(0.6);
     return pop();
@@ -188,7 +188,7 @@ bool DemoKitTour::segmentedSlider()
     const CGPoint thumb = TouchInjector::screenPointOfView(*slider->sliderView());
     TouchInjector::panAlongPath({ thumb, { thumb.x + 10, thumb.y }, { thumb.x + 60, thumb.y } }, 0.4);
     settle(0.6);
-    m_picture("Segmented slider", "The kit's segmented slider: a drag moves the thumb into another zone");
+    kitPicture("Segmented slider", "The kit's segmented slider: a drag moves the thumb into another zone");
     const bool moved = slider->selectedValue() > 110;
     return pop() && moved;
 }
@@ -202,28 +202,28 @@ bool DemoKitTour::historyTable()
     settle(0.6);
     screen->showLoading();
     settle(0.4);
-    m_picture("Table loading", "The host's history screen while its records load: the kit's placeholder behind the table");
+    kitPicture("Table loading", "The host's history screen while its records load: the kit's placeholder behind the table");
     screen->showNoRecords();
     settle(0.4);
-    m_picture("Table without records", "Nothing to show yet: the placeholder's no-data face");
+    kitPicture("Table without records", "Nothing to show yet: the placeholder's no-data face");
     std::vector<std::string> records;
     for (int day = 1; day <= 24; ++day)
         records.push_back(demoText("Day {day}: {steps} steps", { { "day", std::to_string(day) }, { "steps", std::to_string(6000 + 137 * day) } }));
     screen->showRecords(records);
     settle(0.4);
 
-    // Pulled down past the threshold and held: the dots play while the sync runs.
+    // Pulled down from the first row, under the bar, past the threshold and let go: the dots
+    // play while the sync runs.
     auto& table = *screen->tableView();
     const CGRect frame = table.convertRectToView(table.bounds(), nullptr);
-    const CGPoint start { frame.midX(), frame.minY() + 60 };
-    auto finger = TouchInjector::touchDown(start);
-    for (int step = 1; step <= 20; ++step)
-        TouchInjector::touchMove(finger, { start.x, start.y + step * 12.0 });
-    TouchInjector::touchUp(finger);
+    const CGPoint start { frame.midX(), frame.minY() + table.adjustedContentInset().top + 40 };
+    const CGPoint pulled { start.x, start.y + 4 * QVWRefreshControl::kThreshold };
+    TouchInjector::panAlongPath({ start, { start.x, start.y + 12 }, pulled, pulled }, 0.6);
     const auto& refresh = screen->refreshControl();
-    m_pacer.waitFor([&] { return refresh->currentState() == QVWRefreshControlState::Refreshing; }, 2);
-    settle(0.3);
-    m_picture("Pull to refresh", "A pull on the history: the kit's refresh control with its dots while the sync runs");
+    const auto& dots = refresh->refreshingStataView();
+    if (!m_pacer.waitFor([&] { return refresh->currentState() == QVWRefreshControlState::Refreshing && dots->alpha() >= 1; }, 2))
+        return false;
+    kitPicture("Pull to refresh", "A pull on the history: the kit's refresh control with its dots while the sync runs");
     if (!m_pacer.waitFor([&] { return refresh->currentState() == QVWRefreshControlState::Idle && !table.isDecelerating(); }, 10))
         return false;
 
@@ -236,7 +236,7 @@ bool DemoKitTour::historyTable()
     if (!m_pacer.waitFor([&] { return footer->currentState() == FYRLoadMoreControlState::Loaded; }, 5))
         return false;
     settle(0.3);
-    m_picture("Load-more footer", "At the end of the history the kit's footer looked for more, and says everything is loaded");
+    kitPicture("Load-more footer", "At the end of the history the kit's footer looked for more, and says everything is loaded");
 
     // A swipe to the left on a row in view uncovers its buttons.
     auto cells = table.visibleCells();
@@ -246,7 +246,7 @@ bool DemoKitTour::historyTable()
     const CGRect row = cell->convertRectToView(cell->bounds(), nullptr);
     TouchInjector::panAlongPath({ { row.maxX() - 30, row.midY() }, { row.maxX() - 50, row.midY() }, { row.maxX() - 200, row.midY() } }, 0.4);
     settle(0.6);
-    m_picture("Swipe buttons", "A swipe to the left on a record uncovers the kit's swipe buttons");
+    kitPicture("Swipe buttons", "A swipe to the left on a record uncovers the kit's swipe buttons");
     const bool opened = cell->swipeState() != QVWSwipeState::None;
     return pop() && opened;
 }
@@ -259,11 +259,11 @@ bool DemoKitTour::waterfall()
         return false;
     settle(0.6);
     const bool laidOut = !screen->collectionView()->visibleCells().empty();
-    m_picture("Waterfall layout", "The host's activity wall: cards of the week in the kit's two-column waterfall layout");
+    kitPicture("Waterfall layout", "The host's activity wall: cards of the week in the kit's two-column waterfall layout");
     return pop() && laidOut;
 }
 
-DemoKitTour::Outcome DemoKitTour::run()
+DemoOutcome DemoKitTour::run()
 {
     struct Part {
         const char* name;

@@ -1,32 +1,24 @@
 #pragma once
 
-#include <functional>
+#include "DemoOutcome.h"
+#include "DemoRoad.h"
+
 #include <memory>
 #include <string>
 
-class DemoPacer;
-class UINavigationController;
 class UIViewController;
-class UIWindow;
 
 // The UI kit's parts that the framework's own screens do not show on the demo's roads, as a
 // host's own screens use them: the progress HUDs, alerts with a title and with several
 // buttons, the pop-up, a value picker and a wheel picker, the segmented slider, and a history
 // table with its placeholder, pull to refresh with its dots, the load-more footer and swipe
 // buttons, and cards in the waterfall layout. Driven by touches where a user would touch. Main thread only.
-class DemoKitTour {
+class DemoKitTour : public DemoRoad {
 public:
-    struct Outcome {
-        bool passed;
-        std::string detail;
-    };
-    // Pictures what the user sees now, under a name and the step that led there.
-    using Picture = std::function<void(const std::string& name, const std::string& step)>;
-
     DemoKitTour(DemoPacer& pacer, UIWindow& window, UINavigationController& navigation, Picture picture);
 
     // Ends back on the screen it started from.
-    Outcome run();
+    DemoOutcome run();
     // Taps the alert's button of that index once it shows; false when none shows or it stays.
     static bool answerAlert(DemoPacer& pacer, long index);
 
@@ -40,10 +32,6 @@ private:
     bool segmentedSlider();
     bool historyTable();
     bool waterfall();
-    void settle(double seconds);
-
-    DemoPacer& m_pacer;
-    UIWindow& m_window;
-    UINavigationController& m_navigation;
-    Picture m_picture;
+    // Pictures on the kit's own road.
+    void kitPicture(const std::string& name, const std::string& step) const;
 };

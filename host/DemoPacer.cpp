@@ -1,14 +1,8 @@
 #include "DemoPacer.h"
 
-#include "JXBluetooth/JXSimulator.h"
-#include "QVNetwork/ServerCommunicationManager.h"
-#include "WebView/JSBridge/QVWKWebViewBridge.h"
-#include "dispatch/DispatchThreads.h"
+#include "RealWork.h"
+
 #include "dispatch/RunLoop.h"
-#include "network/URLTransfer.h"
-#include "uikit/UIApplication.h"
-#include "uikit/UIWindow.h"
-#include "webkit/WKWebView.h"
 
 namespace {
 
@@ -20,58 +14,13 @@ constexpr double kRealLimit = 60;
 // cannot race past them.
 constexpr double kPageSlice = 0.01;
 
-// The framework's requests from asking to answer, and every transfer under way (the demo's own
-// calls to the server, pictures, downloads, log uploads).
-bool requestsUnderWay()
-{
-    return ServerCommunicationManager::GetServerCommunication()->sendedTaskCount() > 0 || URLTransfer::underWayCount() > 0;
-}
-
-// A job on a worker queue: the hand-offs between the main queue, the framework's queues and the
-// simulated devices, none of which a step may overtake.
-bool workersBusy()
-{
-    return dispatchBlocksUnderWay() > 0;
-}
-
-// A page loading, with a script or picture of ours to answer, or owing its bridge a reply.
-bool pageBusy(const UIView& view)
-{
-    if (const auto* page = dynamic_cast<const WKWebView*>(&view)) {
-        if (page->isLoading() || page->pendingCallCount() > 0)
-            return true;
-        auto bridge = std::dynamic_pointer_cast<QVWKWebViewBridge>(page->navigationDelegate());
-        if (bridge && !bridge->base()->responseCallbacks().empty())
-            return true;
-    }
-    for (const auto& subview : view.subviews()) {
-        if (pageBusy(*subview))
-            return true;
-    }
-    return false;
-}
-
-bool pagesBusy()
-{
-    for (const auto& window : UIApplication::sharedApplication().windows()) {
-        if (pageBusy(*window))
-            return true;
-    }
-    return false;
-}
-
-void devicesCatchUp()
-{
-    JXSimulator::waitUntilIdle();
-}
-
 }
 
 DemoPacer::DemoPacer(bool virtualClock)
     : m_virtual(virtualClock)
-    , m_time({ requestsUnderWay, workersBusy, pagesBusy }, devicesCatchUp)
-    , m_pageTime({ requestsUnderWay, workersBusy, pagesBusy }, [] {
-        devicesCatchUp();
+    , m_time(RealWork::checks(), RealWork::devicesCatchUp)
+    , m_pageTime(RealWork::checks(), [] {
+        RealWork::devicesCatchUp();
         RunLoop::main().runOnce(kPageSlice);
     })
 {
@@ -85,6 +34,11 @@ bool DemoPacer::waitFor(const std::function<bool()>& predicate, double seconds)
     const double end = loop.now() + seconds;
     m_time.until([&] { return predicate() || loop.now() >= end; }, kRealLimit);
     return predicate();
+}
+
+Finger::Wait DemoPacer::wait()
+{
+    return [this](const std::function<bool()>& predicate, double seconds) { return waitFor(predicate, seconds); };
 }
 
 bool DemoPacer::waitForPage(const std::function<bool()>& predicate, double realSeconds)

@@ -20,7 +20,10 @@ void DemoRecordsScreen::viewDidLoad()
 {
     QVWGSTableVIewController::viewDidLoad();
     setTitle(demoText("History"));
-    m_refreshControl = QVWRefreshControl::make();
+    // The control does not place itself: it hangs above the first row, as wide as the table.
+    const CGFloat width = tableView()->bounds().width();
+    m_refreshControl = QVWRefreshControl::make(CGRectMake(0, -QVWRefreshControl::kThreshold, width, QVWRefreshControl::kThreshold));
+    m_refreshControl->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
     m_refreshControl->setDelegate(sharedFrom(this));
     tableView()->addSubview(m_refreshControl);
     tableView()->setAlwaysBounceVertical(true);

@@ -14,7 +14,8 @@ class QVWRefreshControl;
 // swipe uncovers their buttons. Main thread only.
 class DemoRecordsScreen : public QVWGSTableVIewController, public QVWRefreshControlDelegate {
 public:
-    static constexpr double kRefreshDuration = 0.8;
+    // A sync's length: the refreshing dots show that long.
+    static constexpr double kRefreshDuration = 2;
 
     void viewDidLoad() override;
 

@@ -2,6 +2,7 @@
 
 #include "DemoListener.h"
 #include "DemoScreenBook.h"
+#include "DemoTexts.h"
 
 #include "JXBluetooth/JXBloodPressureMeasurementData.h"
 #include "JXBluetooth/JXCaloriesMeasurementData.h"
@@ -52,6 +53,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -61,6 +63,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A maker's serial number: the model, the production month, and the address's last two bytes.
+std::string serialNumber(const std::string& model, const std::string& mac)
+{
+    std::string serial;
+    for (char character : model) {
+        if (std::isalnum(static_cast<unsigned char>(character)))
+            serial += character;
+    }
+    serial += "2406";
+    for (char character : mac.substr(mac.size() >= 5 ? mac.size() - 5 : 0)) {
+        if (character != ':')
+            serial += character;
+    }
+    return serial;
+}
+
 JXVirtualDeviceConfig simulatedDevice(unsigned type, const char* model, const char* mac, int rssi)
 {
     JXVirtualDeviceConfig config;
@@ -68,6 +86,7 @@ JXVirtualDeviceConfig simulatedDevice(unsigned type, const char* model, const ch
     config.modelName = model;
     config.mac = mac;
     config.rssi = rssi;
+    config.sn = serialNumber(model, mac);
     return config;
 }
 
@@ -97,13 +116,6 @@ std::string releaseNotes(const MakerFirmware& firmware, const std::string& langu
     return firmware.describe;
 }
 
-std::string joined(const std::vector<std::string>& parts, const char* separator = ", ")
-{
-    std::string text;
-    for (const auto& part : parts)
-        text += (text.empty() ? "" : separator) + part;
-    return text;
-}
 
 }
 
@@ -126,7 +138,7 @@ std::vector<DemoScenario::Step> DemoScenario::steps()
         { "Configure", [this] { return configure(); } },
         { "Log in", [this] { return logIn(); } },
     };
-    auto screens = [&](std::string name, std::function<DemoTour::Outcome(DemoTour&)> part) {
+    auto screens = [&](std::string name, std::function<DemoOutcome(DemoTour&)> part) {
         if (m_book)
             story.push_back({ "Screens: " + name, [this, part] { return tourPart(part); } });
     };
@@ -143,7 +155,7 @@ std::vector<DemoScenario::Step> DemoScenario::steps()
     });
     screens("add a second wristband", [this](DemoTour& tour) {
         if (!JXSimulator::addDevice(m_secondWristband))
-            return DemoTour::Outcome { false, "the second wristband could not be switched on" };
+            return DemoOutcome { false, "the second wristband could not be switched on" };
         return tour.addDevice(kSecondWristbandMac, "Second wristband", false, true);
     });
     story.insert(story.end(), {
@@ -162,16 +174,21 @@ std::vector<DemoScenario::Step> DemoScenario::steps()
         screens("firmware upgrade", [this](DemoTour& tour) {
             std::string error;
             if (!releaseFirmware(kNewFirmware, &error))
-                return DemoTour::Outcome { false, error };
+                return DemoOutcome { false, error };
             return tour.upgradeFirmware(kWristbandMac, kNewFirmware.softwareVersion);
         });
         screens("an older wristband's upgrade", [this](DemoTour& tour) {
             std::string error;
             if (auto failure = bindOlderBand(); !failure.empty())
-                return DemoTour::Outcome { false, failure };
+                return DemoOutcome { false, failure };
             if (!releaseFirmware(kOlderBandFirmware, &error))
-                return DemoTour::Outcome { false, error };
-            return tour.upgradeOlderBand(kOlderBandMac, kOlderBandFirmware.softwareVersion);
+                return DemoOutcome { false, error };
+            auto upgraded = tour.upgradeOlderBand(kOlderBandMac, kOlderBandFirmware.softwareVersion);
+            if (!upgraded.passed)
+                return upgraded;
+            // The older band restarted on its own; the user's everyday wristband counts the steps again.
+            auto kept = makeActive();
+            return DemoOutcome { kept.passed, kept.passed ? upgraded.detail : kept.detail };
         });
     } else {
         story.push_back({ "Firmware upgrade", [this] { return upgradeFirmware(); } });
@@ -187,7 +204,7 @@ std::vector<DemoScenario::Step> DemoScenario::steps()
     return story;
 }
 
-DemoScenario::Outcome DemoScenario::tourPart(const std::function<DemoTour::Outcome(DemoTour&)>& part)
+DemoOutcome DemoScenario::tourPart(const std::function<DemoOutcome(DemoTour&)>& part)
 {
     if (!m_tour)
         m_tour = std::make_unique<DemoTour>(m_pacer, *m_book, CGSize { m_options.screenWidth, m_options.screenHeight },
@@ -209,7 +226,9 @@ bool DemoScenario::run()
             continue;
         // Real time: what the person running the demo waits.
         auto started = std::chrono::steady_clock::now();
-        Outcome outcome = step.action();
+        if (m_book)
+            m_book->setDemoStep(step.name);
+        DemoOutcome outcome = step.action();
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         m_report.add({ step.name, outcome.passed, outcome.detail, seconds });
         failed = failed || !outcome.passed;
@@ -218,7 +237,7 @@ bool DemoScenario::run()
     return m_report.allPassed() && m_report.steps().size() == story.size();
 }
 
-DemoScenario::Outcome DemoScenario::startServer()
+DemoOutcome DemoScenario::startServer()
 {
     if (!m_options.usesOwnServer()) {
         for (const auto& [name, value] : m_options.hosts)
@@ -244,7 +263,7 @@ DemoScenario::Outcome DemoScenario::startServer()
 
 bool DemoScenario::failNext(const std::string& request, const std::string& kind)
 {
-    const nlohmann::json fault { { "name", request }, { "kind", kind }, { "times", 1 }, { "code", 500 }, { "msg", "服务器繁忙，请稍后再试" } };
+    const nlohmann::json fault { { "name", request }, { "kind", kind }, { "times", 1 }, { "code", 500 }, { "msg", demoText("Server busy, try again later") } };
     if (m_server) {
         std::string problem;
         auto made = Fault::fromJson(fault, problem);
@@ -257,7 +276,7 @@ bool DemoScenario::failNext(const std::string& request, const std::string& kind)
     return makerControl("/faults", fault, &error).has_value();
 }
 
-DemoScenario::Outcome DemoScenario::configure()
+DemoOutcome DemoScenario::configure()
 {
     QVBluetoothUIUIConfig::defaultConfig().setLanguageCode(m_options.language);
     auto config = std::make_shared<QVBluetoothUIConfig>();
@@ -273,7 +292,7 @@ DemoScenario::Outcome DemoScenario::configure()
             + m_options.language + ", Bluetooth on" };
 }
 
-DemoScenario::Outcome DemoScenario::logIn()
+DemoOutcome DemoScenario::logIn()
 {
     auto outcome = std::make_shared<std::atomic<int>>(-1);
     QVBluetoothUI::loginWithAssociatedId(kAssociatedId, [outcome](bool success) { *outcome = success ? 1 : 0; });
@@ -288,7 +307,7 @@ DemoScenario::Outcome DemoScenario::logIn()
     return { true, std::string("associated id ") + kAssociatedId + " is user " + m_userId };
 }
 
-DemoScenario::Outcome DemoScenario::search()
+DemoOutcome DemoScenario::search()
 {
     auto wristband = simulatedDevice(1, "QV657-B", kWristbandMac, -55);
     wristband.firmwareVersion = "V206";
@@ -309,9 +328,14 @@ DemoScenario::Outcome DemoScenario::search()
             return { false, "the maker's server did not register " + config->mac + ": " + error };
         config->deviceId = *id;
     }
+    // The scale was made too, but comes without its id: its binding applies for it.
+    auto scale = simulatedDevice(2, "QV318-C", kScaleMac, -63);
+    std::string error;
+    if (!registerAtFactory(scale, "QV318-C", "2", &error))
+        return { false, "the maker's server did not register " + scale.mac + ": " + error };
     // The wristband and the scale are at hand; the others come later.
     JXSimulator::addDevice(wristband);
-    JXSimulator::addDevice(simulatedDevice(2, "QV318-C", kScaleMac, -63));
+    JXSimulator::addDevice(scale);
     auto hub = QVDeviceManager::shareInstance();
     hub->searchDeviceBlock([this](const std::shared_ptr<QVDevice>& device, int) {
         if (device)
@@ -371,7 +395,7 @@ std::vector<std::string> DemoScenario::pair(const std::string& mac, const std::f
     return heard;
 }
 
-DemoScenario::Outcome DemoScenario::bindWristband()
+DemoOutcome DemoScenario::bindWristband()
 {
     // The user first mistypes the code the wristband shows, then types it right.
     std::optional<QVDeviceBindState> end;
@@ -390,7 +414,7 @@ DemoScenario::Outcome DemoScenario::bindWristband()
     return { end == QVDeviceBindState::Bound, joined(heard, " → ") };
 }
 
-DemoScenario::Outcome DemoScenario::bindMonitor()
+DemoOutcome DemoScenario::bindMonitor()
 {
     // Switched on only now: the search finds it alone.
     JXSimulator::addDevice(m_monitor);
@@ -406,7 +430,7 @@ DemoScenario::Outcome DemoScenario::bindMonitor()
     return bindWithoutCode(kMonitorMac);
 }
 
-DemoScenario::Outcome DemoScenario::bindWithoutCode(const std::string& mac)
+DemoOutcome DemoScenario::bindWithoutCode(const std::string& mac)
 {
     std::optional<QVDeviceBindState> end;
     auto heard = pair(mac, [](int) { return std::optional<std::string>(); }, &end);
@@ -417,7 +441,7 @@ DemoScenario::Outcome DemoScenario::bindWithoutCode(const std::string& mac)
     return { end == QVDeviceBindState::Bound, detail };
 }
 
-DemoScenario::Outcome DemoScenario::listBoundDevices()
+DemoOutcome DemoScenario::listBoundDevices()
 {
     auto bound = QVDeviceManager::shareInstance()->getBoundDevices();
     if (!bound)
@@ -434,7 +458,7 @@ DemoScenario::Outcome DemoScenario::listBoundDevices()
     return { all, std::to_string(bound->size()) + " bound" + (names.empty() ? "" : ": " + joined(names)) };
 }
 
-DemoScenario::Outcome DemoScenario::makeActive()
+DemoOutcome DemoScenario::makeActive()
 {
     auto hub = QVDeviceManager::shareInstance();
     auto wristband = m_found.at(kWristbandMac);
@@ -518,7 +542,7 @@ std::optional<std::string> DemoScenario::registerAtFactory(const JXVirtualDevice
     const std::string& productTypeCode, std::string* error)
 {
     const nlohmann::json factoryRow { { "mac", device.mac }, { "name", name }, { "broadcastId", "" }, { "productTypeCode", productTypeCode },
-        { "model", device.modelName }, { "qrcode", "QR-" + device.mac }, { "softwareVersion", device.firmwareVersion },
+        { "model", device.modelName }, { "qrcode", "QR-" + device.mac }, { "sn", device.sn }, { "softwareVersion", device.firmwareVersion },
         { "hardwareVersion", device.hardwareVersion } };
     auto row = m_server ? std::optional(m_server->store().putDevice(factoryRow)) : makerControl("/devices", factoryRow, error);
     if (!row)
@@ -587,7 +611,7 @@ std::shared_ptr<QVDevice> DemoScenario::boundDevice(const std::string& mac) cons
     return nullptr;
 }
 
-DemoScenario::Outcome DemoScenario::writeSettings()
+DemoOutcome DemoScenario::writeSettings()
 {
     auto hub = QVDeviceManager::shareInstance();
     auto wristband = boundDevice(kWristbandMac);
@@ -627,7 +651,7 @@ DemoScenario::Outcome DemoScenario::writeSettings()
     return { true, joined(done) + ": written to the wristband, stored and read back" };
 }
 
-DemoScenario::Outcome DemoScenario::receiveMeasurements()
+DemoOutcome DemoScenario::receiveMeasurements()
 {
     // Today's activity in four quarter-hours, last night's sleep, a heart-rate series, a run
     // with its heart rate and calories, a weighing and a blood-pressure reading.
@@ -731,7 +755,7 @@ DemoScenario::Outcome DemoScenario::receiveMeasurements()
     return { all && missingOnServer.empty() && history.has_value(), detail };
 }
 
-DemoScenario::Outcome DemoScenario::sync()
+DemoOutcome DemoScenario::sync()
 {
     auto hub = QVDeviceManager::shareInstance();
     using Answer = std::optional<std::pair<int, std::string>>;
@@ -750,7 +774,7 @@ DemoScenario::Outcome DemoScenario::sync()
             + " devices in the store" };
 }
 
-DemoScenario::Outcome DemoScenario::upgradeFirmware()
+DemoOutcome DemoScenario::upgradeFirmware()
 {
     auto hub = QVDeviceManager::shareInstance();
     auto wristband = boundDevice(kWristbandMac);
@@ -825,7 +849,7 @@ DemoScenario::Outcome DemoScenario::upgradeFirmware()
     return { true, "checked, downloaded and installed " + version + " over " + before + " (" + std::to_string(fs::file_size(**file)) + " bytes)" };
 }
 
-DemoScenario::Outcome DemoScenario::uploadLogs()
+DemoOutcome DemoScenario::uploadLogs()
 {
     JXLoganManager::shareInstance().jxAddLog(1, "qvhost demo: uploading the logs");
     loganFlush();
@@ -847,7 +871,7 @@ DemoScenario::Outcome DemoScenario::uploadLogs()
     return { true, "today's log file (" + std::to_string(size) + " bytes) stored by the log host" };
 }
 
-DemoScenario::Outcome DemoScenario::logOut()
+DemoOutcome DemoScenario::logOut()
 {
     QVBluetoothUI::logout();
     auto hub = QVDeviceManager::shareInstance();
@@ -856,7 +880,7 @@ DemoScenario::Outcome DemoScenario::logOut()
     return { true, "user " + (m_userId.empty() ? std::string("-") : m_userId) + " logged out, store closed" };
 }
 
-DemoScenario::Outcome DemoScenario::scanQRCode()
+DemoOutcome DemoScenario::scanQRCode()
 {
     // The wristband's pairing card, made by the framework's QR maker, held in front of a
     // camera that plays it as its picture.

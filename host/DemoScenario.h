@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DemoOptions.h"
+#include "DemoOutcome.h"
 #include "DemoPacer.h"
 #include "DemoReport.h"
 #include "DemoTour.h"
@@ -55,13 +56,9 @@ public:
     static constexpr const char* kAssociatedId = "qvdemo-user-1";
 
 private:
-    struct Outcome {
-        bool passed;
-        std::string detail;
-    };
     struct Step {
         std::string name;
-        std::function<Outcome()> action;
+        std::function<DemoOutcome()> action;
     };
     std::vector<Step> steps();
     // Pairs the found device, typing codeFor(attempt) each time the device asks for a code;
@@ -69,25 +66,25 @@ private:
     std::vector<std::string> pair(const std::string& mac, const std::function<std::optional<std::string>(int attempt)>& codeFor,
         std::optional<QVDeviceBindState>* endState);
 
-    Outcome startServer();
-    Outcome configure();
-    Outcome logIn();
-    Outcome search();
-    Outcome bindWristband();
-    Outcome bindMonitor();
+    DemoOutcome startServer();
+    DemoOutcome configure();
+    DemoOutcome logIn();
+    DemoOutcome search();
+    DemoOutcome bindWristband();
+    DemoOutcome bindMonitor();
     // A device without a code: the scale or the blood-pressure monitor.
-    Outcome bindWithoutCode(const std::string& mac);
-    Outcome listBoundDevices();
-    Outcome makeActive();
-    Outcome writeSettings();
-    Outcome receiveMeasurements();
-    Outcome sync();
-    Outcome upgradeFirmware();
-    Outcome uploadLogs();
-    Outcome scanQRCode();
-    Outcome logOut();
+    DemoOutcome bindWithoutCode(const std::string& mac);
+    DemoOutcome listBoundDevices();
+    DemoOutcome makeActive();
+    DemoOutcome writeSettings();
+    DemoOutcome receiveMeasurements();
+    DemoOutcome sync();
+    DemoOutcome upgradeFirmware();
+    DemoOutcome uploadLogs();
+    DemoOutcome scanQRCode();
+    DemoOutcome logOut();
     // A part of the tour through the screens, as one step.
-    Outcome tourPart(const std::function<DemoTour::Outcome(DemoTour&)>& part);
+    DemoOutcome tourPart(const std::function<DemoOutcome(DemoTour&)>& part);
 
     // Against a separately started maker server: what its maker did before the user came (a
     // wristband registered at the factory, a firmware release), through the server's control

@@ -132,9 +132,9 @@ bool DemoScreenBook::add(const std::string& name, const std::string& step, Road 
     auto windows = UIApplication::sharedApplication().windows();
     std::erase_if(windows, [](const auto& window) { return window->isHidden(); });
     std::ranges::stable_sort(windows, {}, [](const auto& window) { return window->windowLevel(); });
-    const auto file = fileName(m_pages.size() + 1, name);
+    const auto file = fileName(m_numbered + 1, name);
     if (::witness())
-        ::witness()({ file, name, step, road }, windows);
+        ::witness()({ file, name, step, road, m_numbered + 1, m_demoStep }, windows);
 
     UIGraphicsBeginImageContextWithOptions(screen, true, kPictureScale);
     UIColor::blackColor()->setFill();
@@ -147,15 +147,23 @@ bool DemoScreenBook::add(const std::string& name, const std::string& step, Road 
     UIGraphicsEndImageContext();
 
     auto png = UIImagePNGRepresentation(image);
-    if (!png || !png->writeToFile((fs::path(folder()) / file).string()))
+    if (!png)
         return false;
-    m_pages.push_back({ file, name, step, road });
+    if (png == m_lastPicture) {
+        m_pages.back().step += "; then: " + step;
+        return writeIndex();
+    }
+    if (!png->writeToFile((fs::path(folder()) / file).string()))
+        return false;
+    m_lastPicture = std::move(png);
+    m_pages.push_back({ file, name, step, road, ++m_numbered, m_demoStep });
     return writeIndex();
 }
 
 bool DemoScreenBook::addFile(const std::string& file, const std::string& name, const std::string& step, Road road)
 {
-    m_pages.push_back({ file, name, step, road });
+    m_lastPicture.reset();
+    m_pages.push_back({ file, name, step, road, 0, m_demoStep });
     return writeIndex();
 }
 
@@ -181,7 +189,6 @@ bool DemoScreenBook::writeIndex() const
             "</head><body>\n<h1>The user's road through the screens</h1>\n";
     if (!m_note.empty())
         html << "<p class=\"note\">" << escaped(m_note) << "</p>\n";
-    std::size_t number = 0;
     for (const auto& section : kSections) {
         if (std::ranges::none_of(m_pages, [&](const Page& page) { return page.road == section.road; }))
             continue;
@@ -189,8 +196,13 @@ bool DemoScreenBook::writeIndex() const
         for (const auto& page : m_pages) {
             if (page.road != section.road)
                 continue;
-            html << "<figure><img src=\"" << escaped(page.file) << "\" alt=\"" << escaped(page.name) << "\"><figcaption><b>" << ++number << ". "
-                 << escaped(page.name) << "</b>" << escaped(page.step) << "</figcaption></figure>\n";
+            html << "<figure><img src=\"" << escaped(page.file) << "\" alt=\"" << escaped(page.name) << "\"><figcaption><b>";
+            if (page.number > 0)
+                html << page.number << ". ";
+            html << escaped(page.name) << "</b>";
+            if (!page.demoStep.empty())
+                html << "<i>" << escaped(page.demoStep) << "</i>: ";
+            html << escaped(page.step) << "</figcaption></figure>\n";
         }
     }
     html << "</body></html>\n";

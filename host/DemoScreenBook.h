@@ -1,7 +1,10 @@
 #pragma once
 
+#include "foundation/Data.h"
+
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,7 +13,9 @@ class UIWindow;
 // The pictures of the demo's tour: what the user sees after each step, as
 // screens/NN-name.png in the output folder (every visible window composited in level order,
 // with the status bar), and screens/index.html listing them by road, in order, with the step
-// that led to each, for a person to look through in a browser. Main thread only.
+// that led to each, for a person to look through in a browser. A picture the same as the one
+// before it is not taken again: the step that led to it changed nothing the user could see,
+// and the earlier picture's caption tells that step too. Main thread only.
 class DemoScreenBook {
 public:
     // Which road of the tour a picture belongs to; the index groups them so.
@@ -24,6 +29,10 @@ public:
         std::string name;
         std::string step;
         Road road { Road::Main };
+        // The number the file carries; 0 for a picture made elsewhere.
+        std::size_t number { 0 };
+        // The demo's step that was running when the picture was taken.
+        std::string demoStep;
     };
 
     // Called with the page a picture is about to become and the shown windows it composites,
@@ -34,6 +43,9 @@ public:
 
     // `note` heads the index (what the run was asked to show differently), when not empty.
     explicit DemoScreenBook(std::string outDirectory, std::string note = {});
+
+    // The demo's step now running, named in the caption of every picture it leads to.
+    void setDemoStep(std::string name) { m_demoStep = std::move(name); }
 
     // Pictures the application's windows now; false when the file could not be written.
     bool add(const std::string& name, const std::string& step, Road road = Road::Main);
@@ -48,5 +60,8 @@ public:
 private:
     std::string m_outDirectory;
     std::string m_note;
+    std::string m_demoStep;
     std::vector<Page> m_pages;
+    std::size_t m_numbered { 0 };
+    std::optional<Data> m_lastPicture;
 };

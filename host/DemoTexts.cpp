@@ -34,6 +34,7 @@ constexpr Text kTexts[] = {
     { "Mail", "邮件", "郵件", "메일", "Почта", "Пошта" },
     { "Save as picture", "存为图片", "存為圖片", "사진으로 저장", "Сохранить как картинку", "Зберегти як зображення" },
     { "Profile", "个人资料", "個人資料", "프로필", "Профиль", "Профіль" },
+    { "Height", "身高", "身高", "키", "Рост", "Зріст" },
     { "Welcome! Your profile helps the wristband count calories.", "欢迎！手环会根据你的个人资料计算卡路里。", "歡迎！手環會根據你的個人資料計算卡路里。",
         "환영합니다! 프로필로 밴드가 칼로리를 계산합니다.", "Добро пожаловать! Профиль помогает браслету считать калории.",
         "Ласкаво просимо! Профіль допомагає браслету рахувати калорії." },
@@ -57,6 +58,9 @@ constexpr Text kTexts[] = {
     { "Ride", "骑行", "騎行", "자전거", "Велосипед", "Велосипед" },
     { "{kind}, day {day}", "{kind}，第{day}天", "{kind}，第{day}天", "{kind}, {day}일째", "{kind}, день {day}", "{kind}, день {day}" },
     { "A new best this week", "本周新纪录", "本週新紀錄", "이번 주 최고 기록", "Рекорд недели", "Рекорд тижня" },
+    { "Server busy, try again later", "服务器繁忙，请稍后再试", "伺服器繁忙，請稍後再試", "서버가 혼잡합니다. 잠시 후 다시 시도하세요",
+        "Сервер занят, повторите позже", "Сервер зайнятий, зачекайте" },
+    { "Today's goal reached", "今日目标已达成", "今日目標已達成", "오늘 목표 달성", "Цель на сегодня достигнута", "Мету на сьогодні досягнуто" },
 };
 
 // A translation that dropped or misspelt a placeholder would show "{day}" to the user.
@@ -115,4 +119,12 @@ std::string demoTextIn(std::string_view language, std::string_view english, cons
 std::string demoText(std::string_view english, const std::vector<std::pair<std::string_view, std::string>>& values)
 {
     return demoTextIn(currentLanguage(), english, values);
+}
+
+std::string joined(const std::vector<std::string>& parts, const char* separator)
+{
+    std::string text;
+    for (const auto& part : parts)
+        text += (text.empty() ? "" : separator) + part;
+    return text;
 }

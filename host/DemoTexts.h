@@ -12,3 +12,6 @@ std::string demoText(std::string_view english, const std::vector<std::pair<std::
 
 // The same, in the given language ("en", "zh-Hans", "zh-Hant", "ko", "ru" or "uk").
 std::string demoTextIn(std::string_view language, std::string_view english, const std::vector<std::pair<std::string_view, std::string>>& values = {});
+
+// The parts in one line, for a step's report: "a, b, c".
+std::string joined(const std::vector<std::string>& parts, const char* separator = ", ");

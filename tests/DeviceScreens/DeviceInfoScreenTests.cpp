@@ -24,13 +24,7 @@ protected:
 
     void tapRow(JXBaseDeviceInfoViewController& detail, long row)
     {
-        auto& table = *detail.tableView();
-        NSIndexPath path { 0, row };
-        table.scrollToRowAtIndexPath(path, UITableViewScrollPosition::Middle, false);
-        run(0.1);
-        auto cell = table.cellForRowAtIndexPath(path);
-        ASSERT_TRUE(cell);
-        ASSERT_TRUE(TouchInjector::tapView(*cell));
+        ASSERT_TRUE(finger().tapRow(*detail.tableView(), { 0, row })) << row;
         run(0.5);
     }
 };

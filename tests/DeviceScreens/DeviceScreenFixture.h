@@ -2,6 +2,7 @@
 
 #include "QVBluetoothUIKit/ScreenArtifacts.h"
 #include "QVDeviceManager/DeviceFlowFixture.h"
+#include "uikit/Finger.h"
 #include "uikit/TouchInjector.h"
 #include "uikit/UINavigationController.h"
 #include "uikit/UILabel.h"
@@ -74,6 +75,16 @@ protected:
     }
 
     UIViewController* top() const { return navigation->topViewController(); }
+
+    // A finger on the host window's screens, waiting on the simulated world's clock.
+    Finger finger() const
+    {
+        return Finger(*window, *navigation, [this](const std::function<bool()>& done, double seconds) {
+            const double end = clock.now() + seconds;
+            time.until([&] { return done() || clock.now() >= end; });
+            return done();
+        });
+    }
 
     // The host window again, on a phone of that size, with an empty navigation stack.
     void useScreen(CGSize size)

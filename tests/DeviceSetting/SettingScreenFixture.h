@@ -93,9 +93,7 @@ protected:
 
     void tapRow(UITableView& table, NSIndexPath path)
     {
-        auto cell = cellAt(table, path);
-        ASSERT_TRUE(cell) << path.section << "," << path.row;
-        ASSERT_TRUE(TouchInjector::tapView(*cell));
+        ASSERT_TRUE(finger().tapRow(table, path)) << path.section << "," << path.row;
         run(0.1);
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "JXBluetooth/JXSimulator.h"
+#include "RealWork.h"
 #include "QVDeviceManager/Core/QVDeviceManager.h"
 #include "QVDeviceManager/Interface/DB/CoreData/QVLocalDataHelper.h"
 #include "QVDeviceManager/Interface/Model/QVDevice.h"
@@ -153,12 +154,9 @@ protected:
     }
 
     VirtualClock clock;
-    // The clock stands still while a request is under way, and while a worker queue holds a
-    // block (a request is handed to the client's queue before it counts as under way); each step
-    // lets the simulated devices do what it brings.
-    QuietTime time { { [] { return ServerCommunicationManager::GetServerCommunication()->sendedTaskCount() > 0; },
-                         [] { return dispatchBlocksUnderWay() > 0; } },
-        [] { JXSimulator::waitUntilIdle(); } };
+    // The clock stands still while real work is under way; each step lets the simulated devices
+    // do what it brings.
+    QuietTime time { RealWork::checks(), RealWork::devicesCatchUp };
     std::shared_ptr<QVDeviceManager> hub;
     std::shared_ptr<BindRecorder> binds = std::make_shared<BindRecorder>();
     std::int64_t userId { 0 };

@@ -4,19 +4,26 @@
 #include "DemoScenario.h"
 #include "DemoScreenBook.h"
 
+#include "JXBluetooth/JXK7SettingEventRemindData.h"
+#include "JXBluetooth/JXK7SettingLanguageData.h"
+#include "JXBluetooth/JXK7SettingSwimParamsData.h"
 #include "JXBluetooth/JXSimulator.h"
 #include "foundation/NSPathUtilities.h"
 #include "maker-server/MakerServer.h"
 #include "support/AcceptedFinding.h"
 #include "support/ScreenInspector.h"
 #include "support/VirtualClock.h"
+#include "uikit/UIScreen.h"
 #include "uikit/UIWindow.h"
+#include "graphics/UIColor.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <set>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -121,7 +128,7 @@ TEST_F(DemoFlow, TheWholeStoryPassesAndLeavesItsRecords)
         EXPECT_NE(index.find(picture), std::string::npos) << picture;
         road.push_back(picture.substr(picture.find('-') + 1));
     }
-    const std::vector<std::string> expected { "host-application.png", "my-devices-empty.png", "no-device-found.png", "bluetooth-off.png",
+    const std::vector<std::string> expected { "host-application.png", "my-devices-empty.png", "no-device-found.png",
         "searching-for-wristband.png", "choose-a-device.png", "random-code-for-wristband.png", "code-refused.png", "wristband-bound.png",
         "wristband-details.png", "searching-for-second-wristband.png", "binding-failed.png", "searching-for-second-wristband.png",
         "random-code-for-second-wristband.png", "second-wristband-bound.png", "which-wristband-tracks-activity.png", "second-wristband-details.png",
@@ -142,7 +149,33 @@ TEST_F(DemoFlow, TheWholeStoryPassesAndLeavesItsRecords)
         ASSERT_NE(at, road.end()) << name << " missing or out of order in " << testing::PrintToString(road);
         ++at;
     }
+    // With Bluetooth off the search shows what it shows when it finds nothing: one picture tells both.
+    EXPECT_NE(index.find("; then: The add button with the phone's Bluetooth off"), std::string::npos);
+    // The index numbers each picture as its file, without gaps, and no picture follows itself.
+    for (std::size_t number = 1; number <= pictures.size(); ++number) {
+        const auto& picture = pictures[number - 1];
+        EXPECT_EQ(std::stoul(picture.substr(0, picture.find('-'))), number) << picture;
+        EXPECT_NE(index.find("<b>" + std::to_string(number) + ". "), std::string::npos) << picture;
+        if (number > 1) {
+            EXPECT_NE(fileText(out / "screens" / pictures[number - 2]), fileText(out / "screens" / picture)) << picture << " repeats the picture before it";
+        }
+    }
     EXPECT_TRUE(std::ranges::any_of(report.steps(), [](const auto& step) { return step.name == "Screens: unbind the scale"; }));
+    // What the screens set on the wristband is what its user would: alarms at their own hours,
+    // the pool the user swims in, the band in the user's language.
+    std::set<unsigned> alarmHours;
+    std::optional<unsigned> pool, language;
+    for (const auto& setting : JXSimulator::writtenSettings(DemoScenario::kWristbandMac)) {
+        if (auto* alarm = dynamic_cast<JXK7SettingEventRemindData*>(setting.get()))
+            alarmHours.insert(alarm->hour);
+        if (auto* swim = dynamic_cast<JXK7SettingSwimParamsData*>(setting.get()))
+            pool = swim->length;
+        if (auto* band = dynamic_cast<JXK7SettingLanguageData*>(setting.get()))
+            language = band->languageCode;
+    }
+    EXPECT_GE(alarmHours.size(), 5u);
+    EXPECT_EQ(pool, 50u);
+    EXPECT_EQ(language, 0u) << "simplified Chinese, as the app speaks";
     // The data pages show weeks of the maker server's history besides what was uploaded.
     EXPECT_TRUE(std::ranges::any_of(report.steps(), [](const auto& step) { return step.detail.find("earlier records added") != std::string::npos; }));
     // The index groups the pictures by road, the scanner's among them; a plain run has no note.
@@ -280,4 +313,41 @@ TEST(DemoScreenBookTest, TheIndexGroupsPicturesByRoadUnderTheRunsNote)
         ASSERT_NE(found, std::string::npos) << part << " missing or out of order";
         at = found;
     }
+}
+
+TEST(DemoScreenBookTest, PicturesAreNumberedAsTheirFilesAndARepeatIsNotTakenAgain)
+{
+    const fs::path out = fs::path(NSHomeDirectory()) / "numbered-book";
+    fs::remove_all(out);
+    DemoScreenBook book(out.string());
+    auto window = UIWindow::make(UIScreen::mainScreen().bounds());
+    window->setBackgroundColor(UIColor::whiteColor());
+    window->makeKeyAndVisible();
+
+    book.setDemoStep("Screens: first road");
+    ASSERT_TRUE(book.add("First", "Opened"));
+    // The same picture twice in a row: one file, whose caption tells both steps.
+    ASSERT_TRUE(book.add("Again", "A step that changed nothing"));
+    // A picture made elsewhere takes no number from the book's own files.
+    ASSERT_TRUE(book.addFile("../camera.png", "Camera", "Read a card", DemoScreenBook::Road::Main));
+    book.setDemoStep("Screens: second road");
+    window->setBackgroundColor(UIColor::blackColor());
+    ASSERT_TRUE(book.add("Second", "Turned dark"));
+    window->setHidden(true);
+
+    EXPECT_TRUE(fs::exists(out / "screens" / "01-first.png"));
+    EXPECT_TRUE(fs::exists(out / "screens" / "02-second.png"));
+    EXPECT_FALSE(fs::exists(out / "screens" / "02-again.png"));
+    EXPECT_FALSE(fs::exists(out / "screens" / "03-second.png"));
+    const auto index = fileText(out / "screens" / "index.html");
+    const std::vector<std::string> order { "<b>1. First</b><i>Screens: first road</i>: Opened; then: A step that changed nothing", "<b>Camera</b><i>Screens: first road</i>",
+        "<b>2. Second</b><i>Screens: second road</i>: Turned dark" };
+    std::size_t at = 0;
+    for (const auto& part : order) {
+        const auto found = index.find(part, at);
+        ASSERT_NE(found, std::string::npos) << part << " missing or out of order in " << index;
+        at = found;
+    }
+    EXPECT_EQ(index.find("<b>Again"), std::string::npos);
+    EXPECT_EQ(index.find("again.png"), std::string::npos);
 }

@@ -16,6 +16,10 @@ TEST(DemoTexts, TheHostSpeaksTheFrameworksLanguage)
     const TextCase cases[] = {
         { "zh-Hans", "Sync finished", {}, "同步完成" },
         { "zh-Hant", "Ride", {}, "騎行" },
+        // The data page's alert, which its zh-Hans and ru pages showed in English.
+        { "ru", "Today's goal reached", {}, "Цель на сегодня достигнута" },
+        // The server's refusal that the binding and unbinding show.
+        { "zh-Hans", "Server busy, try again later", {}, "服务器繁忙，请稍后再试" },
         { "en", "Sync finished", {}, "Sync finished" },
         // Every value replaces its placeholder wherever the wording puts it.
         { "zh-Hans", "Day {day}: {steps} steps", { { "day", "3" }, { "steps", "6411" } }, "第3天：6411步" },

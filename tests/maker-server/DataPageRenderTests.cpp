@@ -145,6 +145,41 @@ INSTANTIATE_TEST_SUITE_P(Pages, DataPageRender, testing::ValuesIn(kCases),
         return name;
     });
 
+TEST_F(DataPageRender, OnTheNarrowestPhoneItsFiguresKeepToTheirCardsAndWords)
+{
+    // What the page's summary does wrong, if anything: a text that runs out of its box or
+    // its card, or one that breaks over lines (a figure, a unit, a label).
+    const std::string faults = R"JS((function () {
+      var faults = [];
+      var card = document.getElementById('summary').getBoundingClientRect();
+      document.querySelectorAll('#summary .value, #summary .unit, #summary .label, #summary .chip, #summary .caption').forEach(function (e) {
+        var box = e.getBoundingClientRect();
+        if (box.right > card.right + 0.5 || box.left < card.left - 0.5) faults.push(e.textContent + ' runs out of its card');
+        if (e.scrollWidth > e.clientWidth + 1 && getComputedStyle(e).display !== 'inline') faults.push(e.textContent + ' runs out of its box');
+        e.childNodes.forEach(function (node) {
+          if (node.nodeType !== Node.TEXT_NODE) return;
+          var range = document.createRange();
+          range.selectNodeContents(node);
+          var tops = {};
+          [].forEach.call(range.getClientRects(), function (line) { tops[Math.round(line.top)] = true; });
+          if (Object.keys(tops).length > 1) faults.push(node.textContent + ' breaks over lines');
+        });
+      });
+      return faults.join('; ');
+    })())JS";
+    seedHistory();
+    window->setFrame(CGRectMake(0, 0, 320, 1240));
+    view->setFrame(CGRectMake(0, 0, 320, 1240));
+    for (const char* language : { "ru", "uk", "en", "zh-Hans" }) {
+        for (const char* page : { "sleep", "bloodpressure", "step", "heartRate", "aerobic", "weight" }) {
+            open(page, "accessToken=" + account.accessToken + "&lang=" + language);
+            EXPECT_EQ(text(faults), "") << page << " in " << language;
+            if (std::string(language) == "ru")
+                picture(std::string(page) + "-ru-320");
+        }
+    }
+}
+
 TEST_F(DataPageRender, TheStepPageAddsUpTheDay)
 {
     seedHistory();

@@ -310,6 +310,27 @@ TEST_F(MakerServerTest, DataPagesUseTheBridgeAndReadTheUsersRecords)
     EXPECT_EQ(codeOf(client.get("/pages/api/records?name=QVUploadBtDeviceWeight&accessToken=wrong")), 401);
 }
 
+TEST_F(MakerServerTest, BarIconsAreADotOrTheShareSignInTheColourNamed)
+{
+    struct IconCase {
+        const char* path;
+        int status;
+    } cases[] = {
+        { "/icons/2f7cf6.png", 200 },
+        { "/icons/share-2f7cf6.png", 200 },
+        { "/icons/share-E5484D.png", 200 },
+        { "/icons/share-2f7cf.png", 404 },
+        { "/icons/share-zzzzzz.png", 404 },
+        { "/icons/share.png", 404 },
+        { "/icons/other-2f7cf6.png", 404 },
+    };
+    for (const auto& icon : cases)
+        EXPECT_EQ(client.get(icon.path).status, icon.status) << icon.path;
+    // The steps page's share button shows the sign, not a bare dot of its colour.
+    EXPECT_NE(client.get("/icons/share-2f7cf6.png").body, client.get("/icons/2f7cf6.png").body);
+    EXPECT_NE(client.get("/step/0.0.1/home.html").body.find("/icons/share-2f7cf6.png"), std::string::npos);
+}
+
 TEST_F(MakerServerTest, StoresUploadedLogs)
 {
     httplib::Client plain("127.0.0.1", server.httpPort());

@@ -12,7 +12,7 @@ constexpr std::array<DataPages::Page, 6> kPages { {
     { "step", "home.html", "步数", "QVUploadBraceletStep",
         R"([["setNavigationBarTitle", {"title": "@T:step@", "subTitle": "@T:today@", "tintColorType": 2, "barLineHidden": 1}],
             ["setNavigationBarButtons", [{"buttonId": "refresh", "title": "@T:refresh@", "callbackHandlerName": "pageButtonTapped"},
-                                         {"buttonId": "share", "imageUrl": "@ORIGIN@/icons/2f7cf6.png", "callbackHandlerName": "pageButtonTapped"}]],
+                                         {"buttonId": "share", "imageUrl": "@ORIGIN@/icons/share-2f7cf6.png", "callbackHandlerName": "pageButtonTapped"}]],
             ["closeWebViewBounces", {"isBounces": false}]])",
         false },
     { "sleep", "home.html", "睡眠", "QVUploadBraceletSleep",
@@ -52,14 +52,16 @@ constexpr std::string_view kTemplate = R"HTML(<!DOCTYPE html>
 body { font-family: "Noto Sans CJK SC", "Noto Sans", sans-serif; margin: 0; padding: 12px 14px 20px; background: #f2f4f7; color: #1f2329; }
 .card { background: #fff; border-radius: 14px; padding: 14px 16px; margin-bottom: 12px; box-shadow: 0 1px 2px rgba(0, 0, 0, 0.04); }
 .hero .caption { font-size: 13px; color: #8a9099; margin-bottom: 6px; }
-.hero .main { display: flex; align-items: baseline; gap: 6px; }
-.hero .main .value { font-size: 40px; font-weight: 700; letter-spacing: -0.5px; color: var(--accent); }
-.hero .main .unit { font-size: 15px; color: #5c636e; }
+.hero .main { display: flex; flex-wrap: wrap; align-items: baseline; gap: 0 6px; }
+/* A figure and its unit never break inside: what does not fit goes to the next line. */
+.hero .main .value { font-size: 40px; font-weight: 700; letter-spacing: -0.5px; color: var(--accent); white-space: nowrap; }
+.hero .main .unit { font-size: 15px; color: #5c636e; white-space: nowrap; }
 .hero .chip { display: inline-block; margin-left: 8px; padding: 2px 8px; border-radius: 10px; font-size: 12px; color: #fff; background: var(--accent); }
-.figures { display: flex; margin-top: 12px; border-top: 1px solid #eef0f3; padding-top: 10px; }
-.figure { flex: 1; min-width: 0; }
+.figures { display: flex; flex-wrap: wrap; gap: 8px 12px; margin-top: 12px; border-top: 1px solid #eef0f3; padding-top: 10px; }
+/* As wide as its longest word at least: a row too narrow for all of them wraps. */
+.figure { flex: 1 1 0; min-width: min-content; }
 .figure .label { font-size: 12px; color: #8a9099; }
-.figure .value { font-size: 18px; font-weight: 600; margin-top: 2px; }
+.figure .value { font-size: 18px; font-weight: 600; margin-top: 2px; white-space: nowrap; }
 .figure .unit { font-size: 12px; color: #8a9099; margin-left: 2px; font-weight: 400; }
 .status { font-size: 15px; color: #8a9099; text-align: center; padding: 18px 0; }
 h2 { font-size: 15px; margin: 0 0 8px; font-weight: 600; }
@@ -79,6 +81,7 @@ svg text { font-size: 10px; fill: #8a9099; }
 .actions { display: flex; gap: 10px; }
 button { flex: 1; font-size: 15px; padding: 10px 14px; border: none; border-radius: 20px; background: var(--accent); color: #fff; }
 button.plain { background: #fff; color: var(--accent); border: 1px solid var(--accent); }
+@media (max-width: 359px) { .hero .main .value { font-size: 32px; } }
 </style>
 </head>
 <body data-page="@NAME@">
@@ -153,7 +156,7 @@ button.plain { background: #fff; color: var(--accent); border: 1px solid var(--a
     minutes = Math.round(minutes);
     var hours = Math.floor(minutes / 60);
     var rest = minutes % 60;
-    return hours > 0 ? nf(hours) + ' ' + t('unitH') + ' ' + nf(rest) + ' ' + t('unitMin') : nf(rest) + ' ' + t('unitMin');
+    return hours > 0 ? nf(hours) + '\u00a0' + t('unitH') + ' ' + nf(rest) + '\u00a0' + t('unitMin') : nf(rest) + '\u00a0' + t('unitMin');
   }
   // "yyyy-MM-dd HH:mm:ss" in the phone's own time.
   function textDate(text) {
@@ -257,7 +260,7 @@ button.plain { background: #fff; color: var(--accent); border: 1px solid var(--a
       chartTitle: t('stepsPerHour'),
       chart: barChart(hours, hours.map(function (v, i) { return i % 6 === 0 ? String(i).padStart(2, '0') + ':00' : ''; })),
       rows: todays.slice().reverse().map(function (x) {
-        return { main: timeText(x.time), sub: nf(x.kcal, 1) + ' ' + t('unitKcal') + ' · ' + nf(x.metres / 1000, 2) + ' ' + t('unitKm'), value: nf(x.steps), unit: t('unitSteps') };
+        return { main: timeText(x.time), sub: nf(x.kcal, 1) + '\u00a0' + t('unitKcal') + ' · ' + nf(x.metres / 1000, 2) + '\u00a0' + t('unitKm'), value: nf(x.steps), unit: t('unitSteps') };
       })
     };
   };
@@ -364,8 +367,8 @@ button.plain { background: #fff; color: var(--accent); border: 1px solid var(--a
       chart: barChart(shown.map(function (x) { return x.kcal; }), shown.map(function (x) { return dayText(x.start); })),
       rows: week.slice().reverse().map(function (x) {
         var sub = dateTimeText(x.start) + ' · ' + durationText(x.seconds / 60);
-        if (x.metres > 0) sub += ' · ' + nf(x.metres / 1000, 2) + ' ' + t('unitKm');
-        if (x.avgHr > 0) sub += ' · ' + t('avgHr') + ' ' + nf(x.avgHr) + ' ' + t('unitBpm');
+        if (x.metres > 0) sub += ' · ' + nf(x.metres / 1000, 2) + '\u00a0' + t('unitKm');
+        if (x.avgHr > 0) sub += ' · ' + t('avgHr') + ' ' + nf(x.avgHr) + '\u00a0' + t('unitBpm');
         return { main: workoutName(x.type), sub: sub, value: nf(x.kcal), unit: t('unitKcal') };
       })
     };
@@ -396,7 +399,7 @@ button.plain { background: #fff; color: var(--accent); border: 1px solid var(--a
         [{ x: 0, text: dayText(shown[0].time), anchor: 'start' }, { x: 1, text: dayText(last.time), anchor: 'end' }]),
       legend: [{ colour: accent, text: t('systolic') }, { colour: '#7c66dc', text: t('diastolic') }],
       rows: items.slice(-20).reverse().map(function (x) {
-        return { main: dateTimeText(x.time), sub: t(pressureGrade(x.sys, x.dia).key) + (x.pulse ? ' · ' + t('pulse') + ' ' + nf(x.pulse) + ' ' + t('unitBpm') : ''),
+        return { main: dateTimeText(x.time), sub: t(pressureGrade(x.sys, x.dia).key) + (x.pulse ? ' · ' + t('pulse') + ' ' + nf(x.pulse) + '\u00a0' + t('unitBpm') : ''),
                  value: nf(x.sys) + '/' + nf(x.dia), unit: t('unitMmHg') };
       })
     };
@@ -418,7 +421,7 @@ button.plain { background: #fff; color: var(--accent); border: 1px solid var(--a
       chart: lineChart([{ colour: accent, points: shown.map(function (x, i) { return { x: shown.length > 1 ? i / (shown.length - 1) : 0.5, y: x.kg }; }) }], bounds[0], bounds[1],
         [{ x: 0, text: dayText(shown[0].time), anchor: 'start' }, { x: 1, text: dayText(last.time), anchor: 'end' }]),
       rows: items.slice(-20).reverse().map(function (x) {
-        return { main: dateTimeText(x.time), sub: x.ohm ? t('impedance') + ' ' + nf(x.ohm) + ' ' + t('unitOhm') : '', value: nf(x.kg, 1), unit: t('unitKg') };
+        return { main: dateTimeText(x.time), sub: x.ohm ? t('impedance') + ' ' + nf(x.ohm) + '\u00a0' + t('unitOhm') : '', value: nf(x.kg, 1), unit: t('unitKg') };
       })
     };
   };

@@ -3,6 +3,7 @@
 #include <qrencode.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <cstdint>
@@ -58,6 +59,35 @@ std::optional<std::string> encodePng(int width, int height, int colourType, cons
     return out;
 }
 
+bool inCircle(double x, double y, double centreX, double centreY, double radius)
+{
+    return (x - centreX) * (x - centreX) + (y - centreY) * (y - centreY) <= radius * radius;
+}
+
+// Within `half` of the segment from (ax, ay) to (bx, by).
+bool nearSegment(double x, double y, double ax, double ay, double bx, double by, double half)
+{
+    const double dx = bx - ax, dy = by - ay;
+    const double along = std::clamp(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+    return inCircle(x, y, ax + along * dx, ay + along * dy, half);
+}
+
+bool inDot(double x, double y)
+{
+    const double radius = PageIcons::kSide / 2.0;
+    return inCircle(x, y, radius, radius, radius - 1);
+}
+
+// Three nodes joined by two lines, the sign a phone's user knows as "share".
+bool inShareGlyph(double x, double y)
+{
+    const double side = PageIcons::kSide;
+    const double leftX = side * 0.28, rightX = side * 0.72, topY = side * 0.24, middleY = side * 0.5, bottomY = side * 0.76;
+    const double node = side * 0.11, line = side * 0.04;
+    return inCircle(x, y, rightX, topY, node) || inCircle(x, y, leftX, middleY, node) || inCircle(x, y, rightX, bottomY, node)
+        || nearSegment(x, y, leftX, middleY, rightX, topY, line) || nearSegment(x, y, leftX, middleY, rightX, bottomY, line);
+}
+
 constexpr int kColourTypeGrey = 0;
 constexpr int kColourTypeRGBA = 6;
 
@@ -67,22 +97,23 @@ std::optional<std::string> PageIcons::png(std::string_view path)
 {
     std::string_view prefix(kPrefix);
     std::string_view suffix(".png");
-    if (path.size() != prefix.size() + 6 + suffix.size() || !path.starts_with(prefix) || !path.ends_with(suffix))
+    if (!path.starts_with(prefix) || !path.ends_with(suffix))
         return std::nullopt;
-    auto colour = parseColour(path.substr(prefix.size(), 6));
+    auto name = path.substr(prefix.size(), path.size() - prefix.size() - suffix.size());
+    const bool share = name.starts_with(kSharePrefix);
+    if (share)
+        name.remove_prefix(std::string_view(kSharePrefix).size());
+    auto colour = parseColour(name);
     if (!colour)
         return std::nullopt;
 
     // Rows of RGBA behind a filter byte of 0.
     std::string raw;
     raw.reserve(static_cast<std::size_t>(kSide) * (kSide * 4 + 1));
-    double radius = kSide / 2.0;
     for (int y = 0; y < kSide; ++y) {
         raw.push_back(0);
         for (int x = 0; x < kSide; ++x) {
-            double dx = x + 0.5 - radius;
-            double dy = y + 0.5 - radius;
-            bool inside = dx * dx + dy * dy <= (radius - 1) * (radius - 1);
+            const bool inside = share ? inShareGlyph(x + 0.5, y + 0.5) : inDot(x + 0.5, y + 0.5);
             raw.push_back(static_cast<char>(*colour >> 16 & 0xFF));
             raw.push_back(static_cast<char>(*colour >> 8 & 0xFF));
             raw.push_back(static_cast<char>(*colour & 0xFF));
