@@ -247,8 +247,8 @@ TEST_F(ServerSync, ARowEditedWhileThePushIsUnderWayGoesWithTheNextPush)
 
     std::optional<CodeMessage> result;
     hub->syncDeviceSettingToServerCompletion([&](int code, const std::string& msg) { result = CodeMessage { code, msg }; });
-    // The push takes its rows on the main queue; the edit comes after.
-    RunLoop::main().runUntil([] { return false; }, 0.05);
+    // The push takes its rows on the main queue and sends them; the edit comes while they are on their way.
+    ASSERT_TRUE(RunLoop::main().runUntil([] { return ServerCommunicationManager::GetServerCommunication()->sendedTaskCount() > 0; }, 10));
     store().deviceSettingWithId("S-" + deviceId)->setContent("{\"unit\":2}");
     hub->saveDataBase();
     ASSERT_TRUE(settle([&] { return result.has_value(); }));

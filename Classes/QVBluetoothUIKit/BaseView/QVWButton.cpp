@@ -57,7 +57,10 @@ void QVWButton::commonInitWithStyle(QVWButtonStyle style)
 
 void QVWButton::setBorder(const std::shared_ptr<UIColor>& color)
 {
-    layer()->setBorderColor(color->CGColor());
+    CGColorRef border = color->CGColor();
+    if (layer()->borderWidth() == kBorderWidth && CGColorEqualToColor(layer()->borderColor(), border))
+        return;
+    layer()->setBorderColor(std::move(border));
     layer()->setBorderWidth(kBorderWidth);
 }
 

@@ -115,14 +115,16 @@ void WDTitleView::setTitleColor(std::shared_ptr<UIColor> color)
 
 void WDTitleView::setLeftImageURL(std::optional<std::string> url)
 {
-    m_leftImageURL = std::move(url);
+    if (!setIfChanged(m_leftImageURL, std::move(url)))
+        return;
     loadImage(*m_leftImageView, m_leftImageURL);
     setNeedsLayout();
 }
 
 void WDTitleView::setRightImageURL(std::optional<std::string> url)
 {
-    m_rightImageURL = std::move(url);
+    if (!setIfChanged(m_rightImageURL, std::move(url)))
+        return;
     loadImage(*m_rightImageView, m_rightImageURL);
     setNeedsLayout();
 }

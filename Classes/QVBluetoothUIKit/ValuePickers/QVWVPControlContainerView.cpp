@@ -2,6 +2,7 @@
 
 #include "Masonry/UIView+MASAdditions.h"
 #include "NSBundle+QVBluetoothUI.h"
+#include "QVBluetoothUIKit/BaseView/QVWAppearance.h"
 #include "QVBluetoothUIKitFoundation/FoundationExtension/UIColor+Hex.h"
 #include "graphics/UIColor.h"
 #include "graphics/UIFont.h"
@@ -11,7 +12,6 @@
 namespace {
 
 constexpr CGFloat kFontSize = 16;
-
 
 std::shared_ptr<UIButton> makeButton(const std::string& key, const std::shared_ptr<UIColor>& color)
 {
@@ -29,7 +29,7 @@ QVWVPControlContainerView::QVWVPControlContainerView(const CGRect& frame)
     : UIView(frame)
     , m_titleLabel(UILabel::make())
     , m_cancleButton(makeButton("cancel", colorWithRGB(182, 182, 182)))
-    , m_confirmButton(makeButton("dialog_qq_yes", colorWithRGB(30, 171, 225)))
+    , m_confirmButton(makeButton("dialog_qq_yes", qvw_brandBlueColor()))
     , m_separatorLine(UIView::make())
 {
     setBackgroundColor(UIColor::whiteColor());
