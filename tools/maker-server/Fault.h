@@ -44,6 +44,8 @@ struct Fault {
     // so not part of the JSON form.
     std::shared_ptr<FaultGate> gate;
 
+    // The kind answering with the code and message, after the delay; the rest as default.
+    static Fault of(Kind kind, int code = 0, std::string msg = {}, double delaySeconds = 0);
     // {"kind": "delay|drop|http500|code|malformed|array|reply|empty|unusable|slowbody|fastbody|
     // hugebody|slowheaders|dropreused|stalledhandshake", "seconds", "code", "msg", "reply",
     // "times", "interval", "bytes"}

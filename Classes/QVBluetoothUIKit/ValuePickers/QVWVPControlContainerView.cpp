@@ -11,14 +11,14 @@
 
 namespace {
 
-constexpr CGFloat kFontSize = 16;
+constexpr CGFloat kBarFontSize = 16;
 
 std::shared_ptr<UIButton> makeButton(const std::string& key, const std::shared_ptr<UIColor>& color)
 {
     auto button = UIButton::buttonWithType(UIButtonType::Custom);
     button->setTitle(qv_localizedStringForKey(key).value_or(key), UIControlStateNormal);
     button->setTitleColor(color, UIControlStateNormal);
-    button->titleLabel()->setFont(UIFont::systemFontOfSize(kFontSize));
+    button->titleLabel()->setFont(UIFont::systemFontOfSize(kBarFontSize));
     button->setContentEdgeInsets(UIEdgeInsetsMake(0, 10, 0, 10));
     return button;
 }
@@ -34,7 +34,7 @@ QVWVPControlContainerView::QVWVPControlContainerView(const CGRect& frame)
 {
     setBackgroundColor(UIColor::whiteColor());
     m_titleLabel->setTextColor(colorWithRGB(65, 65, 65));
-    m_titleLabel->setFont(UIFont::systemFontOfSize(kFontSize));
+    m_titleLabel->setFont(UIFont::systemFontOfSize(kBarFontSize));
     m_titleLabel->setTextAlignment(NSTextAlignment::Center);
     m_titleLabel->setNumberOfLines(0);
     m_separatorLine->setBackgroundColor(colorWithRGB(217, 217, 217));
