@@ -32,6 +32,8 @@ enum class JXWriteResult : int {
     NotConnected = 1,
     Refused = 2,
     InvalidData = 3,
+    // Never from the framework: what the hub answers for an object that is no setting.
+    NotASetting = 10,
 };
 
 // Results of a firmware upgrade. A device that fails the upgrade answers with a code of its

@@ -146,8 +146,8 @@ void JXEventToRemindViewController::deleteWithIndexPath(const NSIndexPath& index
     alarm->enable = false;
     showActivityIndicatorHUDWithMessage(*this, std::nullopt);
     std::weak_ptr<JXEventToRemindViewController> weakSelf = weakFrom(this);
-    deviceManager()->deleteWithEventReminder(alarm, device(), [weakSelf](int result, const std::shared_ptr<NSObject>&) {
-        dispatch_async(dispatch_get_main_queue(), [weakSelf, result = static_cast<JXWriteResult>(result)] {
+    deviceManager()->deleteWithEventReminder(alarm, device(), [weakSelf](JXWriteResult result, const std::shared_ptr<NSObject>&) {
+        dispatch_async(dispatch_get_main_queue(), [weakSelf, result] {
             auto self = weakSelf.lock();
             if (!self)
                 return;
