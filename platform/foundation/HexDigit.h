@@ -13,7 +13,7 @@ constexpr int hexDigitValue(char c)
 }
 
 // Whether the character is one of the decimal digits 0-9, whatever the locale.
-constexpr bool isASCIIDigit(char c)
+constexpr bool isDecimalDigit(char c)
 {
     return c >= '0' && c <= '9';
 }

@@ -60,7 +60,7 @@ long long integerValue(std::string_view text)
     }
     // Accumulate negatively so that LLONG_MIN is reachable.
     long long result = 0;
-    for (; i < text.size() && isASCIIDigit(text[i]); ++i) {
+    for (; i < text.size() && isDecimalDigit(text[i]); ++i) {
         int digit = text[i] - '0';
         if (result < (LLONG_MIN + digit) / 10)
             return negative ? LLONG_MIN : LLONG_MAX;
@@ -83,11 +83,11 @@ double doubleValue(std::string_view text)
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
         ++i;
     std::size_t digits = 0;
-    while (i < text.size() && isASCIIDigit(text[i]))
+    while (i < text.size() && isDecimalDigit(text[i]))
         ++i, ++digits;
     if (i < text.size() && text[i] == '.') {
         ++i;
-        while (i < text.size() && isASCIIDigit(text[i]))
+        while (i < text.size() && isDecimalDigit(text[i]))
             ++i, ++digits;
     }
     if (digits == 0)
@@ -96,8 +96,8 @@ double doubleValue(std::string_view text)
         std::size_t exponent = i + 1;
         if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-'))
             ++exponent;
-        if (exponent < text.size() && isASCIIDigit(text[exponent])) {
-            while (exponent < text.size() && isASCIIDigit(text[exponent]))
+        if (exponent < text.size() && isDecimalDigit(text[exponent])) {
+            while (exponent < text.size() && isDecimalDigit(text[exponent]))
                 ++exponent;
             i = exponent;
         }
