@@ -3,6 +3,7 @@
 #include "BaseView/JXSettingTableViewCell.h"
 #include "BaseViewController/JXDeviceManagerViewController.h"
 #include "DeviceInfo/JXBaseDeviceInfoViewController.h"
+#include "JXBluetooth/JXK7SettingTimeModeData.h"
 #include "uikit/UILabel.h"
 #include "uikit/UITableView.h"
 
@@ -159,7 +160,7 @@ TEST_F(DeviceInfoScreen, SendingShowsTheResultAndCallsTheHook)
     }()));
     auto probe = std::make_shared<Probe>();
     probe->setDevice(hubDevice(deviceId));
-    probe->setSettingType(121);
+    probe->setSettingType(JXK7SettingTimeModeData::kSettingType);
     push(probe);
 
     // Nothing stored: a fresh default each time.
