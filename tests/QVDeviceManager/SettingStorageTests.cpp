@@ -1,7 +1,7 @@
 #include "QVDeviceManager/Interface/DB/CoreData/QVLocalDataHelper.h"
-#include "JXBluetooth/JXK7SettingMessageReminderData.h"
 #include "QVDeviceManager/Interface/DB/CoreData/QVSettingUtil.h"
 
+#include "JXBluetooth/JXK7SettingMessageReminderData.h"
 #include "JXBluetooth/JXK7SettingNoDisturbData.h"
 #include "foundation/NSCalendar.h"
 #include "support/VirtualClock.h"
