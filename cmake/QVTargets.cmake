@@ -76,6 +76,9 @@ if(QV_UNITY)
     # Marks every target made from here on; one that must not be batched turns UNITY_BUILD off.
     set(CMAKE_UNITY_BUILD ON)
     cmake_language(DEFER CALL qv_batch_directory ${CMAKE_SOURCE_DIR})
+    # In a batch GCC takes every file but the batch for a header, and would warn of each type
+    # that uses a file-local one (a test derived from a fixture, a lambda capturing a helper).
+    add_compile_options($<$<COMPILE_LANG_AND_ID:CXX,GNU>:-Wno-subobject-linkage>)
 endif()
 
 # qv_build_paths(<target> <function> <path> [<function> <path> ...])
@@ -157,11 +160,6 @@ function(qv_test_suite target)
     # with the sanitizers' records of globals and checks.
     target_link_options(${target} PRIVATE -no-pie)
     qv_test_code(${target})
-    # Fixtures live in anonymous namespaces; in a batch GCC takes every file but the batch for a
-    # header, and would warn of each test derived from one.
-    if(CMAKE_UNITY_BUILD)
-        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
-    endif()
     set(properties TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "QV_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
     set(lists ${target}_TESTS)
     if(ARG_WAITING)
