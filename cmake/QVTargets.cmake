@@ -1,80 +1,29 @@
 include(GoogleTest)
 
-# Most of a file's compile time goes to the headers it shares with the files beside it: each
-# target's sources compile in batches, one compiler run per batch. A source whose file-local
-# names (constants, helpers, test doubles in an anonymous namespace) repeat a neighbour's, or
-# that opens a namespace to all that follows, compiles on its own. QV_UNITY=OFF compiles file by
-# file, for quicker rebuilds while working on one file.
-if(QV_UNITY)
-    set(CMAKE_UNITY_BUILD ON)
-    set(CMAKE_UNITY_BUILD_BATCH_SIZE 48)
-endif()
-set(QV_SEPARATE_SOURCES
-    Classes/DeviceBind/QVWBluetoothSearchingDeviceView.cpp
-    Classes/DeviceInfo/JXBaseDeviceInfoViewController.cpp
-    Classes/DeviceSetting/DialSet/JXDialSetViewController.cpp
-    Classes/DeviceSetting/HeartRataWarning/JXHeartRataWarningViewController.cpp
-    Classes/OTA/QVWOTAUpgradingViewController.cpp
-    Classes/OTA/QVWRondelV207HintViewController.cpp
-    Classes/QVBluetoothUIKit/BaseView/QVRandomCodeInputView.cpp
-    Classes/QVBluetoothUIKit/BaseView/QVWButton.cpp
-    Classes/QVBluetoothUIKit/BaseView/QVWRCIVInputCell.cpp
-    Classes/QVBluetoothUIKit/BaseView/WDTitleView.cpp
-    Classes/QVBluetoothUIKit/FoundationExtension/UIView+QVGeometry.cpp
-    Classes/QVBluetoothUIKit/TKAlert/TKAlertCardAnimator.cpp
-    Classes/QVBluetoothUIKit/HUD/QVWHUDBarProgressView.cpp
-    Classes/QVBluetoothUIKit/HUD/QVWHUDRoundProgressView.cpp
-    Classes/QVBluetoothUIKit/HUD/UIView+QVWProgressHUD.cpp
-    Classes/QVBluetoothUIKit/ValuePickers/QVWVPControlContainerView.cpp
-    Classes/QVDeviceManager/ConstantConversion/QVDevice+QVWDeviceUtility.cpp
-    Classes/QVDeviceManager/Interface/DB/CoreData/QVSettingUtil.cpp
-    Classes/WebView/WebViewController/QVWWebVCNavigationBarConfig.cpp
-    host/DemoTour.cpp
-    imports/JXBluetooth/JXBindingSimulation.cpp
-    platform/avfoundation/AVMetadataCodeDetector.cpp
-    platform/coredata/NSPersistentStoreCoordinator.cpp
-    platform/foundation/NSCalendar.cpp
-    platform/foundation/NSString+Format.cpp
-    platform/foundation/NSString.cpp
-    platform/foundation/NSURL.cpp
-    platform/graphics/QRCodeDetector.cpp
-    platform/layout/LinearRow.cpp
-    platform/layout/SimplexSolver.cpp
-    platform/uikit/UIButton.cpp
-    platform/uikit/UILabel.cpp
-    platform/uikit/UITextField.cpp
-    platform/webkit/WKWebView.cpp
-    tests/JXBluetooth/JXBindTests.cpp
-    tests/QVBluetoothUIKit/ImageUtilitiesTests.cpp
-    tests/QVBluetoothUIKit/LoadMoreControlTests.cpp
-    tests/QVBluetoothUIKit/MultiDelegateTests.cpp
-    tests/QVBluetoothUIKit/ProgressHUDTests.cpp
-    tests/QVBluetoothUIKit/RefreshControlTests.cpp
-    tests/QVBluetoothUIKit/TKAlertLayoutTests.cpp
-    tests/QVBluetoothUIKit/TableBackgroundViewTests.cpp
-    tests/QVDeviceManager/BindingFlowTests.cpp
-    tests/QVNetwork/ConfigFileCenterTests.cpp
-    tests/SDWebImage/UIImageGIFTests.cpp
-    tests/layout/LayoutEngineTests.cpp
-    tests/uikit/CollectionViewTests.cpp
-    tools/maker-server/DeviceApi.cpp
-    tools/maker-server/Fault.cpp)
+# Most of a file's compile time goes to the headers it shares with the files beside it: with
+# QV_UNITY (./run turns it on for its builds) each target's sources compile in batches, one
+# compiler run per batch. Every file of a target must therefore compile beside any other:
+# file-local names (constants, helpers, test doubles in an anonymous namespace) differ between
+# the files of a target, and what two files share lives in one place. A working tree built
+# without QV_UNITY compiles file by file, so a change rebuilds its own file only.
+set(QV_UNITY_BATCH_SIZE 48)
 # CMake's own batch files include their sources by absolute path, so another checkout misses the
 # compiler cache on every one. Each target CMake would batch gets batch files of ours instead,
-# which include by path from their own folder, and CMake compiles them as they are. Written only
-# when they change: a reconfigure rebuilds nothing. Run once every target is known.
+# which include by path from their own folder, and CMake compiles them as they are. A source
+# goes to the batch its path's hash picks, so that adding or removing a file changes its own
+# batch only (until the target needs one batch more or less). Written only when they change: a
+# reconfigure rebuilds nothing. Run once every target is known.
 function(qv_batch_sources target)
     get_target_property(sources ${target} SOURCES)
     get_target_property(source_dir ${target} SOURCE_DIR)
     get_target_property(binary_dir ${target} BINARY_DIR)
     set(batch_dir ${binary_dir}/Unity/${target})
-    list(TRANSFORM QV_SEPARATE_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/ OUTPUT_VARIABLE separate)
     set(kept)
     set(batched)
     foreach(source IN LISTS sources)
         cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE OUTPUT_VARIABLE path)
         get_source_file_property(skip ${path} TARGET_DIRECTORY ${target} SKIP_UNITY_BUILD_INCLUSION)
-        if(NOT source MATCHES "\\.(cpp|cc|cxx)$" OR path IN_LIST separate OR skip)
+        if(NOT source MATCHES "\\.(cpp|cc|cxx)$" OR skip)
             list(APPEND kept ${source})
         else()
             list(APPEND batched ${path})
@@ -83,24 +32,30 @@ function(qv_batch_sources target)
     # A source listed twice compiles once, as in CMake's batches.
     list(REMOVE_DUPLICATES batched)
     list(LENGTH batched count)
-    set(first 0)
-    while(first LESS count)
-        list(SUBLIST batched ${first} ${CMAKE_UNITY_BUILD_BATCH_SIZE} batch)
-        list(LENGTH batch size)
+    math(EXPR batches "(${count} + ${QV_UNITY_BATCH_SIZE} - 1) / ${QV_UNITY_BATCH_SIZE}")
+    foreach(path IN LISTS batched)
+        file(RELATIVE_PATH name ${CMAKE_SOURCE_DIR} ${path})
+        string(MD5 hash "${name}")
+        string(SUBSTRING "${hash}" 0 7 hash)
+        math(EXPR index "0x${hash} % ${batches}")
+        list(APPEND batch_${index} ${path})
+    endforeach()
+    set(index 0)
+    while(index LESS batches)
+        list(LENGTH batch_${index} size)
         if(size EQUAL 1)
             # A batch of one source is that source.
-            list(APPEND kept ${batch})
-        else()
+            list(APPEND kept ${batch_${index}})
+        elseif(size GREATER 1)
             set(content)
-            foreach(path IN LISTS batch)
+            foreach(path IN LISTS batch_${index})
                 file(RELATIVE_PATH include ${batch_dir} ${path})
                 string(APPEND content "#include \"${include}\"\n")
             endforeach()
-            math(EXPR index "${first} / ${CMAKE_UNITY_BUILD_BATCH_SIZE}")
             file(CONFIGURE OUTPUT ${batch_dir}/unity_${index}.cxx CONTENT "${content}" @ONLY)
             list(APPEND kept ${batch_dir}/unity_${index}.cxx)
         endif()
-        math(EXPR first "${first} + ${CMAKE_UNITY_BUILD_BATCH_SIZE}")
+        math(EXPR index "${index} + 1")
     endwhile()
     set_target_properties(${target} PROPERTIES SOURCES "${kept}" UNITY_BUILD OFF)
 endfunction()
@@ -117,8 +72,13 @@ function(qv_batch_directory directory)
         endif()
     endforeach()
 endfunction()
-if(CMAKE_UNITY_BUILD)
+if(QV_UNITY)
+    # Marks every target made from here on; one that must not be batched turns UNITY_BUILD off.
+    set(CMAKE_UNITY_BUILD ON)
     cmake_language(DEFER CALL qv_batch_directory ${CMAKE_SOURCE_DIR})
+    # In a batch GCC takes every file but the batch for a header, and would warn of each type
+    # that uses a file-local one (a test derived from a fixture, a lambda capturing a helper).
+    add_compile_options($<$<COMPILE_LANG_AND_ID:CXX,GNU>:-Wno-subobject-linkage>)
 endif()
 
 # qv_build_paths(<target> <function> <path> [<function> <path> ...])
@@ -200,11 +160,6 @@ function(qv_test_suite target)
     # with the sanitizers' records of globals and checks.
     target_link_options(${target} PRIVATE -no-pie)
     qv_test_code(${target})
-    # Fixtures live in anonymous namespaces; in a batch GCC takes every file but the batch for a
-    # header, and would warn of each test derived from one.
-    if(CMAKE_UNITY_BUILD)
-        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
-    endif()
     set(properties TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "QV_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
     set(lists ${target}_TESTS)
     if(ARG_WAITING)

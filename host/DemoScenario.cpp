@@ -637,7 +637,7 @@ DemoOutcome DemoScenario::writeSettings()
     std::vector<std::string> done;
     for (const auto& [label, setting] : settings) {
         auto result = std::make_shared<std::optional<int>>();
-        hub->sendData(setting, wristband, [result](int value, const std::shared_ptr<NSObject>&) { *result = value; });
+        hub->sendData(setting, wristband, [result](JXWriteResult value, const std::shared_ptr<NSObject>&) { *result = static_cast<int>(value); });
         if (!m_pacer.waitFor([&] { return result->has_value(); }, 10))
             return { false, label + ": the wristband did not answer" };
         if (**result != 0)

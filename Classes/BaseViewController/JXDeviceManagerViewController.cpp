@@ -50,9 +50,9 @@ void JXDeviceManagerViewController::sendData(const std::shared_ptr<NSObject>& da
 {
     showActivityIndicatorHUDWithMessage(*this, std::nullopt);
     std::weak_ptr<JXDeviceManagerViewController> weakSelf = weakFrom(this);
-    deviceManager()->sendData(data, m_device, [weakSelf](int result, const std::shared_ptr<NSObject>&) {
+    deviceManager()->sendData(data, m_device, [weakSelf](JXWriteResult result, const std::shared_ptr<NSObject>&) {
         // Always a later turn, even when the result came on the main queue already.
-        dispatch_async(dispatch_get_main_queue(), [weakSelf, result = static_cast<JXWriteResult>(result)] {
+        dispatch_async(dispatch_get_main_queue(), [weakSelf, result] {
             auto self = weakSelf.lock();
             if (!self)
                 return;

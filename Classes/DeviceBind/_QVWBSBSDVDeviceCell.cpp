@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr CGFloat kSideMargin = 20;
+constexpr CGFloat kCellSideMargin = 20;
 constexpr CGFloat kLineHeight = 0.5;
 
 } // namespace
@@ -37,7 +37,7 @@ void _QVWBSBSDVDeviceCell::commonInit()
     // The line between rows; the list hides it on its last row.
     content->addSubview(m_bottomLineView);
     mas_makeConstraints(m_titleLabel, [&](MASConstraintMaker& make) {
-        make.leading().equalTo(content).offset(kSideMargin);
+        make.leading().equalTo(content).offset(kCellSideMargin);
         make.top().bottom().equalTo(content);
     });
     mas_makeConstraints(m_detailLabel, [&](MASConstraintMaker& make) {
@@ -45,11 +45,11 @@ void _QVWBSBSDVDeviceCell::commonInit()
         make.centerY().equalTo(content);
     });
     mas_makeConstraints(m_selectionIndicator, [&](MASConstraintMaker& make) {
-        make.trailing().equalTo(content).offset(-kSideMargin);
+        make.trailing().equalTo(content).offset(-kCellSideMargin);
         make.centerY().equalTo(content);
     });
     mas_makeConstraints(m_bottomLineView, [&](MASConstraintMaker& make) {
-        make.leading().equalTo(content).offset(kSideMargin);
+        make.leading().equalTo(content).offset(kCellSideMargin);
         make.trailing().bottom().equalTo(content);
         make.height().equalTo(kLineHeight);
     });

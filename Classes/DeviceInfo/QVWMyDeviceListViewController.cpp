@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr CGFloat kRowHeight = 92;
+constexpr CGFloat kDeviceRowHeight = 92;
 constexpr CGFloat kHiddenHeaderHeight = 0.1;
 constexpr double kActivationHintDuration = 1.5;
 // Opened by name: the add-device flow itself opens device screens of this folder.
@@ -245,7 +245,7 @@ std::shared_ptr<UITableViewCell> QVWMyDeviceListViewController::tableViewCellFor
 
 std::optional<CGFloat> QVWMyDeviceListViewController::tableViewHeightForRowAtIndexPath(UITableView&, const NSIndexPath&)
 {
-    return kRowHeight;
+    return kDeviceRowHeight;
 }
 
 std::optional<CGFloat> QVWMyDeviceListViewController::tableViewHeightForHeaderInSection(UITableView&, long)

@@ -33,7 +33,7 @@
 
 namespace {
 
-const std::string kKeyPrefix = "OTA_V_2_1.UpgradingVC.";
+const std::string kUpgradingKeyPrefix = "OTA_V_2_1.UpgradingVC.";
 constexpr CGFloat kShortScreenHeight = 480;
 constexpr CGFloat kHintLineSpacing = 7;
 constexpr UILayoutPriority kRingCentrePriority = 700;
@@ -81,7 +81,7 @@ std::string QVWOTAUpgradingViewController::lowBatteryThreshold(bool isRondelPlus
 std::optional<std::string> QVWOTAUpgradingViewController::failedMessage(QVWOTAUpgradeFailedReason reason, bool plusFamily, bool hasEnterDFUMode,
     bool isRondelPlus, const std::optional<std::string>& softwareVersionBeforeUpdate)
 {
-    const std::string watchFailed = kKeyPrefix + "WatchUpgradeFailedHintStr";
+    const std::string watchFailed = kUpgradingKeyPrefix + "WatchUpgradeFailedHintStr";
     switch (reason) {
     case QVWOTAUpgradeFailedReason::DownloadFailed:
         return qvw_otaText("hint_download_package_fail");
@@ -90,11 +90,11 @@ std::optional<std::string> QVWOTAUpgradingViewController::failedMessage(QVWOTAUp
     case QVWOTAUpgradeFailedReason::NoDeviceProgress:
         if (plusFamily)
             return qvw_otaText(watchFailed);
-        return qvw_otaText(hasEnterDFUMode ? "device_ota_fail_connect_us" : kKeyPrefix + "EnterDFUFailedHintStr");
+        return qvw_otaText(hasEnterDFUMode ? "device_ota_fail_connect_us" : kUpgradingKeyPrefix + "EnterDFUFailedHintStr");
     case QVWOTAUpgradeFailedReason::EnterDFUModeFailed:
-        return qvw_otaText(plusFamily ? watchFailed : kKeyPrefix + "EnterDFUFailedHintStr");
+        return qvw_otaText(plusFamily ? watchFailed : kUpgradingKeyPrefix + "EnterDFUFailedHintStr");
     case QVWOTAUpgradeFailedReason::LowBattery:
-        return qvw_otaTextFilling(qvw_otaText(kKeyPrefix + "WatchLowPowerHintFormat.%@"), lowBatteryThreshold(isRondelPlus, softwareVersionBeforeUpdate));
+        return qvw_otaTextFilling(qvw_otaText(kUpgradingKeyPrefix + "WatchLowPowerHintFormat.%@"), lowBatteryThreshold(isRondelPlus, softwareVersionBeforeUpdate));
     case QVWOTAUpgradeFailedReason::None:
         break;
     }
@@ -115,7 +115,7 @@ void QVWOTAUpgradingViewController::loadView()
     m_gradientView = qvw_otaGradientView();
     m_progressView = QVWOTAProgressView::make();
     m_hintMessageLabel = UILabel::make();
-    m_hintMessageLabel->setText(qvw_otaText(kKeyPrefix + "UpgradingHintStr"));
+    m_hintMessageLabel->setText(qvw_otaText(kUpgradingKeyPrefix + "UpgradingHintStr"));
     m_hintMessageLabel->setFont(UIFont::systemFontOfSize(17));
     m_hintMessageLabel->setTextColor(UIColor::whiteColor());
     m_hintMessageLabel->setTextAlignment(NSTextAlignment::Center);
@@ -339,7 +339,7 @@ void QVWOTAUpgradingViewController::transitionToUpgradeViewState(QVWOTAUpgradeVi
         if (m_deviceInfo && QVWDU_deviceType(*m_deviceInfo) == kLongUpgradeDeviceType)
             updateHintLabelWithMessage(kLongUpgradeHint);
         else
-            updateHintLabelWithMessage(qvw_otaText(kKeyPrefix + (isPlusFamily() ? "RondelPlusUpgradeTimeStr" : "UpgradingHintStr")));
+            updateHintLabelWithMessage(qvw_otaText(kUpgradingKeyPrefix + (isPlusFamily() ? "RondelPlusUpgradeTimeStr" : "UpgradingHintStr")));
         m_cancleButton->setHidden(false);
         // Only the plus family can stop an upgrade that has begun.
         CGFloat cancelAlpha = isPlusFamily() ? 1 : 0;
@@ -436,7 +436,7 @@ const std::shared_ptr<TKAlertViewController>& QVWOTAUpgradingViewController::wat
 {
     if (!m_watchAbortUpgradeAlertView)
         m_watchAbortUpgradeAlertView = TKAlertViewController::initWithTitle(qvw_otaText("hint_quit_update_device"),
-            qvw_otaText(kKeyPrefix + "WatchCancleUpgradeHintStr"), weakFrom(this), std::nullopt, { qvw_otaText("cancel"), qvw_otaText("sure") });
+            qvw_otaText(kUpgradingKeyPrefix + "WatchCancleUpgradeHintStr"), weakFrom(this), std::nullopt, { qvw_otaText("cancel"), qvw_otaText("sure") });
     return m_watchAbortUpgradeAlertView;
 }
 

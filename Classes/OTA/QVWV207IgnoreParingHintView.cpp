@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr CGFloat kShortScreenHeight = 480;
+constexpr CGFloat kShortHintScreenHeight = 480;
 // The title keeps the button's distance from the sides, so a long one wraps short of the edges.
 constexpr CGFloat kTitleSideMargin = 25;
 
@@ -55,7 +55,7 @@ void QVWV207IgnoreParingHintView::updateConstraints()
     if (!m_hasAddedConstraints) {
         m_hasAddedConstraints = true;
         const auto& content = contentView();
-        bool shortScreen = UIScreen::mainScreen().bounds().size.height <= kShortScreenHeight;
+        bool shortScreen = UIScreen::mainScreen().bounds().size.height <= kShortHintScreenHeight;
         mas_makeConstraints(m_imageView, [&](MASConstraintMaker& make) {
             make.centerX().equalTo(content);
             make.bottom().equalTo(mas_centerY(content)).offset(shortScreen ? 40 : 0);

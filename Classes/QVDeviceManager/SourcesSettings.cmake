@@ -3,6 +3,7 @@ list(APPEND QV_DEVICE_MANAGER_SOURCES
     ConstantConversion/Device+Fuction.cpp
     ConstantConversion/QVDevice+QVWDeviceCapability.cpp
     ConstantConversion/QVDeviceConstants.cpp
+    ConstantConversion/QVModelRow.cpp
     Interface/DB/JXDeviceSettingDBUtil.cpp
     Interface/DB/QVSettingCatalog.cpp
     Interface/Model/Setting/AlarmClockCfg.cpp

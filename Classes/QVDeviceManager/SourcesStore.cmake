@@ -27,6 +27,7 @@ list(APPEND QV_DEVICE_MANAGER_SOURCES
     Interface/Model/QVEDialProertyValue.cpp
     Interface/Model/QVEProductInfo.cpp
     Interface/Model/QVMacAddress.cpp
+    Interface/Model/QVProductTypeCode.cpp
     Interface/Model/QVModelDescription.cpp
     Interface/Model/QVProductInfoPage.cpp
     NetworkRequest/DeviceManagerNetworkProtocols/QVUploadTimezone/QVUploadTimezoneManager.cpp

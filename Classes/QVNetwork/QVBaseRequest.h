@@ -71,6 +71,14 @@ public:
     void setRequestHttpGet() { m_method = "GET"; }
     void setRequestHttpPost() { m_method = "POST"; }
 
+    // The body is kept in two forms side by side. Most requests carry a few members as values
+    // (dataDict()), which the caller, the signing steps and the tests read back and change. An
+    // upload of measurements or steps carries one list of thousands of records: as a Value it
+    // would be a tree of nodes written out again into a second copy, so its caller writes it
+    // once as JSON text straight into the bytes sent, shared with the transfer. Both forms go
+    // out as one object, in key order; a text member stands over a value of its key so that
+    // the body never holds a key twice, whichever form gave it last.
+    //
     // Any value goes into the body as it is; a null value does nothing.
     void addStringValue(Value value, const std::string& key);
     // A body member given as its JSON text, written by the caller (a list of thousands of

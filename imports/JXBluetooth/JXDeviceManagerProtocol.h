@@ -32,6 +32,11 @@ enum class JXWriteResult : int {
     NotConnected = 1,
     Refused = 2,
     InvalidData = 3,
+    // Never from the framework: what the hub answers for an object that is no setting.
+    NotASetting = 10,
+    // Never from the framework: the device took the setting but the store could not write it;
+    // it is still pushed to the server from memory.
+    NotStored = 11,
 };
 
 // Results of a firmware upgrade. A device that fails the upgrade answers with a code of its

@@ -2,7 +2,7 @@
 
 namespace {
 
-constexpr double kConnectSeconds = 1.0;
+constexpr double kLinkConnectSeconds = 1.0;
 constexpr double kBatterySeconds = 0.2;
 constexpr double kReadySeconds = 0.4;
 constexpr double kReconnectSeconds = 3.0;
@@ -61,7 +61,7 @@ void JXLinkSimulation::connectLocked(JXVirtualDevice& device)
         return;
     std::uint64_t epoch = device.connectionEpoch = m_context.newEpochLocked();
     setConnectStatusLocked(device, JXDeviceConnectStatus::Connecting);
-    m_context.after(kConnectSeconds, [this, mac = device.mac(), epoch] { didConnect(mac, epoch); });
+    m_context.after(kLinkConnectSeconds, [this, mac = device.mac(), epoch] { didConnect(mac, epoch); });
 }
 
 void JXLinkSimulation::didConnect(const std::string& mac, std::uint64_t epoch)

@@ -9,17 +9,6 @@
 
 namespace {
 
-std::string quoted(const std::string& identifier)
-{
-    std::string result = "\"";
-    for (char c : identifier) {
-        if (c == '"')
-            result += '"';
-        result += c;
-    }
-    return result + "\"";
-}
-
 const char* columnType(NSAttributeType type)
 {
     switch (type) {
@@ -123,7 +112,7 @@ bool NSPersistentStoreCoordinator::prepareTables(bool migrate, std::string& fail
     bool fresh = true;
     std::map<std::string, std::map<std::string, std::string>> existing;
     for (const auto& entity : m_model->entities()) {
-        SQLiteStatement info(m_database.get(), "PRAGMA table_info(" + quoted(entity.name()) + ")");
+        SQLiteStatement info(m_database.get(), "PRAGMA table_info(" + SQLiteStatement::quotedIdentifier(entity.name()) + ")");
         if (!info.ok()) {
             failure = sqlite3_errmsg(m_database.get());
             execute("ROLLBACK");
@@ -141,9 +130,9 @@ bool NSPersistentStoreCoordinator::prepareTables(bool migrate, std::string& fail
     for (const auto& entity : m_model->entities()) {
         const auto& columns = existing[entity.name()];
         if (columns.empty()) {
-            std::string sql = "CREATE TABLE " + quoted(entity.name()) + " (Z_PK INTEGER PRIMARY KEY";
+            std::string sql = "CREATE TABLE " + SQLiteStatement::quotedIdentifier(entity.name()) + " (Z_PK INTEGER PRIMARY KEY";
             for (const auto& attribute : entity.attributes())
-                sql += ", " + quoted(attribute.name) + " " + columnType(attribute.type);
+                sql += ", " + SQLiteStatement::quotedIdentifier(attribute.name) + " " + columnType(attribute.type);
             statements.push_back(sql + ")");
             needsMigration |= !fresh;
             continue;
@@ -151,7 +140,7 @@ bool NSPersistentStoreCoordinator::prepareTables(bool migrate, std::string& fail
         for (const auto& attribute : entity.attributes()) {
             auto column = columns.find(attribute.name);
             if (column == columns.end()) {
-                statements.push_back("ALTER TABLE " + quoted(entity.name()) + " ADD COLUMN " + quoted(attribute.name) + " " + columnType(attribute.type));
+                statements.push_back("ALTER TABLE " + SQLiteStatement::quotedIdentifier(entity.name()) + " ADD COLUMN " + SQLiteStatement::quotedIdentifier(attribute.name) + " " + columnType(attribute.type));
                 needsMigration = true;
             } else if (column->second != columnType(attribute.type)) {
                 failure = "migration cannot change the type of " + entity.name() + "." + attribute.name;
@@ -194,7 +183,7 @@ bool NSPersistentStoreCoordinator::hasTable(const std::string& name) const
 std::optional<std::int64_t> NSPersistentStoreCoordinator::highestKey(const NSEntityDescription& entity) const
 {
     SQLiteStatement statement(m_database.get(),
-        "SELECT max(ifnull((SELECT Z_MAX FROM Z_PRIMARYKEY WHERE Z_NAME = ?), 0), ifnull((SELECT max(Z_PK) FROM " + quoted(entity.name()) + "), 0))");
+        "SELECT max(ifnull((SELECT Z_MAX FROM Z_PRIMARYKEY WHERE Z_NAME = ?), 0), ifnull((SELECT max(Z_PK) FROM " + SQLiteStatement::quotedIdentifier(entity.name()) + "), 0))");
     if (!statement.ok())
         return std::nullopt;
     statement.bind(1, entity.name());
@@ -210,8 +199,8 @@ std::optional<std::vector<NSPersistentStoreCoordinator::Row>> NSPersistentStoreC
         return std::nullopt;
     std::string sql = "SELECT Z_PK";
     for (const auto& attribute : entity.attributes())
-        sql += ", " + quoted(attribute.name);
-    sql += " FROM " + quoted(entity.name());
+        sql += ", " + SQLiteStatement::quotedIdentifier(attribute.name);
+    sql += " FROM " + SQLiteStatement::quotedIdentifier(entity.name());
     std::vector<Value> bindings;
     std::optional<std::string> condition;
     if (predicate) {
@@ -286,18 +275,18 @@ bool NSPersistentStoreCoordinator::save(const std::vector<Change>& inserts, cons
             if (kind == 0) {
                 std::string names, marks;
                 for (const auto& attribute : attributes) {
-                    names += (names.empty() ? "" : ", ") + quoted(attribute.name);
+                    names += (names.empty() ? "" : ", ") + SQLiteStatement::quotedIdentifier(attribute.name);
                     marks += marks.empty() ? "?" : ", ?";
                 }
-                sql = "INSERT INTO " + quoted(entity->name()) + " (Z_PK" + (names.empty() ? "" : ", ") + names + ") VALUES (?" + (marks.empty() ? "" : ", ")
+                sql = "INSERT INTO " + SQLiteStatement::quotedIdentifier(entity->name()) + " (Z_PK" + (names.empty() ? "" : ", ") + names + ") VALUES (?" + (marks.empty() ? "" : ", ")
                     + marks + ")";
             } else if (kind == 1) {
                 std::string assignments;
                 for (const auto& attribute : attributes)
-                    assignments += (assignments.empty() ? "" : ", ") + quoted(attribute.name) + " = ?";
-                sql = "UPDATE " + quoted(entity->name()) + " SET " + (assignments.empty() ? "Z_PK = Z_PK" : assignments) + " WHERE Z_PK = ?";
+                    assignments += (assignments.empty() ? "" : ", ") + SQLiteStatement::quotedIdentifier(attribute.name) + " = ?";
+                sql = "UPDATE " + SQLiteStatement::quotedIdentifier(entity->name()) + " SET " + (assignments.empty() ? "Z_PK = Z_PK" : assignments) + " WHERE Z_PK = ?";
             } else {
-                sql = "DELETE FROM " + quoted(entity->name()) + " WHERE Z_PK = ?";
+                sql = "DELETE FROM " + SQLiteStatement::quotedIdentifier(entity->name()) + " WHERE Z_PK = ?";
             }
             slot = std::make_unique<SQLiteStatement>(m_database.get(), sql);
         }

@@ -1,6 +1,7 @@
 #include "coredata/NSPredicate.h"
 
 #include "coredata/NSEntityDescription.h"
+#include "coredata/SQLiteStatement.h"
 
 #include <algorithm>
 #include <cctype>
@@ -461,17 +462,6 @@ void collectLists(const Node& node, const NSEntityDescription* entity, Lists& li
         lists.emplace(&node, std::make_shared<const NSPredicate::Matcher::List>(node.value, entity ? entity->attributeNamed(node.key) : nullptr));
 }
 
-std::string quoted(const std::string& identifier)
-{
-    std::string result = "\"";
-    for (char c : identifier) {
-        if (c == '"')
-            result += '"';
-        result += c;
-    }
-    return result + "\"";
-}
-
 std::optional<std::string> sqlFor(const Node& node, const NSEntityDescription& entity, std::vector<Value>& bindings)
 {
     using Op = Node::Operator;
@@ -499,7 +489,7 @@ std::optional<std::string> sqlFor(const Node& node, const NSEntityDescription& e
     const auto* attribute = entity.attributeNamed(node.key);
     if (!attribute)
         return std::nullopt;
-    std::string column = quoted(node.key);
+    std::string column = SQLiteStatement::quotedIdentifier(node.key);
     if (node.op == Op::In) {
         if (node.value.empty())
             return std::string("0");

@@ -70,3 +70,14 @@ std::string SQLiteStatement::columnText(int index) const
     const auto* text = sqlite3_column_text(m_statement, index);
     return text ? std::string(reinterpret_cast<const char*>(text), sqlite3_column_bytes(m_statement, index)) : std::string();
 }
+
+std::string SQLiteStatement::quotedIdentifier(const std::string& identifier)
+{
+    std::string result = "\"";
+    for (char c : identifier) {
+        if (c == '"')
+            result += '"';
+        result += c;
+    }
+    return result + "\"";
+}

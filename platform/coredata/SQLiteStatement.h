@@ -16,6 +16,9 @@ public:
     SQLiteStatement(const SQLiteStatement&) = delete;
     SQLiteStatement& operator=(const SQLiteStatement&) = delete;
 
+    // A name (table, column) as SQL text quotes it.
+    static std::string quotedIdentifier(const std::string& identifier);
+
     bool ok() const { return m_statement != nullptr; }
     sqlite3_stmt* get() const { return m_statement; }
 

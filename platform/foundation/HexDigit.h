@@ -11,3 +11,9 @@ constexpr int hexDigitValue(char c)
         return c - 'A' + 10;
     return -1;
 }
+
+// Whether the character is one of the decimal digits 0-9, whatever the locale.
+constexpr bool isDecimalDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}

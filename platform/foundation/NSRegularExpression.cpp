@@ -1,13 +1,10 @@
 #include "foundation/NSRegularExpression.h"
 
+#include "foundation/ICUText.h"
+
 #include <unicode/regex.h>
 
 namespace {
-
-icu::UnicodeString toICU(std::string_view text)
-{
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-}
 
 uint32_t icuFlags(unsigned options)
 {

@@ -1,5 +1,6 @@
 #include "foundation/NSString+Format.h"
 
+#include "foundation/HexDigit.h"
 #include "foundation/NSString.h"
 
 #include <algorithm>
@@ -44,16 +45,11 @@ private:
     std::string m_out;
 };
 
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 std::size_t Formatter::readPosition()
 {
     std::size_t i = m_position;
     std::size_t value = 0;
-    while (i < m_format.size() && isDigit(m_format[i]) && value < 100000)
+    while (i < m_format.size() && isDecimalDigit(m_format[i]) && value < 100000)
         value = value * 10 + static_cast<std::size_t>(m_format[i++] - '0');
     if (i == m_position || i >= m_format.size() || m_format[i] != '$' || value == 0)
         return 0;
@@ -64,7 +60,7 @@ std::size_t Formatter::readPosition()
 int Formatter::readNumber()
 {
     int value = 0;
-    while (m_position < m_format.size() && isDigit(m_format[m_position])) {
+    while (m_position < m_format.size() && isDecimalDigit(m_format[m_position])) {
         value = std::min(value * 10 + (m_format[m_position] - '0'), 100000);
         ++m_position;
     }

@@ -1,6 +1,7 @@
 #include "foundation/NSString.h"
 
 #include "foundation/HexDigit.h"
+#include "foundation/ICUText.h"
 
 #include <algorithm>
 #include <memory>
@@ -14,18 +15,6 @@ NSRange clampRange(NSRange range, std::size_t length)
 {
     std::size_t location = std::min(range.location, length);
     return { location, std::min(range.length, length - location) };
-}
-
-icu::UnicodeString toICU(std::string_view text)
-{
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-}
-
-std::string fromICU(const icu::UnicodeString& text)
-{
-    std::string out;
-    text.toUTF8String(out);
-    return out;
 }
 
 bool isASCIIDigit(char32_t c)

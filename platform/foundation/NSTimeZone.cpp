@@ -1,5 +1,6 @@
 #include "foundation/NSTimeZone.h"
 
+#include "foundation/ICUText.h"
 #include "foundation/NSString+Format.h"
 
 #include <cstdlib>
@@ -8,13 +9,6 @@
 #include <unicode/timezone.h>
 
 namespace {
-
-std::string fromICU(const icu::UnicodeString& text)
-{
-    std::string out;
-    text.toUTF8String(out);
-    return out;
-}
 
 std::mutex s_defaultMutex;
 std::optional<NSTimeZone> s_default;

@@ -1,5 +1,6 @@
 #include "foundation/NSURL.h"
 
+#include "foundation/HexDigit.h"
 #include "foundation/NSString.h"
 
 #include <filesystem>
@@ -11,20 +12,15 @@ bool isAlpha(char c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 bool isHexDigit(char c)
 {
-    return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    return isDecimalDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
 // Unreserved, reserved and "%" (checked separately): everything a URL text may hold.
 bool isURLCharacter(char c)
 {
-    return isAlpha(c) || isDigit(c) || std::string_view("-._~:/?#[]@!$&'()*+,;=%").find(c) != std::string_view::npos;
+    return isAlpha(c) || isDecimalDigit(c) || std::string_view("-._~:/?#[]@!$&'()*+,;=%").find(c) != std::string_view::npos;
 }
 
 bool isWellFormed(std::string_view text)
@@ -92,7 +88,7 @@ bool NSURL::parse(std::string_view text)
         std::string_view scheme = rest.substr(0, colon);
         bool valid = true;
         for (char c : scheme)
-            valid = valid && (isAlpha(c) || isDigit(c) || c == '+' || c == '-' || c == '.');
+            valid = valid && (isAlpha(c) || isDecimalDigit(c) || c == '+' || c == '-' || c == '.');
         if (valid) {
             m_scheme = std::string(scheme);
             rest = rest.substr(colon + 1);
@@ -135,7 +131,7 @@ bool NSURL::parse(std::string_view text)
         if (hasPort && !portPart.empty()) {
             int port = 0;
             for (char c : portPart) {
-                if (!isDigit(c) || port > 65535)
+                if (!isDecimalDigit(c) || port > 65535)
                     return false;
                 port = port * 10 + (c - '0');
             }

@@ -1,5 +1,6 @@
 #include "foundation/Value.h"
 
+#include "foundation/HexDigit.h"
 #include "foundation/JSONStructure.h"
 
 #include <algorithm>
@@ -13,11 +14,6 @@ namespace {
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
 }
 
 std::size_t skipBlanks(std::string_view text)
@@ -64,7 +60,7 @@ long long integerValue(std::string_view text)
     }
     // Accumulate negatively so that LLONG_MIN is reachable.
     long long result = 0;
-    for (; i < text.size() && isDigit(text[i]); ++i) {
+    for (; i < text.size() && isDecimalDigit(text[i]); ++i) {
         int digit = text[i] - '0';
         if (result < (LLONG_MIN + digit) / 10)
             return negative ? LLONG_MIN : LLONG_MAX;
@@ -87,11 +83,11 @@ double doubleValue(std::string_view text)
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
         ++i;
     std::size_t digits = 0;
-    while (i < text.size() && isDigit(text[i]))
+    while (i < text.size() && isDecimalDigit(text[i]))
         ++i, ++digits;
     if (i < text.size() && text[i] == '.') {
         ++i;
-        while (i < text.size() && isDigit(text[i]))
+        while (i < text.size() && isDecimalDigit(text[i]))
             ++i, ++digits;
     }
     if (digits == 0)
@@ -100,8 +96,8 @@ double doubleValue(std::string_view text)
         std::size_t exponent = i + 1;
         if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-'))
             ++exponent;
-        if (exponent < text.size() && isDigit(text[exponent])) {
-            while (exponent < text.size() && isDigit(text[exponent]))
+        if (exponent < text.size() && isDecimalDigit(text[exponent])) {
+            while (exponent < text.size() && isDecimalDigit(text[exponent]))
                 ++exponent;
             i = exponent;
         }

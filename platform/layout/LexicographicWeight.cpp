@@ -3,15 +3,15 @@
 #include <cmath>
 
 namespace {
-constexpr double kEpsilon = 1e-9;
+constexpr double kWeightEpsilon = 1e-9;
 }
 
 int LexicographicWeight::sign() const
 {
     for (const auto& part : m_parts) {
-        if (part.second > kEpsilon)
+        if (part.second > kWeightEpsilon)
             return 1;
-        if (part.second < -kEpsilon)
+        if (part.second < -kWeightEpsilon)
             return -1;
     }
     return 0;
@@ -33,7 +33,7 @@ void LexicographicWeight::addScaled(const LexicographicWeight& other, double fac
     auto mine = m_parts.begin();
     auto theirs = other.m_parts.begin();
     auto keep = [&](float level, double value) {
-        if (std::abs(value) > kEpsilon)
+        if (std::abs(value) > kWeightEpsilon)
             merged.emplace_back(level, value);
     };
     while (mine != m_parts.end() || theirs != other.m_parts.end()) {

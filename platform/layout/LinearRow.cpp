@@ -5,9 +5,9 @@
 
 namespace {
 
-constexpr double kEpsilon = 1e-9;
+constexpr double kCoefficientEpsilon = 1e-9;
 
-bool nearZero(double value) { return std::abs(value) < kEpsilon; }
+bool negligible(double value) { return std::abs(value) < kCoefficientEpsilon; }
 
 } // namespace
 
@@ -22,9 +22,9 @@ void LinearRow::insert(Symbol symbol, double coefficient)
     auto it = std::lower_bound(m_terms.begin(), m_terms.end(), symbol, [](const Term& term, Symbol s) { return term.symbol < s; });
     if (it != m_terms.end() && it->symbol == symbol) {
         it->coefficient += coefficient;
-        if (nearZero(it->coefficient))
+        if (negligible(it->coefficient))
             m_terms.erase(it);
-    } else if (!nearZero(coefficient)) {
+    } else if (!negligible(coefficient)) {
         m_terms.insert(it, { symbol, coefficient });
     }
 }
@@ -39,7 +39,7 @@ void LinearRow::insert(const LinearRow& other, double factor)
     auto mine = m_terms.begin();
     auto theirs = other.m_terms.begin();
     auto keep = [&](Symbol symbol, double coefficient) {
-        if (!nearZero(coefficient))
+        if (!negligible(coefficient))
             merged.push_back({ symbol, coefficient });
     };
     while (mine != m_terms.end() || theirs != other.m_terms.end()) {

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr CGFloat kDefaultFontSize = 15;
+constexpr CGFloat kDefaultTitleFontSize = 15;
 
 } // namespace
 
@@ -29,7 +29,7 @@ UIButton::UIButton(const CGRect& frame, UIButtonType type)
     , m_imageView(UIImageView::make())
     , m_backgroundView(UIImageView::make())
 {
-    m_titleLabel->setFont(UIFont::systemFontOfSize(kDefaultFontSize));
+    m_titleLabel->setFont(UIFont::systemFontOfSize(kDefaultTitleFontSize));
     m_titleLabel->setLineBreakMode(NSLineBreakMode::ByTruncatingMiddle);
     m_imageView->setContentMode(UIViewContentMode::Center);
     m_backgroundView->setContentMode(UIViewContentMode::ScaleToFill);

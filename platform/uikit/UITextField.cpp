@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr CGFloat kDefaultFontSize = 17;
+constexpr CGFloat kDefaultFieldFontSize = 17;
 constexpr CGFloat kBorderInset = 7;
 
 std::string secureDots(const std::string& text)
@@ -27,7 +27,7 @@ std::string secureDots(const std::string& text)
 
 UITextField::UITextField(const CGRect& frame)
     : UIControl(frame)
-    , m_font(UIFont::systemFontOfSize(kDefaultFontSize))
+    , m_font(UIFont::systemFontOfSize(kDefaultFieldFontSize))
     , m_textColor(UIColor::blackColor())
     , m_displayLabel(UILabel::make())
 {
@@ -50,7 +50,7 @@ void UITextField::setPlaceholder(std::optional<std::string> placeholder)
 
 void UITextField::setFont(std::shared_ptr<UIFont> font)
 {
-    if (setIfChanged(m_font, font ? std::move(font) : UIFont::systemFontOfSize(kDefaultFontSize)))
+    if (setIfChanged(m_font, font ? std::move(font) : UIFont::systemFontOfSize(kDefaultFieldFontSize)))
         updateDisplay();
 }
 

@@ -11,13 +11,13 @@
 
 namespace {
 
-constexpr CGFloat kDefaultFontSize = 12;
+constexpr CGFloat kDefaultTextViewFontSize = 12;
 
 } // namespace
 
 UITextView::UITextView(const CGRect& frame)
     : UIView(frame)
-    , m_font(UIFont::systemFontOfSize(kDefaultFontSize))
+    , m_font(UIFont::systemFontOfSize(kDefaultTextViewFontSize))
     , m_textColor(UIColor::blackColor())
     , m_label(UILabel::make())
 {
@@ -65,7 +65,7 @@ void UITextView::setAttributedText(std::shared_ptr<NSAttributedString> text)
 
 void UITextView::setFont(std::shared_ptr<UIFont> font)
 {
-    if (setIfChanged(m_font, font ? std::move(font) : UIFont::systemFontOfSize(kDefaultFontSize)))
+    if (setIfChanged(m_font, font ? std::move(font) : UIFont::systemFontOfSize(kDefaultTextViewFontSize)))
         textDidChange();
 }
 

@@ -3,6 +3,7 @@
 #include "BaseView/JXSettingTableViewCell.h"
 #include "BaseViewController/JXDeviceManagerViewController.h"
 #include "DeviceInfo/JXBaseDeviceInfoViewController.h"
+#include "JXBluetooth/JXK7SettingTimeModeData.h"
 #include "uikit/UILabel.h"
 #include "uikit/UITableView.h"
 
@@ -140,8 +141,8 @@ TEST_F(DeviceInfoScreen, SendingShowsTheResultAndCallsTheHook)
 {
     class Probe : public JXDeviceManagerViewController {
     public:
-        void updateUIWithResult(JXWriteResult result) override { results.push_back(static_cast<int>(result)); }
-        std::vector<int> results;
+        void updateUIWithResult(JXWriteResult result) override { results.push_back(result); }
+        std::vector<JXWriteResult> results;
     };
     auto deviceId = boundDevice("C4:00:00:00:00:51", "4", "QV657-B");
     ASSERT_TRUE(JXSimulator::addDevice([] {
@@ -153,7 +154,7 @@ TEST_F(DeviceInfoScreen, SendingShowsTheResultAndCallsTheHook)
     }()));
     auto probe = std::make_shared<Probe>();
     probe->setDevice(hubDevice(deviceId));
-    probe->setSettingType(121);
+    probe->setSettingType(JXK7SettingTimeModeData::kSettingType);
     push(probe);
 
     // Nothing stored: a fresh default each time.
@@ -166,7 +167,7 @@ TEST_F(DeviceInfoScreen, SendingShowsTheResultAndCallsTheHook)
     probe->sendData(std::make_shared<NSObject>());
     EXPECT_TRUE(probe->results.empty()) << "the result comes in a later turn";
     ASSERT_TRUE(settle([&] { return !probe->results.empty(); }));
-    EXPECT_EQ(probe->results, std::vector<int> { 10 });
+    EXPECT_EQ(probe->results, std::vector<JXWriteResult> { JXWriteResult::NotASetting });
     EXPECT_TRUE(showsText(*probe->view(), "设置失败"));
     EXPECT_TRUE(JXSimulator::writtenSettings("C4:00:00:00:00:51").empty());
     run(1.1);
@@ -176,7 +177,7 @@ TEST_F(DeviceInfoScreen, SendingShowsTheResultAndCallsTheHook)
     ASSERT_TRUE(setting);
     probe->sendData(setting);
     ASSERT_TRUE(settle([&] { return probe->results.size() == 2; }));
-    EXPECT_EQ(probe->results.back(), 0);
+    EXPECT_EQ(probe->results.back(), JXWriteResult::Success);
     EXPECT_TRUE(showsText(*probe->view(), "设置成功"));
     EXPECT_EQ(JXSimulator::writtenSettings("C4:00:00:00:00:51").size(), 1u);
 

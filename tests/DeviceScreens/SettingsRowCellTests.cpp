@@ -1,6 +1,7 @@
 #include "BaseView/JXInputStringTableViewCell.h"
 #include "BaseView/JXSettingCellModel.h"
 #include "BaseView/JXSettingTableViewCell.h"
+#include "JXBluetooth/JXK7SettingSmartHRDetectionData.h"
 #include "NSBundle+QVBluetoothUI.h"
 #include "QVBluetoothUIKitFoundation/UIImage/NSBundle+QVBluetoothUIImage.h"
 #include "support/VirtualClock.h"
@@ -120,7 +121,7 @@ TEST_F(SettingsRowCellTest, ValueTextEndsBeforeTheArrowOrTheEdge)
 TEST_F(SettingsRowCellTest, SwitchTapReportsTheNewStateAndLeavesTheModelToTheDelegate)
 {
     auto delegate = std::make_shared<RowDelegate>();
-    auto model = JXBaseSetCellModel::initModelWithSetType(118, JXBaseSetCellStyle::TitleValueSwitch, "心率监测", "");
+    auto model = JXBaseSetCellModel::initModelWithSetType(JXK7SettingSmartHRDetectionData::kSettingType, JXBaseSetCellStyle::TitleValueSwitch, "心率监测", "");
     model->switchIsOpne = true;
     auto cell = showCell<JXBaseSetTableViewCell>(model);
     EXPECT_TRUE(cell->switchControl()->isOn());

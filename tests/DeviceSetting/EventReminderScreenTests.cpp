@@ -245,7 +245,7 @@ TEST_F(EventReminderScreen, AOneOffAlarmWhoseTimeHasPassedShowsOff)
         entry["ringTime"] = ring;
         json.push_back(entry);
     }
-    QVSettingUtil::saveContent(json.dump(), QVSettingUtil::settingClassNameWithType(163).value_or(""), deviceId);
+    QVSettingUtil::saveContent(json.dump(), QVSettingUtil::settingClassNameWithType(JXK7SettingEventRemindData::kSettingType).value_or(""), deviceId);
     auto list = openList();
     ASSERT_TRUE(list);
     ASSERT_EQ(list->dataSource().size(), 3u);
@@ -264,7 +264,7 @@ TEST_F(EventReminderScreen, FieldsPastTheirListsShowNothingAndTextsStopBelow100)
     odd->vibrationTime = 0;
     auto edit = std::make_shared<JXAddEventToRemindViewController>();
     edit->setDevice(device);
-    edit->setSettingType(163);
+    edit->setSettingType(JXK7SettingEventRemindData::kSettingType);
     edit->setEditData(odd);
     navigation->pushViewController(edit, false);
     run(0.5);

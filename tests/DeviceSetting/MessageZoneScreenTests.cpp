@@ -58,7 +58,7 @@ TEST_F(MessageReminderScreen, OnlyTheStoredTypesShowOn)
     // Stored the way the hub keeps reminders: one flag per type, in the order of the rows; only
     // WeChat (the fourth) is on.
     Value flags { { "content", "000100000000" }, { "enable", true } };
-    QVSettingUtil::saveContent(flags.dump(), QVSettingUtil::settingClassNameWithType(182).value_or(""), deviceId);
+    QVSettingUtil::saveContent(flags.dump(), QVSettingUtil::settingClassNameWithType(JXK7SettingMessageReminderData::kSettingType).value_or(""), deviceId);
     auto screen = open<JXMessageToRemindViewController>(182);
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->title(), "消息提醒");

@@ -7,7 +7,7 @@
 
 namespace {
 
-const std::string kMac = "CC:00:00:00:00:01";
+const std::string kUpgradedMac = "CC:00:00:00:00:01";
 
 struct Upgrade {
     std::mutex mutex;
@@ -48,12 +48,12 @@ protected:
         std::string home = std::getenv("QV_HOME") ? std::getenv("QV_HOME") : std::filesystem::temp_directory_path().string();
         firmware = NSURL::fileURLWithPath(home + "/firmware v2.bin");
         ASSERT_TRUE(Data::dataWithString("firmware image").writeToFile(firmware.path()));
-        connect(device(1, kMac));
+        connect(device(1, kUpgradedMac));
     }
 
     void upgrade(Upgrade& run, const NSURL& file)
     {
-        manager->otaWithMacString(kMac, 1, file, run.progressHandler(), run.resultHandler());
+        manager->otaWithMacString(kUpgradedMac, 1, file, run.progressHandler(), run.resultHandler());
     }
 
     NSURL firmware = NSURL::fileURLWithPath("/");
@@ -63,7 +63,7 @@ TEST_F(JXFirmwareUpgradeTest, SuccessfulUpgradeReportsProgressThenSuccess)
 {
     JXUpgradeScript script;
     script.newFirmwareVersion = "V2.07";
-    JXSimulator::scriptNextUpgrade(kMac, script);
+    JXSimulator::scriptNextUpgrade(kUpgradedMac, script);
     Upgrade run;
     upgrade(run, firmware);
     advance(5.5);
@@ -72,7 +72,7 @@ TEST_F(JXFirmwareUpgradeTest, SuccessfulUpgradeReportsProgressThenSuccess)
     advance(10);
     EXPECT_EQ(run.progress, steps(0, 100));
     EXPECT_EQ(run.results, (std::vector<int> { 0 }));
-    EXPECT_EQ(manager->deviceWithMac(kMac)->deviceInfo()[kJXBluetoothDeviceInfoKeySoftwareVersion], "V2.07");
+    EXPECT_EQ(manager->deviceWithMac(kUpgradedMac)->deviceInfo()[kJXBluetoothDeviceInfoKeySoftwareVersion], "V2.07");
 
     Upgrade again;
     upgrade(again, firmware);
@@ -86,13 +86,13 @@ TEST_F(JXFirmwareUpgradeTest, ScriptedFailureEndsWhereTheScriptSays)
     script.result = 9;
     script.stopPercent = 40;
     script.newFirmwareVersion = "V9";
-    JXSimulator::scriptNextUpgrade(kMac, script);
+    JXSimulator::scriptNextUpgrade(kUpgradedMac, script);
     Upgrade run;
     upgrade(run, firmware);
     advance(30);
     EXPECT_EQ(run.progress, steps(0, 40));
     EXPECT_EQ(run.results, (std::vector<int> { 9 }));
-    EXPECT_EQ(manager->deviceWithMac(kMac)->deviceInfo()[kJXBluetoothDeviceInfoKeySoftwareVersion], "V1.0");
+    EXPECT_EQ(manager->deviceWithMac(kUpgradedMac)->deviceInfo()[kJXBluetoothDeviceInfoKeySoftwareVersion], "V1.0");
 }
 
 TEST_F(JXFirmwareUpgradeTest, StalledUpgradeEndsOnlyWhenCancelled)
@@ -100,7 +100,7 @@ TEST_F(JXFirmwareUpgradeTest, StalledUpgradeEndsOnlyWhenCancelled)
     JXUpgradeScript script;
     script.stopPercent = 30;
     script.stalls = true;
-    JXSimulator::scriptNextUpgrade(kMac, script);
+    JXSimulator::scriptNextUpgrade(kUpgradedMac, script);
     Upgrade run;
     upgrade(run, firmware);
     advance(200);
@@ -108,8 +108,8 @@ TEST_F(JXFirmwareUpgradeTest, StalledUpgradeEndsOnlyWhenCancelled)
     EXPECT_TRUE(run.results.empty());
     Upgrade second;
     upgrade(second, firmware);
-    manager->cancelOtaWithMacString(kMac);
-    manager->cancelOtaWithMacString(kMac);
+    manager->cancelOtaWithMacString(kUpgradedMac);
+    manager->cancelOtaWithMacString(kUpgradedMac);
     advance(0);
     EXPECT_EQ(second.results, (std::vector<int> { static_cast<int>(JXOtaResult::Busy) }));
     EXPECT_EQ(run.results, (std::vector<int> { static_cast<int>(JXOtaResult::Cancelled) }));
@@ -120,7 +120,7 @@ TEST_F(JXFirmwareUpgradeTest, LostLinkFailsTheUpgrade)
     Upgrade run;
     upgrade(run, firmware);
     advance(3.5);
-    JXSimulator::disconnect(kMac);
+    JXSimulator::disconnect(kUpgradedMac);
     advance(30);
     EXPECT_EQ(run.progress, steps(0, 20));
     EXPECT_EQ(run.results, (std::vector<int> { static_cast<int>(JXOtaResult::NotConnected) }));
@@ -137,10 +137,10 @@ TEST_F(JXFirmwareUpgradeTest, UpgradeRefusals)
         JXOtaResult result;
     };
     const Case cases[] = {
-        { "missing file", kMac, NSURL::fileURLWithPath(folder + "/none.bin"), JXOtaResult::FileInvalid },
-        { "empty file", kMac, NSURL::fileURLWithPath(folder + "/empty.bin"), JXOtaResult::FileInvalid },
-        { "folder", kMac, NSURL::fileURLWithPath(folder), JXOtaResult::FileInvalid },
-        { "web address", kMac, *NSURL::URLWithString("https://example.com/firmware.bin"), JXOtaResult::FileInvalid },
+        { "missing file", kUpgradedMac, NSURL::fileURLWithPath(folder + "/none.bin"), JXOtaResult::FileInvalid },
+        { "empty file", kUpgradedMac, NSURL::fileURLWithPath(folder + "/empty.bin"), JXOtaResult::FileInvalid },
+        { "folder", kUpgradedMac, NSURL::fileURLWithPath(folder), JXOtaResult::FileInvalid },
+        { "web address", kUpgradedMac, *NSURL::URLWithString("https://example.com/firmware.bin"), JXOtaResult::FileInvalid },
         { "unknown device", "CC:00:00:00:00:99", firmware, JXOtaResult::NotConnected },
     };
     for (const auto& c : cases) {

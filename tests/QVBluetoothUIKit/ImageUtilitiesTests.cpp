@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr std::uint32_t kRed = 0xFFFF0000;
-constexpr std::uint32_t kBlue = 0xFF0000FF;
+constexpr std::uint32_t kRedPixel = 0xFFFF0000;
+constexpr std::uint32_t kBluePixel = 0xFF0000FF;
 constexpr std::uint32_t kClear = 0;
 
 std::uint32_t alphaOf(std::uint32_t pixel) { return pixel >> 24; }
@@ -56,7 +56,7 @@ TEST_F(ImageUtilities, ColourImages)
     ASSERT_TRUE(dot);
     EXPECT_EQ(dot->size(), CGSizeMake(1, 1));
     EXPECT_EQ(dot->scale(), 1);
-    EXPECT_EQ(pixel(dot, 0, 0), kRed);
+    EXPECT_EQ(pixel(dot, 0, 0), kRedPixel);
     EXPECT_EQ(imageWithColor(nullptr), nullptr);
     EXPECT_EQ(imageWithColor(UIColor::redColor(), CGSizeMake(0, 5)), nullptr);
 
@@ -65,7 +65,7 @@ TEST_F(ImageUtilities, ColourImages)
     ASSERT_TRUE(offset);
     EXPECT_EQ(offset->scale(), 2);
     EXPECT_EQ(pixel(offset, 10, 10), kClear);
-    EXPECT_EQ(pixel(offset, 30, 30), kBlue);
+    EXPECT_EQ(pixel(offset, 30, 30), kBluePixel);
 }
 
 TEST_F(ImageUtilities, ShapeFilledWithColour)
@@ -75,7 +75,7 @@ TEST_F(ImageUtilities, ShapeFilledWithColour)
     auto tinted = qvw_imageWithColor(*shape, UIColor::redColor());
     ASSERT_TRUE(tinted);
     EXPECT_EQ(tinted->scale(), 2);
-    EXPECT_EQ(pixel(tinted, 10, 2), kRed);
+    EXPECT_EQ(pixel(tinted, 10, 2), kRedPixel);
     EXPECT_EQ(pixel(tinted, 10, 17), kClear);
 }
 
@@ -109,10 +109,10 @@ TEST_F(ImageUtilities, RoundedCorners)
     EXPECT_EQ(all->CGImage()->width(), 200u);
     EXPECT_EQ(pixel(all, 2, 2), kClear);
     EXPECT_EQ(pixel(all, 197, 197), kClear);
-    EXPECT_EQ(pixel(all, 100, 100), kRed);
+    EXPECT_EQ(pixel(all, 100, 100), kRedPixel);
     auto one = qvw_drawRectWithRoundedCorner(*square, 20, CGSizeMake(100, 100), UIRectCornerTopLeft);
     EXPECT_EQ(pixel(one, 2, 2), kClear);
-    EXPECT_EQ(pixel(one, 197, 2), kRed);
+    EXPECT_EQ(pixel(one, 197, 2), kRedPixel);
 }
 
 TEST_F(ImageUtilities, MostFrequentColour)
@@ -173,7 +173,7 @@ TEST_F(ImageUtilities, BlurAndSaturation)
     EXPECT_EQ(redOf(pixel(blurred, 0, 20)), 0u);
 
     auto tinted = applyBlurWithRadius(*halves, 0, UIColor::colorWithRed(1, 0, 0, 1), 1, nullptr);
-    EXPECT_EQ(pixel(tinted, 70, 10), kRed);
+    EXPECT_EQ(pixel(tinted, 70, 10), kRedPixel);
 
     // The saturation change shows only with a blur, which a flat colour does not change.
     auto red = imageWithColor(UIColor::colorWithRed(0.8, 0.2, 0.2, 1), CGSizeMake(4, 4));
@@ -212,6 +212,6 @@ TEST_F(ImageUtilities, QuickBlur)
         auto blurred = applyBlurOnImage(image, fraction);
         ASSERT_TRUE(blurred) << fraction;
         EXPECT_EQ(blurred->CGImage()->width(), 30u);
-        EXPECT_EQ(pixel(blurred, 15, 10), kRed) << fraction;
+        EXPECT_EQ(pixel(blurred, 15, 10), kRedPixel) << fraction;
     }
 }

@@ -17,7 +17,7 @@
 
 namespace {
 
-using State = FYRLoadMoreControlState;
+using LoadState = FYRLoadMoreControlState;
 
 // What a table screen does: forwards the scroll view's messages, counts the loads it is asked
 // for, and offers its own state views where it has them.
@@ -40,10 +40,10 @@ public:
     }
     void loadMoreControlDidTriggerLoading(FYRLoadMoreControl&) override { ++triggers; }
 
-    std::shared_ptr<UIView> idelViewForLoadMoreControl(FYRLoadMoreControl&) override { return ask(State::Idle); }
-    std::shared_ptr<UIView> loadingViewForLoadMoreControl(FYRLoadMoreControl&) override { return ask(State::Loading); }
-    std::shared_ptr<UIView> loadedViewForLoadMoreControl(FYRLoadMoreControl&) override { return ask(State::Loaded); }
-    std::shared_ptr<UIView> failedViewForLoadMoreControl(FYRLoadMoreControl&) override { return ask(State::Failed); }
+    std::shared_ptr<UIView> idelViewForLoadMoreControl(FYRLoadMoreControl&) override { return ask(LoadState::Idle); }
+    std::shared_ptr<UIView> loadingViewForLoadMoreControl(FYRLoadMoreControl&) override { return ask(LoadState::Loading); }
+    std::shared_ptr<UIView> loadedViewForLoadMoreControl(FYRLoadMoreControl&) override { return ask(LoadState::Loaded); }
+    std::shared_ptr<UIView> failedViewForLoadMoreControl(FYRLoadMoreControl&) override { return ask(LoadState::Failed); }
 
     std::weak_ptr<FYRLoadMoreControl> control;
     int triggers { 0 };
@@ -51,7 +51,7 @@ public:
     int asked[4] {};
 
 private:
-    std::shared_ptr<UIView> ask(State state)
+    std::shared_ptr<UIView> ask(LoadState state)
     {
         ++asked[static_cast<unsigned>(state)];
         return views[static_cast<unsigned>(state)];
@@ -115,7 +115,7 @@ TEST_F(LoadMoreControlTests, LoadsOnlyOnceTheFingerLiftsThenShowsAllLoaded)
     TouchInjector::touchUp(touch);
     m_clock.advance(0.3);
     EXPECT_EQ(m_owner->triggers, 1);
-    EXPECT_EQ(m_control->currentState(), State::Loading);
+    EXPECT_EQ(m_control->currentState(), LoadState::Loading);
     ASSERT_TRUE(m_control->loadingView());
     EXPECT_EQ(m_control->loadingView(), m_control->defaultLoadingView());
     EXPECT_EQ(m_control->loadingView()->alpha(), 1);
@@ -129,9 +129,9 @@ TEST_F(LoadMoreControlTests, LoadsOnlyOnceTheFingerLiftsThenShowsAllLoaded)
 
     m_control->scrollViewDataSourceDidLoadAllData(m_scrollView.get());
     m_clock.advance(0.69);
-    EXPECT_EQ(m_control->currentState(), State::Loading);
+    EXPECT_EQ(m_control->currentState(), LoadState::Loading);
     m_clock.advance(0.26 + 0.01);
-    EXPECT_EQ(m_control->currentState(), State::Loaded);
+    EXPECT_EQ(m_control->currentState(), LoadState::Loaded);
     EXPECT_FALSE(m_control->isEnabled());
     ASSERT_TRUE(m_control->loadedView());
     EXPECT_EQ(m_control->loadedView()->alpha(), 1);
@@ -141,16 +141,16 @@ TEST_F(LoadMoreControlTests, LoadsOnlyOnceTheFingerLiftsThenShowsAllLoaded)
 
     scrollUp(300);
     EXPECT_EQ(m_owner->triggers, 1);
-    EXPECT_EQ(m_control->currentState(), State::Loaded);
+    EXPECT_EQ(m_control->currentState(), LoadState::Loaded);
 }
 
 TEST_F(LoadMoreControlTests, AFailedLoadOffersARetryAndASuccessfulOneGivesTheInsetBack)
 {
     scrollUp(500);
-    ASSERT_EQ(m_control->currentState(), State::Loading);
+    ASSERT_EQ(m_control->currentState(), LoadState::Loading);
     m_control->scrollViewDataSourceDidFailedLoading(m_scrollView.get());
     m_clock.advance(1);
-    EXPECT_EQ(m_control->currentState(), State::Failed);
+    EXPECT_EQ(m_control->currentState(), LoadState::Failed);
     // Entering a second non-idle state keeps the one footer height in the inset.
     EXPECT_EQ(bottomInset(), 100);
     ASSERT_EQ(m_control->failedView(), m_control->defaultFailedView());
@@ -161,11 +161,11 @@ TEST_F(LoadMoreControlTests, AFailedLoadOffersARetryAndASuccessfulOneGivesTheIns
     EXPECT_TRUE(TouchInjector::tapView(*m_control->defaultFailedView()->retryButton()));
     m_clock.advance(0.3);
     EXPECT_EQ(m_owner->triggers, 2);
-    EXPECT_EQ(m_control->currentState(), State::Loading);
+    EXPECT_EQ(m_control->currentState(), LoadState::Loading);
 
     m_control->scrollViewDataSourceDidFinishedLoading(m_scrollView.get());
     m_clock.advance(1);
-    EXPECT_EQ(m_control->currentState(), State::Idle);
+    EXPECT_EQ(m_control->currentState(), LoadState::Idle);
     EXPECT_EQ(bottomInset(), 0);
     EXPECT_EQ(m_control->idelView()->alpha(), 1);
     EXPECT_EQ(m_control->failedView()->alpha(), 0);
@@ -174,16 +174,16 @@ TEST_F(LoadMoreControlTests, AFailedLoadOffersARetryAndASuccessfulOneGivesTheIns
 TEST_F(LoadMoreControlTests, TheOwnersViewsAreUsedWhereItHasThem)
 {
     auto loading = UIView::make();
-    m_owner->views[static_cast<unsigned>(State::Loading)] = loading;
+    m_owner->views[static_cast<unsigned>(LoadState::Loading)] = loading;
     scrollUp(500);
     EXPECT_EQ(m_control->loadingView(), loading);
     EXPECT_EQ(loading->frame(), m_control->bounds());
-    EXPECT_EQ(m_owner->asked[static_cast<unsigned>(State::Loading)], 1);
+    EXPECT_EQ(m_owner->asked[static_cast<unsigned>(LoadState::Loading)], 1);
 
     m_control->scrollViewDataSourceDidFinishedLoading(m_scrollView.get());
     m_clock.advance(1);
     EXPECT_EQ(m_control->idelView(), m_control->defaultIdelView());
-    EXPECT_EQ(m_owner->asked[static_cast<unsigned>(State::Idle)], 1);
+    EXPECT_EQ(m_owner->asked[static_cast<unsigned>(LoadState::Idle)], 1);
 }
 
 TEST_F(LoadMoreControlTests, AShortListNeverStartsLoadingWhenAskedNotTo)
@@ -193,7 +193,7 @@ TEST_F(LoadMoreControlTests, AShortListNeverStartsLoadingWhenAskedNotTo)
     m_scrollView->setContentSize(CGSizeMake(375, 300));
     scrollUp(200);
     EXPECT_EQ(m_owner->triggers, 0);
-    EXPECT_EQ(m_control->currentState(), State::Idle);
+    EXPECT_EQ(m_control->currentState(), LoadState::Idle);
 
     m_control->setTriggerLoadingWhenContentSizeSmallerThanScrollViewFrameSize(true);
     scrollUp(200);
@@ -204,11 +204,11 @@ TEST_F(LoadMoreControlTests, AResultAfterTheContentShrankStillEndsTheLoading)
 {
     m_control->setTriggerLoadingWhenContentSizeSmallerThanScrollViewFrameSize(false);
     scrollUp(500);
-    ASSERT_EQ(m_control->currentState(), State::Loading);
+    ASSERT_EQ(m_control->currentState(), LoadState::Loading);
     m_scrollView->setContentSize(CGSizeMake(375, 200));
     m_control->scrollViewDataSourceDidFinishedLoading(m_scrollView.get());
     m_clock.advance(1);
-    EXPECT_EQ(m_control->currentState(), State::Idle);
+    EXPECT_EQ(m_control->currentState(), LoadState::Idle);
     EXPECT_EQ(bottomInset(), 0);
 }
 

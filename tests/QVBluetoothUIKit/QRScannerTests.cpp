@@ -17,6 +17,7 @@
 #include "uikit/UILabel.h"
 #include "uikit/UIWindow.h"
 #include "uikit/ViewRenderer.h"
+#include "support/WorkersIdle.h"
 
 #include <gtest/gtest.h>
 
@@ -82,12 +83,12 @@ protected:
         m_window->layoutIfNeeded();
     }
 
-    // Lets the camera take frames and the decoder answer.
+    // Lets the camera take frames and the decoder answer each.
     void runFrames(int frames)
     {
         for (int i = 0; i < frames; ++i) {
             m_clock.advance(kFrame);
-            RunLoop::main().runUntil([] { return false; }, 0.1);
+            ASSERT_TRUE(runUntilWorkersIdle());
         }
     }
 

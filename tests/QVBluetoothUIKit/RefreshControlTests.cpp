@@ -24,10 +24,10 @@
 
 namespace {
 
-using State = QVWRefreshControlState;
+using RefreshState = QVWRefreshControlState;
 
 // The host's side: forwards the three scroll messages and counts the syncs it is asked for.
-class Owner : public UIScrollViewDelegate, public QVWRefreshControlDelegate {
+class RefreshOwner : public UIScrollViewDelegate, public QVWRefreshControlDelegate {
 public:
     void scrollViewDidScroll(UIScrollView& scrollView) override
     {
@@ -121,14 +121,14 @@ protected:
         pullTo(-50);
         release();
         m_clock.advance(0.5);
-        ASSERT_EQ(m_control->currentState(), State::Refreshing);
+        ASSERT_EQ(m_control->currentState(), RefreshState::Refreshing);
     }
 
     VirtualClock m_clock;
     std::shared_ptr<UIWindow> m_window = UIWindow::make(CGRectMake(0, 0, 375, 667));
     std::shared_ptr<UIScrollView> m_scrollView = UIScrollView::make(CGRectMake(0, 0, 375, 667));
     std::shared_ptr<QVWRefreshControl> m_control = QVWRefreshControl::make(CGRectMake(0, -50, 375, 50));
-    std::shared_ptr<Owner> m_owner = std::make_shared<Owner>();
+    std::shared_ptr<RefreshOwner> m_owner = std::make_shared<RefreshOwner>();
     std::shared_ptr<UITouch> m_touch;
 };
 
@@ -190,7 +190,7 @@ TEST_F(RefreshControlTests, ReleasingShortOfTheThresholdDoesNothing)
     pullTo(-49);
     release();
     m_clock.advance(1);
-    EXPECT_EQ(m_control->currentState(), State::Idle);
+    EXPECT_EQ(m_control->currentState(), RefreshState::Idle);
     EXPECT_EQ(m_owner->triggers, 0);
     EXPECT_EQ(m_scrollView->contentInset().top, 0);
     EXPECT_EQ(pull(), 0);
@@ -202,7 +202,7 @@ TEST_F(RefreshControlTests, ReleasingAtTheThresholdHoldsTheHeaderOpenAndAsksOnce
     CGFloat released = m_scrollView->contentOffset().y;
     release();
     EXPECT_EQ(m_owner->triggers, 1);
-    EXPECT_EQ(m_control->currentState(), State::Refreshing);
+    EXPECT_EQ(m_control->currentState(), RefreshState::Refreshing);
     EXPECT_TRUE(m_control->shouldDock());
     EXPECT_EQ(m_scrollView->contentInset().top, 50);
     EXPECT_EQ(m_control->addedContentInsetTop(), 50);
@@ -225,7 +225,7 @@ TEST_F(RefreshControlTests, AFinishedSyncShowsItsMessageForTheStayThenCloses)
 {
     startRefresh();
     m_control->scrollViewDataSourceDidFinishedLoading(*m_scrollView, "Synced 12 records", 1);
-    EXPECT_EQ(m_control->currentState(), State::Completed);
+    EXPECT_EQ(m_control->currentState(), RefreshState::Completed);
     EXPECT_EQ(m_control->completedStateView()->textLabel()->text(), "Synced 12 records");
     EXPECT_TRUE(m_control->completedStateView()->iconView()->isAnimating());
     EXPECT_FALSE(m_control->refreshingStataView()->animationView()->isAnimating());
@@ -234,15 +234,15 @@ TEST_F(RefreshControlTests, AFinishedSyncShowsItsMessageForTheStayThenCloses)
 
     // A second report during the stay is ignored.
     m_control->scrollViewDataSourceDidFailedLoading(*m_scrollView, QVWRefreshFailureType::NetworkError, 0.1);
-    EXPECT_EQ(m_control->currentState(), State::Completed);
+    EXPECT_EQ(m_control->currentState(), RefreshState::Completed);
 
     m_clock.advance(0.69);
     EXPECT_EQ(m_scrollView->contentInset().top, 50);
     m_clock.advance(0.02);
     EXPECT_EQ(m_scrollView->contentInset().top, 0);
-    EXPECT_EQ(m_control->currentState(), State::Completed);
+    EXPECT_EQ(m_control->currentState(), RefreshState::Completed);
     m_clock.advance(0.25);
-    EXPECT_EQ(m_control->currentState(), State::Idle);
+    EXPECT_EQ(m_control->currentState(), RefreshState::Idle);
     EXPECT_EQ(m_control->addedContentInsetTop(), 0);
     EXPECT_EQ(pull(), 0);
     m_clock.advance(0.3);
@@ -281,10 +281,10 @@ TEST_F(RefreshControlTests, AFailedSyncShowsWhyAndTheSameFailureReplaysTheAnimat
     startRefresh();
     m_control->scrollViewDataSourceDidFailedLoading(*m_scrollView, QVWRefreshFailureType::BluetoothOff, 0.5);
     auto failed = m_control->failedStateView();
-    EXPECT_EQ(m_control->currentState(), State::Failed);
+    EXPECT_EQ(m_control->currentState(), RefreshState::Failed);
     EXPECT_EQ(failed->textLabel()->text(), qv_localizedStringForKey("phone_ble_not_open"));
     m_clock.advance(2);
-    EXPECT_EQ(m_control->currentState(), State::Idle);
+    EXPECT_EQ(m_control->currentState(), RefreshState::Idle);
     EXPECT_FALSE(failed->iconView()->isAnimating());
 
     startRefresh();
@@ -300,7 +300,7 @@ TEST_F(RefreshControlTests, ShowingTheRefreshingStateScrollsThereAndStartsIt)
     EXPECT_EQ(m_owner->triggers, 0);
     m_clock.advance(0.5);
     EXPECT_EQ(m_owner->triggers, 1);
-    EXPECT_EQ(m_control->currentState(), State::Refreshing);
+    EXPECT_EQ(m_control->currentState(), RefreshState::Refreshing);
     EXPECT_EQ(m_scrollView->contentInset().top, 50);
     EXPECT_EQ(pull(), 0);
 
@@ -309,7 +309,7 @@ TEST_F(RefreshControlTests, ShowingTheRefreshingStateScrollsThereAndStartsIt)
     auto control = QVWRefreshControl::make(CGRectMake(0, -50, 375, 50));
     other->setContentOffset(CGPointMake(0, -50));
     control->showRefreshingStateInScrollView(*other);
-    EXPECT_EQ(control->currentState(), State::Refreshing);
+    EXPECT_EQ(control->currentState(), RefreshState::Refreshing);
 }
 
 TEST_F(RefreshControlTests, AFinishingStepOutlivedByItsControlDoesNothing)

@@ -14,7 +14,7 @@
 
 namespace {
 
-class Listener : public QVSegmentedSliderDelegate {
+class SliderListener : public QVSegmentedSliderDelegate {
 public:
     void segmentedSliderSelectedValueChanged(QVSegmentedSlider&, double value) override { changes.push_back(value); }
     void segmentedSliderDidSelectValue(QVSegmentedSlider&, double value) override { chosen.push_back(value); }
@@ -41,7 +41,7 @@ protected:
         slider->setSegmentNames({ "Thin", "Normal", "Over", "Obese" });
         slider->setSegmentColors({ rgb(90, 170, 250), rgb(80, 200, 120), rgb(250, 190, 60), rgb(240, 90, 80) });
         slider->setSelectedValue(21.25);
-        listener = std::make_shared<Listener>();
+        listener = std::make_shared<SliderListener>();
         slider->setDelegate(listener);
         window->addSubview(slider);
         window->layoutIfNeeded();
@@ -70,7 +70,7 @@ protected:
     VirtualClock clock;
     std::shared_ptr<UIWindow> window;
     std::shared_ptr<QVSegmentedSlider> slider;
-    std::shared_ptr<Listener> listener;
+    std::shared_ptr<SliderListener> listener;
 };
 
 } // namespace

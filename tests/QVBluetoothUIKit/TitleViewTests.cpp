@@ -12,6 +12,7 @@
 #include "uikit/UINavigationController.h"
 #include "uikit/UINavigationItem.h"
 #include "uikit/UIWindow.h"
+#include "support/WorkersIdle.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +122,12 @@ TEST_F(TitleViewTest, TapBlocksSideIconsAndReset)
     ASSERT_TRUE(RunLoop::main().runUntil(
         [&] { return titleView->leftImageView()->image() && titleView->rightImageView()->image(); }, 10));
     layOut();
+    // The same addresses again change nothing: the icons stay, nothing is loaded or laid out anew.
+    auto leftIcon = titleView->leftImageView()->image();
+    titleView->setLeftImageURL(server.httpUrl() + "/icons/34c759.png");
+    titleView->setRightImageURL(server.httpUrl() + "/icons/007aff.png");
+    EXPECT_EQ(titleView->leftImageView()->image(), leftIcon);
+    EXPECT_FALSE(titleView->needsLayout());
 
     CGRect title = titleView->titleLabel()->frame();
     EXPECT_EQ(titleView->leftImageView()->frame().size, CGSizeMake(18, 18));
@@ -140,7 +147,7 @@ TEST_F(TitleViewTest, TapBlocksSideIconsAndReset)
 
     CGRect leftFrame = titleView->leftImageView()->frame();
     titleView->reset();
-    RunLoop::main().runUntil([] { return false; }, 0.2);
+    ASSERT_TRUE(runUntilWorkersIdle());
     layOut();
     EXPECT_FALSE(titleView->leftImageView()->image());
     EXPECT_FALSE(titleView->rightImageView()->image());

@@ -3,6 +3,8 @@
 #include "JXBluetooth/JXK7SettingEventRemindData.h"
 #include "JXBluetooth/JXK7SettingNightModeData.h"
 
+#include <optional>
+
 namespace {
 
 class HubSending : public HubWithUser {
@@ -20,12 +22,12 @@ protected:
         ASSERT_EQ(band->connectStatus(), static_cast<unsigned>(JXDeviceConnectStatus::Connected));
     }
 
-    // The result and whether it came on the main queue; -1 when none came.
-    std::pair<int, bool> send(const std::shared_ptr<NSObject>& setting)
+    // The result and whether it came on the main queue; none when none came.
+    std::pair<std::optional<JXWriteResult>, bool> send(const std::shared_ptr<NSObject>& setting)
     {
-        int result = -1;
+        std::optional<JXWriteResult> result;
         bool onMain = false;
-        hub->sendData(setting, band, [&](int value, const std::shared_ptr<NSObject>& object) {
+        hub->sendData(setting, band, [&](JXWriteResult value, const std::shared_ptr<NSObject>& object) {
             EXPECT_FALSE(object);
             result = value;
             onMain = RunLoop::isMainThread();
@@ -38,11 +40,11 @@ protected:
     std::shared_ptr<QVDevice> band;
 };
 
-TEST_F(HubSending, AnObjectThatIsNoSettingAnswers10AtOnceAndTouchesNothing)
+TEST_F(HubSending, AnObjectThatIsNoSettingIsAnsweredAtOnceAndTouchesNothing)
 {
-    int result = -1;
-    hub->sendData(std::make_shared<NSObject>(), band, [&](int value, const std::shared_ptr<NSObject>&) { result = value; });
-    EXPECT_EQ(result, 10) << "synchronously, on the caller's thread";
+    std::optional<JXWriteResult> result;
+    hub->sendData(std::make_shared<NSObject>(), band, [&](JXWriteResult value, const std::shared_ptr<NSObject>&) { result = value; });
+    EXPECT_EQ(result, JXWriteResult::NotASetting) << "synchronously, on the caller's thread";
     advance(1);
     EXPECT_TRUE(JXSimulator::writtenSettings(kMac).empty());
     EXPECT_TRUE(hub->localDataHelper().getAllDeviceSettingWithDeviceId("band").empty());
@@ -55,7 +57,7 @@ TEST_F(HubSending, AWrittenSettingIsStoredAndAnsweredOnTheMainQueue)
     night->enable = true;
     night->startHour = 22;
     night->endHour = 7;
-    EXPECT_EQ(send(night), std::make_pair(0, true));
+    EXPECT_EQ(send(night), std::make_pair(std::optional(JXWriteResult::Success), true));
 
     ASSERT_EQ(JXSimulator::writtenSettings(kMac).size(), 1u);
     auto stored = hub->getSettingDataWithDeviceId("band", JXK7SettingNightModeData::kSettingType);
@@ -73,7 +75,8 @@ TEST_F(HubSending, AWrittenSettingIsStoredAndAnsweredOnTheMainQueue)
 TEST_F(HubSending, ARefusedWriteStoresNothingAndPassesTheCodeOn)
 {
     JXSimulator::setWriteResult(kMac, 7);
-    EXPECT_EQ(send(std::make_shared<JXK7SettingNightModeData>()), std::make_pair(7, true));
+    EXPECT_EQ(send(std::make_shared<JXK7SettingNightModeData>()), std::make_pair(std::optional(static_cast<JXWriteResult>(7)), true))
+        << "the device's own code";
     EXPECT_TRUE(std::holds_alternative<std::monostate>(hub->getSettingDataWithDeviceId("band", JXK7SettingNightModeData::kSettingType)));
     RunLoop::main().runUntil([] { return false; }, 0.3);
     EXPECT_TRUE(recorded("QVSyncDataToServer").empty()) << "nothing is pushed";
@@ -85,7 +88,7 @@ TEST_F(HubSending, DeletingAnAlarmRemovesItFromTheStoredList)
         auto alarm = std::make_shared<JXK7SettingEventRemindData>();
         alarm->index = index;
         alarm->enable = true;
-        ASSERT_EQ(send(alarm).first, 0);
+        ASSERT_EQ(send(alarm).first, JXWriteResult::Success);
     }
     auto stored = [&] {
         auto data = hub->getSettingDataWithDeviceId("band", JXK7SettingEventRemindData::kSettingType);
@@ -100,10 +103,10 @@ TEST_F(HubSending, DeletingAnAlarmRemovesItFromTheStoredList)
 
     auto remove = std::make_shared<JXK7SettingEventRemindData>();
     remove->index = 0;
-    int result = -1;
-    hub->deleteWithEventReminder(remove, band, [&](int value, const std::shared_ptr<NSObject>&) { result = value; });
+    std::optional<JXWriteResult> result;
+    hub->deleteWithEventReminder(remove, band, [&](JXWriteResult value, const std::shared_ptr<NSObject>&) { result = value; });
     advance(0.3);
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, JXWriteResult::Success);
     EXPECT_EQ(stored(), std::vector<int> { 2 });
     auto written = std::dynamic_pointer_cast<JXK7SettingEventRemindData>(JXSimulator::writtenSettings(kMac).back());
     ASSERT_TRUE(written);

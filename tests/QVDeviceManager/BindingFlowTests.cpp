@@ -11,15 +11,6 @@ namespace {
 const std::string kMac = "c4:00:00:00:00:01";
 const std::string kMacUpper = "C4:00:00:00:00:01";
 
-Fault faultOf(Fault::Kind kind, int code = 0, std::string msg = {})
-{
-    Fault fault;
-    fault.kind = kind;
-    fault.code = code;
-    fault.msg = std::move(msg);
-    return fault;
-}
-
 Fault replyFault(const Value& reply)
 {
     Fault fault;
@@ -165,9 +156,9 @@ TEST_F(BindingFlow, BindStatesTable)
         else
             config.deviceId = "";
         if (test.server == Server::Refuses)
-            server.faults().set(test.faultedRequest, faultOf(Fault::Kind::Code, 500, "服务器拒绝"));
+            server.faults().set(test.faultedRequest, Fault::of(Fault::Kind::Code, 500, "服务器拒绝"));
         if (test.server == Server::NoNetwork)
-            server.faults().set(test.faultedRequest, faultOf(Fault::Kind::Drop));
+            server.faults().set(test.faultedRequest, Fault::of(Fault::Kind::Drop));
 
         auto all = bindDevice(config, test.codes, test.scripted);
         std::vector<BindEvent> events(all.begin() + static_cast<long>(before), all.end());
@@ -214,7 +205,7 @@ TEST_F(BindingFlow, TheUserNumberGoesToTheDeviceInItsLowEightBits)
 
 TEST_F(BindingFlow, AFailedDeviceIdApplicationReportsNoServerMessageToItsCaller)
 {
-    server.faults().set("QVApplyDeviceId", faultOf(Fault::Kind::Code, 500, "服务器拒绝"));
+    server.faults().set("QVApplyDeviceId", Fault::of(Fault::Kind::Code, 500, "服务器拒绝"));
     QVEApplyDeviceIdInfo info;
     info.mac = kMac;
     info.productTypeCode = "2";

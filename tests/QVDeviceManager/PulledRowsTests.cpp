@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -177,6 +178,50 @@ void runOnStoreFile(CoreDataManager& store, const char* sql)
     sqlite3_close(database);
 }
 
+// The pull stored row by row through the rows' own API, every row an object: the reference the
+// pull's stored rows are compared with. A device or status not yet pushed stays; a setting
+// updates the newest stored one of its device and class, or the one this pull added for them.
+void storeAsObjects(QVLocalDataHelper& helper, const Value& pull)
+{
+    auto keptHere = [](const auto& stored) { return stored && QVLocalDataHelper::isUnsynced(*stored); };
+    for (const Value& device : QVServerRows::listOf(valueForKey(pull, "devices"))) {
+        if (!keptHere(helper.deviceWithId(stringValue(valueForKey(device, "id")))))
+            helper.DeviceWithDictionary(QVServerRows::deviceFromServer(device));
+    }
+    for (const Value& user : QVServerRows::listOf(valueForKey(pull, "deviceUsers")))
+        helper.deviceUserWithDictionary(QVServerRows::rowFromServer(user, true));
+    auto update = [](DeviceSetting& row, const Value& setting) {
+        row.setSettingTime(integerValue(valueForKey(setting, "settingTime")));
+        row.setContent(stringForKey(setting, "content"));
+        row.setCreated(integerValue(valueForKey(setting, "created")));
+        row.setUpdated(integerValue(valueForKey(setting, "updated")));
+        row.setValueForKey("isDelete", valueForKey(setting, "deleted"));
+        row.setValueForKey("syncFlag", 1);
+    };
+    std::map<std::pair<std::string, std::string>, std::shared_ptr<DeviceSetting>> added;
+    for (const Value& setting : QVServerRows::listOf(valueForKey(pull, "deviceSettings"))) {
+        std::pair<std::string, std::string> key { stringValue(valueForKey(setting, "deviceId")), stringValue(valueForKey(setting, "settingClass")) };
+        if (auto earlier = added.find(key); earlier != added.end()) {
+            if (earlier->second)
+                update(*earlier->second, setting);
+            continue;
+        }
+        if (auto stored = helper.deviceSettingWithDeviceId(key.first, key.second); !stored.empty()) {
+            if (!keptHere(stored.front()))
+                update(*stored.front(), setting);
+            continue;
+        }
+        auto& row = added[key];
+        if (!keptHere(helper.deviceSettingWithId(stringValue(valueForKey(setting, "id")))))
+            row = helper.DeviceSettingWithDictionary(QVServerRows::rowFromServer(setting, true));
+    }
+    for (const Value& status : QVServerRows::listOf(valueForKey(pull, "deviceStatus"))) {
+        if (!keptHere(helper.deviceStatusWithId(stringValue(valueForKey(status, "id")))))
+            helper.DeviceStatusWithDictionary(QVServerRows::rowFromServer(status, true));
+    }
+    helper.dataManager().saveContext();
+}
+
 struct PullCase {
     const char* name;
     std::function<void(QVLocalDataHelper&, CoreDataManager&)> before;
@@ -236,63 +281,64 @@ std::vector<PullCase> pullCases()
 
 } // namespace
 
-// Rows a pull inserts as values end up in the file, and read back, exactly as the rows it would
-// have made objects of: same keys, values and value kinds, in every entity.
+// The rows of a pull, the new ones inserted without objects, end up in the file, and read back,
+// exactly as the same rows stored one object at a time: same keys, values and value kinds, in
+// every entity.
 TEST_F(PulledRowsTest, NewRowsInsertedAsValuesAreStoredAsObjectsWouldBe)
 {
     int round = 0;
     for (const auto& c : pullCases()) {
         SCOPED_TRACE(c.name);
         std::pair<std::string, std::string> stored[2];
-        for (bool asValues : { false, true }) {
+        for (bool asObjects : { true, false }) {
             m_store.setDataBase("pull-" + std::to_string(++round));
-            m_helper.setInsertsNewRowsAsValues(asValues);
             if (c.before)
                 c.before(m_helper, m_store);
-            QVPulledRows::store(m_helper, c.pull);
+            if (asObjects)
+                storeAsObjects(m_helper, c.pull);
+            else
+                QVPulledRows::store(m_helper, c.pull);
             EXPECT_FALSE(m_store.managedObjectContext()->hasChanges());
-            stored[asValues] = storedRows(m_store);
+            stored[asObjects] = storedRows(m_store);
             m_store.cleanUp();
         }
-        m_helper.setInsertsNewRowsAsValues(true);
-        EXPECT_EQ(stored[1].first, stored[0].first) << "read through the store's context";
-        EXPECT_EQ(stored[1].second, stored[0].second) << "read through a new stack";
-        EXPECT_EQ(stored[0].first, stored[0].second);
+        EXPECT_EQ(stored[0].first, stored[1].first) << "read through the store's context";
+        EXPECT_EQ(stored[0].second, stored[1].second) << "read through a new stack";
+        EXPECT_EQ(stored[1].first, stored[1].second);
     }
 }
 
-// A pull whose save fails writes nothing, reports the store's error and keeps every row for the
-// next save, however its new rows were inserted.
+// A pull whose save fails writes nothing, reports the store's error and keeps every row, those
+// inserted without objects too, for the next save.
 TEST_F(PulledRowsTest, APullWhoseSaveFailsKeepsItsRowsForTheNextSave)
 {
-    std::pair<std::string, std::string> stored[2];
-    std::string empty;
-    for (bool asValues : { false, true }) {
-        SCOPED_TRACE(asValues ? "inserted as values" : "objects");
-        m_store.setDataBase(asValues ? "failed-values" : "failed-objects");
-        m_helper.setInsertsNewRowsAsValues(asValues);
-        ASSERT_TRUE(m_store.managedObjectContext());
-        empty = rowsInFile(m_store);
-        runOnStoreFile(m_store, "CREATE TRIGGER refuse BEFORE INSERT ON \"DeviceStatus\" BEGIN SELECT RAISE(ABORT, 'refused'); END;");
-        auto before = m_store.lastError();
+    const Value pull = pulledDevices(0, 3, "new", 30);
+    m_store.setDataBase("failed-reference");
+    const std::string empty = rowsInFile(m_store);
+    storeAsObjects(m_helper, pull);
+    auto reference = storedRows(m_store);
+    m_store.cleanUp();
 
-        QVPulledRows::store(m_helper, pulledDevices(0, 3, "new", 30));
-        auto error = m_store.lastError();
-        ASSERT_TRUE(error);
-        EXPECT_NE(error, before);
-        EXPECT_EQ(error->code(), NSPersistentStoreSaveError);
-        EXPECT_TRUE(m_store.managedObjectContext()->hasChanges());
-        EXPECT_EQ(rowsInFile(m_store), empty) << "nothing of the pull in the file";
+    m_store.setDataBase("failed");
+    ASSERT_TRUE(m_store.managedObjectContext());
+    runOnStoreFile(m_store, "CREATE TRIGGER refuse BEFORE INSERT ON \"DeviceStatus\" BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    auto before = m_store.lastError();
 
-        runOnStoreFile(m_store, "DROP TRIGGER refuse");
-        m_store.saveContext();
-        EXPECT_FALSE(m_store.managedObjectContext()->hasChanges());
-        stored[asValues] = storedRows(m_store);
-        EXPECT_TRUE(m_helper.deviceStatusWithId("TP3"));
-        m_store.cleanUp();
-    }
-    m_helper.setInsertsNewRowsAsValues(true);
-    EXPECT_EQ(stored[1].first, stored[0].first);
-    EXPECT_EQ(stored[1].second, stored[0].second);
-    EXPECT_NE(stored[0].second, empty);
+    QVPulledRows::store(m_helper, pull);
+    auto error = m_store.lastError();
+    ASSERT_TRUE(error);
+    EXPECT_NE(error, before);
+    EXPECT_EQ(error->code(), NSPersistentStoreSaveError);
+    EXPECT_TRUE(m_store.managedObjectContext()->hasChanges());
+    EXPECT_EQ(rowsInFile(m_store), empty) << "nothing of the pull in the file";
+
+    runOnStoreFile(m_store, "DROP TRIGGER refuse");
+    m_store.saveContext();
+    EXPECT_FALSE(m_store.managedObjectContext()->hasChanges());
+    EXPECT_TRUE(m_helper.deviceStatusWithId("TP3"));
+    auto stored = storedRows(m_store);
+    m_store.cleanUp();
+    EXPECT_EQ(stored.first, reference.first);
+    EXPECT_EQ(stored.second, reference.second);
+    EXPECT_NE(stored.second, empty);
 }

@@ -2,20 +2,6 @@
 
 #include "maker-server/DeviceApi.h"
 
-namespace {
-
-Fault faultOf(Fault::Kind kind, int code = 0, std::string msg = {}, double delaySeconds = 0)
-{
-    Fault fault;
-    fault.kind = kind;
-    fault.code = code;
-    fault.msg = std::move(msg);
-    fault.delaySeconds = delaySeconds;
-    return fault;
-}
-
-}
-
 class ServerSync : public DeviceFlowTest {
 protected:
     // A device bound to the user on the server.
@@ -98,8 +84,8 @@ TEST_F(ServerSync, AFailedPullChangesNothing)
         const char* msg;
     };
     const Case cases[] = {
-        { "refused", faultOf(Fault::Kind::Code, 500, "服务器忙"), 500, "服务器忙" },
-        { "no network", faultOf(Fault::Kind::Drop), 0, QVDeviceManager::kNetworkFailureMessage },
+        { "refused", Fault::of(Fault::Kind::Code, 500, "服务器忙"), 500, "服务器忙" },
+        { "no network", Fault::of(Fault::Kind::Drop), 0, QVDeviceManager::kNetworkFailureMessage },
     };
     auto deviceId = boundOnServer(userId, "C4:00:00:00:00:01");
     Value before = stamp(userId);
@@ -143,7 +129,7 @@ TEST_F(ServerSync, EachUserHasTheirOwnStoreAndStamp)
 TEST_F(ServerSync, APullAnsweredAfterAnotherLoginStoresNothing)
 {
     auto firstDevice = boundOnServer(userId, "C4:00:00:00:00:01");
-    server.faults().set("QVSyncDataFromServer", faultOf(Fault::Kind::Delay, 0, {}, 0.5));
+    server.faults().set("QVSyncDataFromServer", Fault::of(Fault::Kind::Delay, 0, {}, 0.5));
     std::optional<CodeMessage> result;
     hub->syncFromServerCompletion([&](int code, const std::string& msg) { result = CodeMessage { code, msg }; });
     auto second = login("second-user");
@@ -212,11 +198,11 @@ TEST_F(ServerSync, AFailedPushLeavesTheRowsUnsynced)
         const char* msg;
     };
     const Case cases[] = {
-        { "status push answered 500", &QVDeviceManager::syncDeviceStatusToServerCompletion, faultOf(Fault::Kind::Code, 500, "busy"), 0, "失败" },
-        { "status push without network", &QVDeviceManager::syncDeviceStatusToServerCompletion, faultOf(Fault::Kind::Drop), 10000, "失败" },
-        { "device push without network", &QVDeviceManager::syncDeviceToServerCompletion, faultOf(Fault::Kind::Drop), 10000, "失败" },
-        { "combined push answered 500", &QVDeviceManager::syncToServerCompletion, faultOf(Fault::Kind::Code, 500, "busy"), 500, "busy" },
-        { "combined push without network", &QVDeviceManager::syncToServerCompletion, faultOf(Fault::Kind::Drop), -1,
+        { "status push answered 500", &QVDeviceManager::syncDeviceStatusToServerCompletion, Fault::of(Fault::Kind::Code, 500, "busy"), 0, "失败" },
+        { "status push without network", &QVDeviceManager::syncDeviceStatusToServerCompletion, Fault::of(Fault::Kind::Drop), 10000, "失败" },
+        { "device push without network", &QVDeviceManager::syncDeviceToServerCompletion, Fault::of(Fault::Kind::Drop), 10000, "失败" },
+        { "combined push answered 500", &QVDeviceManager::syncToServerCompletion, Fault::of(Fault::Kind::Code, 500, "busy"), 500, "busy" },
+        { "combined push without network", &QVDeviceManager::syncToServerCompletion, Fault::of(Fault::Kind::Drop), -1,
             QVDeviceManager::kNetworkFailureMessage },
     };
     auto deviceId = boundOnServer(userId, "C4:00:00:00:00:01");
@@ -243,12 +229,12 @@ TEST_F(ServerSync, ARowEditedWhileThePushIsUnderWayGoesWithTheNextPush)
     store().DeviceSettingWithDictionary({ { "id", "S-other" }, { "deviceId", deviceId }, { "settingClass", "JXK7SettingLanguageData" },
         { "content", "{\"language\":1}" }, { "isDelete", 0 }, { "syncFlag", 0 } });
     hub->saveDataBase();
-    server.faults().set("QVSyncDataToServer", faultOf(Fault::Kind::Delay, 0, {}, 0.5));
+    server.faults().set("QVSyncDataToServer", Fault::of(Fault::Kind::Delay, 0, {}, 0.5));
 
     std::optional<CodeMessage> result;
     hub->syncDeviceSettingToServerCompletion([&](int code, const std::string& msg) { result = CodeMessage { code, msg }; });
-    // The push takes its rows on the main queue; the edit comes after.
-    RunLoop::main().runUntil([] { return false; }, 0.05);
+    // The push takes its rows on the main queue and sends them; the edit comes while they are on their way.
+    ASSERT_TRUE(RunLoop::main().runUntil([] { return ServerCommunicationManager::GetServerCommunication()->sendedTaskCount() > 0; }, 10));
     store().deviceSettingWithId("S-" + deviceId)->setContent("{\"unit\":2}");
     hub->saveDataBase();
     ASSERT_TRUE(settle([&] { return result.has_value(); }));
@@ -400,7 +386,7 @@ TEST_F(ServerSync, TheLastUploadTimeAppliesTheServersActiveFlags)
     EXPECT_EQ(result->second->isActive(), 1);
     EXPECT_EQ(result->second->valueForKey("lastDataTime"), 1234);
 
-    server.faults().set("QVGetDeviceLastUploadTime", faultOf(Fault::Kind::Drop));
+    server.faults().set("QVGetDeviceLastUploadTime", Fault::of(Fault::Kind::Drop));
     result.reset();
     hub->syncDeviceLastUploadTime(deviceId, [&](bool success, const std::shared_ptr<Device>& device) { result.emplace(success, device); });
     ASSERT_TRUE(settle([&] { return result.has_value(); }));

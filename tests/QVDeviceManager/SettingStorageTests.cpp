@@ -1,6 +1,7 @@
 #include "QVDeviceManager/Interface/DB/CoreData/QVLocalDataHelper.h"
 #include "QVDeviceManager/Interface/DB/CoreData/QVSettingUtil.h"
 
+#include "JXBluetooth/JXK7SettingMessageReminderData.h"
 #include "JXBluetooth/JXK7SettingNoDisturbData.h"
 #include "foundation/NSCalendar.h"
 #include "support/VirtualClock.h"
@@ -251,18 +252,18 @@ TEST_F(SettingStorageTest, MessageRemindersReadBackOnePerFlag)
 
     EXPECT_FALSE(QVSettingUtil::msgRemindersWithJsonObj(Value::array()));
     EXPECT_TRUE(QVSettingUtil::msgRemindersWithJsonObj(Value::object())->empty());
-    EXPECT_FALSE(QVSettingUtil::getDefaultDataWithSettingType(182));
+    EXPECT_FALSE(QVSettingUtil::getDefaultDataWithSettingType(JXK7SettingMessageReminderData::kSettingType));
     EXPECT_FALSE(QVSettingUtil::getDefaultDataWithSettingType(4));
-    EXPECT_TRUE(std::dynamic_pointer_cast<JXK7SettingNoDisturbData>(QVSettingUtil::getDefaultDataWithSettingType(179)));
+    EXPECT_TRUE(std::dynamic_pointer_cast<JXK7SettingNoDisturbData>(QVSettingUtil::getDefaultDataWithSettingType(JXK7SettingNoDisturbData::kSettingType)));
 }
 
 TEST_F(SettingStorageTest, SettingFromJsonObjectOrText)
 {
-    auto fromText = std::dynamic_pointer_cast<JXK7SettingNoDisturbData>(QVSettingUtil::settingDataWithType(179, R"({"isOpen": true, "endHour": 6})"));
+    auto fromText = std::dynamic_pointer_cast<JXK7SettingNoDisturbData>(QVSettingUtil::settingDataWithType(JXK7SettingNoDisturbData::kSettingType, R"({"isOpen": true, "endHour": 6})"));
     ASSERT_TRUE(fromText);
     EXPECT_TRUE(fromText->enable);
     EXPECT_EQ(fromText->endHour, 6);
-    auto fromObject = std::dynamic_pointer_cast<JXK7SettingNoDisturbData>(QVSettingUtil::settingDataWithType(179, Value { { "endHour", 7 } }));
+    auto fromObject = std::dynamic_pointer_cast<JXK7SettingNoDisturbData>(QVSettingUtil::settingDataWithType(JXK7SettingNoDisturbData::kSettingType, Value { { "endHour", 7 } }));
     ASSERT_TRUE(fromObject);
     EXPECT_EQ(fromObject->endHour, 7);
     EXPECT_FALSE(QVSettingUtil::settingDataWithType(4, Value::object()));

@@ -26,7 +26,7 @@ protected:
     ConfigFileCenter center { defaults, user };
 };
 
-class RecordingDelegate : public ServerCommunicationDelegate {
+class RecordingCenterDelegate : public ServerCommunicationDelegate {
 public:
     void onRequestSuccess(const std::shared_ptr<QVBaseResponse>& response) override { outcomes.emplace_back(true, response); }
     void onRequestFail(const std::shared_ptr<QVBaseResponse>& response) override { outcomes.emplace_back(false, response); }
@@ -81,7 +81,7 @@ TEST_F(ConfigFileCenterTest, SimulatorAnswersFromItsCannedReplies)
 
     auto simulator = std::make_shared<ProtocolSimulator>(center);
     EXPECT_TRUE(parseJSON(*simulator->responseUTF8StringForRequestName("SimOk")));
-    auto delegate = std::make_shared<RecordingDelegate>();
+    auto delegate = std::make_shared<RecordingCenterDelegate>();
     auto request = [&](const std::string& name) {
         auto made = QVBaseRequest::make();
         made->setRequestName(name);

@@ -3,6 +3,7 @@
 #include "dispatch/RunLoop.h"
 #include "foundation/NSNotificationCenter.h"
 #include "network/ReachabilityOverride.h"
+#include "support/WorkersIdle.h"
 
 #include <gtest/gtest.h>
 
@@ -108,7 +109,7 @@ TEST_F(QVReachabilityTest, NotifierStartsOnceAndTellsBlocksThenTheNotification)
     monitor->stopNotifier();
     EXPECT_FALSE(monitor->isNotifying());
     ReachabilityOverride::set(0);
-    RunLoop::main().runUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(runUntilWorkersIdle());
     EXPECT_EQ(posted, 2);
     NSNotificationCenter::defaultCenter().removeObserver(token.get());
 }
@@ -140,7 +141,7 @@ TEST_F(QVReachabilityTest, ClientPostsNetworkStatusChanges)
     ServerCommunicationManager::startNetworkMonitoring();
     ReachabilityOverride::set(R);
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return statuses.size() >= 3; }, 5));
-    RunLoop::main().runUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(runUntilWorkersIdle());
     EXPECT_EQ(statuses.size(), 3u);
     ServerCommunicationManager::stopNetworkMonitoring();
     NSNotificationCenter::defaultCenter().removeObserver(token.get());

@@ -8,9 +8,9 @@
 
 namespace {
 
-constexpr std::uint32_t kRed = 0xFFFF0000;
-constexpr std::uint32_t kGreen = 0xFF00FF00;
-constexpr std::uint32_t kBlue = 0xFF0000FF;
+constexpr std::uint32_t kRedPixel = 0xFFFF0000;
+constexpr std::uint32_t kGreenPixel = 0xFF00FF00;
+constexpr std::uint32_t kBluePixel = 0xFF0000FF;
 
 int appendBytes(GifFileType* gif, const GifByteType* bytes, int length)
 {
@@ -60,7 +60,7 @@ TEST(UIImageGIF, EachFrameShowsForItsOwnDelay)
     std::shared_ptr<UIImage> image = sd_animatedGIFWithData(makeGIF({ { 0, 10 }, { 1, 20 }, { 2, 10 } }));
     ASSERT_TRUE(image);
     EXPECT_DOUBLE_EQ(image->duration(), 0.4);
-    EXPECT_EQ(frameColors(*image), (std::vector<std::uint32_t> { kRed, kGreen, kGreen, kBlue }));
+    EXPECT_EQ(frameColors(*image), (std::vector<std::uint32_t> { kRedPixel, kGreenPixel, kGreenPixel, kBluePixel }));
     EXPECT_EQ(image->size().width, 2);
 }
 
@@ -69,7 +69,7 @@ TEST(UIImageGIF, FramesWithoutTimingShowForATenthOfASecond)
     std::shared_ptr<UIImage> image = sd_imageWithGIFData(makeGIF({ { 0, -1 }, { 2, -1 } }));
     ASSERT_TRUE(image);
     EXPECT_DOUBLE_EQ(image->duration(), 0.2);
-    EXPECT_EQ(frameColors(*image), (std::vector<std::uint32_t> { kRed, kBlue }));
+    EXPECT_EQ(frameColors(*image), (std::vector<std::uint32_t> { kRedPixel, kBluePixel }));
 }
 
 TEST(UIImageGIF, OneFrameIsAStillImageAndNoImageIsNothing)
@@ -77,7 +77,7 @@ TEST(UIImageGIF, OneFrameIsAStillImageAndNoImageIsNothing)
     std::shared_ptr<UIImage> still = sd_animatedGIFWithData(makeGIF({ { 1, 50 } }));
     ASSERT_TRUE(still);
     EXPECT_TRUE(still->images().empty());
-    EXPECT_EQ(still->CGImage()->pixelAt(1, 1), kGreen);
+    EXPECT_EQ(still->CGImage()->pixelAt(1, 1), kGreenPixel);
 
     for (const Data& data : { Data(), Data::dataWithString("GIF89a"), Data::dataWithString("not an image") }) {
         EXPECT_FALSE(sd_animatedGIFWithData(data));

@@ -10,6 +10,7 @@
 #include "graphics/QRCodeGenerator.h"
 #include "graphics/UIImage.h"
 #include "support/VirtualClock.h"
+#include "support/WorkersIdle.h"
 
 #include <gtest/gtest.h>
 
@@ -120,7 +121,7 @@ TEST_F(CaptureSessionTests, QRCodeInFrameReachesTheDelegateOnTheMainQueue)
     const std::size_t delivered = camera->framesDelivered();
     const std::size_t batches = collector->batches.size();
     m_clock.advance(1);
-    RunLoop::main().runUntil([] { return false; }, 0.2);
+    ASSERT_TRUE(runUntilWorkersIdle());
     EXPECT_EQ(camera->framesDelivered(), delivered);
     EXPECT_EQ(collector->batches.size(), batches);
 }
@@ -138,7 +139,7 @@ TEST_F(CaptureSessionTests, FramesWithoutCodesGiveNoBatches)
     session->startRunning();
     for (int i = 0; i < 5; ++i) {
         m_clock.advance(0.1005);
-        RunLoop::main().runUntil([] { return false; }, 0.05);
+        ASSERT_TRUE(runUntilWorkersIdle());
     }
     EXPECT_GE(camera->framesDelivered(), 5u);
     EXPECT_TRUE(collector->batches.empty());

@@ -1,6 +1,7 @@
 #include "layout/LayoutEngine.h"
 
 #include "TestItem.h"
+#include "uikit/GeometryPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +10,7 @@ namespace {
 using A = NSLayoutAttribute;
 using R = NSLayoutRelation;
 
-std::string describe(const CGRect& r)
-{
-    return "(" + std::to_string(r.origin.x) + ", " + std::to_string(r.origin.y) + ", " + std::to_string(r.size.width) + ", "
-        + std::to_string(r.size.height) + ")";
-}
-
-#define EXPECT_FRAME(item, x, y, w, h) EXPECT_EQ((item)->frame(), CGRectMake(x, y, w, h)) << describe((item)->frame())
+#define EXPECT_FRAME(item, x, y, w, h) EXPECT_EQ((item)->frame(), CGRectMake(x, y, w, h))
 
 TEST(LayoutEngineTests, SmallSystemsGiveTheirFrames)
 {
@@ -126,7 +121,7 @@ TEST(LayoutEngineTests, SmallSystemsGiveTheirFrames)
         auto expected = c.build(root);
         root.layoutWithConstraints();
         for (const auto& [item, frame] : expected)
-            EXPECT_EQ(item->frame(), frame) << describe(item->frame());
+            EXPECT_EQ(item->frame(), frame);
     }
 }
 

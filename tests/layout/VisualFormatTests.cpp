@@ -1,16 +1,11 @@
 #include "layout/NSLayoutConstraint.h"
 
 #include "TestItem.h"
+#include "uikit/GeometryPrinters.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-std::string describe(const CGRect& r)
-{
-    return "(" + std::to_string(r.origin.x) + ", " + std::to_string(r.origin.y) + ", " + std::to_string(r.size.width) + ", "
-        + std::to_string(r.size.height) + ")";
-}
 
 struct Formats {
     TestItem root { CGRectMake(0, 0, 320, 480) };
@@ -54,8 +49,8 @@ TEST(VisualFormatTests, FormatsGiveTheirFrames)
         f.root.layoutWithConstraints();
         std::string log = testing::internal::GetCapturedStderr();
         EXPECT_EQ(log, "");
-        EXPECT_EQ(f.a->frame(), c.a) << describe(f.a->frame());
-        EXPECT_EQ(f.b->frame(), c.b) << describe(f.b->frame());
+        EXPECT_EQ(f.a->frame(), c.a);
+        EXPECT_EQ(f.b->frame(), c.b);
     }
 }
 
@@ -66,7 +61,7 @@ TEST(VisualFormatTests, AlignmentOptionsLineViewsUp)
     f.apply("V:|-30-[_a(40)]");
     f.apply("V:[_b(10)]");
     f.root.layoutWithConstraints();
-    EXPECT_EQ(f.b->frame(), CGRectMake(108, 45, 50, 10)) << describe(f.b->frame());
+    EXPECT_EQ(f.b->frame(), CGRectMake(108, 45, 50, 10));
 }
 
 TEST(VisualFormatTests, BadFormatsGiveNothingAndSayWhy)

@@ -26,9 +26,9 @@ public:
 
 class Header : public UICollectionReusableView { };
 
-class DataSource : public UICollectionViewDataSource {
+class CollectionDataSource : public UICollectionViewDataSource {
 public:
-    explicit DataSource(std::vector<long> items) : items(std::move(items)) { }
+    explicit CollectionDataSource(std::vector<long> items) : items(std::move(items)) { }
     long numberOfSectionsInCollectionView(UICollectionView&) override { return static_cast<long>(items.size()); }
     long collectionViewNumberOfItemsInSection(UICollectionView&, long section) override { return items[section]; }
     std::shared_ptr<UICollectionViewCell> collectionViewCellForItemAtIndexPath(UICollectionView& view, const NSIndexPath& path) override
@@ -47,7 +47,7 @@ public:
     std::vector<CGSize> dequeuedSizes;
 };
 
-class Delegate : public UICollectionViewDelegateFlowLayout {
+class CollectionDelegate : public UICollectionViewDelegateFlowLayout {
 public:
     void collectionViewDidSelectItemAtIndexPath(UICollectionView&, const NSIndexPath& path) override { selected.push_back(path); }
     void scrollViewWillEndDragging(UIScrollView&, CGPoint, CGPoint& target) override { heardTarget = target; }
@@ -103,8 +103,8 @@ protected:
         view->setContentInsetAdjustmentBehavior(UIScrollViewContentInsetAdjustmentBehavior::Never);
         view->registerClass<RecordingCell>("cell");
         view->registerClass<Header>(UICollectionElementKindSectionHeader, "header");
-        dataSource = std::make_shared<DataSource>(std::move(items));
-        delegate = std::make_shared<Delegate>();
+        dataSource = std::make_shared<CollectionDataSource>(std::move(items));
+        delegate = std::make_shared<CollectionDelegate>();
         view->setDataSource(dataSource);
         view->setDelegate(delegate);
         window->addSubview(view);
@@ -115,8 +115,8 @@ protected:
     VirtualClock clock;
     std::shared_ptr<UIWindow> window;
     std::shared_ptr<SnappingLayout> layout;
-    std::shared_ptr<DataSource> dataSource;
-    std::shared_ptr<Delegate> delegate;
+    std::shared_ptr<CollectionDataSource> dataSource;
+    std::shared_ptr<CollectionDelegate> delegate;
 };
 
 } // namespace

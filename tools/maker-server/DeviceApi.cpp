@@ -7,12 +7,6 @@
 
 namespace {
 
-std::string upper(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
-}
-
 // The phone sends the Bluetooth device kind as "%02d"; the server keeps product type codes.
 std::string productTypeCode(const std::string& bluetoothType)
 {
@@ -129,7 +123,7 @@ Envelope DeviceApi::applyDeviceId(const ApiRequest& request)
     m_store.transaction([&] {
         device = m_store.deviceByMac(*mac).value_or(nlohmann::json::object());
         if (device.empty()) {
-            device = { { "mac", upper(*mac) }, { "broadcastId", "" }, { "qrcode", "" }, { "sn", "" }, { "bindTime", 0 } };
+            device = { { "mac", MakerStore::storedMac(*mac) }, { "broadcastId", "" }, { "qrcode", "" }, { "sn", "" }, { "bindTime", 0 } };
             device["communicationType"] = JsonFields::integer(request.body, "communicationType").value_or(0);
             device["productTypeCode"] = productTypeCode(JsonFields::text(request.body, "productTypeCode").value_or(""));
         }
@@ -158,8 +152,8 @@ Envelope DeviceApi::applyThirdDeviceId(const ApiRequest& request)
         device = existing.value_or(nlohmann::json { { "productTypeCode", "11" }, { "qrcode", "" }, { "sn", "" }, { "bindTime", 0 } });
         for (auto* key : { "mac", "hardwareVersion", "softwareVersion", "venderId", "model", "thirdDeviceId", "broadcastId" })
             copyText(device, request.body, key);
-        device["mac"] = upper(device.value("mac", ""));
-        device["broadcastId"] = upper(device.value("broadcastId", ""));
+        device["mac"] = MakerStore::storedMac(device.value("mac", ""));
+        device["broadcastId"] = MakerStore::storedMac(device.value("broadcastId", ""));
         device = m_store.putDevice(device);
         ensureStatus(device["id"]);
         return true;

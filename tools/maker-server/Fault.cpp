@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr std::array<std::pair<Fault::Kind, const char*>, 17> kKinds { {
+constexpr std::array<std::pair<Fault::Kind, const char*>, 17> kKindNames { {
     { Fault::Kind::Delay, "delay" },
     { Fault::Kind::Drop, "drop" },
     { Fault::Kind::Http500, "http500" },
@@ -29,7 +29,7 @@ constexpr std::array<std::pair<Fault::Kind, const char*>, 17> kKinds { {
 
 const char* Fault::kindName(Kind kind)
 {
-    for (auto& [value, name] : kKinds) {
+    for (auto& [value, name] : kKindNames) {
         if (value == kind)
             return name;
     }
@@ -45,7 +45,7 @@ std::optional<Fault> Fault::fromJson(const nlohmann::json& value, std::string& e
     Fault fault;
     auto kind = value["kind"].get<std::string>();
     bool known = false;
-    for (auto& [candidate, name] : kKinds) {
+    for (auto& [candidate, name] : kKindNames) {
         if (kind == name) {
             fault.kind = candidate;
             known = true;
@@ -116,4 +116,14 @@ nlohmann::json Fault::toJson() const
     if (kind == Kind::HugeBody)
         value["bytes"] = bodyBytes;
     return value;
+}
+
+Fault Fault::of(Kind kind, int code, std::string msg, double delaySeconds)
+{
+    Fault fault;
+    fault.kind = kind;
+    fault.code = code;
+    fault.msg = std::move(msg);
+    fault.delaySeconds = delaySeconds;
+    return fault;
 }

@@ -50,6 +50,8 @@ struct Fault {
     // Opened once the answer nobody asked for is out; in-process only.
     std::shared_ptr<FaultGate> trailed;
 
+    // The kind answering with the code and message, after the delay; the rest as default.
+    static Fault of(Kind kind, int code = 0, std::string msg = {}, double delaySeconds = 0);
     // {"kind": "delay|drop|http500|code|malformed|array|reply|empty|unusable|slowbody|fastbody|
     // hugebody|slowheaders|dropreused|stalledhandshake|cookieflood|trailingreply", "seconds", "code", "msg", "reply",
     // "times", "interval", "bytes"}

@@ -47,12 +47,6 @@ CREATE TABLE IF NOT EXISTS logs(seq INTEGER PRIMARY KEY, body TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS config(key TEXT PRIMARY KEY, value TEXT NOT NULL);
 )SQL";
 
-std::string upper(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
-}
-
 std::string textField(const nlohmann::json& row, const char* key)
 {
     auto it = row.find(key);
@@ -280,7 +274,7 @@ nlohmann::json MakerStore::putDevice(nlohmann::json row)
         row["deleted"] = 0;
     auto statement = m_database.prepare(
         "INSERT OR REPLACE INTO devices(id, mac, qrcode, sn, third_id, updated, body) VALUES(?, ?, ?, ?, ?, ?, ?)");
-    statement.bind(textField(row, "id")).bind(upper(textField(row, "mac"))).bind(textField(row, "qrcode")).bind(textField(row, "sn"))
+    statement.bind(textField(row, "id")).bind(storedMac(textField(row, "mac"))).bind(textField(row, "qrcode")).bind(textField(row, "sn"))
         .bind(textField(row, "thirdDeviceId")).bind(stamp).bind(dump(row)).run();
     return row;
 }
@@ -315,7 +309,7 @@ std::optional<nlohmann::json> MakerStore::deviceByMac(const std::string& mac) co
 {
     if (mac.empty())
         return std::nullopt;
-    return rowWhere("SELECT body FROM devices WHERE mac = ? ORDER BY updated DESC LIMIT 1", upper(mac));
+    return rowWhere("SELECT body FROM devices WHERE mac = ? ORDER BY updated DESC LIMIT 1", storedMac(mac));
 }
 
 std::optional<nlohmann::json> MakerStore::deviceByQrcode(const std::string& qrcode) const
@@ -574,4 +568,10 @@ std::string MakerStore::randomHex(std::size_t bytes)
         text += digits;
     }
     return text;
+}
+
+std::string MakerStore::storedMac(std::string mac)
+{
+    std::transform(mac.begin(), mac.end(), mac.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return mac;
 }

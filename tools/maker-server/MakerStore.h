@@ -42,6 +42,9 @@ struct MakerFirmware {
 // Every operation is safe from any thread.
 class MakerStore {
 public:
+    // A MAC address or broadcast id as the server keeps and looks it up: upper case.
+    static std::string storedMac(std::string mac);
+
     bool open(const std::string& path);
 
     // Milliseconds since 1970, strictly greater than any stamp given before.

@@ -21,7 +21,7 @@
 
 namespace {
 
-const char* const kCellIdentifier = "JXEventToRemindTableViewCell";
+const char* const kEventCellIdentifier = "JXEventToRemindTableViewCell";
 
 } // namespace
 
@@ -44,7 +44,7 @@ void JXEventToRemindViewController::viewDidLoad()
     JXBaseSettingViewController::viewDidLoad();
     m_limit = 5;
     view()->setBackgroundColor(UIColor::whiteColor());
-    tableView()->registerClass<JXEventToRemindTableViewCell>(kCellIdentifier);
+    tableView()->registerClass<JXEventToRemindTableViewCell>(kEventCellIdentifier);
     createAddButton();
     updateUI();
 }
@@ -103,9 +103,9 @@ unsigned JXEventToRemindViewController::indexWithData() const
 
 std::shared_ptr<UITableViewCell> JXEventToRemindViewController::tableViewCellForRowAtIndexPath(UITableView& table, const NSIndexPath& indexPath)
 {
-    auto cell = std::dynamic_pointer_cast<JXEventToRemindTableViewCell>(table.dequeueReusableCellWithIdentifier(kCellIdentifier, indexPath));
+    auto cell = std::dynamic_pointer_cast<JXEventToRemindTableViewCell>(table.dequeueReusableCellWithIdentifier(kEventCellIdentifier, indexPath));
     if (!cell)
-        cell = std::make_shared<JXEventToRemindTableViewCell>(UITableViewCellStyle::Default, kCellIdentifier);
+        cell = std::make_shared<JXEventToRemindTableViewCell>(UITableViewCellStyle::Default, kEventCellIdentifier);
     cell->updateCellWithModel(m_dataSource[static_cast<std::size_t>(indexPath.row)]);
     cell->setDelegate(std::static_pointer_cast<JXBaseSetTableViewCellDelegate>(sharedFrom(this)));
     return cell;
@@ -146,8 +146,8 @@ void JXEventToRemindViewController::deleteWithIndexPath(const NSIndexPath& index
     alarm->enable = false;
     showActivityIndicatorHUDWithMessage(*this, std::nullopt);
     std::weak_ptr<JXEventToRemindViewController> weakSelf = weakFrom(this);
-    deviceManager()->deleteWithEventReminder(alarm, device(), [weakSelf](int result, const std::shared_ptr<NSObject>&) {
-        dispatch_async(dispatch_get_main_queue(), [weakSelf, result = static_cast<JXWriteResult>(result)] {
+    deviceManager()->deleteWithEventReminder(alarm, device(), [weakSelf](JXWriteResult result, const std::shared_ptr<NSObject>&) {
+        dispatch_async(dispatch_get_main_queue(), [weakSelf, result] {
             auto self = weakSelf.lock();
             if (!self)
                 return;

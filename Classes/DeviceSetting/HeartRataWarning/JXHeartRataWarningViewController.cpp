@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr int kLowestRate = 20;
-constexpr int kHighestRate = 300;
+constexpr int kLowestWarningRate = 20;
+constexpr int kHighestWarningRate = 300;
 
 } // namespace
 
@@ -17,7 +17,7 @@ JXHeartRataWarningViewController::JXHeartRataWarningViewController() : JXBaseSet
 const std::vector<std::string>& JXHeartRataWarningViewController::hearRateValueAry()
 {
     if (m_hearRateValueAry.empty())
-        for (int rate = kLowestRate; rate <= kHighestRate; ++rate)
+        for (int rate = kLowestWarningRate; rate <= kHighestWarningRate; ++rate)
             m_hearRateValueAry.push_back(std::to_string(rate));
     return m_hearRateValueAry;
 }
@@ -67,8 +67,8 @@ void JXHeartRataWarningViewController::pickerViewControllerDidSelect(JXSetPicker
 {
     const auto rows = selectedRows(picker);
     if (auto warning = dataAs<JXK7SettingCustomSportHRSectionReminderData>()) {
-        warning->minHr = static_cast<std::uint16_t>(rows[0] + kLowestRate);
-        warning->maxHr = static_cast<std::uint16_t>(rows[1] + kLowestRate);
+        warning->minHr = static_cast<std::uint16_t>(rows[0] + kLowestWarningRate);
+        warning->maxHr = static_cast<std::uint16_t>(rows[1] + kLowestWarningRate);
     }
     updateUI();
     picker.dismissViewControllerAnimated(true, nullptr);

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr CGFloat kFontSize = 35;
+constexpr CGFloat kCodeFontSize = 35;
 
 std::shared_ptr<UIColor> defaultTextColor()
 {
@@ -28,7 +28,7 @@ std::shared_ptr<QVRandomCodeInputView> QVRandomCodeInputView::initWithCodeLength
 
 QVRandomCodeInputView::QVRandomCodeInputView(long length, CGSize cellSize, CGFloat interItemSpace)
     : UIView(frameForCodeLength(length, cellSize, interItemSpace))
-    , m_font(UIFont::systemFontOfSize(kFontSize))
+    , m_font(UIFont::systemFontOfSize(kCodeFontSize))
     , m_textColor(defaultTextColor())
     , m_eventCaptureTextView(QVWRCIVInputOnlyTextField::make())
     , m_coverView(UIView::make())

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr CGFloat kTitleFontSize = 16;
+constexpr CGFloat kButtonTitleFontSize = 16;
 constexpr CGFloat kBorderWidth = 1;
 constexpr CGFloat kSolidCornerRadius = 6;
 constexpr const char* kPressedBorderHex = "B6B6B6";
@@ -41,7 +41,7 @@ void QVWButton::commonInitWithStyle(QVWButtonStyle style)
 {
     setCornerRediu(kAutomaticCornerRadius);
     m_style = style;
-    titleLabel()->setFont(UIFont::systemFontOfSize(kTitleFontSize));
+    titleLabel()->setFont(UIFont::systemFontOfSize(kButtonTitleFontSize));
     if (!m_backGradientLayer) {
         m_backGradientLayer = CAGradientLayer::layer();
         m_backGradientLayer->setStartPoint(CGPointMake(0, 0));
@@ -57,7 +57,10 @@ void QVWButton::commonInitWithStyle(QVWButtonStyle style)
 
 void QVWButton::setBorder(const std::shared_ptr<UIColor>& color)
 {
-    layer()->setBorderColor(color->CGColor());
+    CGColorRef border = color->CGColor();
+    if (layer()->borderWidth() == kBorderWidth && CGColorEqualToColor(layer()->borderColor(), border))
+        return;
+    layer()->setBorderColor(std::move(border));
     layer()->setBorderWidth(kBorderWidth);
 }
 

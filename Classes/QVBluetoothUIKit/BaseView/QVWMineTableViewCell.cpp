@@ -11,7 +11,7 @@
 namespace {
 
 constexpr CGFloat kEdge = 25;
-constexpr CGFloat kArrowGap = 10;
+constexpr CGFloat kCellArrowGap = 10;
 constexpr CGFloat kDetailMinGap = 15;
 
 } // namespace
@@ -70,7 +70,7 @@ void QVWMineTableViewCell::updateConstraints()
         if (arrowHidden)
             make.trailing().equalTo(mas_trailing(content)).offset(-kEdge);
         else
-            make.trailing().equalTo(mas_leading(m_rightArrowImageView)).offset(-kArrowGap);
+            make.trailing().equalTo(mas_leading(m_rightArrowImageView)).offset(-kCellArrowGap);
         make.leading().greaterThanOrEqualTo(mas_trailing(m_titleLabel)).offset(kDetailMinGap);
     });
     QVWSeparateLineTableViewCell::updateConstraints();

@@ -10,7 +10,7 @@
 namespace {
 
 constexpr CGFloat kDigitFontSize = 30;
-constexpr CGFloat kCornerRadius = 4;
+constexpr CGFloat kCellCornerRadius = 4;
 
 } // namespace
 
@@ -25,12 +25,12 @@ QVWRCIVInputCell::QVWRCIVInputCell(const CGRect& frame)
     addSubview(m_digitLabel);
 
     setBackgroundColor(UIColor::whiteColor());
-    layer()->setCornerRadius(kCornerRadius);
+    layer()->setCornerRadius(kCellCornerRadius);
     layer()->setShadowColor(UIColor::blackColor()->CGColor());
     layer()->setShadowOpacity(0.1);
     layer()->setShadowRadius(5);
     layer()->setShadowOffset(CGSizeZero);
-    m_shadowLayer->setCornerRadius(kCornerRadius);
+    m_shadowLayer->setCornerRadius(kCellCornerRadius);
     setUserInteractionEnabled(false);
 }
 

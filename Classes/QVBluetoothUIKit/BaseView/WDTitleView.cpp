@@ -20,10 +20,10 @@
 
 namespace {
 
-constexpr CGFloat kTitleFontSize = 16;
+constexpr CGFloat kTitleLabelFontSize = 16;
 constexpr CGFloat kSubtitleFontSize = 9;
 constexpr CGFloat kLineGap = 5;
-constexpr CGFloat kArrowGap = 5;
+constexpr CGFloat kMoreArrowGap = 5;
 constexpr CGFloat kIconGap = 4;
 
 // One tap recognizer per view: a later block replaces the earlier one instead of adding a
@@ -55,7 +55,7 @@ WDTitleView::WDTitleView(const CGRect& frame)
     , m_titleColor(UIColor::blackColor())
 {
     m_titleLabel = UILabel::make();
-    m_titleLabel->setFont(UIFont::boldSystemFontOfSize(kTitleFontSize));
+    m_titleLabel->setFont(UIFont::boldSystemFontOfSize(kTitleLabelFontSize));
     m_titleLabel->setTextAlignment(NSTextAlignment::Center);
     m_titleLabel->setTextColor(m_titleColor);
 
@@ -115,14 +115,16 @@ void WDTitleView::setTitleColor(std::shared_ptr<UIColor> color)
 
 void WDTitleView::setLeftImageURL(std::optional<std::string> url)
 {
-    m_leftImageURL = std::move(url);
+    if (!setIfChanged(m_leftImageURL, std::move(url)))
+        return;
     loadImage(*m_leftImageView, m_leftImageURL);
     setNeedsLayout();
 }
 
 void WDTitleView::setRightImageURL(std::optional<std::string> url)
 {
-    m_rightImageURL = std::move(url);
+    if (!setIfChanged(m_rightImageURL, std::move(url)))
+        return;
     loadImage(*m_rightImageView, m_rightImageURL);
     setNeedsLayout();
 }
@@ -225,7 +227,7 @@ void WDTitleView::layoutSubviews()
     CGSize arrowSize = m_iconImageView->image() ? m_iconImageView->image()->size() : CGSizeZero;
     // The frame of a turned view is its bounds through the turn; set the untransformed box.
     m_iconImageView->setBounds({ CGPointZero, arrowSize });
-    m_iconImageView->setCenter(CGPointMake(centre.x + widest / 2 + kArrowGap + arrowSize.width / 2, centre.y + arrowSize.height / 2));
+    m_iconImageView->setCenter(CGPointMake(centre.x + widest / 2 + kMoreArrowGap + arrowSize.width / 2, centre.y + arrowSize.height / 2));
 
     CGRect title = m_titleLabel->frame();
     if (m_leftImageURL) {

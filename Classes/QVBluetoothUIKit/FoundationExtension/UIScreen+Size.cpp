@@ -13,11 +13,16 @@ CGRect fixedBounds(const UIScreen& screen)
     return CGRectMake(bounds.origin.x, bounds.origin.y, shorter, longer);
 }
 
+bool qv_isLandscape()
+{
+    UIInterfaceOrientation orientation = UIApplication::sharedApplication().statusBarOrientation();
+    return orientation == UIInterfaceOrientation::LandscapeRight || orientation == UIInterfaceOrientation::LandscapeLeft;
+}
+
 CGRect flexibleBounds(const UIScreen& screen)
 {
     CGRect bounds = fixedBounds(screen);
-    UIInterfaceOrientation orientation = UIApplication::sharedApplication().statusBarOrientation();
-    if (orientation == UIInterfaceOrientation::LandscapeRight || orientation == UIInterfaceOrientation::LandscapeLeft)
+    if (qv_isLandscape())
         std::swap(bounds.size.width, bounds.size.height);
     return bounds;
 }

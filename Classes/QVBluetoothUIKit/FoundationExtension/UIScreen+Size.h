@@ -2,6 +2,8 @@
 
 #include "uikit/UIScreen.h"
 
+// Whether the interface is turned sideways, as the status bar stands.
+bool qv_isLandscape();
 // The screen's bounds with the shorter side as width.
 CGRect fixedBounds(const UIScreen& screen);
 // The screen's bounds as the interface is turned: the longer side as width in landscape.

@@ -1,17 +1,12 @@
 #include "QVBluetoothUIKit/FoundationExtension/UIView+QVGeometry.h"
 
+#include "QVBluetoothUIKit/FoundationExtension/UIScreen+Size.h"
 #include "uikit/UIApplication.h"
 #include "uikit/UIScrollView.h"
 
 #include <utility>
 
 namespace {
-
-bool isLandscape()
-{
-    UIInterfaceOrientation orientation = UIApplication::sharedApplication().statusBarOrientation();
-    return orientation == UIInterfaceOrientation::LandscapeRight || orientation == UIInterfaceOrientation::LandscapeLeft;
-}
 
 template<typename Change>
 void changeFrame(UIView& view, Change&& change)
@@ -132,22 +127,22 @@ CGRect screenFrame(const UIView& view)
 CGPoint orientationCenter(const UIView& view)
 {
     CGPoint center = view.center();
-    return isLandscape() ? CGPointMake(center.y, center.x) : center;
+    return qv_isLandscape() ? CGPointMake(center.y, center.x) : center;
 }
 
 void setOrientationCenter(UIView& view, CGPoint center)
 {
-    view.setCenter(isLandscape() ? CGPointMake(center.y, center.x) : center);
+    view.setCenter(qv_isLandscape() ? CGPointMake(center.y, center.x) : center);
 }
 
 CGFloat orientationWidth(const UIView& view)
 {
-    return isLandscape() ? height(view) : width(view);
+    return qv_isLandscape() ? height(view) : width(view);
 }
 
 CGFloat orientationHeight(const UIView& view)
 {
-    return isLandscape() ? width(view) : height(view);
+    return qv_isLandscape() ? width(view) : height(view);
 }
 
 void removeAllSubviews(UIView& view)

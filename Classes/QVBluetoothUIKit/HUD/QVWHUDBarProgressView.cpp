@@ -9,11 +9,6 @@
 
 namespace {
 
-bool sameColor(const std::shared_ptr<UIColor>& a, const std::shared_ptr<UIColor>& b)
-{
-    return a == b || (a && b && a->isEqual(*b));
-}
-
 // Outline and fill stay this far inside the bounds.
 constexpr CGFloat kOutlineInset = 2;
 constexpr CGFloat kFillInset = 4;
@@ -38,7 +33,7 @@ void QVWHUDBarProgressView::setProgress(float progress)
 
 void QVWHUDBarProgressView::setProgressRemainingColor(std::shared_ptr<UIColor> color)
 {
-    if (sameColor(m_progressRemainingColor, color))
+    if (UIColorIsEqual(m_progressRemainingColor, color))
         return;
     m_progressRemainingColor = std::move(color);
     setNeedsDisplay();
@@ -46,7 +41,7 @@ void QVWHUDBarProgressView::setProgressRemainingColor(std::shared_ptr<UIColor> c
 
 void QVWHUDBarProgressView::setProgressColor(std::shared_ptr<UIColor> color)
 {
-    if (sameColor(m_progressColor, color))
+    if (UIColorIsEqual(m_progressColor, color))
         return;
     m_progressColor = std::move(color);
     setNeedsDisplay();

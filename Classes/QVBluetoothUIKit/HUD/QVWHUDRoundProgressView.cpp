@@ -6,15 +6,6 @@
 
 #include <numbers>
 
-namespace {
-
-bool sameColor(const std::shared_ptr<UIColor>& a, const std::shared_ptr<UIColor>& b)
-{
-    return a == b || (a && b && a->isEqual(*b));
-}
-
-} // namespace
-
 QVWHUDRoundProgressView::QVWHUDRoundProgressView()
     : UIView(CGRectMake(0, 0, kSize, kSize))
     , m_progressTintColor(UIColor::colorWithWhite(1, 1))
@@ -32,7 +23,7 @@ void QVWHUDRoundProgressView::setProgress(float progress)
 
 void QVWHUDRoundProgressView::setProgressTintColor(std::shared_ptr<UIColor> color)
 {
-    if (sameColor(m_progressTintColor, color))
+    if (UIColorIsEqual(m_progressTintColor, color))
         return;
     m_progressTintColor = std::move(color);
     setNeedsDisplay();
@@ -40,7 +31,7 @@ void QVWHUDRoundProgressView::setProgressTintColor(std::shared_ptr<UIColor> colo
 
 void QVWHUDRoundProgressView::setBackgroundTintColor(std::shared_ptr<UIColor> color)
 {
-    if (sameColor(m_backgroundTintColor, color))
+    if (UIColorIsEqual(m_backgroundTintColor, color))
         return;
     m_backgroundTintColor = std::move(color);
     setNeedsDisplay();

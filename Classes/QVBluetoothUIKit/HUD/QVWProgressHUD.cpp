@@ -43,11 +43,6 @@ void resistCompression(UIView& view)
     view.setContentCompressionResistancePriority(kCompressionPriority, UILayoutConstraintAxis::Vertical);
 }
 
-bool sameColor(const std::shared_ptr<UIColor>& a, const std::shared_ptr<UIColor>& b)
-{
-    return a == b || (a && b && a->isEqual(*b));
-}
-
 // Whether the appearance proxy of the class inside HUDs sets the property.
 bool appearanceSets(const std::string& className, const std::string& property)
 {
@@ -316,7 +311,7 @@ void QVWProgressHUD::setSquare(bool square)
 
 void QVWProgressHUD::setContentColor(std::shared_ptr<UIColor> color)
 {
-    if (sameColor(m_contentColor, color))
+    if (UIColorIsEqual(m_contentColor, color))
         return;
     m_contentColor = std::move(color);
     updateViewsForColor(m_contentColor);

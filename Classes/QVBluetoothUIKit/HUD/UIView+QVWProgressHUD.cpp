@@ -13,7 +13,7 @@
 namespace {
 
 constexpr CGFloat kHintMargin = 15;
-constexpr CGFloat kTitleFontSize = 16;
+constexpr CGFloat kHintFontSize = 16;
 constexpr CGFloat kTitleSideRoom = 90;
 constexpr CGFloat kTitleMaxHeight = 100;
 
@@ -37,7 +37,7 @@ std::shared_ptr<QVWProgressHUD> showWithTime(UIView& view, double seconds, std::
     label->setTextAlignment(NSTextAlignment::Center);
     label->setTextColor(UIColor::whiteColor());
     label->setNumberOfLines(0);
-    label->setFont(UIFont::systemFontOfSize(kTitleFontSize));
+    label->setFont(UIFont::systemFontOfSize(kHintFontSize));
     label->setText(title);
     NSAttributes attributes;
     attributes.font = label->font();

@@ -10,7 +10,7 @@ const char kQVWHintMessageWithIconHUDKey = 0;
 
 namespace {
 
-constexpr CGFloat kHintMargin = 15;
+constexpr CGFloat kControllerHintMargin = 15;
 constexpr CGFloat kIconHintDefaultMargin = 20;
 // Room above and below the icon, so that it does not touch the bezel edge or the text.
 constexpr CGFloat kIconSpacing = 6.5;
@@ -21,7 +21,7 @@ std::shared_ptr<QVWProgressHUD> showOnView(UIView& view, QVWProgressHUDIndicator
     view.addSubview(hud);
     hud->setMode(mode);
     hud->label()->setText(std::move(text));
-    hud->setMargin(kHintMargin);
+    hud->setMargin(kControllerHintMargin);
     hud->setRemoveFromSuperViewOnHide(true);
     hud->showAnimated(true);
     return hud;

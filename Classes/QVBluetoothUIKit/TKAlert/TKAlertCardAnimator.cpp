@@ -1,5 +1,6 @@
 #include "QVBluetoothUIKit/TKAlert/TKAlertCardAnimator.h"
 
+#include "QVBluetoothUIKit/FoundationExtension/UIView+QVGeometry.h"
 #include "QVBluetoothUIKit/TKAlert/TKAlertOverlayWindow.h"
 #include "QVBluetoothUIKit/TKAlert/TKFullScreenWindowBackground.h"
 #include "dispatch/RunLoop.h"
@@ -57,14 +58,9 @@ TKAlertCardAnimator::Completion blockingTouches(TKAlertCardAnimator::Completion 
     return [guard](bool finished) { guard->complete(finished); };
 }
 
-TKAlertOverlayWindow& overlayWindow()
-{
-    return *TKAlertOverlayWindow::defaultWindow();
-}
-
 void setDimmingAlpha(CGFloat alpha)
 {
-    overlayWindow().backgroundView()->setAlpha(alpha);
+    TKAlertOverlayWindow::defaultWindow()->backgroundView()->setAlpha(alpha);
 }
 
 // Moves the card's centre by dy.
@@ -72,11 +68,6 @@ void moveCenterY(UIView& view, CGFloat dy)
 {
     CGPoint center = view.center();
     view.setCenter({ center.x, center.y + dy });
-}
-
-void setCenterY(UIView& view, CGFloat y)
-{
-    view.setCenter({ view.center().x, y });
 }
 
 // A downward push on the card, a little left of its centre so that it also turns.
@@ -231,7 +222,7 @@ void TKAlertCardAnimator::hiddenAlertWithFromTop(Completion completion)
             UIView::animateWithDuration(0.4, 0, UIViewAnimationOptionCurveEaseOut,
                 [self] {
                     setCenterY(*self->m_card, -self->m_card->bounds().size.height / 2);
-                    overlayWindow().reduceAlphaIfEmpty();
+                    TKAlertOverlayWindow::defaultWindow()->reduceAlphaIfEmpty();
                 },
                 completion);
         });
@@ -261,7 +252,7 @@ void TKAlertCardAnimator::hiddenAlertWithFromBottom(Completion completion)
             UIView::animateWithDuration(0.4, 0, UIViewAnimationOptionCurveEaseOut,
                 [self] {
                     setCenterY(*self->m_card, self->m_area->bounds().size.height + self->m_card->bounds().size.height / 2);
-                    overlayWindow().reduceAlphaIfEmpty();
+                    TKAlertOverlayWindow::defaultWindow()->reduceAlphaIfEmpty();
                 },
                 completion);
         });
@@ -285,7 +276,7 @@ void TKAlertCardAnimator::hiddenAlertWithFade(Completion completion)
     UIView::animateWithDuration(0.4, 0, UIViewAnimationOptionCurveEaseInOut,
         [self] {
             self->m_card->setAlpha(0);
-            overlayWindow().reduceAlphaIfEmpty();
+            TKAlertOverlayWindow::defaultWindow()->reduceAlphaIfEmpty();
         },
         std::move(completion));
 }
@@ -313,7 +304,7 @@ void TKAlertCardAnimator::hiddenAlertWithDropDown(Completion completion)
     UIView::animateWithDuration(0.4, 0, UIViewAnimationOptionCurveEaseInOut,
         [self] {
             setCenterY(*self->m_card, self->m_area->bounds().size.height + self->m_card->bounds().size.height / 2);
-            overlayWindow().reduceAlphaIfEmpty();
+            TKAlertOverlayWindow::defaultWindow()->reduceAlphaIfEmpty();
         },
         std::move(completion));
 }
@@ -373,7 +364,7 @@ void TKAlertCardAnimator::hiddenAlertWithPathStyle(Completion completion)
     const auto& animator = createAnimatorIfNeed();
     animator->removeAllBehaviors();
     animator->addBehavior(pushDown(m_card, -2));
-    UIView::animateWithDuration(0.4, 0, UIViewAnimationOptionCurveEaseOut, [] { overlayWindow().reduceAlphaIfEmpty(); },
+    UIView::animateWithDuration(0.4, 0, UIViewAnimationOptionCurveEaseOut, [] { TKAlertOverlayWindow::defaultWindow()->reduceAlphaIfEmpty(); },
         [self, completion = std::move(completion)](bool finished) {
             if (self->m_animator) {
                 self->m_animator->removeAllBehaviors();

@@ -73,17 +73,6 @@ CGFloat onePixel()
     return 1 / UIScreen::mainScreen().scale();
 }
 
-bool isLandscape()
-{
-    auto orientation = UIApplication::sharedApplication().statusBarOrientation();
-    return orientation == UIInterfaceOrientation::LandscapeRight || orientation == UIInterfaceOrientation::LandscapeLeft;
-}
-
-TKAlertOverlayWindow& overlayWindow()
-{
-    return *TKAlertOverlayWindow::defaultWindow();
-}
-
 } // namespace
 
 // --- Making ---
@@ -353,7 +342,7 @@ void TKAlertViewController::loadView()
     m_wapperView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     root->addSubview(m_wapperView);
 
-    CGFloat windowWidth = overlayWindow().frame().size.width;
+    CGFloat windowWidth = TKAlertOverlayWindow::defaultWindow()->frame().size.width;
     m_containerView = UIView::make({ (windowWidth - kTextCardWidth) / 2, 0, kTextCardWidth, kMinimumCardSide });
     m_containerView->setBackgroundColor(UIColor::clearColor());
     m_containerView->setAutoresizingMask(UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleRightMargin
@@ -461,7 +450,7 @@ void TKAlertViewController::updateFrameForDisplay()
     CGFloat W = kTextCardWidth;
     if (m_customView && m_customView->frame().size.width > 0)
         W = std::min(std::max(m_customView->frame().size.width + inset.left + inset.right, kMinimumCardSide), fixedBounds(screen).size.width);
-    const bool landscape = isLandscape();
+    const bool landscape = qv_isLandscape();
     const CGFloat maxHeight = flexibleBounds(screen).size.height - kScreenMargin;
 
     m_iconOffset = 0;
@@ -614,7 +603,7 @@ void TKAlertViewController::popupAlertAnimated(TKAlertViewAnimationType type, UI
     m_containerView->insertSubview(m_backgroundView, 0);
     installGestureRecognizers();
 
-    TKAlertOverlayWindow& window = overlayWindow();
+    TKAlertOverlayWindow& window = *TKAlertOverlayWindow::defaultWindow();
     window.backgroundView()->setBackgroundColor(m_windowBackgroundColor);
     window.setFrame(UIScreen::mainScreen().bounds());
     window.makeKeyAndVisible();
@@ -668,7 +657,7 @@ void TKAlertViewController::temporarilyHideAnimated(bool animated)
 
 void TKAlertViewController::leaveWindow()
 {
-    TKAlertOverlayWindow& window = overlayWindow();
+    TKAlertOverlayWindow& window = *TKAlertOverlayWindow::defaultWindow();
     // Only the alert the window shows takes the window down with it.
     if (window.rootViewController().get() != this)
         return;
@@ -853,21 +842,21 @@ void TKAlertViewController::viewWillTransitionToSize(CGSize, UIViewControllerTra
 
 UIInterfaceOrientationMask TKAlertViewController::supportedInterfaceOrientations() const
 {
-    const auto& previous = overlayWindow().previousKeyWindow();
+    const auto& previous = TKAlertOverlayWindow::defaultWindow()->previousKeyWindow();
     UIViewController* controller = previous ? currentViewController(*previous) : nullptr;
     return controller && controller != this ? controller->supportedInterfaceOrientations() : UIInterfaceOrientationMaskAll;
 }
 
 bool TKAlertViewController::shouldAutorotate() const
 {
-    const auto& previous = overlayWindow().previousKeyWindow();
+    const auto& previous = TKAlertOverlayWindow::defaultWindow()->previousKeyWindow();
     UIViewController* controller = previous ? currentViewController(*previous) : nullptr;
     return controller && controller != this ? controller->shouldAutorotate() : true;
 }
 
 static UIWindow* windowBeneathAlerts()
 {
-    if (const auto& previous = overlayWindow().previousKeyWindow())
+    if (const auto& previous = TKAlertOverlayWindow::defaultWindow()->previousKeyWindow())
         return previous.get();
     auto windows = UIApplication::sharedApplication().windows();
     return windows.empty() ? nullptr : windows.front().get();
@@ -958,7 +947,7 @@ void TKAlertViewController::panWindow(UIPanGestureRecognizer* recognizer)
     CGFloat areaHeight = area->bounds().size.height;
     bool below = m_containerView->center().y > area->center().y;
     CGFloat f = tapPointXPercentage(location.x);
-    auto& dimming = *overlayWindow().backgroundView();
+    auto& dimming = *TKAlertOverlayWindow::defaultWindow()->backgroundView();
 
     switch (recognizer->state()) {
     case UIGestureRecognizerState::Changed: {
@@ -981,7 +970,7 @@ void TKAlertViewController::panWindow(UIPanGestureRecognizer* recognizer)
                 [self, areaHeight] {
                     self->m_containerView->setTransform(CGAffineTransformIdentity);
                     self->m_containerView->setCenter({ self->m_containerView->center().x, areaHeight / 2 });
-                    overlayWindow().backgroundView()->setBackgroundColor(self->m_windowBackgroundColor);
+                    TKAlertOverlayWindow::defaultWindow()->backgroundView()->setBackgroundColor(self->m_windowBackgroundColor);
                 },
                 nullptr);
         }

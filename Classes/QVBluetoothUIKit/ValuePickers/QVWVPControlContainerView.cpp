@@ -2,6 +2,7 @@
 
 #include "Masonry/UIView+MASAdditions.h"
 #include "NSBundle+QVBluetoothUI.h"
+#include "QVBluetoothUIKit/BaseView/QVWAppearance.h"
 #include "QVBluetoothUIKitFoundation/FoundationExtension/UIColor+Hex.h"
 #include "graphics/UIColor.h"
 #include "graphics/UIFont.h"
@@ -10,15 +11,14 @@
 
 namespace {
 
-constexpr CGFloat kFontSize = 16;
-
+constexpr CGFloat kBarFontSize = 16;
 
 std::shared_ptr<UIButton> makeButton(const std::string& key, const std::shared_ptr<UIColor>& color)
 {
     auto button = UIButton::buttonWithType(UIButtonType::Custom);
     button->setTitle(qv_localizedStringForKey(key).value_or(key), UIControlStateNormal);
     button->setTitleColor(color, UIControlStateNormal);
-    button->titleLabel()->setFont(UIFont::systemFontOfSize(kFontSize));
+    button->titleLabel()->setFont(UIFont::systemFontOfSize(kBarFontSize));
     button->setContentEdgeInsets(UIEdgeInsetsMake(0, 10, 0, 10));
     return button;
 }
@@ -29,12 +29,12 @@ QVWVPControlContainerView::QVWVPControlContainerView(const CGRect& frame)
     : UIView(frame)
     , m_titleLabel(UILabel::make())
     , m_cancleButton(makeButton("cancel", colorWithRGB(182, 182, 182)))
-    , m_confirmButton(makeButton("dialog_qq_yes", colorWithRGB(30, 171, 225)))
+    , m_confirmButton(makeButton("dialog_qq_yes", qvw_brandBlueColor()))
     , m_separatorLine(UIView::make())
 {
     setBackgroundColor(UIColor::whiteColor());
     m_titleLabel->setTextColor(colorWithRGB(65, 65, 65));
-    m_titleLabel->setFont(UIFont::systemFontOfSize(kFontSize));
+    m_titleLabel->setFont(UIFont::systemFontOfSize(kBarFontSize));
     m_titleLabel->setTextAlignment(NSTextAlignment::Center);
     m_titleLabel->setNumberOfLines(0);
     m_separatorLine->setBackgroundColor(colorWithRGB(217, 217, 217));

@@ -1,5 +1,6 @@
 #include "QVDeviceManager/ConstantConversion/QVDevice+QVWDeviceUtility.h"
 
+#include "QVDeviceManager/ConstantConversion/QVModelRow.h"
 #include "QVDeviceManager/Interface/Model/QVDevice.h"
 #include "foundation/NSString.h"
 #include "graphics/UIImage.h"
@@ -9,21 +10,13 @@
 
 namespace {
 
-enum class Match { Contains, Is };
-
-struct ModelRow {
-    Match match;
-    const char* text;
-    int type;
-};
+using Match = QVModelRow::Match;
 
 // The QV608 family's type depends on its firmware version.
-constexpr int kByFirmwareVersion = -1;
-
-constexpr ModelRow kBraceletRows[] = {
+constexpr QVModelRow kBraceletRows[] = {
     { Match::Contains, "QV612", 1 },
     { Match::Contains, "QV634", 2 },
-    { Match::Contains, "QV608", kByFirmwareVersion },
+    { Match::Contains, "QV608", QVModelRow::kByFirmwareVersion },
     { Match::Is, "QV657-B", 7 },
     { Match::Contains, "QV657", 6 },
     { Match::Contains, "QV671", 10 },
@@ -47,7 +40,7 @@ constexpr ModelRow kBraceletRows[] = {
     { Match::Contains, "RD700-1", 44 },
 };
 
-constexpr ModelRow kScaleRows[] = {
+constexpr QVModelRow kScaleRows[] = {
     { Match::Is, "QV318-C", 20 },
     { Match::Contains, "QV318", 21 },
     { Match::Is, "QV347-F", 22 },
@@ -85,16 +78,12 @@ int qv608Type(const std::optional<std::string>& softwareVersion)
     return number < 60 ? 4 : 5;
 }
 
-int typeFromRows(std::span<const ModelRow> rows, const std::optional<std::string>& model, const std::optional<std::string>& softwareVersion)
+int typeFromRows(std::span<const QVModelRow> rows, const std::optional<std::string>& model, const std::optional<std::string>& softwareVersion)
 {
-    if (!model)
+    const QVModelRow* row = model ? QVModelRow::firstMatch(rows, *model) : nullptr;
+    if (!row)
         return 0;
-    for (const ModelRow& row : rows) {
-        bool matches = row.match == Match::Is ? *model == row.text : containsString(*model, row.text);
-        if (matches)
-            return row.type == kByFirmwareVersion ? qv608Type(softwareVersion) : row.type;
-    }
-    return 0;
+    return row->value == QVModelRow::kByFirmwareVersion ? qv608Type(softwareVersion) : row->value;
 }
 
 bool hasProductCode(const QVDevice& device, std::initializer_list<unsigned long> codes)

@@ -1,26 +1,18 @@
 #include "QVDeviceManager/ConstantConversion/QVDeviceConstants.h"
 
 #include "QVDeviceManager/ConstantConversion/QVDevice+QVWDeviceUtility.h"
+#include "QVDeviceManager/ConstantConversion/QVModelRow.h"
 #include "foundation/NSString.h"
 
 namespace {
 
-enum class Match { Contains, Is };
-
-struct ModelRow {
-    Match match;
-    const char* text;
-    int model;
-};
+using Match = QVModelRow::Match;
 
 // The QV608 generations follow the firmware version as the wristband type table does.
-constexpr int kByFirmwareVersion = -1;
-
-// Tried in order: the first match wins, so exact codes come before the families containing them.
-constexpr ModelRow kModelRows[] = {
+constexpr QVModelRow kModelRows[] = {
     { Match::Contains, "QV612", 1 },
     { Match::Contains, "QV634", 2 },
-    { Match::Contains, "QV608", kByFirmwareVersion },
+    { Match::Contains, "QV608", QVModelRow::kByFirmwareVersion },
     { Match::Is, "QV657-B", 7 },
     { Match::Contains, "QV657", 6 },
     { Match::Contains, "QV671", 9 },
@@ -62,16 +54,13 @@ int QVDeviceConstants::deviceModelWithModel(const std::optional<std::string>& mo
 {
     if (!model)
         return 0;
-    for (const ModelRow& row : kModelRows) {
-        bool matches = row.match == Match::Is ? *model == row.text : containsString(*model, row.text);
-        if (!matches)
-            continue;
-        // The wristband table reaches its QV608 row after the same two rows as this one.
-        if (row.model == kByFirmwareVersion)
-            return QVWDU_braceletDeviceTypeWithModel(model, salesModel, softwareVersion);
-        return row.model;
-    }
-    return 0;
+    const QVModelRow* row = QVModelRow::firstMatch(kModelRows, *model);
+    if (!row)
+        return 0;
+    // The wristband table reaches its QV608 row after the same two rows as this one.
+    if (row->value == QVModelRow::kByFirmwareVersion)
+        return QVWDU_braceletDeviceTypeWithModel(model, salesModel, softwareVersion);
+    return row->value;
 }
 
 int QVDeviceConstants::deviceModelWithModel(const std::optional<std::string>& model)

@@ -4,6 +4,7 @@
 #include "QVDeviceManager/Interface/DB/CoreData/QVServerRows.h"
 #include "QVDeviceManager/Interface/Model/QVDevice.h"
 #include "QVDeviceManager/Interface/Model/QVMacAddress.h"
+#include "QVDeviceManager/Interface/Model/QVProductTypeCode.h"
 #include "QVDeviceManager/NetworkRequest/DeviceManagerNetworkProtocols/QVApplyDeviceId/QVApplyDeviceIdRequest.h"
 #include "QVDeviceManager/NetworkRequest/DeviceManagerNetworkProtocols/QVApplyThirdDeviceId/QVApplyThirdDeviceIdRequest.h"
 #include "QVDeviceManager/NetworkRequest/DeviceManagerNetworkProtocols/QVBindDevice/QVBindDeviceRequest.h"
@@ -17,7 +18,6 @@
 #include "QVNetwork/ServerCommunicationManager.h"
 #include "foundation/Data.h"
 #include "foundation/NSBundle.h"
-#include "foundation/NSString+Format.h"
 #include "foundation/NSString.h"
 
 namespace {
@@ -47,13 +47,19 @@ QVEApplyDeviceIdInfo applyInfoOf(const JXDeviceProtocol& live)
     info.venderId = stringForKey(deviceInfo, kJXBluetoothDeviceInfoKeyManufactureId);
     info.communicationType = 4;
     info.name = live.name();
-    info.productTypeCode = stringWithFormat("%02d", static_cast<int>(live.deviceType()));
     return info;
 }
 
-// Applies for a device id. A refusal reports "" as message, unless the server's message is
-// asked for: a bind that ends here tells the screens why.
-void applyDeviceId(QVDeviceManager& hub, const QVEApplyDeviceIdInfo& info, bool serverMessage, QVDeviceManager::ApplyDeviceIdBlock completion)
+QVProductTypeCode productTypeOf(const JXDeviceProtocol& live)
+{
+    return QVProductTypeCode(static_cast<int>(live.deviceType()));
+}
+
+// Applies for a device id for a device of that kind (the info's own code is not read). A
+// refusal reports "" as message, unless the server's message is asked for: a bind that ends
+// here tells the screens why.
+void applyDeviceId(QVDeviceManager& hub, const QVEApplyDeviceIdInfo& info, QVProductTypeCode productType, bool serverMessage,
+    QVDeviceManager::ApplyDeviceIdBlock completion)
 {
     auto request = QVApplyDeviceIdRequest::make();
     request->setMac(info.mac);
@@ -62,7 +68,7 @@ void applyDeviceId(QVDeviceManager& hub, const QVEApplyDeviceIdInfo& info, bool 
     request->setVenderId(info.venderId);
     request->setCommunicationType(static_cast<long long>(info.communicationType));
     request->setModel(info.model.value_or(""));
-    request->setProductTypeCode(stringWithFormat("%02d", static_cast<int>(integerValue(info.productTypeCode.value_or("")))));
+    request->setProductTypeCode(productType.string());
     request->setName(nonEmpty(info.name));
     request->setSalesModel(nonEmpty(info.salesModel));
     hub.sendRequest(
@@ -156,7 +162,7 @@ void sendBind(const std::shared_ptr<QVDeviceManager>& hub, const std::shared_ptr
 void registerDevice(const std::shared_ptr<QVDeviceManager>& hub, const std::shared_ptr<JXDeviceProtocol>& live)
 {
     std::weak_ptr<QVDeviceManager> weakSelf = hub;
-    applyDeviceId(*hub, applyInfoOf(*live), true, [weakSelf, live](int code, const std::string& msg, const auto& deviceId, const auto& mac) {
+    applyDeviceId(*hub, applyInfoOf(*live), productTypeOf(*live), true, [weakSelf, live](int code, const std::string& msg, const auto& deviceId, const auto& mac) {
         auto self = weakSelf.lock();
         if (!self)
             return;
@@ -187,7 +193,7 @@ void confirmBinding(const std::shared_ptr<QVDeviceManager>& hub, const std::shar
     auto device = hub->getLSDeviceWithBlueDevice(live);
     std::weak_ptr<QVDeviceManager> weakSelf = hub;
     if (live->deviceId().empty()) {
-        applyDeviceId(*hub, applyInfoOf(*live), true, [weakSelf, live, device](int code, const std::string& msg, const auto& deviceId, const auto&) {
+        applyDeviceId(*hub, applyInfoOf(*live), productTypeOf(*live), true, [weakSelf, live, device](int code, const std::string& msg, const auto& deviceId, const auto&) {
             auto self = weakSelf.lock();
             if (!self)
                 return;
@@ -337,7 +343,7 @@ void QVDeviceManager::device(const std::shared_ptr<JXDeviceProtocol>& live, unsi
 
 void QVDeviceManager::applyDeviceIdWithInfo(const QVEApplyDeviceIdInfo& info, ApplyDeviceIdBlock completion)
 {
-    applyDeviceId(*this, info, false, std::move(completion));
+    applyDeviceId(*this, info, QVProductTypeCode::fromText(info.productTypeCode), false, std::move(completion));
 }
 
 void QVDeviceManager::bindDeviceWithDeviceId(const std::optional<std::string>& deviceId, const std::optional<std::string>& userId, BindBlock completion)

@@ -15,10 +15,6 @@
 namespace {
 
 constexpr const char* kApplicationWillTerminateNotification = "UIApplicationWillTerminateNotification";
-// What sendData answers for an object the framework cannot take.
-constexpr int kNotASetting = 10;
-// What sendData answers for a setting the device took that the store could not write.
-constexpr int kNotStored = 11;
 
 } // namespace
 
@@ -230,7 +226,7 @@ void QVDeviceManager::sendData(const std::shared_ptr<NSObject>& setting, const s
     auto model = std::dynamic_pointer_cast<JXDeviceSettingProtocol>(setting);
     if (!model) {
         if (completion)
-            completion(kNotASetting, nullptr);
+            completion(JXWriteResult::NotASetting, nullptr);
         return;
     }
     sendSetting(model, device, [model](const std::string& deviceId) { return QVSettingUtil::saveSettingData(*model, deviceId); }, std::move(completion));
@@ -241,7 +237,7 @@ void QVDeviceManager::deleteWithEventReminder(const std::shared_ptr<JXK7SettingE
 {
     if (!reminder) {
         if (completion)
-            completion(kNotASetting, nullptr);
+            completion(JXWriteResult::NotASetting, nullptr);
         return;
     }
     reminder->enable = true;
@@ -255,16 +251,16 @@ void QVDeviceManager::sendSetting(const std::shared_ptr<JXDeviceSettingProtocol>
     std::string mac = device ? device->mac() : std::string();
     std::optional<std::string> deviceId = device ? device->id() : std::nullopt;
     std::weak_ptr<QVDeviceManager> weakSelf = weakFrom(this);
-    m_jxDeviceManager->sendDataModel(setting, mac, [weakSelf, deviceId, stored, completion](int result) {
+    m_jxDeviceManager->sendDataModel(setting, mac, [weakSelf, deviceId, stored, completion](int code) {
         // The store belongs to the main thread: write the setting there, not on the framework's.
-        dispatch_async(dispatch_get_main_queue(), [weakSelf, result, deviceId, stored, completion] {
+        dispatch_async(dispatch_get_main_queue(), [weakSelf, result = static_cast<JXWriteResult>(code), deviceId, stored, completion] {
             auto self = weakSelf.lock();
-            int answer = result;
-            if (self && result == 0 && deviceId && !deviceId->empty()) {
+            JXWriteResult answer = result;
+            if (self && result == JXWriteResult::Success && deviceId && !deviceId->empty()) {
                 // A setting the store could not write is still pushed from memory, but the host
                 // is not told that it is kept.
                 if (!stored(*deviceId))
-                    answer = kNotStored;
+                    answer = JXWriteResult::NotStored;
                 self->syncDeviceSettingToServerCompletion(nullptr);
             }
             if (completion)

@@ -98,9 +98,9 @@ public:
 
     // Sending to a device
 
-    // The framework's result (0 = written) and an object that is always null.
-    using SendCompletion = std::function<void(int result, const std::shared_ptr<NSObject>& object)>;
-    // An object that is no setting gets 10 at once, on the caller's thread, and touches
+    // The framework's result (or the device's own refusal code) and an object that is always null.
+    using SendCompletion = std::function<void(JXWriteResult result, const std::shared_ptr<NSObject>& object)>;
+    // An object that is no setting gets NotASetting at once, on the caller's thread, and touches
     // nothing. Otherwise the setting is written to the device by its MAC address; once written
     // it is stored as the device's setting and pushed to the server. The result arrives on the
     // main queue; 11 when the device took the setting but the store could not write it (it is

@@ -8,12 +8,6 @@
 
 std::mutex JXDeviceSettingDBUtil::s_cacheMutex;
 
-namespace {
-
-constexpr unsigned long kMessageReminderType = JXK7SettingMessageReminderData::kSettingType;
-
-} // namespace
-
 std::string JXDeviceSettingDBUtil::titleWithSettingType(unsigned long settingType)
 {
     const auto* entry = QVSettingCatalog::entryWithType(settingType);
@@ -62,7 +56,7 @@ void JXDeviceSettingDBUtil::saveSettingDatas(const QVSettingUtil::SettingData& s
 void JXDeviceSettingDBUtil::setCallReminder(const JXK7SettingMessageReminderData& reminder, const std::string& macString)
 {
     std::lock_guard lock(s_cacheMutex);
-    Value cached = cachedEntry(macString, kMessageReminderType);
+    Value cached = cachedEntry(macString, JXK7SettingMessageReminderData::kSettingType);
     // A single cached reminder counts as a list of one.
     Value reminders = cached.is_array() ? std::move(cached) : cached.is_object() ? Value::array({ std::move(cached) }) : Value::array();
     Value json = reminder.toJSON();
@@ -79,7 +73,7 @@ void JXDeviceSettingDBUtil::setCallReminder(const JXK7SettingMessageReminderData
         *sameKind = std::move(json);
     else
         reminders.push_back(std::move(json));
-    writeEntry(macString, kMessageReminderType, std::move(reminders));
+    writeEntry(macString, JXK7SettingMessageReminderData::kSettingType, std::move(reminders));
 }
 
 void JXDeviceSettingDBUtil::setEventReminder(const JXK7SettingEventRemindData&, const std::string&)

@@ -290,8 +290,6 @@ std::vector<bool> QVLocalDataHelper::insertNewRowsAsValues(const NSEntityDescrip
     const std::unordered_map<std::string_view, PulledId<Row>>& known)
 {
     std::vector<bool> asValues(entries.size(), false);
-    if (!m_insertsNewRowsAsValues)
-        return asValues;
     // Only the new rows before the first one that needs an object: a save keys the objects
     // inserted after these rows after them, and the keys must follow the entries' order as
     // they would if every row were an object.

@@ -83,7 +83,9 @@ public:
     // attributes' types, the delete mark taken from "deleted", a device's "mac" and
     // "broadcastId" as QVServerRows::macAndBroadcastId gives them, the row marked synced. A
     // stored device, setting or status row marked unsynced is a local change not yet pushed: it
-    // stays as it is, and the next push sends it. Not saved.
+    // stays as it is, and the next push sends it. The new rows a pull holds once each are
+    // inserted without objects (NSManagedObjectContext::insertRows), read from the reply, which
+    // they keep until saved; the save writes what objects of them would. Not saved.
     void storePulledDevices(const QVServerRowList& entries, const std::shared_ptr<const Value>& reply);
     void storePulledDeviceUsers(const QVServerRowList& entries, const std::shared_ptr<const Value>& reply);
     void storePulledDeviceStatuses(const QVServerRowList& entries, const std::shared_ptr<const Value>& reply);
@@ -92,10 +94,6 @@ public:
     // always has its row, to change further.
     std::vector<std::shared_ptr<DeviceSetting>> storePulledDeviceSettings(const QVServerRowList& entries, const std::shared_ptr<const Value>& reply,
         const std::vector<bool>& rowNeeded);
-    // On (the default), the new rows a pull holds once each are inserted without objects
-    // (NSManagedObjectContext::insertRows), read from the reply, which they keep until saved;
-    // the save writes the same values and keys either way. Off, every pulled row is an object.
-    void setInsertsNewRowsAsValues(bool inserts) { m_insertsNewRowsAsValues = inserts; }
     // The settings of these devices that are not deleted, newest first, in one fetch.
     std::vector<std::shared_ptr<DeviceSetting>> deviceSettingsWithDeviceIds(const std::vector<std::string>& deviceIds);
 
@@ -136,7 +134,6 @@ private:
     void deleteRows(const std::vector<std::shared_ptr<NSManagedObject>>& rows);
 
     CoreDataManager* m_dataManager;
-    bool m_insertsNewRowsAsValues { true };
 };
 
 template<typename Row>
