@@ -23,7 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr CGFloat kPictureScale = 2;
 constexpr CGFloat kStatusBarHeight = 20;
 
 // A fixed time keeps pictures of one tour comparable between runs.

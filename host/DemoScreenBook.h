@@ -18,6 +18,9 @@ class UIWindow;
 // and the earlier picture's caption tells that step too. Main thread only.
 class DemoScreenBook {
 public:
+    // Pixels per point of every picture; the screen is set to it, so text is drawn at that size.
+    static constexpr double kPictureScale = 2;
+
     // Which road of the tour a picture belongs to; the index groups them so.
     enum class Road {
         Main,

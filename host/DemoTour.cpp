@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr CGFloat kPictureScale = 2;
 // What a screen takes to come to rest before its picture: the last fades and slides.
 constexpr double kRestBeforePicture = 0.5;
 
@@ -47,7 +46,7 @@ DemoTour::DemoTour(DemoPacer& pacer, DemoScreenBook& book, CGSize screen, DemoRo
     , m_savedScale(UIScreen::mainScreen().scale())
 {
     UIScreen::mainScreen().setBounds({ CGPointZero, screen });
-    UIScreen::mainScreen().setScale(kPictureScale);
+    UIScreen::mainScreen().setScale(DemoScreenBook::kPictureScale);
     m_window = UIWindow::make(UIScreen::mainScreen().bounds());
     m_navigation = UINavigationController::make();
     m_navigation->setViewControllers({ hostHomeScreen() }, false);

@@ -48,12 +48,12 @@ constexpr CGFloat kPictureGap = 15;
 // The second picture's centre lies that far left of the content's.
 constexpr CGFloat kSecondPictureShift = 7;
 constexpr CGFloat kButtonInset = 25;
-constexpr CGFloat kButtonHeight = 44;
+constexpr CGFloat kNextButtonHeight = 44;
 constexpr CGFloat kButtonGap = 37;
 constexpr CGFloat kButtonBottom = 83;
 // Above, between and below the six texts and two pictures.
 constexpr CGFloat kSpaceAroundTextsAndPictures =
-    kTitleTop + kTitleToSteps + 3 * kStepGap + 3 * kPictureGap + kButtonGap + kButtonHeight + kButtonBottom;
+    kTitleTop + kTitleToSteps + 3 * kStepGap + 3 * kPictureGap + kButtonGap + kNextButtonHeight + kButtonBottom;
 // Keeps the icon on the line of the word before it.
 const std::string kNoBreakSpace = "\u00A0";
 
@@ -254,7 +254,7 @@ void QVWRondelV207HintViewController::updateViewConstraints()
         mas_makeConstraints(m_gotoSettingButton, [&](MASConstraintMaker& make) {
             make.left().equalTo(m_contentView).offset(kButtonInset);
             make.right().equalTo(m_contentView).offset(-kButtonInset);
-            make.height().equalTo(kButtonHeight);
+            make.height().equalTo(kNextButtonHeight);
             // The content's height is measured; rounding must not push the button onto the picture.
             make.top().greaterThanOrEqualTo(mas_bottom(m_imageView2)).offset(kButtonGap);
             make.bottom().equalTo(m_contentView).offset(-kButtonBottom);

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -188,10 +190,10 @@ TEST_F(FullDiskSetting, IsAnsweredAsNotStoredAndStillPushed)
     night->startHour = 23;
     night->endHour = 6;
     FullDisk::fill();
-    int result = -1;
-    hub->sendData(night, band, [&](int value, const std::shared_ptr<NSObject>&) { result = value; });
+    std::optional<JXWriteResult> result;
+    hub->sendData(night, band, [&](JXWriteResult value, const std::shared_ptr<NSObject>&) { result = value; });
     advance(0.3);
-    EXPECT_EQ(result, 11) << "a setting the store could not write is not answered as stored";
+    EXPECT_EQ(result, JXWriteResult::NotStored) << "a setting the store could not write is not answered as stored";
     EXPECT_GT(FullDisk::refusedWrites(), 0);
 
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return !recorded("QVSyncDataToServer").empty(); }, 15)) << "the setting is still pushed";
@@ -202,10 +204,10 @@ TEST_F(FullDiskSetting, IsAnsweredAsNotStoredAndStillPushed)
 
     // With room again, the same write is answered as stored.
     FullDisk::free();
-    result = -1;
-    hub->sendData(night, band, [&](int value, const std::shared_ptr<NSObject>&) { result = value; });
+    result.reset();
+    hub->sendData(night, band, [&](JXWriteResult value, const std::shared_ptr<NSObject>&) { result = value; });
     advance(0.3);
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, JXWriteResult::Success);
 }
 
 } // namespace
