@@ -131,10 +131,6 @@ bool DemoScreenBook::add(const std::string& name, const std::string& step, Road 
     auto windows = UIApplication::sharedApplication().windows();
     std::erase_if(windows, [](const auto& window) { return window->isHidden(); });
     std::ranges::stable_sort(windows, {}, [](const auto& window) { return window->windowLevel(); });
-    const auto file = fileName(m_numbered + 1, name);
-    if (::witness())
-        ::witness()({ file, name, step, road, m_numbered + 1, m_demoStep }, windows);
-
     UIGraphicsBeginImageContextWithOptions(screen, true, kPictureScale);
     UIColor::blackColor()->setFill();
     UIRectFill(CGRectMake(0, 0, screen.width, screen.height));
@@ -152,6 +148,10 @@ bool DemoScreenBook::add(const std::string& name, const std::string& step, Road 
         m_pages.back().step += "; then: " + step;
         return writeIndex();
     }
+    // Only a picture that is written is looked over: a repeat shows what its first was checked for.
+    const auto file = fileName(m_numbered + 1, name);
+    if (::witness())
+        ::witness()({ file, name, step, road, m_numbered + 1, m_demoStep }, windows);
     if (!png->writeToFile((fs::path(folder()) / file).string()))
         return false;
     m_lastPicture = std::move(png);

@@ -184,21 +184,15 @@ void WKHTTPCookieStore::getJarCookiesForURL(const NSURL& url, JarCookiesCompleti
 
 void WKHTTPCookieStore::setCookie(const std::shared_ptr<NSHTTPCookie>& cookie, Completion completion)
 {
-    if (!m_manager || !cookie) {
-        if (completion)
-            completion();
-        return;
-    }
-    beginChange();
-    WebKitPtr<SoupCookie> soup = soupCookieFrom(*cookie);
-    changeCookie(m_manager, soup.get(), [pending = m_pending, completion = std::move(completion)] {
-        if (completion)
-            completion();
-        endChange(pending);
-    }, webkit_cookie_manager_add_cookie, webkit_cookie_manager_add_cookie_finish);
+    changeOneCookie(cookie, std::move(completion), true);
 }
 
 void WKHTTPCookieStore::deleteCookie(const std::shared_ptr<NSHTTPCookie>& cookie, Completion completion)
+{
+    changeOneCookie(cookie, std::move(completion), false);
+}
+
+void WKHTTPCookieStore::changeOneCookie(const std::shared_ptr<NSHTTPCookie>& cookie, Completion completion, bool adding)
 {
     if (!m_manager || !cookie) {
         if (completion)
@@ -207,11 +201,15 @@ void WKHTTPCookieStore::deleteCookie(const std::shared_ptr<NSHTTPCookie>& cookie
     }
     beginChange();
     WebKitPtr<SoupCookie> soup = soupCookieFrom(*cookie);
-    changeCookie(m_manager, soup.get(), [pending = m_pending, completion = std::move(completion)] {
+    auto done = [pending = m_pending, completion = std::move(completion)] {
         if (completion)
             completion();
         endChange(pending);
-    }, webkit_cookie_manager_delete_cookie, webkit_cookie_manager_delete_cookie_finish);
+    };
+    if (adding)
+        changeCookie(m_manager, soup.get(), std::move(done), webkit_cookie_manager_add_cookie, webkit_cookie_manager_add_cookie_finish);
+    else
+        changeCookie(m_manager, soup.get(), std::move(done), webkit_cookie_manager_delete_cookie, webkit_cookie_manager_delete_cookie_finish);
 }
 
 void WKHTTPCookieStore::deleteCookies(CookieTest test, Completion completion)

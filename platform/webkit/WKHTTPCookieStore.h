@@ -50,6 +50,7 @@ public:
 private:
     struct PendingChanges;
 
+    void changeOneCookie(const std::shared_ptr<NSHTTPCookie>& cookie, Completion completion, bool adding);
     void beginChange();
     static void endChange(const std::shared_ptr<PendingChanges>& pending);
 
