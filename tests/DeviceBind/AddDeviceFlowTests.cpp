@@ -262,8 +262,7 @@ TEST_F(AddDeviceFlow, TheRefusedCodesHintLeavesTheCodeAndTheKeyboardFree)
         SCOPED_TRACE(sizeName(phone));
         useScreen(phone);
         JXSimulator::reset();
-        char mac[18];
-        std::snprintf(mac, sizeof mac, "c4:00:00:00:2d:%02d", ++band);
+        const std::string mac = "c4:00:00:00:2d:0" + std::to_string(++band);
         auto config = addWristband(mac, -60);
         openFlow();
         ASSERT_TRUE(reach(QVWBindingDeviceViewStateWaitingInputRandomCode));
