@@ -452,14 +452,27 @@ std::shared_ptr<WKNavigation> WKWebView::loadRequest(const NSURLRequest& request
     for (const auto& cookie : cookiesOfHeader(request))
         store.setCookie(cookie);
     store.afterPendingChanges([weak = weakSelf(), generation, request] {
-        auto view = weak.lock();
-        if (view && view->m_loadGeneration == generation)
+        if (auto view = weak.lock(); view && view->m_loadGeneration == generation)
             view->startLoad(request);
     });
     return navigation;
 }
 
 void WKWebView::startLoad(const NSURLRequest& request)
+{
+    // The jar is noted before WebKit has the load, so that its navigation is allowed at once:
+    // WebKit opens a connection for a load it is given ahead of that decision, and a load
+    // allowed while that connection is still being made fails as cancelled.
+    noteJarThen(request.URL(), [weak = weakSelf(), generation = m_loadGeneration, request] {
+        auto view = weak.lock();
+        if (!view || view->m_loadGeneration != generation)
+            return;
+        view->m_jarNotedForLoad = jarKeyOf(request.URL());
+        view->giveLoadToWebKit(request);
+    });
+}
+
+void WKWebView::giveLoadToWebKit(const NSURLRequest& request)
 {
     GObjectPtr<WebKitURIRequest> uriRequest(webkit_uri_request_new(request.URL().absoluteString().c_str()));
     if (SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(uriRequest.get())) {
@@ -473,6 +486,7 @@ std::shared_ptr<WKNavigation> WKWebView::beginNavigation(std::string uri)
 {
     ++m_loadGeneration;
     disarmTimeout();
+    m_jarNotedForLoad.clear();
     m_pendingNavigation = std::make_shared<WKNavigation>();
     m_pendingURI = std::move(uri);
     return m_pendingNavigation;
@@ -710,22 +724,35 @@ bool WKWebView::decideResponsePolicy(WebKitResponsePolicyDecision* decision)
 
 void WKWebView::allowAfterNotingJar(const NSURL& url, std::function<void()> allow)
 {
-    if (!isWebURL(url)) {
+    // Only the first decision after a load we gave WebKit may use the note taken for it: any
+    // later one could find the jar changed since.
+    bool notedForThisLoad = !m_jarNotedForLoad.empty() && m_jarNotedForLoad == jarKeyOf(url);
+    m_jarNotedForLoad.clear();
+    if (notedForThisLoad) {
         allow();
+        return;
+    }
+    noteJarThen(url, std::move(allow));
+}
+
+void WKWebView::noteJarThen(const NSURL& url, std::function<void()> then)
+{
+    if (!isWebURL(url)) {
+        then();
         return;
     }
     // The request goes out once allowed: what the jar gives it now, after the changes under
     // way, is what its response finds there unless the response changes it.
     auto store = m_configuration->websiteDataStore()->httpCookieStore();
-    store->afterPendingChanges([store, weak = weakSelf(), url, allow = std::move(allow)] {
-        store->getJarCookiesForURL(url, [weak, url, allow](std::vector<WKHTTPCookieStore::JarCookie> cookies) {
+    store->afterPendingChanges([store, weak = weakSelf(), url, then = std::move(then)] {
+        store->getJarCookiesForURL(url, [weak, url, then](std::vector<WKHTTPCookieStore::JarCookie> cookies) {
             if (auto view = weak.lock()) {
                 std::erase_if(view->m_jarBeforeResponse, [&](const auto& noted) { return noted.first == jarKeyOf(url); });
                 if (view->m_jarBeforeResponse.size() >= kMaxNotedJars)
                     view->m_jarBeforeResponse.erase(view->m_jarBeforeResponse.begin());
                 view->m_jarBeforeResponse.emplace_back(jarKeyOf(url), std::move(cookies));
             }
-            allow();
+            then();
         });
     });
 }

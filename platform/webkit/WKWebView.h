@@ -108,7 +108,9 @@ private:
     void resizeToBounds();
     std::weak_ptr<WKWebView> weakSelf();
     std::shared_ptr<WKNavigation> beginNavigation(std::string uri);
+    // Notes the jar for the request's URL, then gives WebKit the load.
     void startLoad(const NSURLRequest& request);
+    void giveLoadToWebKit(const NSURLRequest& request);
     void armTimeout(double seconds);
     void disarmTimeout();
     void loadTimedOut();
@@ -120,6 +122,7 @@ private:
     bool decideResponsePolicy(WebKitResponsePolicyDecision* decision);
     // Notes the jar's cookies for the URL of an allowed navigation, then lets it go.
     void allowAfterNotingJar(const NSURL& url, std::function<void()> allow);
+    void noteJarThen(const NSURL& url, std::function<void()> then);
     std::optional<std::vector<WKHTTPCookieStore::JarCookie>> takeJarBeforeResponse(const NSURL& url);
     void askResponsePolicy(const WKNavigationResponse& navigationResponse, const std::function<void(bool allow)>& decide);
     void updateCanGoBack();
@@ -154,6 +157,8 @@ private:
     // the oldest go when more are noted than navigations run at once.
     static constexpr std::size_t kMaxNotedJars = 16;
     std::vector<std::pair<std::string, std::vector<WKHTTPCookieStore::JarCookie>>> m_jarBeforeResponse;
+    // The URL of the load last given to WebKit, whose jar was noted just before.
+    std::string m_jarNotedForLoad;
     // Pixels per point of the page's window and pictures: the screen's scale.
     CGFloat m_pageScale { 1 };
 };
