@@ -646,6 +646,10 @@ bool WKWebView::decideActionPolicy(WebKitNavigationPolicyDecision* decision, boo
 {
     WebKitNavigationAction* navigationAction = webkit_navigation_policy_decision_get_navigation_action(decision);
     auto request = requestFrom(webkit_navigation_action_get_request(navigationAction));
+    // Only the first decision after a load given to WebKit may use the jar noted for it: any
+    // later one could find the jar changed since.
+    const bool jarNoted = request && !m_jarNotedForLoad.empty() && m_jarNotedForLoad == jarKeyOf(request->URL());
+    m_jarNotedForLoad.clear();
     auto delegate = navigationDelegate();
     if (!delegate || !request)
         return FALSE;
@@ -667,11 +671,11 @@ bool WKWebView::decideActionPolicy(WebKitNavigationPolicyDecision* decision, boo
     WKNavigationAction action(*request, navigationTypeFrom(type), std::move(targetFrame), userGesture);
     auto pending = std::make_shared<PendingDecision>(WEBKIT_POLICY_DECISION(decision));
     bool decides = delegate->webViewDecidePolicyForNavigationAction(*this, action,
-        [pending, asked, weak = weakSelf(), url = request->URL()](WKNavigationActionPolicy policy) {
+        [pending, asked, jarNoted, weak = weakSelf(), url = request->URL()](WKNavigationActionPolicy policy) {
             bool allow = policy == WKNavigationActionPolicy::Allow;
             auto view = weak.lock();
             if (allow && view) {
-                view->allowAfterNotingJar(url, [pending] { pending->decide(true); });
+                view->allowAfterNotingJar(url, jarNoted, [pending] { pending->decide(true); });
                 return;
             }
             pending->decide(allow);
@@ -683,7 +687,7 @@ bool WKWebView::decideActionPolicy(WebKitNavigationPolicyDecision* decision, boo
             }
         });
     if (!decides)
-        allowAfterNotingJar(request->URL(), [pending] { pending->decide(true); });
+        allowAfterNotingJar(request->URL(), jarNoted, [pending] { pending->decide(true); });
     return TRUE;
 }
 
@@ -722,17 +726,12 @@ bool WKWebView::decideResponsePolicy(WebKitResponsePolicyDecision* decision)
     return TRUE;
 }
 
-void WKWebView::allowAfterNotingJar(const NSURL& url, std::function<void()> allow)
+void WKWebView::allowAfterNotingJar(const NSURL& url, bool jarNoted, std::function<void()> allow)
 {
-    // Only the first decision after a load we gave WebKit may use the note taken for it: any
-    // later one could find the jar changed since.
-    bool notedForThisLoad = !m_jarNotedForLoad.empty() && m_jarNotedForLoad == jarKeyOf(url);
-    m_jarNotedForLoad.clear();
-    if (notedForThisLoad) {
+    if (jarNoted)
         allow();
-        return;
-    }
-    noteJarThen(url, std::move(allow));
+    else
+        noteJarThen(url, std::move(allow));
 }
 
 void WKWebView::noteJarThen(const NSURL& url, std::function<void()> then)

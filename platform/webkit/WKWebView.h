@@ -120,8 +120,9 @@ private:
     void failNavigation(const std::shared_ptr<NSError>& error);
     bool decideActionPolicy(WebKitNavigationPolicyDecision* decision, bool newWindow);
     bool decideResponsePolicy(WebKitResponsePolicyDecision* decision);
-    // Notes the jar's cookies for the URL of an allowed navigation, then lets it go.
-    void allowAfterNotingJar(const NSURL& url, std::function<void()> allow);
+    // Notes the jar's cookies for the URL of an allowed navigation, unless they were noted just
+    // before its load was given to WebKit, then lets it go.
+    void allowAfterNotingJar(const NSURL& url, bool jarNoted, std::function<void()> allow);
     void noteJarThen(const NSURL& url, std::function<void()> then);
     std::optional<std::vector<WKHTTPCookieStore::JarCookie>> takeJarBeforeResponse(const NSURL& url);
     void askResponsePolicy(const WKNavigationResponse& navigationResponse, const std::function<void(bool allow)>& decide);
