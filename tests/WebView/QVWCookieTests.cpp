@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // The maker server is the maker's web domain (127.0.0.1); "localhost" reaches the same server
@@ -161,6 +163,38 @@ TEST_F(QVWCookieTest, APageThatRigsTheBuiltInsGetsNoAccountCookie)
     ASSERT_TRUE(delegate->waitForLoad(ends));
     auto cookies = pageCookie(*view);
     EXPECT_NE(cookies.find("accessToken=secret-token"), std::string::npos) << cookies;
+}
+
+// A new token stored while views live: the jar's copies of the old one, written by an earlier
+// request's Cookie header, go with it, so neither a document with no request behind it nor a
+// navigation the page starts sees the old value.
+TEST_F(QVWCookieTest, ANewTokenLeavesNoCopyOfTheOldInTheViews)
+{
+    logIn("1001", "old-token");
+    QVWCookieManager::setCookieWithURL(m_makerPage);
+    auto view = QVWWebKitSupport::createSharableWKWebView();
+    auto delegate = std::make_shared<RecordingNavigationDelegate>();
+    view->setNavigationDelegate(delegate);
+    NSURLRequest request(m_makerPage);
+    request.setValue(QVWCookieManager::readCurrentCookie(m_makerPage), "Cookie");
+    view->loadRequest(request);
+    ASSERT_TRUE(delegate->waitForLoad());
+    ASSERT_NE(pageCookie(*view).find("accessToken=old-token"), std::string::npos) << pageCookie(*view);
+
+    logIn("1001", "new-token");
+    QVWCookieManager::setCookieWithURL(m_makerPage);
+    const std::pair<const char*, std::function<void()>> pages[] = {
+        { "document with no request", [&] { view->loadHTMLString("<title>x</title>", m_makerPage); } },
+        { "navigation the page starts", [&] { evaluate(*view, "location.href = " + toJSONString(Value(m_makerPage.absoluteString())) + "; true"); } },
+    };
+    for (const auto& [what, load] : pages) {
+        int ends = delegate->finished + delegate->failed;
+        load();
+        ASSERT_TRUE(delegate->waitForLoad(ends)) << what;
+        auto cookies = pageCookie(*view);
+        EXPECT_NE(cookies.find("accessToken=new-token"), std::string::npos) << what << ": " << cookies;
+        EXPECT_EQ(cookies.find("old-token"), std::string::npos) << what << ": " << cookies;
+    }
 }
 
 TEST_F(QVWCookieTest, TheWarmUpLoadsTheBlankPageOnceThenCompletes)

@@ -84,13 +84,25 @@ void QVWCookieManager::setCookieWithURL(const NSURL& url)
     if (!account || !isMakerWebURL(url))
         return;
     auto storage = NSHTTPCookieStorage::sharedHTTPCookieStorage();
+    const auto held = storage->cookies();
+    std::vector<std::shared_ptr<NSHTTPCookie>> renewed;
     const std::pair<const char*, const std::optional<std::string>&> values[] = { { "userId", account->userId }, { "accessToken", account->accessToken } };
     for (const auto& [name, value] : values) {
         if (!value)
             continue;
-        if (auto cookie = cookieuserWithValue(*value, name, url.absoluteString()))
-            storage->setCookie(cookie);
+        auto cookie = cookieuserWithValue(*value, name, url.absoluteString());
+        if (!cookie)
+            continue;
+        bool unchanged = std::ranges::any_of(held, [&](const std::shared_ptr<NSHTTPCookie>& stored) {
+            return stored->name() == cookie->name() && stored->domain() == cookie->domain() && stored->path() == cookie->path() && stored->value() == cookie->value();
+        });
+        storage->setCookie(cookie);
+        if (!unchanged)
+            renewed.push_back(std::move(cookie));
     }
+    // A new login or token: the web views' copies of the earlier values must not outlive them.
+    // The new values reach pages through their requests and the cookie scripts.
+    QVWWebKitSupport::sharedSupport()->forgetCookies(renewed);
 }
 
 std::string QVWCookieManager::readCurrentCookie(const NSURL& url)

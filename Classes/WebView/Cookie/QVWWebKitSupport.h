@@ -20,10 +20,11 @@ public:
     static const std::shared_ptr<QVWWebKitSupport>& sharedSupport();
     // A zero-sized view; its cookie script holds the cookies stored now.
     static std::shared_ptr<WKWebView> createSharableWKWebView();
-    // Takes the web views' copies of cookies deleted from the process's storage away with
-    // them: those WebKit's jar holds (written by the views' cookie scripts and requests, or set
-    // by a page's response) and those in the cookie scripts of the views made so far, whose
-    // scripts then hold what the storage holds now. Loads started later wait for the jar.
+    // Takes the web views' copies of cookies deleted from the process's storage, or stored
+    // there with new values, away with them: those WebKit's jar holds (written by the views'
+    // cookie scripts and requests, or set by a page's response) and those in the cookie scripts
+    // of the views made so far, whose scripts then hold what the storage holds now. Loads
+    // started later wait for the jar.
     void forgetCookies(const std::vector<std::shared_ptr<NSHTTPCookie>>& deleted);
 
     const std::shared_ptr<WKProcessPool>& processPool() const { return m_processPool; }
