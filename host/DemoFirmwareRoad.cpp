@@ -13,6 +13,7 @@
 #include "OTA/QVWRondelV207HintViewController.h"
 #include "OTA/QVWV207IgnoreParingHintView.h"
 #include "QVBluetoothUIKit/BaseView/QVWButton.h"
+#include "QVBluetoothUIKit/TKAlert/TKAlertViewController.h"
 #include "QVDeviceManager/Core/QVDeviceManager.h"
 #include "QVDeviceManager/Interface/DeviceManager/ota/QVWOTAUtility.h"
 #include "QVDeviceManager/Interface/Model/QVDevice.h"

@@ -6,9 +6,11 @@
 
 #include "QVBluetoothUI.h"
 #include "QVBluetoothUIKit/BaseView/QVWActionSheet.h"
+#include "QVBluetoothUIKit/BaseView/QVWButton.h"
 #include "QVBluetoothUIKit/BaseView/QVWGSTVBVFailedView.h"
 #include "QVBluetoothUIKit/BaseView/QVWGSTableViewBackgroundView.h"
 #include "QVBluetoothUIKit/TKAlert/TKAlertManager.h"
+#include "QVBluetoothUIKit/TKAlert/TKAlertViewController.h"
 #include "WebView/WebViewController/QVWWebViewController.h"
 #include "foundation/NSURL.h"
 #include "graphics/NSAttributedString.h"

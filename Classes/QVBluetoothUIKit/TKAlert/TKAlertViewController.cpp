@@ -10,23 +10,19 @@
 #include "QVBluetoothUIKit/TKAlert/TKFullScreenWindowBackground.h"
 #include "QVBluetoothUIKit/TKAlert/UIWindow+Alert.h"
 #include "QVBluetoothUIKitFoundation/UIImage/NSBundle+QVBluetoothUIImage.h"
-#include "QVBluetoothUIKitFoundation/UIImage/UIImage+ImageGenerator.h"
 #include "dispatch/RunLoop.h"
 #include "graphics/NSAttributedString.h"
 #include "graphics/NSString+Drawing.h"
 #include "graphics/UIColor.h"
 #include "graphics/UIFont.h"
-#include "layout/NSLayoutConstraint.h"
 #include "runtime/ClassRegistry.h"
 #include "dispatch/MainThread.h"
 #include "uikit/CAKeyframeAnimation.h"
 #include "uikit/UIApplication.h"
-#include "uikit/UIButton.h"
 #include "uikit/UIImageView.h"
 #include "uikit/UIInterpolatingMotionEffect.h"
 #include "uikit/UILabel.h"
 #include "uikit/UIPanGestureRecognizer.h"
-#include "uikit/UIScrollView.h"
 #include "uikit/UITapGestureRecognizer.h"
 #include "uikit/UITouch.h"
 
@@ -38,24 +34,11 @@ namespace {
 constexpr CGFloat kUnlimitedHeight = 2147483648.0;
 constexpr unsigned kMeasureOptions = NSStringDrawingUsesLineFragmentOrigin | NSStringDrawingUsesFontLeading | NSStringDrawingTruncatesLastVisibleLine;
 
-// The class-wide fonts.
-const std::shared_ptr<UIFont>& titleFont()
-{
-    static auto* s_font = new std::shared_ptr<UIFont>(UIFont::boldSystemFontOfSize(18));
-    return *s_font;
-}
-
 const std::shared_ptr<UIFont>& messageFontFor(bool hasTitle)
 {
     static auto* s_withTitle = new std::shared_ptr<UIFont>(UIFont::systemFontOfSize(16));
     static auto* s_alone = new std::shared_ptr<UIFont>(UIFont::systemFontOfSize(18));
     return hasTitle ? *s_withTitle : *s_alone;
-}
-
-const std::shared_ptr<UIFont>& buttonFont()
-{
-    static auto* s_font = new std::shared_ptr<UIFont>(UIFont::systemFontOfSize(18));
-    return *s_font;
 }
 
 bool hasCharacters(const std::optional<std::string>& text)
@@ -66,11 +49,6 @@ bool hasCharacters(const std::optional<std::string>& text)
 CGSize measure(const std::string& text, CGFloat width, const NSAttributes& attributes)
 {
     return boundingRectWithSize(text, { width, kUnlimitedHeight }, kMeasureOptions, attributes).size;
-}
-
-CGFloat onePixel()
-{
-    return 1 / UIScreen::mainScreen().scale();
 }
 
 } // namespace
@@ -121,8 +99,8 @@ std::shared_ptr<TKAlertViewController> TKAlertViewController::initWithTitle(std:
     const auto& font = messageFontFor(hasCharacters(title));
     NSAttributes attributes;
     attributes.font = font;
-    CGSize size = measure(*message, kBodyWidth, attributes);
-    auto label = UILabel::make({ (kBodyWidth - size.width) / 2, 0, size.width, size.height });
+    CGSize size = measure(*message, TKAlertCardView::kBodyWidth, attributes);
+    auto label = UILabel::make({ (TKAlertCardView::kBodyWidth - size.width) / 2, 0, size.width, size.height });
     label->setFont(font);
     label->setNumberOfLines(0);
     label->setLineBreakMode(NSLineBreakMode::ByWordWrapping);
@@ -130,7 +108,7 @@ std::shared_ptr<TKAlertViewController> TKAlertViewController::initWithTitle(std:
     label->setBackgroundColor(UIColor::clearColor());
     label->setTextAlignment(textAlignment);
     label->setText(std::move(message));
-    auto body = UIView::make({ 0, 0, kBodyWidth, size.height });
+    auto body = UIView::make({ 0, 0, TKAlertCardView::kBodyWidth, size.height });
     body->addSubview(label);
     auto alert = initWithTitle(std::move(title), body);
     alert->m_messageView = label;
@@ -148,9 +126,9 @@ std::shared_ptr<TKAlertViewController> TKAlertViewController::initWithTitle(std:
     label->setBackgroundColor(UIColor::clearColor());
     label->setAttributedText(std::move(attMessage));
     label->sizeToFit();
-    CGSize size = label->sizeThatFits({ kBodyWidth, kUnlimitedHeight });
+    CGSize size = label->sizeThatFits({ TKAlertCardView::kBodyWidth, kUnlimitedHeight });
     label->setFrame({ 0, 0, size.width, size.height });
-    auto body = UIView::make({ 0, 0, kBodyWidth, size.height });
+    auto body = UIView::make({ 0, 0, TKAlertCardView::kBodyWidth, size.height });
     body->addSubview(label);
     return initWithTitle(std::move(title), body);
 }
@@ -210,11 +188,11 @@ void TKAlertViewController::setMessage(const std::string& message)
     NSAttributes attributes;
     attributes.font = messageFont();
     attributes.paragraphStyle = style;
-    CGSize size = measure(message, kBodyWidth, attributes);
-    m_messageView->setFrame({ (kBodyWidth - size.width) / 2, 0, size.width, size.height });
+    CGSize size = measure(message, TKAlertCardView::kBodyWidth, attributes);
+    m_messageView->setFrame({ (TKAlertCardView::kBodyWidth - size.width) / 2, 0, size.width, size.height });
     m_messageView->setTextAlignment(NSTextAlignment::Left);
     if (m_customView)
-        m_customView->setFrame({ 0, 0, kBodyWidth, size.height });
+        m_customView->setFrame({ 0, 0, TKAlertCardView::kBodyWidth, size.height });
 }
 
 // --- Buttons ---
@@ -269,13 +247,7 @@ void TKAlertViewController::addButtonWithTitle(const std::string& title, TKAlert
 
 std::shared_ptr<UIButton> TKAlertViewController::buttonForIndex(long index) const
 {
-    if (!m_buttonContainerView)
-        return nullptr;
-    for (const auto& subview : m_buttonContainerView->subviews())
-        if (subview->tag() == index + 1)
-            if (auto button = std::dynamic_pointer_cast<UIButton>(subview))
-                return button;
-    return nullptr;
+    return m_cardView ? m_cardView->buttonForIndex(index) : nullptr;
 }
 
 // --- Look ---
@@ -306,11 +278,11 @@ void TKAlertViewController::setBackgroundColor(std::shared_ptr<UIColor> color)
     if (color == m_backgroundColor || (color && m_backgroundColor && color->isEqual(*m_backgroundColor)))
         return;
     m_backgroundColor = color;
-    auto view = UIView::make(m_containerView ? m_containerView->bounds() : CGRectZero);
+    auto view = UIView::make(m_cardView ? m_cardView->bounds() : CGRectZero);
     view->setBackgroundColor(std::move(color));
     auto old = std::exchange(m_backgroundView, view);
-    if (old && m_containerView && old->superview() == m_containerView.get()) {
-        m_containerView->insertSubviewAboveSubview(view, old.get());
+    if (old && m_cardView && old->superview() == m_cardView.get()) {
+        m_cardView->insertSubviewAboveSubview(view, old.get());
         old->removeFromSuperview();
     }
 }
@@ -321,10 +293,10 @@ void TKAlertViewController::setBackgroundView(std::shared_ptr<UIView> view)
         return;
     m_backgroundColor.reset();
     auto old = std::exchange(m_backgroundView, view);
-    if (view && old && m_containerView && old->superview() == m_containerView.get()) {
-        m_containerView->insertSubviewAboveSubview(view, old.get());
+    if (view && old && m_cardView && old->superview() == m_cardView.get()) {
+        m_cardView->insertSubviewAboveSubview(view, old.get());
         old->removeFromSuperview();
-    } else if (old && m_containerView && old->superview() == m_containerView.get()) {
+    } else if (old && m_cardView && old->superview() == m_cardView.get()) {
         old->removeFromSuperview();
     }
 }
@@ -343,96 +315,37 @@ void TKAlertViewController::loadView()
     root->addSubview(m_wapperView);
 
     CGFloat windowWidth = TKAlertOverlayWindow::defaultWindow()->frame().size.width;
-    m_containerView = UIView::make({ (windowWidth - kTextCardWidth) / 2, 0, kTextCardWidth, kMinimumCardSide });
-    m_containerView->setBackgroundColor(UIColor::clearColor());
-    m_containerView->setAutoresizingMask(UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleRightMargin
+    m_cardView = TKAlertCardView::make({ (windowWidth - TKAlertCardView::kWidth) / 2, 0, TKAlertCardView::kWidth, TKAlertCardView::kMinimumSide });
+    m_cardView->setAutoresizingMask(UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleRightMargin
         | UIViewAutoresizingFlexibleTopMargin | UIViewAutoresizingFlexibleBottomMargin);
-    m_containerView->layer()->setCornerRadius(4);
-    m_containerView->setClipsToBounds(true);
-    m_wapperView->addSubview(m_containerView);
-    m_cardAnimator = TKAlertCardAnimator::make(m_wapperView, m_containerView);
-
-    m_scrollView = UIScrollView::make({ 0, 0, kTextCardWidth, 0 });
-    m_scrollView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
-    m_scrollView->setAlwaysBounceHorizontal(false);
-    m_scrollView->setAlwaysBounceVertical(false);
-    m_scrollView->setBackgroundColor(UIColor::clearColor());
-    // The card floats mid-screen: its text never makes room for the status bar or home indicator.
-    m_scrollView->setContentInsetAdjustmentBehavior(UIScrollViewContentInsetAdjustmentBehavior::Never);
-    m_containerView->addSubview(m_scrollView);
-
-    if (title()) {
-        NSAttributes attributes;
-        attributes.font = titleFont();
-        CGFloat height = boundingRectWithSize(*title(), { kBodyWidth, 1000 }, kMeasureOptions, attributes).size.height;
-        m_titleView = UILabel::make({ kTitleMargin, 0, kBodyWidth, height });
-        m_titleView->setFont(titleFont());
-        m_titleView->setNumberOfLines(0);
-        m_titleView->setLineBreakMode(NSLineBreakMode::ByWordWrapping);
-        m_titleView->setTextColor(UIColor::colorWithWhite(34.0 / 255, 1));
-        m_titleView->setBackgroundColor(UIColor::clearColor());
-        m_titleView->setTextAlignment(NSTextAlignment::Center);
-        m_titleView->setText(title());
-        m_scrollView->addSubview(m_titleView);
-    }
-    if (m_customView)
-        m_scrollView->addSubview(m_customView);
-
-    m_buttonContainerView = UIView::make({ 0, 0, kTextCardWidth, 0 });
-    m_buttonContainerView->setUserInteractionEnabled(true);
-    m_buttonContainerView->setBackgroundColor(UIColor::clearColor());
-    m_containerView->addSubview(m_buttonContainerView);
-
-    if (m_largeIconView) {
-        m_largeIconView->setTranslatesAutoresizingMaskIntoConstraints(false);
-        m_containerView->addSubview(m_largeIconView);
-        NSLayoutConstraint::activateConstraints({
-            NSLayoutConstraint::constraintWithItem(m_largeIconView.get(), NSLayoutAttribute::CenterX, NSLayoutRelation::Equal,
-                m_containerView.get(), NSLayoutAttribute::CenterX, 1, 0),
-            NSLayoutConstraint::constraintWithItem(m_largeIconView.get(), NSLayoutAttribute::Top, NSLayoutRelation::Equal,
-                m_containerView.get(), NSLayoutAttribute::Top, 1, 40),
-            NSLayoutConstraint::constraintWithItem(m_largeIconView.get(), NSLayoutAttribute::Width, NSLayoutRelation::Equal,
-                nullptr, NSLayoutAttribute::NotAnAttribute, 1, 165),
-            NSLayoutConstraint::constraintWithItem(m_largeIconView.get(), NSLayoutAttribute::Height, NSLayoutRelation::Equal,
-                nullptr, NSLayoutAttribute::NotAnAttribute, 1, 165),
-        });
-    }
+    m_cardView->setTitle(title());
+    m_cardView->setBodyView(m_customView);
+    m_cardView->setLargeIconView(m_largeIconView);
+    std::weak_ptr<TKAlertViewController> weak = sharedSelf();
+    m_cardView->setButtonAction([weak](long index) {
+        if (auto self = weak.lock())
+            self->buttonClicked(index);
+    });
+    m_wapperView->addSubview(m_cardView);
+    m_cardAnimator = TKAlertCardAnimator::make(m_wapperView, m_cardView);
 }
 
 void TKAlertViewController::viewDidLayoutSubviews()
 {
-    if (!m_backgroundView || !m_containerView || m_backgroundView->superview() != m_containerView.get())
+    if (!m_backgroundView || !m_cardView || m_backgroundView->superview() != m_cardView.get())
         return;
-    m_backgroundView->setFrame(m_containerView->bounds());
-    m_containerView->sendSubviewToBack(m_backgroundView.get());
+    m_backgroundView->setFrame(m_cardView->bounds());
+    m_cardView->sendSubviewToBack(m_backgroundView.get());
 }
 
 // --- Layout ---
 
-std::shared_ptr<UIButton> TKAlertViewController::buttonWithAction(const TKAlertViewAction& action)
+std::vector<TKAlertCardView::Button> TKAlertViewController::buttons() const
 {
-    auto button = UIButton::buttonWithType(UIButtonType::Custom);
-    button->titleLabel()->setFont(buttonFont());
-    button->titleLabel()->setTextAlignment(NSTextAlignment::Center);
-    button->setBackgroundColor(UIColor::clearColor());
-    button->setBackgroundImage(imageWithColor(UIColor::clearColor()), UIControlStateNormal);
-    button->setBackgroundImage(imageWithColor(UIColor::colorWithRed(208.0 / 255, 209.0 / 255, 210.0 / 255, 1)), UIControlStateHighlighted);
-    auto color = titleColorForButton(action.type());
-    button->setTitleColor(color, UIControlStateNormal);
-    button->setTitleColor(color->colorWithAlphaComponent(0.5), UIControlStateHighlighted);
-    button->setTitleColor(UIColor::colorWithWhite(0.5, 1), UIControlStateDisabled);
-    button->setTitle(action.title(), UIControlStateNormal);
-    button->setAdjustsImageWhenDisabled(false);
-    button->setAccessibilityLabel(action.title());
-    button->addTarget(sharedSelf(), &TKAlertViewController::buttonClicked, UIControlEventTouchUpInside);
-    return button;
-}
-
-void TKAlertViewController::addSeparator(const CGRect& frame)
-{
-    auto line = UIView::make(frame);
-    line->setBackgroundColor(UIColor::colorWithWhite(182.0 / 255, 1));
-    m_buttonContainerView->addSubview(line);
+    std::vector<TKAlertCardView::Button> buttons;
+    for (const auto& action : m_actions)
+        buttons.push_back({ action->title(), titleColorForButton(action->type()) });
+    return buttons;
 }
 
 void TKAlertViewController::updateFrameForDisplay()
@@ -440,115 +353,26 @@ void TKAlertViewController::updateFrameForDisplay()
     if (!isViewLoaded())
         return;
     const UIScreen& screen = UIScreen::mainScreen();
-    const CGFloat p = onePixel();
-    const UIEdgeInsets& inset = m_customeViewInset;
 
     // A card that an earlier animation or swipe left turned or faded starts plain.
-    m_containerView->setTransform(CGAffineTransformIdentity);
-    m_containerView->setAlpha(1);
+    m_cardView->setTransform(CGAffineTransformIdentity);
+    m_cardView->setAlpha(1);
 
-    CGFloat W = kTextCardWidth;
-    if (m_customView && m_customView->frame().size.width > 0)
-        W = std::min(std::max(m_customView->frame().size.width + inset.left + inset.right, kMinimumCardSide), fixedBounds(screen).size.width);
+    m_cardView->setIconImage(m_iconImage);
+    m_cardView->setBodyInset(m_customeViewInset);
+    m_cardView->setButtons(buttons());
+    CGSize size = m_cardView->sizeThatFits({ fixedBounds(screen).size.width, flexibleBounds(screen).size.height - kScreenMargin });
+
     const bool landscape = qv_isLandscape();
-    const CGFloat maxHeight = flexibleBounds(screen).size.height - kScreenMargin;
-
-    m_iconOffset = 0;
-    if (m_iconImage) {
-        if (!m_iconView) {
-            m_iconView = UIImageView::make({ 0, 18, 30, 45 });
-            m_iconView->setContentMode(UIViewContentMode::ScaleAspectFit);
-            m_scrollView->addSubview(m_iconView);
-        }
-        m_iconView->setImage(m_iconImage);
-        m_iconView->setCenter({ W / 2, m_iconView->center().y });
-        m_iconOffset = static_cast<int>(m_iconView->frame().size.height + 26);
-    } else if (m_iconView) {
-        m_iconView->removeFromSuperview();
-        m_iconView.reset();
-    }
-
-    CGFloat y = inset.top + m_iconOffset;
-    if (m_titleView && hasCharacters(m_titleView->text())) {
-        // Measured at the width it is laid out at, so that a narrow card does not cut it.
-        NSAttributes attributes;
-        attributes.font = titleFont();
-        CGFloat width = W - 2 * kTitleMargin;
-        CGFloat height = boundingRectWithSize(*m_titleView->text(), { width, 1000 }, kMeasureOptions, attributes).size.height;
-        m_titleView->setFrame({ m_titleView->frame().origin.x, y, width, height });
-        y += height + kTitleBodySpacing;
-    }
-    CGFloat bodyHeight = 0;
-    if (m_customView) {
-        bodyHeight = m_customView->frame().size.height;
-        m_customView->setFrame({ inset.left, y, W - inset.left - inset.right, bodyHeight });
-    }
-    CGFloat contentHeight = y + bodyHeight + inset.bottom;
-    m_scrollView->setContentSize({ W, contentHeight });
-
-    CGFloat buttonsHeight = 0;
-    UIView::performWithoutAnimation([&] {
-        for (auto subviews = m_buttonContainerView->subviews(); const auto& subview : subviews)
-            subview->removeFromSuperview();
-        if (m_actions.size() == 2) {
-            CGFloat half = std::floor(W / 2);
-            addSeparator({ 0, 0, W, p });
-            auto first = buttonWithAction(*m_actions[0]);
-            first->setTag(1);
-            first->setFrame({ 0, p, half, kButtonHeight });
-            m_buttonContainerView->addSubview(first);
-            addSeparator({ half, p, p, kButtonHeight });
-            auto last = buttonWithAction(*m_actions[1]);
-            last->setTag(2);
-            last->setFrame({ half + p, p, W - half - p, kButtonHeight });
-            m_buttonContainerView->addSubview(last);
-            buttonsHeight = p + kButtonHeight;
-        } else {
-            for (std::size_t i = 0; i < m_actions.size(); ++i) {
-                addSeparator({ 0, buttonsHeight, W, p });
-                auto button = buttonWithAction(*m_actions[i]);
-                button->setTag(static_cast<long>(i) + 1);
-                m_buttonContainerView->addSubview(button);
-                if (p + buttonsHeight + kButtonHeight > maxHeight) {
-                    button->setFrame(CGRectZero);
-                } else {
-                    button->setFrame({ 0, buttonsHeight + p, W, kButtonHeight });
-                    buttonsHeight += kButtonHeight + p;
-                }
-            }
-        }
-        m_buttonContainerView->setFrame({ 0, contentHeight, W, buttonsHeight });
-    });
-
-    CGFloat H = contentHeight + buttonsHeight;
-    CGFloat scrollHeight = contentHeight;
-    if (H < kMinimumCardSide) {
-        CGFloat extra = kMinimumCardSide - H;
-        scrollHeight += extra;
-        m_scrollView->setContentSize({ W, contentHeight + extra });
-        if (m_customView) {
-            CGRect body = m_customView->frame();
-            m_customView->setFrame({ body.origin.x, body.origin.y + extra / 2, body.size.width, body.size.height });
-        }
-        CGRect buttons = m_buttonContainerView->frame();
-        m_buttonContainerView->setFrame({ buttons.origin.x, buttons.origin.y + extra, buttons.size.width, buttons.size.height });
-        H = kMinimumCardSide;
-    } else if (H > maxHeight) {
-        CGFloat over = H - maxHeight;
-        CGRect buttons = m_buttonContainerView->frame();
-        m_buttonContainerView->setFrame({ buttons.origin.x, buttons.origin.y - over, buttons.size.width, buttons.size.height });
-        scrollHeight = contentHeight - over;
-        H = maxHeight;
-    }
-    m_buttonContainerView->setHidden(buttonsHeight == 0);
-
     CGSize area = m_wapperView->bounds().size;
     CGFloat dx = landscape ? m_landscapeOffset.vertical : m_offset.horizontal;
     CGFloat dy = landscape ? m_landscapeOffset.horizontal : m_offset.vertical;
-    m_containerView->setFrame({ std::floor((area.width - W) / 2) - dx, std::floor((area.height - H) / 2) + dy, W, H });
-    m_scrollView->setFrame({ 0, 0, W, scrollHeight });
-    if (m_backgroundView && m_backgroundView->superview() == m_containerView.get())
-        m_backgroundView->setFrame(m_containerView->bounds());
+    m_cardView->setFrame({ std::floor((area.width - size.width) / 2) - dx, std::floor((area.height - size.height) / 2) + dy, size.width, size.height });
+    // The body may have changed its size unseen (a new message).
+    m_cardView->setNeedsLayout();
+    m_cardView->layoutIfNeeded();
+    if (m_backgroundView && m_backgroundView->superview() == m_cardView.get())
+        m_backgroundView->setFrame(m_cardView->bounds());
 }
 
 // --- Showing ---
@@ -594,13 +418,13 @@ void TKAlertViewController::popupAlertAnimated(TKAlertViewAnimationType type, UI
 
     loadViewIfNeeded();
     if (!m_backgroundView) {
-        auto blur = TKBlurView::make(m_containerView->bounds());
+        auto blur = TKBlurView::make(m_cardView->bounds());
         blur->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
         blur->setBackgroundColor(UIColor::whiteColor());
         m_backgroundView = blur;
     }
-    m_backgroundView->setFrame(m_containerView->bounds());
-    m_containerView->insertSubview(m_backgroundView, 0);
+    m_backgroundView->setFrame(m_cardView->bounds());
+    m_cardView->insertSubview(m_backgroundView, 0);
     installGestureRecognizers();
 
     TKAlertOverlayWindow& window = *TKAlertOverlayWindow::defaultWindow();
@@ -799,15 +623,12 @@ bool TKAlertViewController::gestureRecognizerShouldReceiveTouch(UIGestureRecogni
     if (&recognizer != m_tapGestureRecognizer.get())
         return true;
     UIView* touched = touch.view();
-    return !(touched && m_containerView && touched->isDescendantOfView(m_containerView.get()));
+    return !(touched && m_cardView && touched->isDescendantOfView(m_cardView.get()));
 }
 
-void TKAlertViewController::buttonClicked(UIButton* button)
+void TKAlertViewController::buttonClicked(long index)
 {
-    if (!button)
-        return;
     auto self = sharedSelf();
-    long index = button->tag() - 1;
     auto delegate = m_delegate.lock();
     if (delegate && !delegate->alertViewShouldDismissWithButtonIndex(*this, index))
         return;
@@ -945,22 +766,22 @@ void TKAlertViewController::panWindow(UIPanGestureRecognizer* recognizer)
     CGPoint translation = recognizer->translationInView(area);
     CGPoint velocity = recognizer->velocityInView(area);
     CGFloat areaHeight = area->bounds().size.height;
-    bool below = m_containerView->center().y > area->center().y;
+    bool below = m_cardView->center().y > area->center().y;
     CGFloat f = tapPointXPercentage(location.x);
     auto& dimming = *TKAlertOverlayWindow::defaultWindow()->backgroundView();
 
     switch (recognizer->state()) {
     case UIGestureRecognizerState::Changed: {
         CGFloat r = translation.y / areaHeight;
-        m_containerView->setTransform(below ? CGAffineTransformMakeRotation(r * 8 * f * std::numbers::pi / 180) : CGAffineTransformIdentity);
-        m_containerView->setCenter({ area->center().x, areaHeight / 2 + (below ? translation.y : translation.y / 10) });
+        m_cardView->setTransform(below ? CGAffineTransformMakeRotation(r * 8 * f * std::numbers::pi / 180) : CGAffineTransformIdentity);
+        m_cardView->setCenter({ area->center().x, areaHeight / 2 + (below ? translation.y : translation.y / 10) });
         if (dimming.backgroundColor())
             dimming.setBackgroundColor(dimming.backgroundColor()->colorWithAlphaComponent(below ? (1 - r) * dimmingAlpha : dimmingAlpha));
         break;
     }
     case UIGestureRecognizerState::Ended:
     case UIGestureRecognizerState::Cancelled:
-        if (velocity.y >= 500 || m_containerView->center().y >= areaHeight) {
+        if (velocity.y >= 500 || m_cardView->center().y >= areaHeight) {
             dismissWithClickedButtonIndex(-1, true, nullptr, true);
             break;
         }
@@ -968,8 +789,8 @@ void TKAlertViewController::panWindow(UIPanGestureRecognizer* recognizer)
             auto self = sharedSelf();
             UIView::animateWithDuration(0.3, 0, UIViewAnimationOptionCurveEaseOut | UIViewAnimationOptionBeginFromCurrentState,
                 [self, areaHeight] {
-                    self->m_containerView->setTransform(CGAffineTransformIdentity);
-                    self->m_containerView->setCenter({ self->m_containerView->center().x, areaHeight / 2 });
+                    self->m_cardView->setTransform(CGAffineTransformIdentity);
+                    self->m_cardView->setCenter({ self->m_cardView->center().x, areaHeight / 2 });
                     TKAlertOverlayWindow::defaultWindow()->backgroundView()->setBackgroundColor(self->m_windowBackgroundColor);
                 },
                 nullptr);
@@ -985,22 +806,22 @@ void TKAlertViewController::addParallaxEffect()
     if (!m_enabledParallaxEffect || !NSClassFromString("UIInterpolatingMotionEffect"))
         return;
     // A return after a newer alert adds them again: the old pair goes first.
-    for (auto effects = m_containerView->motionEffects(); const auto& effect : effects)
-        m_containerView->removeMotionEffect(effect);
+    for (auto effects = m_cardView->motionEffects(); const auto& effect : effects)
+        m_cardView->removeMotionEffect(effect);
     auto horizontal = UIInterpolatingMotionEffect::initWithKeyPath("position.x", UIInterpolatingMotionEffectType::TiltAlongHorizontalAxis);
     horizontal->setMinimumRelativeValue(-10);
     horizontal->setMaximumRelativeValue(10);
     auto vertical = UIInterpolatingMotionEffect::initWithKeyPath("position.y", UIInterpolatingMotionEffectType::TiltAlongVerticalAxis);
     vertical->setMinimumRelativeValue(-15);
     vertical->setMaximumRelativeValue(15);
-    m_containerView->addMotionEffect(horizontal);
-    m_containerView->addMotionEffect(vertical);
+    m_cardView->addMotionEffect(horizontal);
+    m_cardView->addMotionEffect(vertical);
 }
 
 void TKAlertViewController::removeParallaxEffect()
 {
-    if (!m_enabledParallaxEffect || !NSClassFromString("UIInterpolatingMotionEffect") || !m_containerView)
+    if (!m_enabledParallaxEffect || !NSClassFromString("UIInterpolatingMotionEffect") || !m_cardView)
         return;
-    for (auto effects = m_containerView->motionEffects(); const auto& effect : effects)
-        m_containerView->removeMotionEffect(effect);
+    for (auto effects = m_cardView->motionEffects(); const auto& effect : effects)
+        m_cardView->removeMotionEffect(effect);
 }

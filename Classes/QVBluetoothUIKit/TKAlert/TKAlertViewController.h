@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QVBluetoothUIKit/TKAlert/TKAlertCardAnimator.h"
+#include "QVBluetoothUIKit/TKAlert/TKAlertCardView.h"
 #include "QVBluetoothUIKit/TKAlert/TKAlertViewAction.h"
 #include "QVBluetoothUIKit/TKAlert/TKAlertViewControllerDelegate.h"
 #include "graphics/NSParagraphStyle.h"
@@ -36,13 +37,7 @@ public:
     using Completion = std::function<void()>;
     using AnimationCompletion = std::function<void(bool finished)>;
 
-    // Fixed sizes of the card.
-    static constexpr CGFloat kTextCardWidth = 305;
-    static constexpr CGFloat kBodyWidth = 235;
-    static constexpr CGFloat kMinimumCardSide = 150;
-    static constexpr CGFloat kButtonHeight = 50;
-    static constexpr CGFloat kTitleMargin = 35;
-    static constexpr CGFloat kTitleBodySpacing = 10;
+    // What the tallest card leaves of the screen's height.
     static constexpr CGFloat kScreenMargin = 6;
 
     // --- Making an alert; none is shown yet ---
@@ -71,7 +66,8 @@ public:
     // --- Content ---
     const std::shared_ptr<UIView>& customView() const { return m_customView; }
     const std::shared_ptr<UILabel>& messageView() const { return m_messageView; }
-    const std::shared_ptr<UILabel>& titleView() const { return m_titleView; }
+    // Made when the alert is first shown.
+    std::shared_ptr<UILabel> titleView() const { return m_cardView ? m_cardView->titleView() : nullptr; }
     // Replaces the text of a message alert; the card takes the new size at its next layout.
     void setMessage(const std::string& message);
     const std::shared_ptr<UIImage>& iconImage() const { return m_iconImage; }
@@ -146,9 +142,9 @@ public:
 
     // --- Views, made when the alert is first shown ---
     const std::shared_ptr<UIView>& wapperView() const { return m_wapperView; }
-    const std::shared_ptr<UIView>& containerView() const { return m_containerView; }
-    const std::shared_ptr<UIScrollView>& scrollView() const { return m_scrollView; }
-    const std::shared_ptr<UIView>& buttonContainerView() const { return m_buttonContainerView; }
+    const std::shared_ptr<TKAlertCardView>& containerView() const { return m_cardView; }
+    std::shared_ptr<UIScrollView> scrollView() const { return m_cardView ? m_cardView->scrollView() : nullptr; }
+    std::shared_ptr<UIView> buttonContainerView() const { return m_cardView ? m_cardView->buttonContainerView() : nullptr; }
     const std::shared_ptr<UITapGestureRecognizer>& tapGestureRecognizer() const { return m_tapGestureRecognizer; }
     const std::shared_ptr<UIPanGestureRecognizer>& panGestureRecognizer() const { return m_panGestureRecognizer; }
     const std::shared_ptr<UIDynamicAnimator>& animator() const;
@@ -199,13 +195,11 @@ private:
     void runDismissalWaiters();
     void installGestureRecognizers();
     void removeGestureRecognizers();
-    void buttonClicked(UIButton* button);
+    void buttonClicked(long index);
     void tapWindow();
     void panWindow(UIPanGestureRecognizer* recognizer);
 
-    // Layout.
-    std::shared_ptr<UIButton> buttonWithAction(const TKAlertViewAction& action);
-    void addSeparator(const CGRect& frame);
+    std::vector<TKAlertCardView::Button> buttons() const;
 
     // The tilt of the card with the device.
     void addParallaxEffect();
@@ -213,11 +207,8 @@ private:
 
     std::shared_ptr<UIView> m_customView;
     std::shared_ptr<UILabel> m_messageView;
-    std::shared_ptr<UILabel> m_titleView;
     std::shared_ptr<UIImage> m_iconImage;
-    std::shared_ptr<UIImageView> m_iconView;
     std::shared_ptr<UIImageView> m_largeIconView;
-    int m_iconOffset { 0 };
     UIEdgeInsets m_customeViewInset;
     long m_tag { 0 };
     int m_alertViewStyle { 0 };
@@ -246,9 +237,7 @@ private:
     std::uint64_t m_transition { 0 };
 
     std::shared_ptr<UIView> m_wapperView;
-    std::shared_ptr<UIView> m_containerView;
-    std::shared_ptr<UIScrollView> m_scrollView;
-    std::shared_ptr<UIView> m_buttonContainerView;
+    std::shared_ptr<TKAlertCardView> m_cardView;
     std::shared_ptr<UITapGestureRecognizer> m_tapGestureRecognizer;
     std::shared_ptr<UIPanGestureRecognizer> m_panGestureRecognizer;
     std::shared_ptr<TKAlertCardAnimator> m_cardAnimator;
