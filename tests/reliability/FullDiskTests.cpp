@@ -106,12 +106,14 @@ TEST_F(FullDiskMeasurements, WhatCannotBeWrittenIsToldAndStillSentWhereTheServer
         QVMeasurementDataType type;
         const char* requestName;
         bool serverUp;
+        // Readings that cannot be queued go one a request for blood pressure, together for steps.
+        int requests;
     };
     const Case cases[] = {
-        { QVMeasurementDataType::BloodPressure, "QVUploadBpData", true },
-        { QVMeasurementDataType::Steps, "QVUploadBraceletStep", true },
-        { QVMeasurementDataType::BloodPressure, "QVUploadBpData", false },
-        { QVMeasurementDataType::Steps, "QVUploadBraceletStep", false },
+        { QVMeasurementDataType::BloodPressure, "QVUploadBpData", true, 2 },
+        { QVMeasurementDataType::Steps, "QVUploadBraceletStep", true, 1 },
+        { QVMeasurementDataType::BloodPressure, "QVUploadBpData", false, 2 },
+        { QVMeasurementDataType::Steps, "QVUploadBraceletStep", false, 1 },
     };
     int first = 0;
     for (const auto& test : cases) {
@@ -142,7 +144,8 @@ TEST_F(FullDiskMeasurements, WhatCannotBeWrittenIsToldAndStillSentWhereTheServer
             EXPECT_TRUE(waitFor([&] { return stored(test.requestName).size() == storedBefore + ids.size(); })) << "each reading still reaches the server";
             EXPECT_TRUE(waitFor([&] { return since(listener->batches(), confirmedBefore) == ids; })) << "the listeners hear the server took them";
         } else {
-            EXPECT_TRUE(waitFor([&] { return server.faults().taken(test.requestName) > takenBefore; })) << "the upload is tried";
+            // Every request of the case meets the failure, so none lands after the fault is gone.
+            EXPECT_TRUE(waitFor([&] { return server.faults().taken(test.requestName) >= takenBefore + test.requests; })) << "the upload is tried";
             EXPECT_EQ(listener->batches().size(), confirmedBefore) << "nothing is reported as taken";
         }
         EXPECT_TRUE(rows().empty());
