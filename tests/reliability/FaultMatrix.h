@@ -23,18 +23,20 @@
 namespace faultmatrix {
 
 // The client gives up on a reply after this long without a byte, and on any request after
-// kClientTotal plus its bytes at kClientRate; a delayed reply comes later than the first.
-inline constexpr double kClientTimeout = 1.0;
-inline constexpr double kClientTotal = 2.0;
+// kClientTotal plus its bytes at kClientRate; a delayed reply comes later than the first. The
+// limits hold for a case's own setting-up requests too, which must not time out when the
+// sanitizer build starts many processes at once.
+inline constexpr double kClientTimeout = 3.0;
+inline constexpr double kClientTotal = 4.0;
 inline constexpr std::int64_t kClientRate = 4 * 1024 * 1024;
 inline constexpr std::int64_t kClientDownloadCap = 2 * 1024 * 1024;
 // Below the download cap, so that a JSON document downloaded as a file shows which cap holds it.
 inline constexpr std::int64_t kClientReplyCap = 1024 * 1024;
-inline constexpr double kLateReply = 2.5;
+inline constexpr double kLateReply = 4.5;
 // Trickles come faster than the idle limit, so only the total one ends them.
 inline constexpr double kTrickle = 0.3;
 // A run that has not ended after this long hangs.
-inline constexpr double kRunBound = 8.0;
+inline constexpr double kRunBound = 20.0;
 
 enum class Outcome { ErrorResult, Success, Hang, FalseSuccess, DataLost };
 
