@@ -189,15 +189,17 @@ HTTPHeaderFields NSHTTPCookie::requestHeaderFieldsWithCookies(const std::vector<
     return fields;
 }
 
+bool NSHTTPCookie::matchesHost(const std::string& host) const
+{
+    auto lowered = lower(host);
+    return m_domain.front() == '.'
+        ? lowered == m_domain.substr(1) || (lowered.size() > m_domain.size() && lowered.ends_with(m_domain))
+        : lowered == m_domain;
+}
+
 bool NSHTTPCookie::matchesURL(const NSURL& url) const
 {
-    if (!url.host())
-        return false;
-    auto host = lower(*url.host());
-    bool domainMatches = m_domain.front() == '.'
-        ? host == m_domain.substr(1) || (host.size() > m_domain.size() && host.ends_with(m_domain))
-        : host == m_domain;
-    if (!domainMatches)
+    if (!url.host() || !matchesHost(*url.host()))
         return false;
     if (m_secure && lower(url.scheme().value_or("")) != "https")
         return false;

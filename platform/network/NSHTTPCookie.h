@@ -45,7 +45,13 @@ public:
     int version() const { return m_version; }
 
     bool isExpired(double now) const { return m_expires && *m_expires <= now; }
+    // Where the cookie sits: a cookie of the same name, domain and path replaces it. place()
+    // gives that as a key, equal for the same cookie only.
+    bool isSameCookie(const NSHTTPCookie& other) const { return m_name == other.m_name && m_domain == other.m_domain && m_path == other.m_path; }
+    std::string place() const { return m_name + '\0' + m_domain + '\0' + m_path; }
     bool matchesURL(const NSURL& url) const;
+    // Whether requests to the host carry it, whatever their path and scheme.
+    bool matchesHost(const std::string& host) const;
     std::string description() const override;
 
     NSHTTPCookie() = default;

@@ -11,11 +11,6 @@ std::shared_ptr<NSHTTPCookieStorage> NSHTTPCookieStorage::sharedHTTPCookieStorag
     return *shared;
 }
 
-bool NSHTTPCookieStorage::sameCookie(const NSHTTPCookie& a, const NSHTTPCookie& b)
-{
-    return a.name() == b.name() && a.domain() == b.domain() && a.path() == b.path();
-}
-
 void NSHTTPCookieStorage::dropExpired() const
 {
     double now = NSDate::date().timeIntervalSince1970();
@@ -66,7 +61,7 @@ void NSHTTPCookieStorage::setCookie(const std::shared_ptr<NSHTTPCookie>& cookie)
     // Expired cookies take no room from new ones.
     dropExpired();
     bool expired = cookie->isExpired(NSDate::date().timeIntervalSince1970());
-    auto existing = std::find_if(m_cookies.begin(), m_cookies.end(), [&](const auto& stored) { return sameCookie(*stored, *cookie); });
+    auto existing = std::find_if(m_cookies.begin(), m_cookies.end(), [&](const auto& stored) { return stored->isSameCookie(*cookie); });
     if (existing != m_cookies.end()) {
         if (expired) {
             m_cookies.erase(existing);
@@ -116,5 +111,5 @@ void NSHTTPCookieStorage::deleteCookie(const std::shared_ptr<NSHTTPCookie>& cook
     if (!cookie)
         return;
     std::lock_guard lock(m_mutex);
-    m_cookies.erase(std::remove_if(m_cookies.begin(), m_cookies.end(), [&](const auto& stored) { return sameCookie(*stored, *cookie); }), m_cookies.end());
+    m_cookies.erase(std::remove_if(m_cookies.begin(), m_cookies.end(), [&](const auto& stored) { return stored->isSameCookie(*cookie); }), m_cookies.end());
 }

@@ -40,7 +40,6 @@ public:
     void deleteCookie(const std::shared_ptr<NSHTTPCookie>& cookie);
 
 private:
-    static bool sameCookie(const NSHTTPCookie& a, const NSHTTPCookie& b);
     static std::size_t sizeOf(const NSHTTPCookie& cookie) { return cookie.name().size() + cookie.value().size(); }
     void dropExpired() const; // m_mutex held
     // The matching cookies, the earliest set first while they fit in byteLimit; m_mutex held.

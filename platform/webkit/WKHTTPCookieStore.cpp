@@ -7,8 +7,6 @@
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
-#include <unordered_map>
-#include <unordered_set>
 
 namespace {
 
@@ -43,14 +41,14 @@ std::string domainAttribute(const std::string& domain)
     return !domain.empty() && domain.front() == '.' ? "; Domain=" + domain : std::string();
 }
 
-WKHTTPCookieStore::JarCookie jarCookieFrom(SoupCookie* soup)
+std::optional<WKJarCookie> jarCookieFrom(SoupCookie* soup)
 {
-    WKHTTPCookieStore::JarCookie cookie;
-    cookie.name = soup_cookie_get_name(soup);
-    cookie.value = soup_cookie_get_value(soup);
-    cookie.domain = soup_cookie_get_domain(soup) ? soup_cookie_get_domain(soup) : "";
-    cookie.path = soup_cookie_get_path(soup) ? soup_cookie_get_path(soup) : "/";
-    std::string field = cookie.name + "=" + cookie.value + domainAttribute(cookie.domain) + "; Path=" + cookie.path;
+    auto cookie = cookieFrom(soup);
+    if (!cookie)
+        return std::nullopt;
+    WKJarCookie jarCookie;
+    std::string place = cookie->name() + "=" + cookie->value() + domainAttribute(cookie->domain()) + "; Path=" + cookie->path();
+    std::string field = place;
     if (GDateTime* expires = soup_cookie_get_expires(soup)) {
         GLibPtr<GDateTime> now(g_date_time_new_now_utc());
         field += "; Max-Age=" + std::to_string(std::max<gint64>(0, g_date_time_difference(expires, now.get()) / G_TIME_SPAN_SECOND));
@@ -59,14 +57,10 @@ WKHTTPCookieStore::JarCookie jarCookieFrom(SoupCookie* soup)
         field += "; Secure";
     if (soup_cookie_get_http_only(soup))
         field += "; HttpOnly";
-    cookie.settingField = std::move(field);
-    return cookie;
-}
-
-// Where a cookie sits: another of the same place replaces it.
-std::string placeOf(const WKHTTPCookieStore::JarCookie& cookie)
-{
-    return cookie.name + '\0' + cookie.domain + '\0' + cookie.path;
+    jarCookie.settingField = std::move(field);
+    jarCookie.removingField = place + "; Max-Age=0";
+    jarCookie.cookie = std::move(cookie);
+    return jarCookie;
 }
 
 // The cookies of a list WebKit hands over, whose cookies are ours to free.
@@ -112,6 +106,23 @@ void changeCookie(WebKitCookieManager* manager, SoupCookie* soup, std::function<
 WKHTTPCookieStore::WKHTTPCookieStore(WebKitCookieManager* manager)
     : m_manager(manager)
     , m_pending(std::make_shared<PendingChanges>())
+    , m_journal(WKCookieJournal::make([manager](WKCookieJournal::JarCookiesCompletion completion) {
+        if (!manager) {
+            completion({});
+            return;
+        }
+        webkit_cookie_manager_get_all_cookies(manager, nullptr, [](GObject* source, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<WKCookieJournal::JarCookiesCompletion> completion(static_cast<WKCookieJournal::JarCookiesCompletion*>(data));
+            auto soupCookies = takeCookies(webkit_cookie_manager_get_all_cookies_finish(WEBKIT_COOKIE_MANAGER(source), result, nullptr));
+            std::vector<WKJarCookie> cookies;
+            cookies.reserve(soupCookies.size());
+            for (const auto& soup : soupCookies) {
+                if (auto jarCookie = jarCookieFrom(soup.get()))
+                    cookies.push_back(std::move(*jarCookie));
+            }
+            (*completion)(std::move(cookies));
+        }, new WKCookieJournal::JarCookiesCompletion(std::move(completion)));
+    }))
 {
 }
 
@@ -162,26 +173,6 @@ void WKHTTPCookieStore::getAllCookies(CookiesCompletion completion)
     }, pending);
 }
 
-void WKHTTPCookieStore::getJarCookiesForURL(const NSURL& url, JarCookiesCompletion completion)
-{
-    if (!m_manager) {
-        if (completion)
-            completion({});
-        return;
-    }
-    auto* pending = new JarCookiesCompletion(std::move(completion));
-    webkit_cookie_manager_get_cookies(m_manager, url.absoluteString().c_str(), nullptr, [](GObject* source, GAsyncResult* result, gpointer data) {
-        std::unique_ptr<JarCookiesCompletion> pending(static_cast<JarCookiesCompletion*>(data));
-        auto soupCookies = takeCookies(webkit_cookie_manager_get_cookies_finish(WEBKIT_COOKIE_MANAGER(source), result, nullptr));
-        std::vector<JarCookie> cookies;
-        cookies.reserve(soupCookies.size());
-        for (const auto& soup : soupCookies)
-            cookies.push_back(jarCookieFrom(soup.get()));
-        if (*pending)
-            (*pending)(std::move(cookies));
-    }, pending);
-}
-
 void WKHTTPCookieStore::setCookie(const std::shared_ptr<NSHTTPCookie>& cookie, Completion completion)
 {
     changeOneCookie(cookie, std::move(completion), true);
@@ -200,6 +191,7 @@ void WKHTTPCookieStore::changeOneCookie(const std::shared_ptr<NSHTTPCookie>& coo
         return;
     }
     beginChange();
+    m_journal->noteOwnChange(*cookie, !adding);
     WebKitPtr<SoupCookie> soup = soupCookieFrom(*cookie);
     auto done = [pending = m_pending, completion = std::move(completion)] {
         if (completion)
@@ -225,6 +217,7 @@ void WKHTTPCookieStore::deleteCookies(CookieTest test, Completion completion)
         CookieTest test;
         Completion completion;
         std::shared_ptr<PendingChanges> pending;
+        std::weak_ptr<WKCookieJournal> journal;
     };
     webkit_cookie_manager_get_all_cookies(m_manager, nullptr, [](GObject* source, GAsyncResult* result, gpointer data) {
         std::shared_ptr<Deletion> deletion(static_cast<Deletion*>(data));
@@ -245,30 +238,11 @@ void WKHTTPCookieStore::deleteCookies(CookieTest test, Completion completion)
             auto cookie = cookieFrom(soup.get());
             if (!cookie || !deletion->test(*cookie))
                 continue;
+            if (auto journal = deletion->journal.lock())
+                journal->noteOwnChange(*cookie, true);
             ++*remaining;
             changeCookie(deletion->manager, soup.get(), oneDone, webkit_cookie_manager_delete_cookie, webkit_cookie_manager_delete_cookie_finish);
         }
         oneDone();
-    }, new Deletion { m_manager, std::move(test), std::move(completion), m_pending });
-}
-
-std::vector<std::string> WKHTTPCookieStore::fieldsOfChange(const std::vector<JarCookie>& before, const std::vector<JarCookie>& after)
-{
-    std::unordered_map<std::string, const JarCookie*> was;
-    for (const auto& cookie : before)
-        was.emplace(placeOf(cookie), &cookie);
-    std::unordered_set<std::string> now;
-    std::vector<std::string> fields;
-    for (const auto& cookie : after) {
-        auto place = placeOf(cookie);
-        auto found = was.find(place);
-        if (found == was.end() || found->second->value != cookie.value)
-            fields.push_back(cookie.settingField);
-        now.insert(std::move(place));
-    }
-    for (const auto& cookie : before) {
-        if (!now.contains(placeOf(cookie)))
-            fields.push_back(cookie.name + "=" + cookie.value + domainAttribute(cookie.domain) + "; Path=" + cookie.path + "; Max-Age=0");
-    }
-    return fields;
+    }, new Deletion { m_manager, std::move(test), std::move(completion), m_pending, m_journal });
 }

@@ -3,6 +3,7 @@
 #include "foundation/NSURL.h"
 #include "network/NSHTTPCookie.h"
 #include "runtime/NSObject.h"
+#include "webkit/WKCookieJournal.h"
 
 #include <functional>
 #include <memory>
@@ -15,26 +16,13 @@ typedef struct _WebKitCookieManager WebKitCookieManager;
 // run on the main thread once WebKit's network process has answered. Main thread only.
 class WKHTTPCookieStore : public NSObject {
 public:
-    // One cookie of the jar, with a Set-Cookie field that gives it again (a host-only cookie
-    // names no domain, a domain cookie its domain with the dot; the lifetime goes as Max-Age).
-    struct JarCookie {
-        std::string name;
-        std::string value;
-        std::string domain;
-        std::string path;
-        std::string settingField;
-    };
-
     using Completion = std::function<void()>;
     using CookiesCompletion = std::function<void(std::vector<std::shared_ptr<NSHTTPCookie>>)>;
-    using JarCookiesCompletion = std::function<void(std::vector<JarCookie>)>;
     using CookieTest = std::function<bool(const NSHTTPCookie&)>;
 
     explicit WKHTTPCookieStore(WebKitCookieManager* manager);
 
     void getAllCookies(CookiesCompletion completion);
-    // The jar's cookies that a request to the URL carries.
-    void getJarCookiesForURL(const NSURL& url, JarCookiesCompletion completion);
     void setCookie(const std::shared_ptr<NSHTTPCookie>& cookie, Completion completion = nullptr);
     void deleteCookie(const std::shared_ptr<NSHTTPCookie>& cookie, Completion completion = nullptr);
     // Deletes every cookie of the jar that passes the test.
@@ -43,9 +31,8 @@ public:
     // is under way.
     void afterPendingChanges(Completion completion);
 
-    // The Set-Cookie fields that take the jar from before to after: the cookies that came or
-    // changed, and the removal of those that went.
-    static std::vector<std::string> fieldsOfChange(const std::vector<JarCookie>& before, const std::vector<JarCookie>& after);
+    // What the web did to the jar; the changes asked for here are none of it.
+    const std::shared_ptr<WKCookieJournal>& journal() const { return m_journal; }
 
 private:
     struct PendingChanges;
@@ -57,4 +44,5 @@ private:
     // The process's web context holds it for good.
     WebKitCookieManager* m_manager;
     std::shared_ptr<PendingChanges> m_pending;
+    std::shared_ptr<WKCookieJournal> m_journal;
 };

@@ -24,6 +24,10 @@ public:
     virtual bool webViewDecidePolicyForNavigationAction(WKWebView&, const WKNavigationAction&, ActionDecisionHandler) { return false; }
     // webView:decidePolicyForNavigationResponse:decisionHandler:
     virtual bool webViewDecidePolicyForNavigationResponse(WKWebView&, const WKNavigationResponse&, ResponseDecisionHandler) { return false; }
+    // The cookies a navigation's responses set (its redirects' included; a removal as Max-Age=0),
+    // as the Set-Cookie fields of a response of their host, once the cookie jar shows them, some
+    // time after the response step: WebKit gives that step none of its response's cookie fields.
+    virtual void webViewDidReceiveCookiesOfNavigation(WKWebView&, const NSHTTPURLResponse&) { }
     // webView:didStartProvisionalNavigation:
     virtual void webViewDidStartProvisionalNavigation(WKWebView&, const std::shared_ptr<WKNavigation>&) { }
     // webView:didCommitNavigation:

@@ -128,19 +128,6 @@ std::shared_ptr<NSError> unsupportedResultError()
     return webKitError(WKErrorJavaScriptResultTypeIsUnsupported, "JavaScript execution returned a result of an unsupported type");
 }
 
-bool isWebURL(const NSURL& url)
-{
-    auto scheme = lowercaseString(url.scheme().value_or(""));
-    return scheme == "http" || scheme == "https";
-}
-
-// A navigation's URL as its response names it.
-std::string jarKeyOf(const NSURL& url)
-{
-    const auto& text = url.absoluteString();
-    return text.substr(0, text.find('#'));
-}
-
 // The cookies of a request's Cookie header, as host cookies of its URL for this session.
 std::vector<std::shared_ptr<NSHTTPCookie>> cookiesOfHeader(const NSURLRequest& request)
 {
@@ -347,6 +334,7 @@ std::shared_ptr<WKWebView> WKWebView::make(const CGRect& frame, std::shared_ptr<
 WKWebView::WKWebView(const CGRect& frame, std::shared_ptr<WKWebViewConfiguration> configuration)
     : UIView(frame)
     , m_configuration(configuration ? std::move(configuration) : WKWebViewConfiguration::make())
+    , m_navigationCookies(m_configuration->websiteDataStore()->httpCookieStore()->journal())
     , m_scrollView(UIScrollView::make(CGRectMake(0, 0, frame.size.width, frame.size.height)))
 {
     assertMainThread();
@@ -460,20 +448,7 @@ std::shared_ptr<WKNavigation> WKWebView::loadRequest(const NSURLRequest& request
 
 void WKWebView::startLoad(const NSURLRequest& request)
 {
-    // The jar is noted before WebKit has the load, so that its navigation is allowed at once:
-    // WebKit opens a connection for a load it is given ahead of that decision, and a load
-    // allowed while that connection is still being made fails as cancelled.
-    noteJarThen(request.URL(), [weak = weakSelf(), generation = m_loadGeneration, request] {
-        auto view = weak.lock();
-        if (!view || view->m_loadGeneration != generation)
-            return;
-        view->m_jarNotedForLoad = jarKeyOf(request.URL());
-        view->giveLoadToWebKit(request);
-    });
-}
-
-void WKWebView::giveLoadToWebKit(const NSURLRequest& request)
-{
+    m_navigationCookies.loadWillStart(request.URL());
     GObjectPtr<WebKitURIRequest> uriRequest(webkit_uri_request_new(request.URL().absoluteString().c_str()));
     if (SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(uriRequest.get())) {
         for (const auto& [name, value] : request.allHTTPHeaderFields().fields())
@@ -486,7 +461,6 @@ std::shared_ptr<WKNavigation> WKWebView::beginNavigation(std::string uri)
 {
     ++m_loadGeneration;
     disarmTimeout();
-    m_jarNotedForLoad.clear();
     m_pendingNavigation = std::make_shared<WKNavigation>();
     m_pendingURI = std::move(uri);
     return m_pendingNavigation;
@@ -499,7 +473,12 @@ std::shared_ptr<WKNavigation> WKWebView::loadHTMLString(const std::string& html,
         return nullptr;
     m_request.reset();
     auto navigation = beginNavigation(baseURL ? baseURL->absoluteString() : "about:blank");
-    webkit_web_view_load_html(m_webView, html.c_str(), baseURL ? baseURL->absoluteString().c_str() : nullptr);
+    // Its document reads the jar as a request would: after the changes under way.
+    m_configuration->websiteDataStore()->httpCookieStore()->afterPendingChanges(
+        [weak = weakSelf(), generation = m_loadGeneration, html, base = baseURL ? baseURL->absoluteString() : std::string()] {
+            if (auto view = weak.lock(); view && view->m_loadGeneration == generation)
+                webkit_web_view_load_html(view->m_webView, html.c_str(), base.empty() ? nullptr : base.c_str());
+        });
     return navigation;
 }
 
@@ -509,6 +488,8 @@ std::shared_ptr<WKNavigation> WKWebView::reload()
     if (!m_webView || !webkit_web_view_get_uri(m_webView))
         return nullptr;
     auto navigation = beginNavigation(webkit_web_view_get_uri(m_webView));
+    if (auto url = NSURL::URLWithString(webkit_web_view_get_uri(m_webView)))
+        m_navigationCookies.loadWillStart(*url);
     webkit_web_view_reload(m_webView);
     return navigation;
 }
@@ -530,6 +511,8 @@ std::shared_ptr<WKNavigation> WKWebView::goBack()
     if (!canGoBack())
         return nullptr;
     auto navigation = beginNavigation({});
+    if (auto url = NSURL::URLWithString(webkit_back_forward_list_item_get_uri(webkit_back_forward_list_get_back_item(webkit_web_view_get_back_forward_list(m_webView)))))
+        m_navigationCookies.loadWillStart(*url);
     webkit_web_view_go_back(m_webView);
     return navigation;
 }
@@ -540,6 +523,8 @@ std::shared_ptr<WKNavigation> WKWebView::goForward()
     if (!canGoForward())
         return nullptr;
     auto navigation = beginNavigation({});
+    if (auto url = NSURL::URLWithString(webkit_back_forward_list_item_get_uri(webkit_back_forward_list_get_forward_item(webkit_web_view_get_back_forward_list(m_webView)))))
+        m_navigationCookies.loadWillStart(*url);
     webkit_web_view_go_forward(m_webView);
     return navigation;
 }
@@ -646,10 +631,6 @@ bool WKWebView::decideActionPolicy(WebKitNavigationPolicyDecision* decision, boo
 {
     WebKitNavigationAction* navigationAction = webkit_navigation_policy_decision_get_navigation_action(decision);
     auto request = requestFrom(webkit_navigation_action_get_request(navigationAction));
-    // Only the first decision after a load given to WebKit may use the jar noted for it: any
-    // later one could find the jar changed since.
-    const bool jarNoted = request && !m_jarNotedForLoad.empty() && m_jarNotedForLoad == jarKeyOf(request->URL());
-    m_jarNotedForLoad.clear();
     auto delegate = navigationDelegate();
     if (!delegate || !request)
         return FALSE;
@@ -671,13 +652,11 @@ bool WKWebView::decideActionPolicy(WebKitNavigationPolicyDecision* decision, boo
     WKNavigationAction action(*request, navigationTypeFrom(type), std::move(targetFrame), userGesture);
     auto pending = std::make_shared<PendingDecision>(WEBKIT_POLICY_DECISION(decision));
     bool decides = delegate->webViewDecidePolicyForNavigationAction(*this, action,
-        [pending, asked, jarNoted, weak = weakSelf(), url = request->URL()](WKNavigationActionPolicy policy) {
+        [pending, asked, weak = weakSelf(), url = request->URL()](WKNavigationActionPolicy policy) {
             bool allow = policy == WKNavigationActionPolicy::Allow;
             auto view = weak.lock();
-            if (allow && view) {
-                view->allowAfterNotingJar(url, jarNoted, [pending] { pending->decide(true); });
-                return;
-            }
+            if (allow && view)
+                view->m_navigationCookies.requestWillGo(url);
             pending->decide(allow);
             // A load we were asked for and that is refused never starts: nothing is left to time out.
             if (!allow && asked && view && view->m_pendingNavigation == asked) {
@@ -686,8 +665,10 @@ bool WKWebView::decideActionPolicy(WebKitNavigationPolicyDecision* decision, boo
                 view->disarmTimeout();
             }
         });
-    if (!decides)
-        allowAfterNotingJar(request->URL(), jarNoted, [pending] { pending->decide(true); });
+    if (!decides) {
+        m_navigationCookies.requestWillGo(request->URL());
+        pending->decide(true);
+    }
     return TRUE;
 }
 
@@ -701,71 +682,19 @@ bool WKWebView::decideResponsePolicy(WebKitResponsePolicyDecision* decision)
         headerFieldsFrom(webkit_uri_response_get_http_headers(uriResponse)));
     auto navigationResponse = std::make_shared<WKNavigationResponse>(response, webkit_response_policy_decision_is_main_frame_main_resource(decision),
         webkit_response_policy_decision_is_mime_type_supported(decision));
-    auto pending = std::make_shared<PendingDecision>(WEBKIT_POLICY_DECISION(decision));
-    auto jarBefore = takeJarBeforeResponse(*url);
-    if (!jarBefore || !response->allHeaderFields().values("Set-Cookie").empty()) {
-        askResponsePolicy(*navigationResponse, [pending](bool allow) { pending->decide(allow); });
-        return TRUE;
-    }
-    // WebKit keeps a response's Set-Cookie fields to its network process, whose jar holds what
-    // they did by now: the jar's change across the response is given as the response's fields.
-    // A cookie the jar held before the request went out, whoever wrote it, is no news of it.
-    m_configuration->websiteDataStore()->httpCookieStore()->getJarCookiesForURL(*url,
-        [weak = weakSelf(), navigationResponse, pending, before = std::move(*jarBefore)](std::vector<WKHTTPCookieStore::JarCookie> after) {
-            auto view = weak.lock();
-            if (!view)
-                return;
-            const auto& response = navigationResponse->response();
-            HTTPHeaderFields headers = response->allHeaderFields();
-            for (auto& field : WKHTTPCookieStore::fieldsOfChange(before, after))
-                headers.append("Set-Cookie", std::move(field));
-            WKNavigationResponse withCookies(std::make_shared<NSHTTPURLResponse>(response->URL(), response->statusCode(), "HTTP/1.1", std::move(headers)),
-                navigationResponse->isForMainFrame(), navigationResponse->canShowMIMEType());
-            view->askResponsePolicy(withCookies, [pending](bool allow) { pending->decide(allow); });
-        });
-    return TRUE;
-}
-
-void WKWebView::allowAfterNotingJar(const NSURL& url, bool jarNoted, std::function<void()> allow)
-{
-    if (jarNoted)
-        allow();
-    else
-        noteJarThen(url, std::move(allow));
-}
-
-void WKWebView::noteJarThen(const NSURL& url, std::function<void()> then)
-{
-    if (!isWebURL(url)) {
-        then();
-        return;
-    }
-    // The request goes out once allowed: what the jar gives it now, after the changes under
-    // way, is what its response finds there unless the response changes it.
-    auto store = m_configuration->websiteDataStore()->httpCookieStore();
-    store->afterPendingChanges([store, weak = weakSelf(), url, then = std::move(then)] {
-        store->getJarCookiesForURL(url, [weak, url, then](std::vector<WKHTTPCookieStore::JarCookie> cookies) {
-            if (auto view = weak.lock()) {
-                std::erase_if(view->m_jarBeforeResponse, [&](const auto& noted) { return noted.first == jarKeyOf(url); });
-                if (view->m_jarBeforeResponse.size() >= kMaxNotedJars)
-                    view->m_jarBeforeResponse.erase(view->m_jarBeforeResponse.begin());
-                view->m_jarBeforeResponse.emplace_back(jarKeyOf(url), std::move(cookies));
-            }
-            then();
-        });
+    m_navigationCookies.responseDidCome(*url, [weak = weakSelf(), status = response->statusCode()](const NSURL& from, std::vector<std::string> fields) {
+        auto view = weak.lock();
+        auto delegate = view ? view->navigationDelegate() : nullptr;
+        if (!delegate)
+            return;
+        HTTPHeaderFields headers;
+        for (auto& field : fields)
+            headers.append("Set-Cookie", std::move(field));
+        delegate->webViewDidReceiveCookiesOfNavigation(*view, NSHTTPURLResponse(from, status, "HTTP/1.1", std::move(headers)));
     });
-}
-
-std::optional<std::vector<WKHTTPCookieStore::JarCookie>> WKWebView::takeJarBeforeResponse(const NSURL& url)
-{
-    if (!isWebURL(url))
-        return std::nullopt;
-    auto noted = std::ranges::find_if(m_jarBeforeResponse, [&](const auto& entry) { return entry.first == jarKeyOf(url); });
-    if (noted == m_jarBeforeResponse.end())
-        return std::nullopt;
-    auto cookies = std::move(noted->second);
-    m_jarBeforeResponse.erase(noted);
-    return cookies;
+    auto pending = std::make_shared<PendingDecision>(WEBKIT_POLICY_DECISION(decision));
+    askResponsePolicy(*navigationResponse, [pending](bool allow) { pending->decide(allow); });
+    return TRUE;
 }
 
 void WKWebView::askResponsePolicy(const WKNavigationResponse& navigationResponse, const std::function<void(bool allow)>& decide)

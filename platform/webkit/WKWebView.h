@@ -10,6 +10,7 @@
 #include "webkit/WKError.h"
 #include "webkit/WKHTTPCookieStore.h"
 #include "webkit/WKNavigation.h"
+#include "webkit/WKNavigationCookies.h"
 #include "webkit/WKNavigationDelegate.h"
 #include "webkit/WKUIDelegate.h"
 #include "webkit/WKWebViewConfiguration.h"
@@ -108,9 +109,7 @@ private:
     void resizeToBounds();
     std::weak_ptr<WKWebView> weakSelf();
     std::shared_ptr<WKNavigation> beginNavigation(std::string uri);
-    // Notes the jar for the request's URL, then gives WebKit the load.
     void startLoad(const NSURLRequest& request);
-    void giveLoadToWebKit(const NSURLRequest& request);
     void armTimeout(double seconds);
     void disarmTimeout();
     void loadTimedOut();
@@ -120,16 +119,12 @@ private:
     void failNavigation(const std::shared_ptr<NSError>& error);
     bool decideActionPolicy(WebKitNavigationPolicyDecision* decision, bool newWindow);
     bool decideResponsePolicy(WebKitResponsePolicyDecision* decision);
-    // Notes the jar's cookies for the URL of an allowed navigation, unless they were noted just
-    // before its load was given to WebKit, then lets it go.
-    void allowAfterNotingJar(const NSURL& url, bool jarNoted, std::function<void()> allow);
-    void noteJarThen(const NSURL& url, std::function<void()> then);
-    std::optional<std::vector<WKHTTPCookieStore::JarCookie>> takeJarBeforeResponse(const NSURL& url);
     void askResponsePolicy(const WKNavigationResponse& navigationResponse, const std::function<void(bool allow)>& decide);
     void updateCanGoBack();
     void refreshSnapshot();
 
     std::shared_ptr<WKWebViewConfiguration> m_configuration;
+    WKNavigationCookies m_navigationCookies;
     std::weak_ptr<WKNavigationDelegate> m_navigationDelegate;
     std::weak_ptr<WKUIDelegate> m_UIDelegate;
     std::shared_ptr<UIScrollView> m_scrollView;
@@ -154,12 +149,6 @@ private:
     bool m_allowsBackForwardNavigationGestures { false };
     CGImageRef m_snapshot;
     std::size_t m_pendingCallCount { 0 };
-    // The jar's cookies for the URLs of navigations under way, as their requests went out;
-    // the oldest go when more are noted than navigations run at once.
-    static constexpr std::size_t kMaxNotedJars = 16;
-    std::vector<std::pair<std::string, std::vector<WKHTTPCookieStore::JarCookie>>> m_jarBeforeResponse;
-    // The URL of the load last given to WebKit, whose jar was noted just before.
-    std::string m_jarNotedForLoad;
     // Pixels per point of the page's window and pictures: the screen's scale.
     CGFloat m_pageScale { 1 };
 };

@@ -218,13 +218,20 @@ protected:
         QVBluetoothUIUIConfig::defaultConfig().setAccountInfo(info);
     }
 
+    // Shows the page, and returns once the cookies its responses set are stored.
     std::shared_ptr<QVWWebViewController> open(const std::string& url)
     {
         auto screen = QVWWebViewController::make();
         screen->setUrl(NSURL::URLWithString(url));
         navigation->pushViewController(screen, false);
         EXPECT_TRUE(waitFor([&] { return screen->hasLoadedInitialUrl(); })) << url;
+        EXPECT_TRUE(waitForCookieReports(*screen->webView()));
         return screen;
+    }
+    static void logOut(const std::string& origin)
+    {
+        QVWCookieManager::deleteCookieWithURL(*NSURL::URLWithString(origin + "/"));
+        QVBluetoothUIUIConfig::defaultConfig().setAccountInfo(nullptr);
     }
 
     // "domain name=value" of each stored cookie (a domain cookie's domain starts with a dot).
@@ -286,8 +293,7 @@ TEST_F(AccountCookieTest, NoAccountOutlivesItsLogoutInAnyWebView)
 
     // Logging out, the host deletes the account cookies; the screens stay on the stack.
     pages.serve(kStepPath, kPage);
-    QVWCookieManager::deleteCookieWithURL(*NSURL::URLWithString(pages.origin() + "/"));
-    QVBluetoothUIUIConfig::defaultConfig().setAccountInfo(nullptr);
+    logOut(pages.origin());
     EXPECT_EQ(stored(), Cookies {});
 
     // A page after the logout: nothing of the account, and nothing comes back with its response.
@@ -299,6 +305,7 @@ TEST_F(AccountCookieTest, NoAccountOutlivesItsLogoutInAnyWebView)
     std::size_t stepRequests = pages.headerValues(kStepPath, "Cookie").size();
     script(*step, "window.seenAtStart = undefined; location.reload(); true");
     ASSERT_TRUE(waitFor([&] { return pages.headerValues(kStepPath, "Cookie").size() > stepRequests && script(*step, "typeof window.seenAtStart === 'string'") == Value(true); }));
+    ASSERT_TRUE(waitForCookieReports(*step->webView()));
     EXPECT_EQ(seenByPage(*step), Cookies {});
     EXPECT_EQ(lastHeader(kStepPath), Cookies {});
     EXPECT_EQ(stored(), Cookies {});
@@ -309,6 +316,90 @@ TEST_F(AccountCookieTest, NoAccountOutlivesItsLogoutInAnyWebView)
     EXPECT_EQ(stored(), (Cookies { ".127.0.0.1 accessToken=tokenC", ".127.0.0.1 userId=2002" }));
     EXPECT_EQ(seenByPage(*next), (Cookies { "accessToken=tokenC", "userId=2002" }));
     EXPECT_EQ(lastHeader(kStepPath), (Cookies { "accessToken=tokenC", "userId=2002" }));
+}
+
+// One user, another, then the first again, each logged out in between: every step's page, its
+// request and the storage hold that step's account alone, and nothing after a logout.
+TEST_F(AccountCookieTest, EachAccountInTurnSeesOnlyItsOwnCookies)
+{
+    auto& urls = QVWStaticUrlManager::shareInstance();
+    struct Account {
+        const char* userId;
+        const char* accessToken;
+    };
+    const Account accounts[] = { { "1001", "tokenA" }, { "2002", "tokenB" }, { "1001", "tokenA2" } };
+    std::vector<std::shared_ptr<QVWWebViewController>> screens;
+    for (const auto& account : accounts) {
+        const std::string user = std::string(account.userId) + "/" + account.accessToken;
+        logIn(account.userId, account.accessToken);
+        const Cookies sent { std::string("accessToken=") + account.accessToken, std::string("userId=") + account.userId };
+        Cookies withVisit = sent;
+        withVisit.push_back("visit=1");
+        // The step page sets its own cookie at each first answer.
+        pages.serve(kStepPath, PageServer::Page { kPage, { { "Set-Cookie", "visit=1; Path=/" } }, 0 });
+        auto step = open(urls.stepDetailPageUrlStr());
+        EXPECT_EQ(stored(), (Cookies { std::string(".127.0.0.1 accessToken=") + account.accessToken, std::string(".127.0.0.1 userId=") + account.userId, "127.0.0.1 visit=1" })) << user;
+        EXPECT_EQ(seenByPage(*step), withVisit) << user;
+        EXPECT_EQ(lastHeader(kStepPath), sent) << user;
+        auto weight = open(urls.weightPageUrlStr());
+        EXPECT_EQ(seenByPage(*weight), withVisit) << user;
+        EXPECT_EQ(lastHeader(kWeightPath), withVisit) << user;
+        screens.push_back(step);
+
+        pages.serve(kStepPath, kPage);
+        logOut(pages.origin());
+        auto note = open(pages.origin() + kNotePath);
+        EXPECT_EQ(stored(), Cookies {}) << user;
+        EXPECT_EQ(seenByPage(*note), Cookies {}) << user;
+        EXPECT_EQ(lastHeader(kNotePath), Cookies {}) << user;
+    }
+    // The screens of earlier accounts, still on the stack, reload with nothing of theirs.
+    for (const auto& step : screens) {
+        std::size_t requests = pages.headerValues(kStepPath, "Cookie").size();
+        script(*step, "window.seenAtStart = undefined; location.reload(); true");
+        ASSERT_TRUE(waitFor([&] { return pages.headerValues(kStepPath, "Cookie").size() > requests && script(*step, "typeof window.seenAtStart === 'string'") == Value(true); }));
+        EXPECT_EQ(seenByPage(*step), Cookies {});
+        EXPECT_EQ(lastHeader(kStepPath), Cookies {});
+    }
+    ASSERT_TRUE(waitForCookieReports(*screens.front()->webView()));
+    EXPECT_EQ(stored(), Cookies {});
+}
+
+// A data page moves on by itself, through a redirect that sets a cookie, to a page the server
+// answers slowly; the token is renewed while it waits. No copy of the old token is left in the
+// storage, the next page's document or any later request, and both pages' cookies are stored.
+TEST_F(AccountCookieTest, ATokenRenewedDuringASlowNavigationLeavesNoCopyOfTheOld)
+{
+    auto& urls = QVWStaticUrlManager::shareInstance();
+    logIn("1001", "tok-3");
+    auto step = open(urls.stepDetailPageUrlStr());
+    pages.serve("/hop", PageServer::Page { "", { { "Location", "/slow" }, { "Set-Cookie", "hop=1; Path=/" } }, 0, 302 });
+    pages.serve("/slow", PageServer::Page { kPage, { { "Set-Cookie", "pageSet=42; Path=/" } }, 1500 });
+    auto watcher = NavigationWatcher::watch(step->webView());
+    script(*step, "location.href = '/hop'; true");
+    ASSERT_TRUE(waitFor([&] { return pages.headerValues("/slow", "Cookie").size() == 1; }));
+    EXPECT_EQ(split(pages.headerValues("/slow", "Cookie").front()), (Cookies { "accessToken=tok-3", "hop=1", "userId=1001", "visit=1" }));
+
+    logIn("1001", "tok-4");
+    QVWCookieManager::setCookieWithURL(*NSURL::URLWithString(pages.origin() + "/"));
+    ASSERT_TRUE(waitFor([&] { return watcher->finished() + watcher->failed() > 0; }));
+    EXPECT_EQ(watcher->failed(), 0) << watcher->lastFailure();
+    ASSERT_TRUE(waitForCookieReports(*step->webView()));
+    EXPECT_EQ(stored(), (Cookies { ".127.0.0.1 accessToken=tok-4", ".127.0.0.1 userId=1001", "127.0.0.1 hop=1", "127.0.0.1 pageSet=42", "127.0.0.1 visit=1" }));
+    EXPECT_EQ(seenByPage(*step), (Cookies { "accessToken=tok-4", "hop=1", "pageSet=42", "userId=1001", "visit=1" }));
+    // What the shared session sends the maker's host.
+    auto header = componentsSeparatedByString(QVWCookieManager::readCurrentCookie(pages.url(kNotePath)), ";");
+    std::ranges::sort(header);
+    EXPECT_EQ(header, (Cookies { "accessToken=tok-4", "hop=1", "pageSet=42", "userId=1001", "visit=1" }));
+
+    // The page's next navigation and a new screen carry the new token only.
+    watcher.reset();
+    script(*step, "location.href = '/note.html'; true");
+    ASSERT_TRUE(waitFor([&] { return !pages.headerValues(kNotePath, "Cookie").empty(); }));
+    EXPECT_EQ(lastHeader(kNotePath), (Cookies { "accessToken=tok-4", "hop=1", "pageSet=42", "userId=1001", "visit=1" }));
+    auto weight = open(urls.weightPageUrlStr());
+    EXPECT_EQ(lastHeader(kWeightPath), (Cookies { "accessToken=tok-4", "hop=1", "pageSet=42", "userId=1001", "visit=1" }));
+    EXPECT_EQ(seenByPage(*weight), (Cookies { "accessToken=tok-4", "hop=1", "pageSet=42", "userId=1001", "visit=1" }));
 }
 
 TEST_F(WebViewControllerTest, AJavaScriptAlertShowsTheAlertDialog)

@@ -96,12 +96,35 @@ TEST_F(CookieTest, ACookieSetNativelyReachesThePageAndItsRequests)
     EXPECT_FALSE(findCookie(allCookies(store), "accessToken"));
 }
 
-TEST_F(CookieTest, TheCookiesAResponseSetsReachTheResponseStepAsItsFields)
+// The cookies of the reports a delegate was given from one on.
+std::vector<std::shared_ptr<NSHTTPCookie>> reportedCookies(const RecordingNavigationDelegate& delegate, std::size_t from = 0)
+{
+    std::vector<std::shared_ptr<NSHTTPCookie>> cookies;
+    for (std::size_t index = from; index < delegate.cookieReports.size(); ++index) {
+        const auto& report = delegate.cookieReports[index];
+        HTTPHeaderFields fields;
+        for (const auto& field : report.fields)
+            fields.append("Set-Cookie", field);
+        for (auto& cookie : NSHTTPCookie::cookiesWithResponseHeaderFields(fields, report.url))
+            cookies.push_back(std::move(cookie));
+    }
+    return cookies;
+}
+
+// What reported cookies do: "name=value" for a cookie set, "name removed" for one deleted.
+std::vector<std::string> effectsOf(const std::vector<std::shared_ptr<NSHTTPCookie>>& cookies)
+{
+    std::vector<std::string> effects;
+    for (const auto& cookie : cookies)
+        effects.push_back(cookie->name() + (cookie->isExpired(NSDate::date().timeIntervalSince1970()) ? " removed" : "=" + cookie->value()));
+    std::ranges::sort(effects);
+    return effects;
+}
+
+TEST_F(CookieTest, TheCookiesAResponseSetsAreReportedAsItsFields)
 {
     m_server.serve("/set", PageServer::Page { "<title>set</title>", { { "Set-Cookie", "visit=42; Path=/" }, { "Set-Cookie", "pref=dark; Max-Age=3600; HttpOnly" } }, 0 });
-    // One the process's storage holds already is no news of the response.
-    NSHTTPCookieStorage::sharedHTTPCookieStorage()->setCookie(NSHTTPCookie::cookieWithProperties(
-        Value { { NSHTTPCookieName, "known" }, { NSHTTPCookieValue, "1" }, { NSHTTPCookieDomain, "127.0.0.1" }, { NSHTTPCookiePath, "/" } }));
+    // One the jar held before is no news of the response.
     auto configuration = WKWebViewConfiguration::make();
     bool stored = false;
     configuration->websiteDataStore()->httpCookieStore()->setCookie(NSHTTPCookie::cookieWithProperties(
@@ -113,14 +136,12 @@ TEST_F(CookieTest, TheCookiesAResponseSetsReachTheResponseStepAsItsFields)
     view->setNavigationDelegate(m_delegate);
     view->loadRequest(NSURLRequest(m_server.url("/set")));
     ASSERT_TRUE(m_delegate->waitForLoad());
+    ASSERT_TRUE(waitForCookieReports(*view));
     ASSERT_EQ(m_delegate->responses.size(), 1u);
-    const auto& response = m_delegate->responses.front().response();
-    auto cookies = NSHTTPCookie::cookiesWithResponseHeaderFields(response->allHeaderFields(), response->URL());
-    std::vector<std::string> names;
-    for (const auto& cookie : cookies)
-        names.push_back(cookie->name() + "=" + cookie->value());
-    std::ranges::sort(names);
-    EXPECT_EQ(names, (std::vector<std::string> { "pref=dark", "visit=42" }));
+    ASSERT_EQ(m_delegate->cookieReports.size(), 1u);
+    EXPECT_EQ(m_delegate->cookieReports.front().url.host(), "127.0.0.1");
+    auto cookies = reportedCookies(*m_delegate);
+    EXPECT_EQ(effectsOf(cookies), (std::vector<std::string> { "pref=dark", "visit=42" }));
     auto pref = findCookie(cookies, "pref");
     ASSERT_TRUE(pref);
     EXPECT_TRUE(pref->isHTTPOnly());
@@ -128,20 +149,8 @@ TEST_F(CookieTest, TheCookiesAResponseSetsReachTheResponseStepAsItsFields)
     ASSERT_TRUE(pref->expiresDate());
 }
 
-// What a response's cookie fields do: "name=value" for a cookie set, "name removed" for one
-// the response deletes.
-std::vector<std::string> effectsOf(const WKNavigationResponse& navigationResponse)
-{
-    const auto& response = navigationResponse.response();
-    std::vector<std::string> effects;
-    for (const auto& cookie : NSHTTPCookie::cookiesWithResponseHeaderFields(response->allHeaderFields(), response->URL()))
-        effects.push_back(cookie->name() + (cookie->isExpired(NSDate::date().timeIntervalSince1970()) ? " removed" : "=" + cookie->value()));
-    std::ranges::sort(effects);
-    return effects;
-}
-
-// Cookies that the page's script or the process wrote into the jar earlier are no fields of a
-// later response, which gives only what it set, changed or removed itself.
+// Cookies that the page's script or the process wrote into the jar earlier are not reported
+// with a later response, which gives only what it set, changed or removed itself.
 TEST_F(CookieTest, AResponseGivesOnlyTheCookiesItChangedInTheJar)
 {
     m_server.serve("/plain", "<title>plain</title>");
@@ -172,13 +181,14 @@ TEST_F(CookieTest, AResponseGivesOnlyTheCookiesItChangedInTheJar)
         { "/plain", {} },
     };
     for (const auto& step : steps) {
-        std::size_t responses = m_delegate->responses.size();
+        std::size_t reports = m_delegate->cookieReports.size();
         ends = m_delegate->finished + m_delegate->failed;
         view->loadRequest(NSURLRequest(m_server.url(step.path)));
         ASSERT_TRUE(m_delegate->waitForLoad(ends)) << step.path;
-        ASSERT_EQ(m_delegate->responses.size(), responses + 1) << step.path;
-        EXPECT_EQ(effectsOf(m_delegate->responses.back()), step.effects) << step.path;
+        ASSERT_TRUE(waitForCookieReports(*view));
+        EXPECT_EQ(effectsOf(reportedCookies(*m_delegate, reports)), step.effects) << step.path;
     }
+    EXPECT_EQ(m_delegate->failed, 0);
 }
 
 TEST_F(CookieTest, ViewsOfOneProcessShareTheirCookieJar)

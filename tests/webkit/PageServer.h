@@ -12,13 +12,14 @@
 #include <vector>
 
 // A plain HTTP server on the loopback for one test: answers the pages it is given (with extra
-// header fields, after a delay if asked) and remembers the header fields of each request.
+// header fields and another status, after a delay if asked) and remembers the header fields of each request.
 class PageServer {
 public:
     struct Page {
         std::string body;
         std::vector<std::pair<std::string, std::string>> headers;
         int delayMs { 0 };
+        int status { 200 };
     };
 
     PageServer()
@@ -39,6 +40,7 @@ public:
                 std::this_thread::sleep_for(std::chrono::milliseconds(page.delayMs));
             for (const auto& [name, value] : page.headers)
                 response.set_header(name, value);
+            response.status = page.status;
             response.set_content(page.body, "text/html; charset=utf-8");
         });
         m_server.start();

@@ -2,6 +2,7 @@
 
 #include "dispatch/RunLoop.h"
 #include "webkit/WKWebView.h"
+#include "webkit/WKWebsiteDataStore.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,15 @@ inline ScriptResult evaluate(WKWebView& view, const std::string& script)
     return *result;
 }
 
+// Returns once every cookie report of the responses so far has been made: the jar's journal
+// takes its reads in the order they were asked.
+inline bool waitForCookieReports(WKWebView& view)
+{
+    bool marked = false;
+    view.configuration()->websiteDataStore()->httpCookieStore()->journal()->mark([&](WKCookieJournal::Position) { marked = true; });
+    return waitFor([&] { return marked; });
+}
+
 // Records the navigation steps it is told and decides actions with a rule of the test's.
 class RecordingNavigationDelegate : public WKNavigationDelegate {
 public:
@@ -43,6 +53,11 @@ public:
     std::function<WKNavigationResponsePolicy(const WKNavigationResponse&)> responseRule;
     std::vector<WKNavigationAction> actions;
     std::vector<WKNavigationResponse> responses;
+    struct CookieReport {
+        NSURL url;
+        std::vector<std::string> fields;
+    };
+    std::vector<CookieReport> cookieReports;
     std::vector<std::string> steps;
     std::shared_ptr<NSError> lastError;
     int finished { 0 };
@@ -60,6 +75,10 @@ public:
         responses.push_back(response);
         handler(responseRule ? responseRule(response) : WKNavigationResponsePolicy::Allow);
         return true;
+    }
+    void webViewDidReceiveCookiesOfNavigation(WKWebView&, const NSHTTPURLResponse& response) override
+    {
+        cookieReports.push_back({ response.URL(), response.allHeaderFields().values("Set-Cookie") });
     }
     void webViewDidStartProvisionalNavigation(WKWebView&, const std::shared_ptr<WKNavigation>&) override { steps.push_back("start"); }
     void webViewDidCommitNavigation(WKWebView&, const std::shared_ptr<WKNavigation>&) override { steps.push_back("commit"); }
@@ -140,6 +159,11 @@ public:
     {
         auto next = m_next.lock();
         return next && next->webViewDecidePolicyForNavigationResponse(view, response, std::move(handler));
+    }
+    void webViewDidReceiveCookiesOfNavigation(WKWebView& view, const NSHTTPURLResponse& response) override
+    {
+        if (auto next = m_next.lock())
+            next->webViewDidReceiveCookiesOfNavigation(view, response);
     }
     void webViewDidStartProvisionalNavigation(WKWebView& view, const std::shared_ptr<WKNavigation>& navigation) override
     {

@@ -13,6 +13,7 @@
 namespace {
 
 constexpr double kCookieLifetime = 86400;
+constexpr const char* kAccountCookieNames[] = { "userId", "accessToken" };
 
 std::optional<std::string> hostOf(const std::string& origin)
 {
@@ -86,7 +87,7 @@ void QVWCookieManager::setCookieWithURL(const NSURL& url)
     auto storage = NSHTTPCookieStorage::sharedHTTPCookieStorage();
     const auto held = storage->cookies();
     std::vector<std::shared_ptr<NSHTTPCookie>> renewed;
-    const std::pair<const char*, const std::optional<std::string>&> values[] = { { "userId", account->userId }, { "accessToken", account->accessToken } };
+    const std::pair<const char*, const std::optional<std::string>&> values[] = { { kAccountCookieNames[0], account->userId }, { kAccountCookieNames[1], account->accessToken } };
     for (const auto& [name, value] : values) {
         if (!value)
             continue;
@@ -94,7 +95,7 @@ void QVWCookieManager::setCookieWithURL(const NSURL& url)
         if (!cookie)
             continue;
         bool unchanged = std::ranges::any_of(held, [&](const std::shared_ptr<NSHTTPCookie>& stored) {
-            return stored->name() == cookie->name() && stored->domain() == cookie->domain() && stored->path() == cookie->path() && stored->value() == cookie->value();
+            return stored->isSameCookie(*cookie) && stored->value() == cookie->value();
         });
         storage->setCookie(cookie);
         if (!unchanged)
@@ -126,6 +127,16 @@ void QVWCookieManager::deleteCookieWithURL(const NSURL& url)
     for (const auto& cookie : cookies)
         storage->deleteCookie(cookie);
     QVWWebKitSupport::sharedSupport()->forgetCookies(cookies);
+}
+
+void QVWCookieManager::storeCookiesOfResponse(const NSHTTPURLResponse& response)
+{
+    auto storage = NSHTTPCookieStorage::sharedHTTPCookieStorage();
+    for (const auto& cookie : NSHTTPCookie::cookiesWithResponseHeaderFields(response.allHeaderFields(), response.URL())) {
+        bool accountCopy = std::ranges::find(kAccountCookieNames, cookie->name()) != std::ranges::end(kAccountCookieNames) && isMakerWebURL(response.URL());
+        if (!accountCopy)
+            storage->setCookie(cookie);
+    }
 }
 
 void QVWCookieManager::setCookie(Value properties, const NSURL& url)

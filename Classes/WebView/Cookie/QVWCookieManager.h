@@ -3,6 +3,7 @@
 #include "foundation/NSURL.h"
 #include "foundation/Value.h"
 #include "network/NSHTTPCookie.h"
+#include "network/NSHTTPURLResponse.h"
 
 #include <memory>
 #include <optional>
@@ -28,6 +29,10 @@ public:
     // Deletes the stored cookies the URL gets, with the web views' copies of them: nothing of
     // them reaches a later request or document of any web view (logging out ends an account so).
     static void deleteCookieWithURL(const NSURL& url);
+    // Stores the cookies of the response's Set-Cookie fields, removals included, but those of
+    // the account's names on the maker's domain: the stored ones come from the account alone,
+    // and the web views hold only copies of them.
+    static void storeCookiesOfResponse(const NSHTTPURLResponse& response);
     // Stores a cookie of the properties for the URL; on the maker's domain it is made that
     // domain's.
     static void setCookie(Value properties, const NSURL& url);

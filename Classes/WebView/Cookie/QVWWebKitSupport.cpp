@@ -3,6 +3,7 @@
 #include "WebView/Cookie/QVWCookieManager.h"
 #include "WebView/QVWStaticUrlManager.h"
 #include "dispatch/DispatchQueue.h"
+#include "network/NSHTTPCookieStorage.h"
 #include "webkit/WKUserContentController.h"
 #include "webkit/WKUserScript.h"
 #include "webkit/WKWebViewConfiguration.h"
@@ -58,12 +59,13 @@ QVWWebKitSupport::QVWWebKitSupport()
 std::shared_ptr<WKWebView> QVWWebKitSupport::createSharableWKWebView()
 {
     auto contentController = WKUserContentController::make();
-    if (auto script = QVWCookieManager::documentStartCookieScript(); !script.empty()) {
+    if (auto script = QVWCookieManager::documentStartCookieScript(); !script.empty())
         contentController->addUserScript(cookieScript(script));
-        auto& controllers = sharedSupport()->m_cookieScriptControllers;
-        std::erase_if(controllers, [](const auto& controller) { return controller.expired(); });
-        controllers.push_back(contentController);
-    }
+    // Also a view made before any cookie is stored: a screen makes its view before it stores
+    // the account's cookies for its first load.
+    auto& controllers = sharedSupport()->m_cookieScriptControllers;
+    std::erase_if(controllers, [](const auto& controller) { return controller.expired(); });
+    controllers.push_back(contentController);
     auto configuration = WKWebViewConfiguration::make();
     configuration->setProcessPool(sharedSupport()->processPool());
     configuration->setUserContentController(contentController);
@@ -74,8 +76,14 @@ void QVWWebKitSupport::forgetCookies(const std::vector<std::shared_ptr<NSHTTPCoo
 {
     if (deleted.empty())
         return;
+    // Tested once the jar has answered: a copy of what the storage holds by then stays, since a
+    // cookie script may have written the new value meanwhile.
     WKWebsiteDataStore::defaultDataStore()->httpCookieStore()->deleteCookies([deleted](const NSHTTPCookie& held) {
-        return std::ranges::any_of(deleted, [&](const std::shared_ptr<NSHTTPCookie>& cookie) { return isCopyOf(held, *cookie); });
+        auto copies = [&](const std::shared_ptr<NSHTTPCookie>& cookie) { return isCopyOf(held, *cookie); };
+        if (!std::ranges::any_of(deleted, copies))
+            return false;
+        auto stored = NSHTTPCookieStorage::sharedHTTPCookieStorage()->cookies();
+        return !std::ranges::any_of(stored, [&](const std::shared_ptr<NSHTTPCookie>& cookie) { return copies(cookie) && cookie->value() == held.value(); });
     });
     auto script = QVWCookieManager::documentStartCookieScript();
     std::erase_if(m_cookieScriptControllers, [](const auto& controller) { return controller.expired(); });

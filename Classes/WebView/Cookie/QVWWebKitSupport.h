@@ -18,13 +18,14 @@
 class QVWWebKitSupport : public NSObject, public WKNavigationDelegate {
 public:
     static const std::shared_ptr<QVWWebKitSupport>& sharedSupport();
-    // A zero-sized view; its cookie script holds the cookies stored now.
+    // A zero-sized view; its cookie script holds the cookies stored now, and those stored later
+    // once forgetCookies is told of them.
     static std::shared_ptr<WKWebView> createSharableWKWebView();
     // Takes the web views' copies of cookies deleted from the process's storage, or stored
     // there with new values, away with them: those WebKit's jar holds (written by the views'
-    // cookie scripts and requests, or set by a page's response) and those in the cookie scripts
-    // of the views made so far, whose scripts then hold what the storage holds now. Loads
-    // started later wait for the jar.
+    // cookie scripts and requests, or set by a page's response) but those holding a value the
+    // storage holds now, and those in the cookie scripts of the views made so far, whose scripts
+    // then hold what the storage holds now. Loads started later wait for the jar.
     void forgetCookies(const std::vector<std::shared_ptr<NSHTTPCookie>>& deleted);
 
     const std::shared_ptr<WKProcessPool>& processPool() const { return m_processPool; }
@@ -47,7 +48,7 @@ private:
     void callCompletion();
 
     std::shared_ptr<WKProcessPool> m_processPool;
-    // Of the views whose cookie script copies cookies.
+    // Of the views made so far, whose cookie scripts follow the storage.
     std::vector<std::weak_ptr<WKUserContentController>> m_cookieScriptControllers;
     std::function<void()> m_completion;
     bool m_isFirstTime { false };

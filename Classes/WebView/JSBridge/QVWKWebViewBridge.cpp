@@ -156,6 +156,12 @@ bool QVWKWebViewBridge::webViewDecidePolicyForNavigationResponse(WKWebView& webV
     return delegate && delegate->webViewDecidePolicyForNavigationResponse(webView, response, std::move(decisionHandler));
 }
 
+void QVWKWebViewBridge::webViewDidReceiveCookiesOfNavigation(WKWebView& webView, const NSHTTPURLResponse& response)
+{
+    if (auto delegate = forwardTarget(webView))
+        delegate->webViewDidReceiveCookiesOfNavigation(webView, response);
+}
+
 void QVWKWebViewBridge::webViewDidStartProvisionalNavigation(WKWebView& webView, const std::shared_ptr<WKNavigation>& navigation)
 {
     if (auto delegate = forwardTarget(webView))

@@ -45,6 +45,7 @@ public:
     // WKNavigationDelegate
     bool webViewDecidePolicyForNavigationAction(WKWebView& webView, const WKNavigationAction& action, ActionDecisionHandler decisionHandler) override;
     bool webViewDecidePolicyForNavigationResponse(WKWebView& webView, const WKNavigationResponse& response, ResponseDecisionHandler decisionHandler) override;
+    void webViewDidReceiveCookiesOfNavigation(WKWebView& webView, const NSHTTPURLResponse& response) override;
     void webViewDidStartProvisionalNavigation(WKWebView& webView, const std::shared_ptr<WKNavigation>& navigation) override;
     void webViewDidCommitNavigation(WKWebView& webView, const std::shared_ptr<WKNavigation>& navigation) override;
     void webViewDidFinishNavigation(WKWebView& webView, const std::shared_ptr<WKNavigation>& navigation) override;

@@ -452,13 +452,15 @@ bool QVWWebViewController::webViewDecidePolicyForNavigationAction(WKWebView&, co
 bool QVWWebViewController::webViewDecidePolicyForNavigationResponse(WKWebView&, const WKNavigationResponse& navigationResponse,
     ResponseDecisionHandler decisionHandler)
 {
-    if (const auto& response = navigationResponse.response()) {
-        auto cookies = NSHTTPCookie::cookiesWithResponseHeaderFields(response->allHeaderFields(), response->URL());
-        for (const auto& cookie : cookies)
-            NSHTTPCookieStorage::sharedHTTPCookieStorage()->setCookie(cookie);
-    }
+    if (const auto& response = navigationResponse.response())
+        QVWCookieManager::storeCookiesOfResponse(*response);
     decisionHandler(WKNavigationResponsePolicy::Allow);
     return true;
+}
+
+void QVWWebViewController::webViewDidReceiveCookiesOfNavigation(WKWebView&, const NSHTTPURLResponse& response)
+{
+    QVWCookieManager::storeCookiesOfResponse(response);
 }
 
 void QVWWebViewController::webViewDidFinishNavigation(WKWebView& webView, const std::shared_ptr<WKNavigation>&)

@@ -155,6 +155,7 @@ public:
     // WKNavigationDelegate, through the bridge.
     bool webViewDecidePolicyForNavigationAction(WKWebView& webView, const WKNavigationAction& action, ActionDecisionHandler decisionHandler) override;
     bool webViewDecidePolicyForNavigationResponse(WKWebView& webView, const WKNavigationResponse& response, ResponseDecisionHandler decisionHandler) override;
+    void webViewDidReceiveCookiesOfNavigation(WKWebView& webView, const NSHTTPURLResponse& response) override;
     void webViewDidFinishNavigation(WKWebView& webView, const std::shared_ptr<WKNavigation>& navigation) override;
     void webViewDidFailNavigation(WKWebView& webView, const std::shared_ptr<WKNavigation>& navigation, const std::shared_ptr<NSError>& error) override;
     void webViewDidFailProvisionalNavigation(WKWebView& webView, const std::shared_ptr<WKNavigation>& navigation, const std::shared_ptr<NSError>& error) override;
