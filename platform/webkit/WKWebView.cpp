@@ -128,6 +128,12 @@ std::shared_ptr<NSError> unsupportedResultError()
     return webKitError(WKErrorJavaScriptResultTypeIsUnsupported, "JavaScript execution returned a result of an unsupported type");
 }
 
+std::optional<NSURL> urlOfItem(WebKitBackForwardListItem* item)
+{
+    const char* uri = item ? webkit_back_forward_list_item_get_uri(item) : nullptr;
+    return uri ? NSURL::URLWithString(uri) : std::nullopt;
+}
+
 // The cookies of a request's Cookie header, as host cookies of its URL for this session.
 std::vector<std::shared_ptr<NSHTTPCookie>> cookiesOfHeader(const NSURLRequest& request)
 {
@@ -253,8 +259,10 @@ struct WKWebView::Signals {
         if (view.m_retrying || !url || !url->host() || !WebKitEngine::shared().trustsCertificate(certificate, *url->host()))
             return FALSE;
         webkit_web_context_allow_tls_certificate_for_host(WebKitEngine::shared().context(), certificate, url->host()->c_str());
-        // The failed load still finishes; the retry starts from there.
-        view.m_retryPending = true;
+        // The failed load still finishes; the retry starts from there. It asks again for what
+        // failed, which is not the load we started last when the page navigated itself.
+        const bool ours = view.m_request && view.m_request->URL().absoluteString() == uri;
+        view.m_retryRequest = ours ? *view.m_request : NSURLRequest(*url);
         view.m_failed = true;
         return TRUE;
     }
@@ -440,8 +448,12 @@ std::shared_ptr<WKNavigation> WKWebView::loadRequest(const NSURLRequest& request
     for (const auto& cookie : cookiesOfHeader(request))
         store.setCookie(cookie);
     store.afterPendingChanges([weak = weakSelf(), generation, request] {
-        if (auto view = weak.lock(); view && view->m_loadGeneration == generation)
-            view->startLoad(request);
+        const auto& url = request.URL();
+        WebKitEngine::shared().trustServerThen(lowercaseString(url.scheme().value_or("")), lowercaseString(url.host().value_or("")), url.port().value_or(443),
+            [weak, generation, request] {
+                if (auto view = weak.lock(); view && view->m_loadGeneration == generation)
+                    view->startLoad(request);
+            });
     });
     return navigation;
 }
@@ -511,7 +523,7 @@ std::shared_ptr<WKNavigation> WKWebView::goBack()
     if (!canGoBack())
         return nullptr;
     auto navigation = beginNavigation({});
-    if (auto url = NSURL::URLWithString(webkit_back_forward_list_item_get_uri(webkit_back_forward_list_get_back_item(webkit_web_view_get_back_forward_list(m_webView)))))
+    if (auto url = urlOfItem(webkit_back_forward_list_get_back_item(webkit_web_view_get_back_forward_list(m_webView))))
         m_navigationCookies.loadWillStart(*url);
     webkit_web_view_go_back(m_webView);
     return navigation;
@@ -523,7 +535,7 @@ std::shared_ptr<WKNavigation> WKWebView::goForward()
     if (!canGoForward())
         return nullptr;
     auto navigation = beginNavigation({});
-    if (auto url = NSURL::URLWithString(webkit_back_forward_list_item_get_uri(webkit_back_forward_list_get_forward_item(webkit_web_view_get_back_forward_list(m_webView)))))
+    if (auto url = urlOfItem(webkit_back_forward_list_get_forward_item(webkit_web_view_get_back_forward_list(m_webView))))
         m_navigationCookies.loadWillStart(*url);
     webkit_web_view_go_forward(m_webView);
     return navigation;
@@ -595,13 +607,11 @@ void WKWebView::didCommitLoad()
 void WKWebView::didFinishLoad()
 {
     disarmTimeout();
-    if (m_retryPending) {
-        m_retryPending = false;
+    if (m_retryRequest) {
+        NSURLRequest request = std::move(*m_retryRequest);
+        m_retryRequest.reset();
         m_retrying = true;
-        if (m_request)
-            startLoad(*m_request);
-        else
-            m_retrying = false;
+        startLoad(request);
         return;
     }
     updateCanGoBack();

@@ -134,11 +134,12 @@ private:
     std::shared_ptr<WKNavigation> m_navigation;
     std::shared_ptr<WKNavigation> m_pendingNavigation;
     std::string m_pendingURI;
-    // The request of the load we started last, for a retry once its server is trusted.
+    // The request of the load we started last.
     std::optional<NSURLRequest> m_request;
+    // What to ask for again once the failed load has finished, its server now trusted.
+    std::optional<NSURLRequest> m_retryRequest;
     bool m_committed { false };
     bool m_failed { false };
-    bool m_retryPending { false };
     bool m_retrying { false };
     unsigned m_timeoutSource { 0 };
     // Moves on with each load asked for, so a load waiting on its cookies knows it is stale.

@@ -97,3 +97,78 @@ bool WebKitEngine::trustsCertificate(GTlsCertificate* certificate, const std::st
         identity.get(), nullptr, G_TLS_DATABASE_VERIFY_NONE, nullptr, nullptr);
     return flags == 0;
 }
+
+namespace {
+
+struct Handshake {
+    std::string server;
+    std::string host;
+    GObjectPtr<GTlsCertificate> certificate;
+};
+
+gboolean acceptCertificate(GTlsConnection*, GTlsCertificate* certificate, GTlsCertificateFlags, gpointer data)
+{
+    auto* handshake = static_cast<Handshake*>(data);
+    if (!WebKitEngine::shared().trustsCertificate(certificate, handshake->host))
+        return FALSE;
+    handshake->certificate.reset(G_TLS_CERTIFICATE(g_object_ref(certificate)));
+    return TRUE;
+}
+
+void clientEvent(GSocketClient*, GSocketClientEvent event, GSocketConnectable*, GIOStream* connection, gpointer data)
+{
+    if (event == G_SOCKET_CLIENT_TLS_HANDSHAKING)
+        g_signal_connect(connection, "accept-certificate", G_CALLBACK(acceptCertificate), data);
+}
+
+// A server that takes a connection but never answers its handshake holds its loads no longer.
+constexpr guint kHandshakeSeconds = 10;
+
+} // namespace
+
+void WebKitEngine::trustServerThen(const std::string& scheme, const std::string& host, int port, std::function<void()> then)
+{
+    const char* caFile = std::getenv("QV_CA_FILE");
+    if (!m_context || !caFile || scheme != "https" || host.empty()) {
+        then();
+        return;
+    }
+    // A server of another authority or port may show another certificate.
+    std::string server = std::string(caFile) + '\0' + host + '\0' + std::to_string(port);
+    if (m_metServers.contains(server)) {
+        then();
+        return;
+    }
+    auto& waiting = m_handshakes[server];
+    waiting.push_back(std::move(then));
+    if (waiting.size() > 1)
+        return;
+    GObjectPtr<GSocketClient> client(g_socket_client_new());
+    g_socket_client_set_tls(client.get(), TRUE);
+    g_socket_client_set_timeout(client.get(), kHandshakeSeconds);
+    auto* handshake = new Handshake { server, host, nullptr };
+    g_signal_connect(client.get(), "event", G_CALLBACK(clientEvent), handshake);
+    std::string address = host.find(':') != std::string::npos ? "[" + host + "]" : host;
+    g_socket_client_connect_to_host_async(client.get(), (address + ":" + std::to_string(port)).c_str(), 443, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<Handshake> handshake(static_cast<Handshake*>(data));
+            GObjectPtr<GSocketConnection> connection(g_socket_client_connect_to_host_finish(G_SOCKET_CLIENT(source), result, nullptr));
+            if (connection)
+                g_io_stream_close_async(G_IO_STREAM(connection.get()), G_PRIORITY_DEFAULT, nullptr, nullptr, nullptr);
+            WebKitEngine::shared().handshakeDone(handshake->server, handshake->host, handshake->certificate.get(), connection != nullptr);
+        },
+        handshake);
+}
+
+void WebKitEngine::handshakeDone(const std::string& server, const std::string& host, GTlsCertificate* certificate, bool connected)
+{
+    if (certificate)
+        webkit_web_context_allow_tls_certificate_for_host(m_context.get(), certificate, host.c_str());
+    // A server that was not there yet is asked again by the next load.
+    if (connected)
+        m_metServers.insert(server);
+    auto waiting = std::move(m_handshakes[server]);
+    m_handshakes.erase(server);
+    for (auto& then : waiting)
+        then();
+}

@@ -2,8 +2,10 @@
 
 #include "graphics/GLibPtr.h"
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 #include <set>
 #include <string>
 
@@ -32,14 +34,25 @@ public:
     // views made before.
     void registerURLSchemeHandler(const std::string& scheme, std::shared_ptr<WKURLSchemeHandler> handler);
     bool trustsCertificate(GTlsCertificate* certificate, const std::string& host);
+    // Calls `then` once WebKit trusts the server of an HTTPS URL whose certificate only
+    // QV_CA_FILE vouches for: a handshake of our own fetches the certificate, which is then
+    // allowed for its host. Given a load to a server it does not trust, WebKit fails it, and
+    // fails it as cancelled when the load meets the connection WebKit opened ahead of it. At
+    // once without QV_CA_FILE, for other URLs and for hosts met before.
+    void trustServerThen(const std::string& scheme, const std::string& host, int port, std::function<void()> then);
 
 private:
     WebKitEngine();
     static void handleSchemeRequest(WebKitURISchemeRequest* request, void* engine);
+    void handshakeDone(const std::string& server, const std::string& host, GTlsCertificate* certificate, bool connected);
 
     GObjectPtr<WebKitWebContext> m_context;
     std::string m_extraAuthorityFile;
     GObjectPtr<GTlsDatabase> m_extraAuthority;
     std::set<std::string> m_schemes;
     std::map<std::string, std::shared_ptr<WKURLSchemeHandler>> m_processHandlers;
+    // Servers (authority file, host, port) whose handshake was made.
+    std::set<std::string> m_metServers;
+    // The loads waiting on a server's handshake.
+    std::map<std::string, std::vector<std::function<void()>>> m_handshakes;
 };

@@ -109,27 +109,46 @@ TEST_F(NavigationCookieTest, APageThatNavigatesItselfQuicklyLosesNoLoadAndNoCook
     }
 }
 
-// The first load of an HTTPS page whose server is trusted only by our CA fails in WebKit and
-// is tried again: the retry is not cancelled, and the cookie its response set is reported.
-TEST(NavigationCookieTrust, TheRetryOfALoadOnceItsServerIsTrustedReportsItsCookies)
+// HTTPS pages of a server only our CA vouches for. A page that navigates there itself meets
+// WebKit's refusal first and is tried again once the server is trusted; a load the view starts
+// has the server trusted before WebKit is given it. Neither is cancelled, and the cookie the
+// page's response set is reported under its host.
+TEST(NavigationCookieTrust, PagesOfAServerOurCAVouchesForLoadWithTheirCookies)
 {
     MakerServer maker;
     std::string error;
     ASSERT_TRUE(maker.start(&error)) << error;
     setenv("QV_CA_FILE", maker.caFile().c_str(), 1);
-    auto delegate = std::make_shared<RecordingNavigationDelegate>();
-    auto view = WKWebView::make(CGRectMake(0, 0, 100, 100));
-    view->setNavigationDelegate(delegate);
-    auto url = *NSURL::URLWithString(maker.httpsUrl() + MakerServer::kControlPrefix + "/echo?setCookie=tls%3D1%3B%20Path%3D%2F");
-    view->loadRequest(NSURLRequest(url));
-    ASSERT_TRUE(delegate->waitForLoad());
-    EXPECT_EQ(delegate->steps, (std::vector<std::string> { "start", "commit", "finish" }))
-        << (delegate->lastError ? delegate->lastError->domain() + " " + std::to_string(delegate->lastError->code()) : "");
-    ASSERT_TRUE(waitForCookieReports(*view));
-    ASSERT_EQ(delegate->cookieReports.size(), 1u);
-    EXPECT_EQ(delegate->cookieReports.front().url.host(), url.host());
-    EXPECT_EQ(delegate->cookieReports.front().fields.size(), 1u);
-    EXPECT_TRUE(delegate->cookieReports.front().fields.front().starts_with("tls=1")) << delegate->cookieReports.front().fields.front();
+    PageServer plain;
+    const auto echo = [&](const std::string& name) {
+        return *NSURL::URLWithString(maker.httpsUrl() + MakerServer::kControlPrefix + "/echo?setCookie=" + name + "%3D1%3B%20Path%3D%2F");
+    };
+    plain.serve("/away", "<script>location.href = " + toJSONString(Value(echo("byPage").absoluteString())) + ";</script>");
+
+    struct Case {
+        const char* what;
+        NSURL start;
+        NSURL end;
+        std::string field;
+    };
+    // The page's first: once trusted, the server stays trusted for the process.
+    const Case cases[] = {
+        { "a navigation the page starts", plain.url("/away"), echo("byPage"), "byPage=1" },
+        { "a load the view starts", echo("byView"), echo("byView"), "byView=1" },
+    };
+    for (const auto& test : cases) {
+        auto delegate = std::make_shared<RecordingNavigationDelegate>();
+        auto view = WKWebView::make(CGRectMake(0, 0, 100, 100));
+        view->setNavigationDelegate(delegate);
+        view->loadRequest(NSURLRequest(test.start));
+        ASSERT_TRUE(waitFor([&] { return view->URL() == test.end && !view->isLoading(); })) << test.what;
+        EXPECT_EQ(delegate->failed, 0) << test.what << ": " << (delegate->lastError ? delegate->lastError->localizedDescription() : "");
+        ASSERT_TRUE(waitForCookieReports(*view));
+        bool reported = std::ranges::any_of(delegate->cookieReports, [&](const RecordingNavigationDelegate::CookieReport& report) {
+            return report.url.host() == test.end.host() && report.fields.size() == 1 && report.fields.front().starts_with(test.field);
+        });
+        EXPECT_TRUE(reported) << test.what;
+    }
 }
 
 } // namespace
