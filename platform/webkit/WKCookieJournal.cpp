@@ -18,9 +18,9 @@ WKCookieJournal::WKCookieJournal(Reader reader)
 void WKCookieJournal::mark(std::function<void(Position)> completion)
 {
     const std::uint64_t id = m_nextRead++;
-    m_reads.emplace(id, Read { m_ownChangesTaken + m_ownChanges.size(), std::move(completion), std::nullopt });
+    m_reads.emplace(id, Read { m_ownChangesTaken + m_ownChanges.size(), std::move(completion), false, std::nullopt });
     // A reader may answer at once; a journal gone by the answer takes nothing.
-    m_reader([weak = weak_from_this(), id](std::vector<WKJarCookie> cookies) {
+    m_reader([weak = weak_from_this(), id](std::optional<std::vector<WKJarCookie>> cookies) {
         if (auto journal = weak.lock())
             journal->readArrived(id, std::move(cookies));
     });
@@ -31,16 +31,19 @@ void WKCookieJournal::noteOwnChange(const NSHTTPCookie& cookie, bool removing)
     m_ownChanges.push_back(OwnChange { cookie.place(), removing ? std::nullopt : std::optional<std::string>(cookie.value()) });
 }
 
-void WKCookieJournal::readArrived(std::uint64_t id, std::vector<WKJarCookie> cookies)
+void WKCookieJournal::readArrived(std::uint64_t id, std::optional<std::vector<WKJarCookie>> cookies)
 {
     auto found = m_reads.find(id);
     if (found == m_reads.end())
         return;
+    found->second.answered = true;
     found->second.cookies = std::move(cookies);
-    while (!m_reads.empty() && m_reads.begin()->second.cookies) {
+    while (!m_reads.empty() && m_reads.begin()->second.answered) {
         Read read = std::move(m_reads.begin()->second);
         m_reads.erase(m_reads.begin());
-        take(read);
+        // A jar that could not be read leaves our changes to the next read that can.
+        if (read.cookies)
+            take(read);
         if (read.completion)
             read.completion(position());
     }

@@ -30,8 +30,8 @@ struct WKJarCookie {
 class WKCookieJournal : public std::enable_shared_from_this<WKCookieJournal> {
 public:
     using Position = std::uint64_t;
-    using JarCookiesCompletion = std::function<void(std::vector<WKJarCookie>)>;
-    // Reads the whole jar.
+    using JarCookiesCompletion = std::function<void(std::optional<std::vector<WKJarCookie>>)>;
+    // Reads the whole jar; nullopt when the jar could not be read, which tells nothing.
     using Reader = std::function<void(JarCookiesCompletion)>;
 
     // A change the web made: the cookie it set or removed.
@@ -60,6 +60,7 @@ private:
         // How many changes of ours had been asked for when it was.
         std::uint64_t ownChangesAsked { 0 };
         std::function<void(Position)> completion;
+        bool answered { false };
         std::optional<std::vector<WKJarCookie>> cookies;
     };
     struct OwnChange {
@@ -72,7 +73,7 @@ private:
         std::optional<Change> web;
     };
 
-    void readArrived(std::uint64_t id, std::vector<WKJarCookie> cookies);
+    void readArrived(std::uint64_t id, std::optional<std::vector<WKJarCookie>> cookies);
     void take(Read& read);
     Position position() const { return m_firstKept + m_entries.size(); }
 

@@ -113,7 +113,12 @@ WKHTTPCookieStore::WKHTTPCookieStore(WebKitCookieManager* manager)
         }
         webkit_cookie_manager_get_all_cookies(manager, nullptr, [](GObject* source, GAsyncResult* result, gpointer data) {
             std::unique_ptr<WKCookieJournal::JarCookiesCompletion> completion(static_cast<WKCookieJournal::JarCookiesCompletion*>(data));
-            auto soupCookies = takeCookies(webkit_cookie_manager_get_all_cookies_finish(WEBKIT_COOKIE_MANAGER(source), result, nullptr));
+            GError* error = nullptr;
+            auto soupCookies = takeCookies(webkit_cookie_manager_get_all_cookies_finish(WEBKIT_COOKIE_MANAGER(source), result, &error));
+            if (GErrorPtr failure(error); failure) {
+                (*completion)(std::nullopt);
+                return;
+            }
             std::vector<WKJarCookie> cookies;
             cookies.reserve(soupCookies.size());
             for (const auto& soup : soupCookies) {

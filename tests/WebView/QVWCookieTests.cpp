@@ -214,11 +214,12 @@ TEST_F(QVWCookieTest, TheWarmUpLoadsTheBlankPageOnceThenCompletes)
     support->setCompletion([&] { ++completions; });
     view->setNavigationDelegate(support);
     view->loadHTMLString("<title>first</title>", m_makerPage);
-    ASSERT_TRUE(waitFor([&] { return view->URL() && view->URL()->path().ends_with("simple_page/test.html"); }));
+    // The warm-up load is asked for first, the completion comes half a second after.
+    ASSERT_TRUE(waitFor([&] { return !support->isFirstTime(); }));
     EXPECT_EQ(completions, 0);
-    EXPECT_FALSE(support->isFirstTime());
     ASSERT_TRUE(waitFor([&] { return completions == 1; }));
     EXPECT_FALSE(support->completion());
+    EXPECT_TRUE(waitFor([&] { return view->URL() && view->URL()->path().ends_with("simple_page/test.html"); }));
 
     // Later: the completion alone, half a second after the load.
     support->setCompletion([&] { ++completions; });

@@ -17,7 +17,9 @@ public:
     {
         return [this](WKCookieJournal::JarCookiesCompletion completion) { m_pending.push_back(std::move(completion)); };
     }
-    // Answers the read asked index-th (the journal's own first read is 0) with "name=value" cookies.
+    // Answers the read asked index-th (the journal's own first read is 0) with "name=value"
+    // cookies, or as a read that failed.
+    void fail(std::size_t index) { std::move(m_pending.at(index))(std::nullopt); }
     void answer(std::size_t index, const std::vector<std::string>& cookies)
     {
         std::vector<WKJarCookie> jar;
@@ -88,9 +90,11 @@ TEST_F(CookieJournalTest, OurOwnChangesAreNoneOfTheWebsAndHideTheWebsEarlierOnes
         std::vector<std::string> jar;
         std::vector<std::string> changes;
         std::function<void()> ownWhileReading = nullptr;
+        bool readFails = false;
     };
     // Each step: our changes asked before a read, what the read shows, and the web's changes
-    // from the first mark to that read as they then stand; then ours asked while it was read.
+    // from the first mark to that read as they then stand; then ours asked while it was read,
+    // and whether the read fails.
     const Step steps[] = {
         { "the web sets two", nullptr, { "a=1", "b=1" }, { "a=1", "b=1" } },
         { "we set one and delete one", [&] { m_journal->noteOwnChange(*cookie("c", "1"), false); m_journal->noteOwnChange(*cookie("b", "1"), true); },
@@ -99,6 +103,8 @@ TEST_F(CookieJournalTest, OurOwnChangesAreNoneOfTheWebsAndHideTheWebsEarlierOnes
         { "the web sets again what we deleted", [&] { m_journal->noteOwnChange(*cookie("a", "1"), true); }, { "a=3", "c=2" }, { "a=3", "c=2" } },
         { "ours asked after the read are not in it", nullptr, { "a=3", "c=2" }, { "a=3", "c=2" }, [&] { m_journal->noteOwnChange(*cookie("a", "4"), false); } },
         { "but in the next", nullptr, { "a=4", "c=2" }, { "c=2" } },
+        { "a read that fails tells nothing", [&] { m_journal->noteOwnChange(*cookie("d", "1"), false); }, {}, { "c=2" }, nullptr, true },
+        { "the next leaves out ours asked before the failure", nullptr, { "a=4", "c=2", "d=1" }, { "c=2" } },
     };
     m_jar.answer(0, {});
     auto start = mark();
@@ -110,7 +116,10 @@ TEST_F(CookieJournalTest, OurOwnChangesAreNoneOfTheWebsAndHideTheWebsEarlierOnes
         auto end = mark();
         if (step.ownWhileReading)
             step.ownWhileReading();
-        m_jar.answer(read++, step.jar);
+        if (step.readFails)
+            m_jar.fail(read++);
+        else
+            m_jar.answer(read++, step.jar);
         ASSERT_TRUE(end->has_value()) << step.what;
         EXPECT_EQ(fields(m_journal->changesBetween(**start, **end)), step.changes) << step.what;
     }
