@@ -23,10 +23,10 @@ struct WKJarCookie {
 
 // What the web did to the cookie jar, in the order the jar showed it: the cookies responses and
 // page scripts set, changed or removed. The changes we ask for ourselves are noted as they are
-// asked and make no entry. A mark reads the jar at once and holds nothing up; once that read is
-// in, the mark is told the journal's position there, so the entries between two marks are the
-// web's changes between their reads. Reads are taken in the order they were asked, whatever the
-// order of their answers. Main thread only.
+// asked and are none of the web's. A mark reads the jar at once and holds nothing up; once that
+// read is in, the mark is told the journal's position there, so the entries between two marks
+// are the changes between their reads. Reads are taken in the order they were asked, whatever
+// the order of their answers. Main thread only.
 class WKCookieJournal : public std::enable_shared_from_this<WKCookieJournal> {
 public:
     using Position = std::uint64_t;
