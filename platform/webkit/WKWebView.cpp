@@ -686,11 +686,12 @@ bool WKWebView::decideResponsePolicy(WebKitResponsePolicyDecision* decision)
 {
     WebKitURIResponse* uriResponse = webkit_response_policy_decision_get_response(decision);
     auto url = NSURL::URLWithString(webkit_uri_response_get_uri(uriResponse));
-    if (!navigationDelegate() || !url)
+    auto delegate = navigationDelegate();
+    if (!delegate || !url)
         return FALSE;
     auto response = std::make_shared<NSHTTPURLResponse>(*url, static_cast<long>(webkit_uri_response_get_status_code(uriResponse)), "HTTP/1.1",
         headerFieldsFrom(webkit_uri_response_get_http_headers(uriResponse)));
-    auto navigationResponse = std::make_shared<WKNavigationResponse>(response, webkit_response_policy_decision_is_main_frame_main_resource(decision),
+    const WKNavigationResponse navigationResponse(response, webkit_response_policy_decision_is_main_frame_main_resource(decision),
         webkit_response_policy_decision_is_mime_type_supported(decision));
     m_navigationCookies.responseDidCome(*url, [weak = weakSelf(), status = response->statusCode()](const NSURL& from, std::vector<std::string> fields) {
         auto view = weak.lock();
@@ -703,17 +704,11 @@ bool WKWebView::decideResponsePolicy(WebKitResponsePolicyDecision* decision)
         delegate->webViewDidReceiveCookiesOfNavigation(*view, NSHTTPURLResponse(from, status, "HTTP/1.1", std::move(headers)));
     });
     auto pending = std::make_shared<PendingDecision>(WEBKIT_POLICY_DECISION(decision));
-    askResponsePolicy(*navigationResponse, [pending](bool allow) { pending->decide(allow); });
-    return TRUE;
-}
-
-void WKWebView::askResponsePolicy(const WKNavigationResponse& navigationResponse, const std::function<void(bool allow)>& decide)
-{
-    auto delegate = navigationDelegate();
-    bool decides = delegate && delegate->webViewDecidePolicyForNavigationResponse(*this, navigationResponse,
-        [decide](WKNavigationResponsePolicy policy) { decide(policy == WKNavigationResponsePolicy::Allow); });
+    bool decides = delegate->webViewDecidePolicyForNavigationResponse(*this, navigationResponse,
+        [pending](WKNavigationResponsePolicy policy) { pending->decide(policy == WKNavigationResponsePolicy::Allow); });
     if (!decides)
-        decide(true);
+        pending->decide(true);
+    return TRUE;
 }
 
 // --- State ---

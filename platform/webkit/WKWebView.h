@@ -119,7 +119,6 @@ private:
     void failNavigation(const std::shared_ptr<NSError>& error);
     bool decideActionPolicy(WebKitNavigationPolicyDecision* decision, bool newWindow);
     bool decideResponsePolicy(WebKitResponsePolicyDecision* decision);
-    void askResponsePolicy(const WKNavigationResponse& navigationResponse, const std::function<void(bool allow)>& decide);
     void updateCanGoBack();
     void refreshSnapshot();
 
